@@ -1,0 +1,26 @@
+#pragma once
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tessel::platform {
+
+// A file could not be read or written; the message names the path and the system's reason.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
+// the target, so a reader sees either the old file whole or the new one whole. Throws FileError.
+void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
+
+// Reads a whole file; throws FileError when it cannot be opened or read.
+std::string ReadWholeFile(const std::filesystem::path& file);
+
+// UTF-8 text of a path and back: the configurator keeps names as UTF-8 strings.
+std::string PathToUtf8(const std::filesystem::path& p);
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+
+}  // namespace tessel::platform

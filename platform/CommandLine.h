@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessel::platform {
+
+// Splits a command-line text into arguments, the way the serial updater reads its own: runs of
+// characters with codes 1 to 32 outside double quotes separate arguments; a double quote opens or
+// closes a quoted stretch and is removed; a backslash is an ordinary character, also before a
+// quote; empty quote pairs at the start of an argument are skipped. Empty arguments are dropped.
+std::vector<std::string> SplitCommandLine(std::string_view text);
+
+}  // namespace tessel::platform

@@ -1,0 +1,58 @@
+#include "platform/MakerSettings.h"
+
+#include <cctype>
+
+#include "platform/IntConv.h"
+#include "platform/XmlRules.h"
+
+namespace tessel::platform {
+namespace {
+
+bool IsPlainHost(const std::string& host) {
+    if (host.empty() || host.size() > 253) return false;
+    bool inPort = false;
+    for (const char ch : host) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == ':' && !inPort) {
+            inPort = true;
+            continue;
+        }
+        if (inPort ? !std::isdigit(c) : !(std::isalnum(c) || ch == '.' || ch == '-')) return false;
+    }
+    return host.front() != '.' && host.front() != '-' && host.back() != ':';
+}
+
+void Take(pugi::xml_node root, const char* name, std::string& value) {
+    if (auto text = ElementText(root, name)) value = *text;
+}
+
+}  // namespace
+
+MakerSettings LoadMakerSettings(const std::filesystem::path& appDir) {
+    MakerSettings s;
+    pugi::xml_document doc;
+    try {
+        const auto file = appDir / "Maker.xml";
+        if (!std::filesystem::exists(file)) return s;
+        LoadXmlFile(doc, file);
+    } catch (const std::exception&) {
+        return s;
+    }
+    const auto root = DocumentRoot(doc);
+    if (auto host = ElementText(root, "WebHost"); host && IsPlainHost(*host)) s.webHost = *host;
+    Take(root, "GSD_Company", s.gsdCompany);
+    Take(root, "GSD_Street", s.gsdStreet);
+    Take(root, "GSD_Town", s.gsdTown);
+    Take(root, "GSD_Region", s.gsdRegion);
+    Take(root, "GSD_Phone", s.gsdPhone);
+    Take(root, "GSD_Fax", s.gsdFax);
+    Take(root, "GSD_Email", s.gsdEmail);
+    if (auto text = ElementText(root, "Accepted_Protection_Ethernet")) {
+        if (auto v = ParseInt(*text); v && *v >= 0 && *v <= 255) {
+            s.acceptedProtectionEthernet = static_cast<std::uint8_t>(*v);
+        }
+    }
+    return s;
+}
+
+}  // namespace tessel::platform

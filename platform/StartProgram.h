@@ -1,0 +1,20 @@
+#pragma once
+#include <chrono>
+
+#include <QString>
+
+namespace tessel::platform {
+
+// Time a started program is waited for before the configurator goes on without it.
+constexpr std::chrono::milliseconds kStartProgramCap{150000};
+// Interval of polling the started program's end.
+constexpr std::chrono::milliseconds kStartProgramPoll{10};
+
+// Starts `program` with the arguments split from `commandLine` (SplitCommandLine; never through a
+// shell) and waits until it ends or `cap` has passed; a program still running then is left
+// running. While waiting the windows repaint but take no user input. A program that cannot be
+// started returns at once and silently. Returns true when the program ended within the cap.
+bool StartProgramAndWait(const QString& program, const QString& commandLine,
+                         std::chrono::milliseconds cap = kStartProgramCap);
+
+}  // namespace tessel::platform

@@ -1,0 +1,69 @@
+#include "platform/XmlRules.h"
+
+#include <sstream>
+
+#include "platform/AtomicFile.h"
+
+namespace tessel::platform {
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration |
+                                   pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+
+// Line and column (from 1) of a byte offset, for the error message.
+std::pair<int, int> LineAndColumn(const std::string& text, std::ptrdiff_t offset) {
+    int line = 1, column = 1;
+    const auto end = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)),
+                                           text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+}  // namespace
+
+void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::string& name) {
+    doc.reset();
+    const pugi::xml_parse_result result =
+        doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    if (!result) {
+        const auto [line, column] = LineAndColumn(text, result.offset);
+        std::ostringstream msg;
+        msg << "The file \"" << name << "\" is not well-formed XML: " << result.description()
+            << " (line " << line << ", column " << column << ").";
+        doc.reset();
+        throw XmlError(msg.str());
+    }
+}
+
+void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file) {
+    LoadXmlText(doc, ReadWholeFile(file), PathToUtf8(file));
+}
+
+std::optional<std::string> ElementText(pugi::xml_node parent, const char* name) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && std::char_traits<char>::compare(
+                child.name(), name, std::char_traits<char>::length(name) + 1) == 0) {
+            return std::string(child.text().get());
+        }
+    }
+    return std::nullopt;
+}
+
+std::string XmlToString(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+void SaveXmlAtomic(const pugi::xml_document& doc, const std::filesystem::path& file) {
+    WriteFileAtomic(file, XmlToString(doc));
+}
+
+}  // namespace tessel::platform

@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace tessel::platform {
+
+// A file that is not well-formed XML; the message names the file, the parser's reason and the
+// line and column where it stopped.
+class XmlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Loads a file keeping declaration, comments, doctype and processing instructions as nodes, so
+// that the document's first child node is whatever the file starts with. Throws FileError when
+// the file cannot be read and XmlError when it is not well-formed.
+void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file);
+// The same from text already in memory; `name` is used in the error message.
+void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::string& name);
+
+// The document's first child node, taken as the root without checking its name or kind. When the
+// file starts with a declaration or a comment, every lookup under it finds nothing.
+inline pugi::xml_node DocumentRoot(const pugi::xml_document& doc) { return doc.first_child(); }
+
+// Text of the first child element named exactly `name` under `parent`; no value when there is
+// no such element. Each lookup stands on its own, so a missing key affects only itself.
+std::optional<std::string> ElementText(pugi::xml_node parent, const char* name);
+
+// The document as the configurator writes its files: no declaration, no indentation, UTF-8.
+std::string XmlToString(const pugi::xml_document& doc);
+
+// XmlToString written with WriteFileAtomic. Throws FileError.
+void SaveXmlAtomic(const pugi::xml_document& doc, const std::filesystem::path& file);
+
+}  // namespace tessel::platform
