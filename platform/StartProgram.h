@@ -18,3 +18,10 @@ bool StartProgramAndWait(const QString& program, const QString& commandLine,
                          std::chrono::milliseconds cap = kStartProgramCap);
 
 }  // namespace tessel::platform
+
+#include <functional>
+namespace tessel::platform {
+// How dialogs start another program and wait for it (the main window's Start_Program); tests
+// pass a recorder instead.
+using ProgramStarter = std::function<void(const QString& program, const QString& commandLine)>;
+}  // namespace tessel::platform
