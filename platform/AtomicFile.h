@@ -8,7 +8,7 @@ namespace tessel::platform {
 
 // A file could not be read or written; the message names the path and the system's reason.
 class FileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -8,7 +8,8 @@ namespace tessel::platform {
 // Settings that the maker fixes, read from the optional file Maker.xml beside the program.
 // Every value has a neutral built-in default; the file is only read, never written.
 struct MakerSettings {
-    std::string webHost = "www.norvane.example";  // host of the home page, download page, version query
+    std::string webHost =
+        "www.norvane.example";  // host of the home page, download page, version query
     // Contact block of the GSD file's header.
     std::string gsdCompany = "Norvane";
     std::string gsdStreet = "Example Street 1";

@@ -21,7 +21,8 @@ QString HomePageUrl(const QString& webHost) {
 }
 
 QString DownloadPageUrl(const QString& webHost) {
-    return QStringLiteral("http://") + webHost + QStringLiteral("/Home/download/download.asp#GX4810M");
+    return QStringLiteral("http://") + webHost +
+           QStringLiteral("/Home/download/download.asp#GX4810M");
 }
 
 QString AnchorHtml(const QString& url, const QString& text) {

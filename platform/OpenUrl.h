@@ -10,8 +10,8 @@ bool IsWebUrl(const QString& url);
 bool OpenUrl(const QString& url);
 
 // The maker's pages on the web host of the maker settings.
-QString HomePageUrl(const QString& webHost);       // http://host/HOME/default.asp?frompg=CX4810
-QString DownloadPageUrl(const QString& webHost);   // http://host/Home/download/download.asp#GX4810M
+QString HomePageUrl(const QString& webHost);      // http://host/HOME/default.asp?frompg=CX4810
+QString DownloadPageUrl(const QString& webHost);  // http://host/Home/download/download.asp#GX4810M
 
 // A link label's caption: an anchor to `url` whose text is `text`, HTML-escaped.
 QString AnchorHtml(const QString& url, const QString& text);

@@ -8,7 +8,14 @@ bool IsPlainPathComponent(std::string_view name) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 32 || c == 127) return false;
         switch (c) {
-            case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?':
+            case '<':
+            case '>':
+            case ':':
+            case '"':
+            case '/':
+            case '\\':
+            case '|':
+            case '?':
             case '*':
                 return false;
             default:

@@ -10,7 +10,7 @@ namespace tessel::platform {
 
 // Message boxes and the file-save dialog, behind one interface so that tests answer them.
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     // Error box with one OK button.
     virtual void Error(QWidget* parent, const QString& text) = 0;
@@ -23,7 +23,7 @@ public:
 
 // The real boxes (QMessageBox, QFileDialog).
 class QtPrompts : public Prompts {
-public:
+  public:
     void Error(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
     QString SaveFileName(QWidget* parent, const QString& folder, const QString& filter) override;
@@ -32,7 +32,7 @@ public:
 // Scripted answers for tests: records every text shown, answers from the queues
 // (Confirm: No and SaveFileName: cancel once a queue is empty).
 class FakePrompts : public Prompts {
-public:
+  public:
     void Error(QWidget*, const QString& text) override { errors.push_back(text); }
     bool Confirm(QWidget*, const QString& text) override;
     QString SaveFileName(QWidget*, const QString& folder, const QString& filter) override;

@@ -24,7 +24,8 @@ std::vector<QProcess*>& Abandoned() {
 bool StartProgramAndWait(const QString& program, const QString& commandLine,
                          std::chrono::milliseconds cap) {
     QStringList args;
-    for (const auto& a : SplitCommandLine(commandLine.toStdString())) args << QString::fromStdString(a);
+    for (const auto& a : SplitCommandLine(commandLine.toStdString()))
+        args << QString::fromStdString(a);
 
     auto* process = new QProcess();
     process->setProgram(program);

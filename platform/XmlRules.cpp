@@ -13,8 +13,8 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration
 // Line and column (from 1) of a byte offset, for the error message.
 std::pair<int, int> LineAndColumn(const std::string& text, std::ptrdiff_t offset) {
     int line = 1, column = 1;
-    const auto end = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)),
-                                           text.size());
+    const auto end = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)), text.size());
     for (std::size_t i = 0; i < end; ++i) {
         if (text[i] == '\n') {
             ++line;
@@ -48,8 +48,9 @@ void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file) {
 
 std::optional<std::string> ElementText(pugi::xml_node parent, const char* name) {
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element && std::char_traits<char>::compare(
-                child.name(), name, std::char_traits<char>::length(name) + 1) == 0) {
+        if (child.type() == pugi::node_element &&
+            std::char_traits<char>::compare(child.name(), name,
+                                            std::char_traits<char>::length(name) + 1) == 0) {
             return std::string(child.text().get());
         }
     }

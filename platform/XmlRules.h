@@ -11,7 +11,7 @@ namespace tessel::platform {
 // A file that is not well-formed XML; the message names the file, the parser's reason and the
 // line and column where it stopped.
 class XmlError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,7 +24,9 @@ void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::st
 
 // The document's first child node, taken as the root without checking its name or kind. When the
 // file starts with a declaration or a comment, every lookup under it finds nothing.
-inline pugi::xml_node DocumentRoot(const pugi::xml_document& doc) { return doc.first_child(); }
+inline pugi::xml_node DocumentRoot(const pugi::xml_document& doc) {
+    return doc.first_child();
+}
 
 // Text of the first child element named exactly `name` under `parent`; no value when there is
 // no such element. Each lookup stands on its own, so a missing key affects only itself.

@@ -1,0 +1,29 @@
+#include "platform/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace tessel::platform {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, SplitsLikeTheUpdaterReadsIt) {
+    const struct {
+        const char* line;
+        Args args;
+    } cases[] = {
+        {"/dev/ttyUSB0 FW NO PW PR \"/opt/my app/MASTER/sim4810.sim\" \"/p/Plant A/bin/\"",
+         {"/dev/ttyUSB0", "FW", "NO", "PW", "PR", "/opt/my app/MASTER/sim4810.sim",
+          "/p/Plant A/bin/"}},
+        {"  a\t\tb\r\nc  ", {"a", "b", "c"}},
+        {"\"C:\\x y\\bin\\\"", {"C:\\x y\\bin\\"}},  // a backslash before a quote stays
+        {"a\"b c\"d", {"ab cd"}},
+        {"\"\"\"\"x y", {"x", "y"}},  // empty pairs at an argument's start
+        {"", {}},
+        {"\"unterminated arg", {"unterminated arg"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << c.line;
+}
+
+}  // namespace
+}  // namespace tessel::platform
