@@ -36,7 +36,7 @@ void WriteParGen(const std::filesystem::path& file, const ParGenFields& fields);
 // each key is the first child element of that name, looked up on its own. Each consumer applies
 // its own conversion and default to what Text() gives.
 class ParGenReader {
-public:
+  public:
     // No value when the file does not exist. Throws platform::XmlError for a file that is not
     // well-formed and platform::FileError for one that cannot be read.
     static std::optional<ParGenReader> Open(const std::filesystem::path& file);
@@ -47,7 +47,7 @@ public:
     // element is missing or its text is not an integer.
     std::int32_t IntOr(const char* key, std::int32_t fallback) const;
 
-private:
+  private:
     explicit ParGenReader(std::unique_ptr<pugi::xml_document> doc) : doc_(std::move(doc)) {}
     std::unique_ptr<pugi::xml_document> doc_;
 };

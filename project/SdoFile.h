@@ -13,6 +13,7 @@ inline constexpr std::size_t kTableRows = 244;
 // One used table row: the cell texts exactly as typed.
 struct SdoRow {
     std::string Address, Add_Profi_Hi, Add_Profi_Lo, Mnemonic;
+    bool operator==(const SdoRow&) const = default;
 };
 
 // The register access map: ProfiBUS_IN from the Modbus Read table, ProfiBUS_OUT from the
@@ -34,11 +35,13 @@ void WriteSdo(const std::filesystem::path& file, const SdoMap& map);
 // Reads sdo.xml: the first child node is the root; its ProfiBUS_IN and ProfiBUS_OUT are walked by
 // position, every child node a row whatever its name, a missing attribute as empty text; at most
 // maxRowsPerSection rows are kept per section. Throws platform::XmlError (not well-formed),
-// platform::FileError (unreadable) or SdoError (a section is missing).
+// platform::FileError (unreadable, a missing file included: callers that give a missing file a
+// meaning of their own test for it first) or SdoError (a section is missing; the text names the
+// file and the section).
 SdoMap ReadSdo(const std::filesystem::path& file, std::size_t maxRowsPerSection = kTableRows);
 
 class SdoError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
