@@ -1,1 +1,125 @@
-// being written
+#include "localisation/LanguageFile.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "localisation/TextDecoding.h"
+#include "platform/IntConv.h"
+
+namespace tessel {
+namespace {
+
+constexpr std::string_view kPilcrow = "\xC2\xB6";  // U+00B6 in UTF-8
+constexpr std::string_view kCommentMark = "/#/";
+
+bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// Removes blanks and control characters (codes up to 32) at both ends.
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Drops the last character (one code point, up to four UTF-8 bytes).
+std::string_view DropLastCharacter(std::string_view s) {
+    if (s.empty()) return s;
+    std::size_t last = s.size() - 1;
+    for (int k = 0; k < 3 && last > 0 && (static_cast<unsigned char>(s[last]) & 0xC0) == 0x80; ++k)
+        --last;
+    return s.substr(0, last);
+}
+
+std::optional<int> ParseIndex(std::string_view line, std::size_t equals, int textCount) {
+    // Between "STR" and "=" stands the index and then one separator character, normally a blank.
+    // That character is dropped whatever it is, so "STR11=x" names entry 1: files written by
+    // hand rely on this rule, and keeping it keeps their meaning.
+    const std::string_view indexText = Trim(DropLastCharacter(line.substr(3, equals - 3)));
+    const auto index = platform::ParseInt(indexText);
+    if (!index || *index < 0 || *index >= textCount) return std::nullopt;
+    return *index;
+}
+
+}  // namespace
+
+std::optional<LanguageEntry> ParseLanguageLine(std::string_view line, int textCount) {
+    line = Trim(line);
+    if (!line.starts_with("STR")) return std::nullopt;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const auto index = ParseIndex(line, equals, textCount);
+    if (!index) return std::nullopt;
+
+    std::string_view text = Trim(line.substr(equals + 1));
+    if (text.empty()) return std::nullopt;  // the entry keeps its current text
+    if (const std::size_t comment = text.find(kCommentMark); comment != std::string_view::npos) {
+        text = Trim(text.substr(0, comment));
+        // A line that held nothing but a comment is taken as a note on the entry, not as a wish
+        // to blank it: the entry keeps its current text. A single pilcrow blanks an entry.
+        if (text.empty()) return std::nullopt;
+    }
+    // Pilcrows protect blanks at the ends: "¶ / ¶" gives " / ".
+    if (text.starts_with(kPilcrow)) text.remove_prefix(kPilcrow.size());
+    if (const std::size_t end = text.find(kPilcrow); end != std::string_view::npos)
+        text = text.substr(0, end);
+    return LanguageEntry{*index, std::string(text)};
+}
+
+void ApplyLanguageText(UiTextTable& texts, std::string_view utf8) {
+    const int count = std::min(texts.UiTextCount, static_cast<int>(texts.items.size()));
+    while (!utf8.empty()) {
+        const std::size_t end = std::min(utf8.find_first_of("\r\n"), utf8.size());
+        if (auto entry = ParseLanguageLine(utf8.substr(0, end), count))
+            texts.items[static_cast<std::size_t>(entry->index)] = std::move(entry->text);
+        std::size_t next = end;
+        if (next < utf8.size()) next += utf8.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        utf8.remove_prefix(next);
+    }
+}
+
+namespace {
+
+// Up to `cap` bytes of the file; `cut` tells whether more followed. Nothing on a read error.
+std::optional<std::string> ReadCapped(const std::filesystem::path& file, std::size_t cap,
+                                      bool& cut) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes;
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (bytes.size() <= cap) {
+        const std::size_t old = bytes.size();
+        bytes.resize(old + kChunk);
+        in.read(bytes.data() + old, static_cast<std::streamsize>(kChunk));
+        bytes.resize(old + static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) return std::nullopt;
+        if (!in) break;  // end of file
+    }
+    cut = bytes.size() > cap;
+    if (cut) bytes.resize(cap);
+    return bytes;
+}
+
+// Keeps the text up to and including its last line break.
+void DropUnfinishedLine(std::string& s) {
+    const std::size_t last = s.find_last_of("\r\n");
+    s.resize(last == std::string::npos ? 0 : last + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadLanguageText(const std::filesystem::path& file) {
+    bool cut = false;
+    auto bytes = ReadCapped(file, kMaxLanguageFileBytes, cut);
+    if (!bytes) return std::nullopt;
+    if (!cut) return DecodeTextFile(*bytes);
+    // Cut before decoding too, where a line break is one byte: a sequence split at the cap would
+    // otherwise make a UTF-8 file look like Windows-1252.
+    if (!HasUtf16Mark(*bytes)) DropUnfinishedLine(*bytes);
+    std::string text = DecodeTextFile(*bytes);
+    DropUnfinishedLine(text);
+    return text;
+}
+
+}  // namespace tessel
