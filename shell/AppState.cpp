@@ -29,7 +29,8 @@ void AppState::SetAppDir(const std::filesystem::path& appDir) {
     LanguageDir = AppDir / "LANGUAGE";
     for (const auto& dir : {MasterDir, ProjectsDir, LanguageDir}) {
         std::error_code ec;
-        std::filesystem::create_directory(dir, ec);  // a failure shows later where the folder is used
+        std::filesystem::create_directory(dir,
+                                          ec);  // a failure shows later where the folder is used
     }
 }
 

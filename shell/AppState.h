@@ -22,10 +22,10 @@ struct AppState {
     std::filesystem::path ProjectsDir;  // AppDir/PROJECTS: one folder per configuration
     std::filesystem::path LanguageDir;  // AppDir/LANGUAGE: language files and flags
 
-    std::string ActiveConfName;          // empty: none
-    std::filesystem::path ActiveConfDir; // empty: no configuration is open
-    std::filesystem::path ParGenPath;    // ActiveConfDir/ParGen.xml
-    std::filesystem::path SdoPath;       // ActiveConfDir/sdo.xml
+    std::string ActiveConfName;           // empty: none
+    std::filesystem::path ActiveConfDir;  // empty: no configuration is open
+    std::filesystem::path ParGenPath;     // ActiveConfDir/ParGen.xml
+    std::filesystem::path SdoPath;        // ActiveConfDir/sdo.xml
 
     std::string LastIpAddress = DefaultIpAddress;
     std::string LanguageName = "English";

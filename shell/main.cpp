@@ -1,1 +1,18 @@
-int main() { return 0; }
+// The configurator's entry: one window thread; the main window creates every dialog once.
+#include <QApplication>
+
+#include "platform/AtomicFile.h"
+#include "platform/Prompts.h"
+#include "shell/UTesselFirmWare.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessel_ModbusTCPs_PROFIBUS"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tessel CX4810"));
+    tessel::platform::QtPrompts prompts;
+    const auto appDir =
+        tessel::platform::PathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
+    tessel::TFTesselFirmWare window(appDir, prompts);
+    window.show();
+    return QApplication::exec();
+}
