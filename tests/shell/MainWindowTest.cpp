@@ -1,0 +1,146 @@
+#include "shell/UTesselFirmWare.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "localisation/ULanguage.h"
+#include "support/TempDir.h"
+
+namespace tessel {
+namespace {
+
+using tessel::testing::ReadFile;
+using tessel::testing::TempDir;
+
+UiTextTable Defaults() {
+    UiTextTable t;
+    FillDefaultTexts(t);
+    return t;
+}
+
+QString Text(QWidget& w, const char* name) { return w.findChild<QLabel*>(name)->text(); }
+QToolButton* Button(QWidget& w, const char* name) { return w.findChild<QToolButton*>(name); }
+
+TEST(MainWindow, FirstStartInAnEmptyFolder) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    {
+        TFTesselFirmWare w(dir.path(), prompts);
+        for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"}) {
+            EXPECT_TRUE(std::filesystem::is_directory(dir / f)) << f;
+        }
+        EXPECT_EQ(Text(w, "L_Name_Conf").toStdString(), Defaults()[9]);
+        EXPECT_EQ(Text(w, "L_Name_Conf_L2").toStdString(), Defaults()[10]);
+        EXPECT_FALSE(w.Timer_Update().isActive());
+        EXPECT_EQ(w.State().LanguageName, "English");
+        EXPECT_EQ(w.size(), QSize(694, 440));
+        EXPECT_EQ(Button(w, "Btn_CreateBin")->geometry(), QRect(80, 288, 170, 36));
+        EXPECT_EQ(Button(w, "Btn_Open")->pos(), QPoint(258, 112));
+        EXPECT_FALSE(w.findChild<QLabel*>("L_Step_6")->isVisibleTo(&w));
+        EXPECT_FALSE(std::filesystem::exists(dir / "Tessel.xml"));
+        w.close();
+    }
+    EXPECT_EQ(ReadFile(dir / "Tessel.xml"),
+              "<Conf_Settings><lastproj><projectname></projectname></lastproj>"
+              "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
+              "<lastlang><language>English</language></lastlang>"
+              "<lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update>"
+              "<enable_jump_field_tables>0</enable_jump_field_tables>"
+              "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>");
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+TEST(MainWindow, RestoresTheSavedConfigurationOnlyWhenItsFolderExists) {
+    TempDir dir;
+    dir.Write("Tessel.xml",
+              "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj></Conf_Settings>");
+    platform::FakePrompts prompts;
+    {
+        TFTesselFirmWare w(dir.path(), prompts);
+        EXPECT_FALSE(w.State().HasActiveConf());
+        EXPECT_EQ(Text(w, "L_Name_Conf").toStdString(), Defaults()[9]);
+        w.close();  // the name is written back unchanged
+    }
+    std::filesystem::create_directories(dir / "PROJECTS" / "Line 4");
+    TFTesselFirmWare w(dir.path(), prompts);
+    EXPECT_EQ(w.State().ActiveConfDir, dir / "PROJECTS" / "Line 4");
+    EXPECT_EQ(w.State().ParGenPath, dir / "PROJECTS" / "Line 4" / "ParGen.xml");
+    EXPECT_EQ(Text(w, "L_Name_Conf").toStdString(), Defaults()[11]);
+    EXPECT_EQ(Text(w, "L_Name_Conf_L2"), "Line 4");
+}
+
+TEST(MainWindow, UpdateTimerRunsOnlyWithBothFlags) {
+    const struct {
+        const char* internet;
+        const char* update;
+        bool active;
+    } cases[] = {{"1", "1", true}, {"1", "0", false}, {"0", "1", false}, {"true", "1", false}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.Write("Tessel.xml", std::string("<Conf_Settings><lastinternet><enable_internet>") +
+                                    c.internet + "</enable_internet><enable_update>" + c.update +
+                                    "</enable_update></lastinternet></Conf_Settings>");
+        platform::FakePrompts prompts;
+        TFTesselFirmWare w(dir.path(), prompts);
+        EXPECT_EQ(w.Timer_Update().isActive(), c.active) << c.internet << c.update;
+        if (c.active) EXPECT_EQ(w.Timer_Update().interval(), 60000);
+    }
+}
+
+TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    TFTesselFirmWare w(dir.path(), prompts);
+    for (const char* name : {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
+        prompts.errors.clear();
+        w.Btn_Click(Button(w, name));
+        ASSERT_EQ(prompts.errors.size(), 1u) << name;
+        EXPECT_EQ(prompts.errors[0].toStdString(), Defaults()[18]);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "PROJECTS" / "bin"));
+}
+
+TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    TFTesselFirmWare w(dir.path(), prompts);
+    std::filesystem::create_directories(dir / "PROJECTS" / "P");
+    w.State().OpenConfiguration("P");
+    const struct {
+        const char* file;
+        int type;
+    } cases[] = {
+        {"<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>", 1},
+        {"<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>", 0},
+        {"<GeneralParameter><Device_Type>2</Device_Type></GeneralParameter>", 2},
+        {"<GeneralParameter><Device_Type>01</Device_Type></GeneralParameter>", 1},
+        {"<GeneralParameter><Device_Type>x</Device_Type></GeneralParameter>", 0},
+        {"<GeneralParameter><Device_Type></Device_Type></GeneralParameter>", 0},
+        {"<GeneralParameter></GeneralParameter>", 0},
+        {"<GeneralParameter><Device_Type>1</Device_Type>", 0},
+        {nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(w.State().ParGenPath);
+        if (c.file) dir.Write("PROJECTS/P/ParGen.xml", c.file);
+        EXPECT_EQ(w.Select_Type_810(), c.type) << (c.file ? c.file : "(no file)");
+    }
+}
+
+TEST(MainWindow, LanguageChangeRecaptionsStepsButNotTheConfigurationLines) {
+    TempDir dir;
+    dir.Write("LANGUAGE/Test.lng", "STR1 =Schritt 1\nSTR9 =Keine\n");
+    platform::FakePrompts prompts;
+    TFTesselFirmWare w(dir.path(), prompts);
+    const QString before = Text(w, "L_Name_Conf");
+    w.State().LanguageName = "Test";
+    LoadLanguage(w.State().UiTexts, w.State().LanguageDir, w.State().LanguageName);
+    w.Change_Language();
+    EXPECT_EQ(Text(w, "L_Step_1"), "Schritt 1");
+    EXPECT_EQ(Text(w, "L_Name_Conf"), before);
+}
+
+}  // namespace
+}  // namespace tessel
