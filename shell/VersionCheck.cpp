@@ -1,1 +1,74 @@
-// being written
+#include "shell/VersionCheck.h"
+
+#include <string_view>
+
+#include "platform/HttpGet.h"
+#include "platform/IntConv.h"
+#include "platform/OpenUrl.h"
+#include "platform/QtText.h"
+#include "shell/AppState.h"
+
+namespace tessel {
+namespace {
+
+// Blanks and control characters at both ends go.
+std::string_view Trim(std::string_view s) {
+    const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string UpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+constexpr std::string_view kNoVersionAnswer = "VER. 0.000";
+
+}  // namespace
+
+int Conv_Version(const std::string& Ver_str) {
+    std::string_view text = Ver_str;
+    if (const auto blank = text.find(' '); blank != std::string_view::npos)
+        text = text.substr(blank + 1);
+    text = Trim(text);
+    if (text.size() < 5) return -1;
+    const std::string digits{text[0], text[2], text[3], text[4]};
+    return platform::ParseIntOr(digits, -1);
+}
+
+bool AnswerHasNewerVersion(const std::string& answer, const std::string& ownVersion) {
+    const std::string_view trimmed = Trim(answer);
+    if (trimmed.empty() || UpperAscii(trimmed) == kNoVersionAnswer) return false;
+    const int own = Conv_Version(ownVersion);
+    const int server = Conv_Version(std::string(trimmed));
+    return own != -1 && server != -1 && server > own;
+}
+
+std::string VersionQueryUrl(const std::string& webHost) {
+    return "http://" + webHost + "/home/download/GetversionSW.asp?nomesw=" + SoftwareCode;
+}
+
+bool Check_Version(const AppState& state, const HttpGetFn& get) {
+    const std::string url = VersionQueryUrl(state.Maker.webHost);
+    const std::optional<std::string> answer = get ? get(url) : platform::HttpGet(url);
+    return answer && AnswerHasNewerVersion(*answer, ProgramVersion);
+}
+
+QString NewVersionLinkTarget(const AppState& state) {
+    return platform::DownloadPageUrl(platform::Q(state.Maker.webHost));
+}
+
+QString NewVersionAnchor(const AppState& state, int textIndex) {
+    return platform::AnchorHtml(NewVersionLinkTarget(state), platform::Q(state.T(textIndex)));
+}
+
+bool OpenNewVersionLink(const AppState& state, const QString& link, const UrlOpenerFn& open) {
+    if (link != NewVersionLinkTarget(state)) return false;
+    return open ? open(link) : platform::OpenUrl(link);
+}
+
+}  // namespace tessel

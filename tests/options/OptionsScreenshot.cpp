@@ -1,0 +1,34 @@
+// Renders the Language page of the Software Options dialog to a PNG, for the documentation.
+// Usage: options_screenshot <LANGUAGE folder> <out.png> [language in use]
+// Run with QT_QPA_PLATFORM=offscreen.
+#include <cstdio>
+
+#include <QApplication>
+#include <QPixmap>
+
+#include "localisation/ULanguage.h"
+#include "platform/Prompts.h"
+#include "shell/AppState.h"
+#include "shell/USoftOptions.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <LANGUAGE folder> <out.png> [language]\n", argv[0]);
+        return 2;
+    }
+    tessel::AppState state;
+    state.LanguageDir = argv[1];
+    state.LanguageName = argc > 3 ? argv[3] : "English";
+    tessel::LoadLanguage(state.UiTexts, state.LanguageDir, state.LanguageName);
+
+    tessel::platform::QtPrompts prompts;
+    tessel::TFSoftOptions dialog(state, prompts, {}, {});
+    dialog.show();  // runs FormShow: the language list and page 1
+    QApplication::processEvents();
+    if (!dialog.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
