@@ -171,7 +171,7 @@ void TFSoftOptions::BuildConnectionPage() {
     CB_Update = Named<QCheckBox>(TS_Con_Options, "CB_Update");
     CB_Update->setGeometry(40, 44, 400, 22);  // indented: it depends on CB_En_Con
     Btn_Check_Update = Named<QPushButton>(TS_Con_Options, "Btn_Check_Update");
-    Btn_Check_Update->setGeometry(16, 90, 220, 30);
+    Btn_Check_Update->setGeometry(16, 90, 280, 30);
     connect(Btn_Check_Update, &QPushButton::clicked, this, [this] { Btn_Check_UpdateClick(); });
     LL_Check_Update = PlainLabel(TS_Con_Options, "LL_Check_Update");
     LL_Check_Update->setGeometry(16, 128, 420, 40);

@@ -1,10 +1,11 @@
 // Renders the Language page of the Software Options dialog to a PNG, for the documentation.
-// Usage: options_screenshot <LANGUAGE folder> <out.png> [language in use]
+// Usage: options_screenshot <LANGUAGE folder> <out.png> [language in use] [tab index]
 // Run with QT_QPA_PLATFORM=offscreen.
 #include <cstdio>
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTabWidget>
 
 #include "localisation/ULanguage.h"
 #include "platform/Prompts.h"
@@ -14,7 +15,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <LANGUAGE folder> <out.png> [language]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <LANGUAGE folder> <out.png> [language] [tab]\n", argv[0]);
         return 2;
     }
     tessel::AppState state;
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     tessel::platform::QtPrompts prompts;
     tessel::TFSoftOptions dialog(state, prompts, {}, {});
     dialog.show();  // runs FormShow: the language list and page 1
+    if (argc > 4) {
+        if (auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PC_Options")))
+            tabs->setCurrentIndex(QString::fromLocal8Bit(argv[4]).toInt());
+    }
     QApplication::processEvents();
     if (!dialog.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
