@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The GX4810 boot loader as seen from the serial line: 256 KiB of program memory (erased to
+// 0xFF), a protection word in the first four bytes of the block at 0x3F000, and the answers to
+// request frames. Written independently of the updater's own frame code, so that a mistake on
+// one side is not mirrored on the other.
+namespace bootsim {
+
+inline constexpr std::uint32_t Memory_Size = 0x40000;
+inline constexpr std::uint32_t Protection_Block = 0x3F000;
+inline constexpr std::uint32_t Block_Bytes = 128;
+
+struct Dump_Region {
+    const char* File_Name;
+    std::uint32_t First;
+    std::uint32_t End;
+};
+inline constexpr Dump_Region Dump_Regions[] = {{"region0.bin", 0x4000, 0x24000},
+                                               {"region1.bin", 0x24000, 0x28000}};
+
+enum class Reply_Kind { Ack, Refusal, Data };
+struct Reply {
+    Reply_Kind Kind;
+    std::string Text;
+};
+
+class Boot_Device {
+  public:
+    explicit Boot_Device(std::uint32_t protection_word);
+
+    // Answers one frame (without its carriage return): a write is stored and acknowledged, a
+    // read answered with 256 upper-case hex digits and their XOR, an erase acknowledged. A frame
+    // that is malformed, has a wrong check, or reaches outside memory is refused.
+    Reply Handle(std::string_view frame);
+
+    const std::vector<std::uint8_t>& Memory() const { return memory_; }
+
+  private:
+    std::string Ack_Text(std::string_view verdict);
+    Reply Read_Block(std::uint32_t address);
+    Reply Write_Block(std::uint32_t address, std::string_view data_and_check);
+
+    std::vector<std::uint8_t> memory_;
+    unsigned answers_ = 0;
+};
+
+// A reply with one character spoiled so that the updater must reject it: a data digit changed
+// to another digit, or the O.K. of an acknowledgement broken.
+std::string Corrupt(const Reply& reply, unsigned which);
+
+}  // namespace bootsim

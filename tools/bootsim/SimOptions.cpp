@@ -1,0 +1,117 @@
+#include "tools/bootsim/SimOptions.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace bootsim {
+
+const char Help_Text[] = R"(Usage: bootsim [options]
+
+Stands in for the GX4810's serial boot loader on a pseudo-terminal, so that Ser_4810_Update can
+be tried without hardware. The first line on standard output is the terminal's path, to give to
+the updater as its port, for example:
+
+  Ser_4810_Update /dev/pts/7 FW FR PW PR MASTER/sim4810.sim PROJECTS/demo/bin/
+
+The device has 256 KiB of program memory, erased to 0xFF: firmware region 0x4000-0x23FFF,
+configuration region 0x24000-0x27FFF, protection word in the first four bytes at 0x3F000.
+Writes are acknowledged with three characters and "O.K.", reads answered in upper-case hex.
+bootsim runs until it is stopped (SIGTERM, SIGINT, SIGHUP), until its standard input, when that
+is a pipe or a terminal, reaches its end, or until --exit-after has passed. At the end it prints
+what it exchanged on standard error.
+
+Options:
+  --protection WORD   protection word of the device (decimal or 0x hex; default 0)
+  --line-rate         take as long as a 115200 bit/s line in both directions (11520 chars/s)
+  --corrupt PERCENT   spoil that share of the replies (one character changed)
+  --drop PERCENT      ignore that share of the frames (no reply at all)
+  --stop-after N      answer the first N frames, then nothing (the protection read counts)
+  --delay MS          wait MS milliseconds before each reply
+  --pieces N          send each reply in N pieces ...
+  --piece-gap MS      ... MS milliseconds apart (default 3)
+  --seed N            seed of the fault choices (default 1), so a run can be repeated
+  --dump DIR          at the end write DIR/region0.bin (128 KiB) and DIR/region1.bin (16 KiB)
+  --exit-after SECS   end after SECS seconds
+  --help              this text
+)";
+
+namespace {
+
+unsigned long Whole_Number(const std::string& option, const std::string& text) {
+    std::size_t used = 0;
+    unsigned long value = 0;
+    try {
+        value = std::stoul(text, &used, 0);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (text.empty() || used != text.size() || text[0] == '-') {
+        throw std::invalid_argument(option + " wants a whole number, not '" + text + "'");
+    }
+    return value;
+}
+
+double Share(const std::string& option, const std::string& text) {
+    std::size_t used = 0;
+    double value = -1;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !(value >= 0 && value <= 100)) {
+        throw std::invalid_argument(option + " wants a percentage from 0 to 100, not '" + text +
+                                    "'");
+    }
+    return value;
+}
+
+unsigned Small(const std::string& option, const std::string& text) {
+    unsigned long value = Whole_Number(option, text);
+    if (value > 1000000) throw std::invalid_argument(option + " is too large: " + text);
+    return static_cast<unsigned>(value);
+}
+
+}  // namespace
+
+Sim_Options Parse_Options(const std::vector<std::string>& arguments) {
+    Sim_Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) throw std::invalid_argument(option + " wants a value");
+            return arguments[++i];
+        };
+        if (option == "--help" || option == "-h")
+            options.Help = true;
+        else if (option == "--line-rate")
+            options.Line_Rate = true;
+        else if (option == "--protection") {
+            unsigned long word = Whole_Number(option, value());
+            if (word > 0xFFFFFFFFul) throw std::invalid_argument("--protection is not 32-bit");
+            options.Protection_Word = static_cast<std::uint32_t>(word);
+        } else if (option == "--corrupt")
+            options.Corrupt_Percent = Share(option, value());
+        else if (option == "--drop")
+            options.Drop_Percent = Share(option, value());
+        else if (option == "--stop-after")
+            options.Stop_After = Whole_Number(option, value());
+        else if (option == "--delay")
+            options.Delay_Ms = Small(option, value());
+        else if (option == "--pieces")
+            options.Pieces = std::max(1u, Small(option, value()));
+        else if (option == "--piece-gap")
+            options.Piece_Gap_Ms = Small(option, value());
+        else if (option == "--seed")
+            options.Seed = Whole_Number(option, value());
+        else if (option == "--dump")
+            options.Dump_Dir = value();
+        else if (option == "--exit-after") {
+            options.Exit_After_Seconds = static_cast<double>(Whole_Number(option, value()));
+        } else
+            throw std::invalid_argument("unknown option " + option + " (see --help)");
+    }
+    return options;
+}
+
+}  // namespace bootsim

@@ -1,0 +1,194 @@
+// bootsim: the GX4810 serial boot loader on a pseudo-terminal, with line-rate emulation and fault
+// switches, for trying and testing Ser_4810_Update without hardware. See --help.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "tools/bootsim/BootDevice.h"
+#include "tools/bootsim/Pty.h"
+#include "tools/bootsim/SimOptions.h"
+
+namespace bootsim {
+namespace {
+
+constexpr std::size_t Longest_Frame = 1024;  // anything longer is noise, not a frame
+
+// Answers frames as the device, with the faults the options ask for.
+class Simulator {
+  public:
+    Simulator(const Sim_Options& options, Pty& pty)
+        : options_(options),
+          pty_(pty),
+          device_(options.Protection_Word),
+          timing_(options.Line_Rate),
+          random_(options.Seed) {}
+
+    void On_Input(std::string_view text, Clock::time_point read_at);
+    void Dump() const;
+    void Report() const;
+
+  private:
+    void Answer(std::string_view frame, Clock::time_point arrived);
+    void Send(std::string_view text);
+    bool Chance(double percent);
+
+    const Sim_Options& options_;
+    Pty& pty_;
+    Boot_Device device_;
+    Line_Timing timing_;
+    std::mt19937_64 random_;
+    std::string frame_;
+    unsigned long frames_ = 0;
+    unsigned long chars_in_ = 0;
+    unsigned long chars_out_ = 0;
+};
+
+void Simulator::On_Input(std::string_view text, Clock::time_point read_at) {
+    chars_in_ += text.size();
+    for (char c : text) {
+        auto arrived = timing_.Arrival(read_at);
+        if (c == '\r') {
+            Answer(frame_, arrived);
+            frame_.clear();
+        } else if (frame_.size() < Longest_Frame) {
+            frame_.push_back(c);
+        }
+    }
+}
+
+bool Simulator::Chance(double percent) {
+    return percent > 0 && std::uniform_real_distribution<double>(0, 100)(random_) < percent;
+}
+
+void Simulator::Answer(std::string_view frame, Clock::time_point arrived) {
+    ++frames_;
+    if (options_.Stop_After && frames_ > *options_.Stop_After) return;
+    if (Chance(options_.Drop_Percent)) return;
+    Reply reply = device_.Handle(frame);
+    std::string text = reply.Text;
+    if (Chance(options_.Corrupt_Percent)) text = Corrupt(reply, static_cast<unsigned>(random_()));
+    std::this_thread::sleep_until(arrived + std::chrono::milliseconds(options_.Delay_Ms));
+    Send(text);
+}
+
+void Simulator::Send(std::string_view text) {
+    std::size_t pieces = std::min<std::size_t>(options_.Pieces, text.size());
+    for (std::size_t k = 0; k < pieces; ++k) {
+        if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.Piece_Gap_Ms));
+        std::size_t from = text.size() * k / pieces;
+        std::size_t to = text.size() * (k + 1) / pieces;
+        timing_.Send(pty_, text.substr(from, to - from));
+    }
+    chars_out_ += text.size();
+}
+
+void Simulator::Dump() const {
+    if (options_.Dump_Dir.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(options_.Dump_Dir, error);
+    for (const Dump_Region& region : Dump_Regions) {
+        auto target = std::filesystem::path(options_.Dump_Dir) / region.File_Name;
+        auto part = target;
+        part += ".part";
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(device_.Memory().data() + region.First),
+                      region.End - region.First);
+            if (!out.flush()) std::cerr << "bootsim: cannot write " << part << "\n";
+        }
+        std::filesystem::rename(part, target, error);
+        if (error)
+            std::cerr << "bootsim: cannot write " << target << ": " << error.message() << "\n";
+    }
+}
+
+void Simulator::Report() const {
+    std::cerr << "bootsim: frames " << frames_ << ", characters received " << chars_in_
+              << ", characters sent " << chars_out_ << std::endl;
+}
+
+// Standard input ends the simulator only when it is a pipe or a terminal: started with
+// /dev/null or a file it would otherwise end at once.
+bool Watch_Standard_Input() {
+    struct stat info {};
+    return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || ::isatty(STDIN_FILENO));
+}
+
+int Stop_Signals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, s);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    return signalfd(-1, &signals, SFD_CLOEXEC);
+}
+
+// Milliseconds left until the deadline, for poll(); -1 without one.
+int Poll_Timeout(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline) return -1;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+void Serve(Simulator& simulator, Pty& pty, const Sim_Options& options) {
+    int stop = Stop_Signals();
+    bool watch_input = Watch_Standard_Input();
+    std::optional<Clock::time_point> deadline;
+    if (options.Exit_After_Seconds) {
+        deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(*options.Exit_After_Seconds));
+    }
+    for (;;) {
+        pollfd watched[] = {
+            {pty.Fd(), POLLIN, 0}, {stop, POLLIN, 0}, {watch_input ? STDIN_FILENO : -1, POLLIN, 0}};
+        int ready = ::poll(watched, 3, Poll_Timeout(deadline));
+        if (ready < 0 && errno != EINTR) return;
+        if (deadline && Clock::now() >= *deadline) return;
+        if (watched[1].revents) return;
+        if (watched[2].revents) {
+            char discard[256];
+            if (::read(STDIN_FILENO, discard, sizeof discard) <= 0) return;
+        }
+        if (watched[0].revents & POLLIN) simulator.On_Input(pty.Read_Available(), Clock::now());
+    }
+}
+
+}  // namespace
+}  // namespace bootsim
+
+int main(int argc, char** argv) {
+    using namespace bootsim;
+    Sim_Options options;
+    try {
+        options = Parse_Options(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& bad) {
+        std::cerr << "bootsim: " << bad.what() << "\n";
+        return 2;
+    }
+    if (options.Help) {
+        std::cout << Help_Text;
+        return 0;
+    }
+    try {
+        Pty pty;
+        Simulator simulator(options, pty);
+        std::cout << pty.Path() << std::endl;
+        Serve(simulator, pty, options);
+        simulator.Dump();
+        simulator.Report();
+    } catch (const std::exception& failure) {
+        std::cerr << "bootsim: " << failure.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

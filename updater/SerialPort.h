@@ -1,0 +1,52 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "updater/Line.h"
+
+// The updater's serial port over termios: 115200 bit/s, 8 data bits, no parity, 1 stop bit, raw,
+// no flow control of any kind. Pseudo-terminals are accepted, so the updater also runs against
+// the boot-loader simulator and socat/ser2net set-ups.
+namespace updater {
+
+inline constexpr std::chrono::milliseconds Write_Time_Limit{1000};
+
+class SerialPort final : public Line {
+  public:
+    SerialPort() = default;
+    ~SerialPort() override;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens the device for this program alone and sets the line up; false when it is missing,
+    // held by another program, not a character device, or refuses the settings (Last_Error says).
+    bool Open(const std::string& device) override;
+    // Gives the device back to other programs.
+    void Close();
+    bool Is_Open() const { return fd_ >= 0; }
+    // Raises DTR and holds RTS off; a line without modem-control lines (a pseudo-terminal) has
+    // none to raise, which is not a failure. False on any other error or when not open.
+    bool Raise_Dtr() override;
+    // Discards what was queued for sending and has not left yet.
+    void Purge_Send() override;
+    // Discards what has arrived and was not read.
+    void Purge_Receive() override;
+    // Hands all bytes to the driver within Write_Time_Limit; false on time-out, error or not open.
+    bool Write(std::string_view bytes) override;
+    // Number of characters waiting to be read; -1 when the port is not open or the line is gone.
+    int Waiting() override;
+    // Up to count characters that have already arrived, without waiting; empty when none.
+    std::string Read(int count) override;
+    // The system's reason for the last failed Open, Raise_Dtr or Write.
+    const std::string& Last_Error() const { return last_error_; }
+
+  private:
+    bool Fail(const std::string& what);
+    bool Set_Up_Line();
+
+    int fd_ = -1;
+    std::string last_error_;
+};
+
+}  // namespace updater
