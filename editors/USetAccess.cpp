@@ -63,6 +63,7 @@ void FillRowNumbers(QTableWidget& table) {
     for (int r = 0; r < table.rowCount(); ++r) {
         auto* item = new QTableWidgetItem(QString::number(r + 1));
         item->setFlags(Qt::ItemIsEnabled);
+        item->setTextAlignment(Qt::AlignCenter);
         item->setBackground(fixed);
         table.setItem(r, 0, item);
     }
@@ -152,6 +153,9 @@ QTableWidget* TFSetAccess::BuildTable(QWidget* page, const char* name) {
     auto* table = new QTableWidget(editors::kAccessRows, kColumns, page);
     table->setObjectName(QString::fromLatin1(name));
     table->verticalHeader()->hide();
+    // Rows as dense as in a classic grid, so that more of the 244 rows are in view.
+    table->verticalHeader()->setMinimumSectionSize(1);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
