@@ -1,1 +1,164 @@
-// being written
+#include "update/UBootSer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include "platform/ActionGuard.h"
+#include "platform/AtomicFile.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+#include "shell/AppState.h"
+#include "update/ExeName.h"
+#include "update/UpdaterCommandLine.h"
+
+namespace tessel {
+TFBootSer::TFBootSer(AppState& state, platform::Prompts& prompts, platform::ProgramStarter start,
+                     QWidget* parent, PortLister portLister)
+    : QDialog(parent),
+      state_(state),
+      prompts_(prompts),
+      start_(std::move(start)),
+      portLister_(std::move(portLister)) {
+    setObjectName("FBootSer");
+    frame_ = BuildUpdateFrame(this, QString::fromLatin1(SoftwareCode));
+    BuildPage1();
+    BuildPage2();
+    Set_Lang();
+    ShowPage1();
+}
+
+void TFBootSer::BuildPage1() {
+    static constexpr const char* kStepNames[] = {"L_Steps1", "L_Steps2", "L_Steps3", "L_Steps4",
+                                                 "L_Steps5"};
+    for (std::size_t i = 0; i < L_Steps_.size(); ++i) {
+        L_Steps_[i] = AddLabel(this, kStepNames[i]);
+        L_Steps_[i]->resize(300, 17);
+    }
+    CB_Com = new QComboBox(this);
+    CB_Com->setObjectName("CB_Com");
+    CB_Com->resize(145, 22);
+    Btn_COM_List = new QToolButton(this);
+    Btn_COM_List->setObjectName("Btn_COM_List");
+    Btn_COM_List->resize(26, 26);
+    Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    connect(Btn_COM_List, &QToolButton::clicked, this, [this] { Btn_COM_ListClick(); });
+
+    Btn_Cancel = AddPanelButton(frame_.P_Button, "Btn_Cancel", 16, 100);
+    Btn_Next = AddPanelButton(frame_.P_Button, "Btn_Next", 234, 100);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(); });
+}
+
+void TFBootSer::BuildPage2() {
+    L_Options = AddLabel(this, "L_Options");
+    L_Options->resize(300, 17);
+    CB_Firmware = AddOptionBox(this, "CB_Firmware");
+    CB_Read_Firm = AddOptionBox(this, "CB_Read_Firm");
+    CB_Conf = AddOptionBox(this, "CB_Conf");
+    CB_Read_Conf = AddOptionBox(this, "CB_Read_Conf");
+    Btn_Update = AddPanelButton(frame_.P_Button, "Btn_Update", 16, 318);
+    connect(Btn_Update, &QPushButton::clicked, this, [this] { Btn_UpdateClick(); });
+}
+
+void TFBootSer::Set_Lang() {
+    auto t = [this](int i) { return platform::Q(state_.T(i)); };
+    setWindowTitle(t(73));
+    frame_.L_SW_Desc->setText(t(74));
+    for (std::size_t i = 0; i < L_Steps_.size(); ++i)
+        L_Steps_[i]->setText(t(75 + static_cast<int>(i)));
+    Btn_COM_List->setToolTip(t(80));
+    L_Options->setText(t(81));
+    CB_Firmware->setText(t(82));
+    CB_Read_Firm->setText(t(83));
+    CB_Conf->setText(t(84));
+    CB_Read_Conf->setText(t(85));
+    Btn_Cancel->setText(t(86));
+    Btn_Next->setText(t(87));
+    Btn_Update->setText(t(88));
+    CB_Com->setToolTip(t(333));
+    Btn_Cancel->setToolTip(t(334));
+    Btn_Next->setToolTip(t(335));
+    CB_Firmware->setToolTip(t(336));
+    CB_Read_Firm->setToolTip(t(337));
+    CB_Conf->setToolTip(t(338));
+    CB_Read_Conf->setToolTip(t(339));
+    Btn_Update->setToolTip(t(340));
+}
+
+void TFBootSer::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFBootSer::FormShow() {
+    update_ComPort();
+    ShowPage1();
+}
+
+std::vector<platform::PortInfo> TFBootSer::EnumPorts() const {
+    auto ports = portLister_();
+    platform::SortPortsByName(ports);
+    return ports;
+}
+
+void TFBootSer::update_ComPort() {
+    CB_Com->clear();
+    for (const auto& port : EnumPorts()) CB_Com->addItem(port.name, port.systemLocation);
+    CB_Com->setCurrentIndex(CB_Com->count() > 0 ? 0 : -1);
+}
+
+void TFBootSer::ShowPage1() {
+    ShowAt(L_Steps_[0], 16, 75);
+    ShowAt(L_Steps_[1], 36, 93);
+    ShowAt(L_Steps_[2], 36, 112);
+    ShowAt(L_Steps_[3], 36, 131);
+    ShowAt(L_Steps_[4], 36, 176);
+    ShowAt(CB_Com, 54, 151);
+    ShowAt(Btn_COM_List, 209, 148);
+    Btn_Cancel->show();
+    Btn_Next->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
+                                                      CB_Read_Conf, Btn_Update})
+        w->hide();
+}
+
+void TFBootSer::ShowPage2() {
+    for (QLabel* l : L_Steps_) l->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{CB_Com, Btn_COM_List, Btn_Cancel, Btn_Next})
+        w->hide();
+    ShowAt(L_Options, 16, 75);
+    ShowAt(CB_Firmware, 36, 96);
+    ShowAt(CB_Read_Firm, 56, 119);
+    ShowAt(CB_Conf, 36, 142);
+    ShowAt(CB_Read_Conf, 56, 165);
+    ShowAt(Btn_Update, 16, Btn_Update->y());
+}
+
+void TFBootSer::Btn_NextClick() {
+    if (CB_Com->currentIndex() < 0 || CB_Com->currentText().isEmpty()) {
+        prompts_.Error(this, platform::Q(state_.T(89)));
+        return;
+    }
+    ShowPage2();
+}
+
+UpdateOptions TFBootSer::Options() const {
+    return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
+            CB_Read_Conf->isChecked()};
+}
+
+// Starts the updater and waits for it; the dialog stays on page 2 afterwards.
+void TFBootSer::Btn_UpdateClick() {
+    platform::RunGuarded(prompts_, this, [this] {
+        const std::string port = platform::S(CB_Com->currentData().toString());
+        const std::string line =
+            BuildUpdaterCommandLine(port, Options(), state_.MasterDir, state_.ActiveConfDir);
+        start_(ExecutablePath(state_.AppDir, "Ser_4810_Update"), platform::Q(line));
+    });
+}
+
+}  // namespace tessel

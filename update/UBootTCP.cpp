@@ -1,1 +1,304 @@
-// being written
+#include "update/UBootTCP.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+
+#include "platform/ActionGuard.h"
+#include "platform/IntConv.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+#include "shell/AppState.h"
+#include "update/ExeName.h"
+#include "update/LanflashFile.h"
+
+namespace tessel {
+namespace {
+
+const QColor kFoundColour(0, 128, 0);
+const QColor kNotFoundColour(255, 0, 0);
+constexpr int kFieldLefts[] = {35, 91, 147, 203};
+constexpr int kDotLefts[] = {83, 139, 195};
+
+// Blanks and control characters at both ends go.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    return text;
+}
+
+// Moves the trimmed text before the first "." of `rest` into `part`; false without a ".".
+bool TakePart(std::string_view& rest, std::string& part) {
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos) return false;
+    part = Trimmed(rest.substr(0, dot));
+    rest = Trimmed(rest.substr(dot + 1));
+    return true;
+}
+
+bool IsOctet(const std::string& part) {
+    const int value = platform::ParseIntOr(part, 1000);  // a part that is no number never passes
+    return value >= 0 && value <= 255;
+}
+
+}  // namespace
+
+PingClock SystemPingClock() {
+    return {[] {
+                return std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch());
+            },
+            [](std::chrono::milliseconds pause) {
+                QThread::msleep(static_cast<unsigned long>(pause.count()));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }};
+}
+
+TFBootTCP::TFBootTCP(AppState& state, platform::Prompts& prompts, platform::ProgramStarter start,
+                     QWidget* parent, std::unique_ptr<platform::IcmpEcho> echo, PingClock clock)
+    : QDialog(parent),
+      state_(state),
+      prompts_(prompts),
+      start_(std::move(start)),
+      echo_(std::move(echo)),
+      clock_(std::move(clock)) {
+    setObjectName("FBootTCP");
+    frame_ = BuildUpdateFrame(this, QString::fromLatin1(SoftwareCode));
+    BuildPage1();
+    BuildPage2();
+    Set_Lang();
+    ShowPage1();
+}
+
+void TFBootTCP::BuildPage1() {
+    static constexpr const char* kFieldNames[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
+    L_IP_Address = AddLabel(this, "L_IP_Address");
+    L_IP_Address->resize(318, 17);
+    for (std::size_t i = 0; i < E_IP_.size(); ++i) {
+        E_IP_[i] = new QLineEdit(QStringLiteral("0"), this);
+        E_IP_[i]->setObjectName(kFieldNames[i]);
+        E_IP_[i]->resize(45, 24);
+        E_IP_[i]->installEventFilter(this);
+    }
+    for (QLabel*& dot : dots_) {
+        dot = AddLabel(this, "L_Dot");
+        dot->setText(QStringLiteral("."));
+        dot->resize(6, 17);
+    }
+    L_Ping = AddLabel(this, "L_Ping");
+    L_Ping->resize(318, 17);
+    Btn_Ping = new QPushButton(this);
+    Btn_Ping->setObjectName("Btn_Ping");
+    Btn_Ping->setAutoDefault(false);
+    Btn_Ping->resize(100, 28);
+    LPing = AddLabel(this, "LPing");
+    LPing->resize(190, 17);
+    connect(Btn_Ping, &QPushButton::clicked, this, [this] { LbButton1Click(); });
+
+    Btn_Cancel = AddPanelButton(frame_.P_Button, "Btn_Cancel", 16, 100);
+    Btn_Next = AddPanelButton(frame_.P_Button, "Btn_Next", 234, 100);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Next, &QPushButton::clicked, this, [this] { LbButton2Click(); });
+}
+
+void TFBootTCP::BuildPage2() {
+    L_Options = AddLabel(this, "L_Options");
+    L_Options->resize(300, 17);
+    CB_Firmware = AddOptionBox(this, "CB_Firmware");
+    CB_Read_Firm = AddOptionBox(this, "CB_Read_Firm");
+    CB_Conf = AddOptionBox(this, "CB_Conf");
+    CB_Read_Conf = AddOptionBox(this, "CB_Read_Conf");
+    Btn_Update = AddPanelButton(frame_.P_Button, "Btn_Update", 16, 318);
+    connect(Btn_Update, &QPushButton::clicked, this, [this] { LbButton4Click(); });
+}
+
+void TFBootTCP::Set_Lang() {
+    auto t = [this](int i) { return platform::Q(state_.T(i)); };
+    setWindowTitle(t(57));
+    frame_.L_SW_Desc->setText(t(57));
+    L_Ping->setText(t(59));
+    Btn_Ping->setText(t(60));
+    Btn_Cancel->setText(t(61));
+    Btn_Next->setText(t(62));
+    L_Options->setText(t(63));
+    CB_Firmware->setText(t(64));
+    CB_Read_Firm->setText(t(65));
+    CB_Conf->setText(t(66));
+    CB_Read_Conf->setText(t(67));
+    Btn_Update->setText(t(68));
+    for (std::size_t i = 0; i < E_IP_.size(); ++i)
+        E_IP_[i]->setToolTip(t(341 + static_cast<int>(i)));
+    Btn_Ping->setToolTip(t(345));
+    Btn_Cancel->setToolTip(t(346));
+    Btn_Next->setToolTip(t(347));
+    CB_Firmware->setToolTip(t(348));
+    CB_Read_Firm->setToolTip(t(349));
+    CB_Conf->setToolTip(t(350));
+    CB_Read_Conf->setToolTip(t(351));
+    Btn_Update->setToolTip(t(352));
+}
+
+void TFBootTCP::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFBootTCP::FormShow() {
+    ShowPage1();
+    LPing->clear();
+    std::array<std::string, 4> parts;
+    if (!state_.LastIpAddress.empty() &&
+        Valid_IP(state_.LastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
+        for (std::size_t i = 0; i < parts.size(); ++i) E_IP_[i]->setText(platform::Q(parts[i]));
+    }
+    L_IP_Address->setText(platform::Q(state_.T(58)) + QStringLiteral(" GX4810"));
+    Esegui_Ping = false;
+}
+
+void TFBootTCP::ShowPage1() {
+    ShowAt(L_IP_Address, 16, 75);
+    for (std::size_t i = 0; i < E_IP_.size(); ++i) ShowAt(E_IP_[i], kFieldLefts[i], 97);
+    for (std::size_t i = 0; i < dots_.size(); ++i) ShowAt(dots_[i], kDotLefts[i], 105);
+    ShowAt(L_Ping, 16, 136);
+    ShowAt(Btn_Ping, 35, 155);
+    ShowAt(LPing, 151, 163);
+    Btn_Cancel->show();
+    Btn_Next->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
+                                                      CB_Read_Conf, Btn_Update})
+        w->hide();
+}
+
+void TFBootTCP::ShowPage2() {
+    for (QWidget* w : E_IP_) w->hide();
+    for (QWidget* w : dots_) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{L_IP_Address, L_Ping, Btn_Ping, LPing,
+                                                      Btn_Cancel, Btn_Next})
+        w->hide();
+    ShowAt(L_Options, 16, 75);
+    ShowAt(CB_Firmware, 36, 96);
+    ShowAt(CB_Read_Firm, 56, 119);
+    ShowAt(CB_Conf, 36, 142);
+    ShowAt(CB_Read_Conf, 56, 165);
+    ShowAt(Btn_Update, 16, Btn_Update->y());
+}
+
+bool TFBootTCP::Valid_IP(std::string_view IP, std::string& ip1, std::string& ip2, std::string& ip3,
+                         std::string& ip4) {
+    std::string_view rest = Trimmed(IP);
+    if (!TakePart(rest, ip1) || !TakePart(rest, ip2) || !TakePart(rest, ip3)) return false;
+    ip4 = rest;
+    return IsOctet(ip1) && IsOctet(ip2) && IsOctet(ip3) && IsOctet(ip4);
+}
+
+bool TFBootTCP::DotMovesOn(const QString& typed, QLineEdit* next) {
+    if (typed != QStringLiteral(".")) return false;
+    if (next->isEnabled() && next->isVisibleTo(this)) {
+        next->setFocus();
+        next->selectAll();  // what is typed next replaces the field's old text
+    }
+    return true;
+}
+
+bool TFBootTCP::E_IP1KeyPress(const QString& typed) {
+    return DotMovesOn(typed, E_IP_[1]);
+}
+bool TFBootTCP::E_IP2KeyPress(const QString& typed) {
+    return DotMovesOn(typed, E_IP_[2]);
+}
+bool TFBootTCP::E_IP3KeyPress(const QString& typed) {
+    return DotMovesOn(typed, E_IP_[3]);
+}
+
+bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (watched == E_IP_[0]) return E_IP1KeyPress(typed);
+        if (watched == E_IP_[1]) return E_IP2KeyPress(typed);
+        if (watched == E_IP_[2]) return E_IP3KeyPress(typed);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString TFBootTCP::AddressText() const {
+    return E_IP_[0]->text() + '.' + E_IP_[1]->text() + '.' + E_IP_[2]->text() + '.' +
+           E_IP_[3]->text();
+}
+
+void TFBootTCP::PingReply(std::size_t bytesReceived) {
+    ping_ = bytesReceived > 0 ? 1 : 2;
+}
+
+// Echoes until two were answered or the bound has passed; ping_ then holds the latest outcome.
+void TFBootTCP::PingUntilAnswered(const std::string& host) {
+    const auto started = clock_.now();
+    int answered = 0;
+    do {
+        PingReply(echo_->Echo(host, kPingData, platform::kIcmpReceiveTimeout));
+        clock_.pause(kPingPause);
+        if (ping_ == 1) ++answered;
+    } while (answered < kPingAnswersNeeded && clock_.now() - started <= kPingBound);
+}
+
+void TFBootTCP::ShowPingResult(int text, const QColor& colour) {
+    QPalette pal = LPing->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    LPing->setPalette(pal);
+    LPing->setText(platform::Q(state_.T(text)));
+}
+
+void TFBootTCP::LbButton1Click() {
+    Esegui_Ping = false;
+    ping_ = 0;
+    try {
+        // The host goes to the echo client as text only: it is parsed there as an IPv4 address.
+        PingUntilAnswered(platform::S(AddressText()));
+        Esegui_Ping = ping_ == 1;
+        if (Esegui_Ping)
+            ShowPingResult(69, kFoundColour);
+        else
+            ShowPingResult(70, kNotFoundColour);
+    } catch (...) {
+        Esegui_Ping = false;
+        ShowPingResult(71, kNotFoundColour);
+    }
+}
+
+void TFBootTCP::LbButton2Click() {
+    if (!Esegui_Ping) {
+        prompts_.Error(this, platform::Q(state_.T(72)));
+        return;
+    }
+    ShowPage2();
+    state_.LastIpAddress = platform::S(AddressText());
+}
+
+UpdateOptions TFBootTCP::Options() const {
+    return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
+            CB_Read_Conf->isChecked()};
+}
+
+void TFBootTCP::Compile_XML_Parameter() {
+    LanflashParams params;
+    params.ipAddress = platform::S(AddressText());
+    params.acceptedProtection = state_.Maker.acceptedProtectionEthernet;
+    params.options = Options();
+    params.masterDir = state_.MasterDir;
+    params.activeConfDir = state_.ActiveConfDir;
+    SaveLanflashXml(state_.AppDir, params);
+}
+
+// Writes the parameter file, then starts the Ethernet updater and waits for it; a file that
+// cannot be written ends the action with its error, and the updater is not started.
+void TFBootTCP::LbButton4Click() {
+    platform::RunGuarded(prompts_, this, [this] {
+        Compile_XML_Parameter();
+        start_(ExecutablePath(state_.AppDir, "Lanflash"), QString());
+    });
+}
+
+}  // namespace tessel

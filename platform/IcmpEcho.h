@@ -1,0 +1,37 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tessel::platform {
+
+// The echo could not be sent: the host is not a dotted IPv4 address, or the system refused the
+// ICMP socket (no right to send ICMP) or the send.
+class IcmpError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// How long one echo request waits for its reply.
+constexpr std::chrono::milliseconds kIcmpReceiveTimeout{400};
+
+// ICMP echo client (ping), IPv4 only.
+class IcmpEcho {
+  public:
+    virtual ~IcmpEcho() = default;
+    // Sends one echo request carrying `data` to `host` and waits up to `timeout` for its reply.
+    // `host` must be a dotted IPv4 address text such as "127.0.0.1"; no name is ever looked up.
+    // Returns the number of data bytes the reply carried, 0 when no reply came in time.
+    // Throws IcmpError.
+    virtual std::size_t Echo(const std::string& host, std::string_view data,
+                             std::chrono::milliseconds timeout) = 0;
+};
+
+// Echo over the system's ICMP socket: a datagram ICMP socket where the system allows it to this
+// user, a raw socket otherwise. One socket per request, closed before Echo returns.
+std::unique_ptr<IcmpEcho> MakeSystemIcmpEcho();
+
+}  // namespace tessel::platform

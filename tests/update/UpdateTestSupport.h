@@ -1,0 +1,70 @@
+#pragma once
+// What the update dialog tests share: a configurator state in a fresh AppDir whose texts are
+// their own indices ("#89"), so a caption from the wrong index shows at once.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/Prompts.h"
+#include "platform/StartProgram.h"
+#include "shell/AppState.h"
+#include "support/TempDir.h"
+
+namespace tessel::testing {
+
+inline QString Text(int index) {
+    return QStringLiteral("#%1").arg(index);
+}
+
+// One started program as the dialog handed it over.
+struct StartedProgram {
+    QString program;
+    QString commandLine;
+};
+
+class UpdateDialogTest : public ::testing::Test {
+  protected:
+    UpdateDialogTest() {
+        std::filesystem::create_directories(appDir());
+        state.SetAppDir(appDir());
+        state.UiTexts.items.clear();
+        for (int i = 0; i < kUiTextCount; ++i)
+            state.UiTexts.items.push_back("#" + std::to_string(i));
+        state.UiTexts.UiTextCount = kUiTextCount;
+        state.OpenConfiguration("Plant A");
+    }
+
+    std::filesystem::path appDir() const { return dir.path() / "Tessel App"; }
+
+    // Records each start instead of running anything; onStart runs where the program would.
+    platform::ProgramStarter Recorder() {
+        return [this](const QString& program, const QString& line) {
+            started.push_back({program, line});
+            if (onStart) onStart();
+        };
+    }
+
+    TempDir dir;
+    AppState state;
+    platform::FakePrompts prompts;
+    std::vector<StartedProgram> started;
+    std::function<void()> onStart;
+};
+
+// The child widget of that object name; fails the test when there is none.
+template <class W>
+W* Child(QObject& parent, const char* name) {
+    W* w = parent.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << "no control " << name;
+    return w;
+}
+
+}  // namespace tessel::testing
