@@ -1,0 +1,120 @@
+// tessel-cli: the configurator's device outputs without its window, for automation and batch
+// work. It compiles bank.bin of a configuration folder exactly as Update Device does and writes
+// GSD files exactly as the PROFIBUS GSD step does.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "localisation/ULanguage.h"
+#include "outputs/GsdText.h"
+#include "outputs/USaveBincc.h"
+#include "platform/AtomicFile.h"
+#include "platform/MakerSettings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tessel::platform::PathFromUtf8;
+using tessel::platform::PathToUtf8;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli --help";
+
+constexpr const char* kHelp =
+    "tessel-cli: the configurator's device outputs from the command line.\n"
+    "\n"
+    "  tessel-cli bank DIR\n"
+    "      Compiles the configuration folder DIR (its ParGen.xml and sdo.xml) into the\n"
+    "      configuration image, exactly as Update Device does, and writes DIR/bin/bank.bin\n"
+    "      (creating the bin folder when it is missing). Prints\n"
+    "      \"generation G, N bytes, PATH\". On an error the earlier bank.bin stays as it was.\n"
+    "\n"
+    "  tessel-cli gsd DIR FILE\n"
+    "      Writes the PROFIBUS GSD file for the byte counts in DIR/ParGen.xml to FILE, with\n"
+    "      \".gsd\" appended unless FILE already ends in it (any letter case); an existing file\n"
+    "      is replaced. Prints the path written.\n"
+    "\n"
+    "  tessel-cli --help\n"
+    "      Shows this text.\n"
+    "\n"
+    "The vendor lines of the GSD file come from Maker.xml beside this program, when present.\n"
+    "Exit status: 0 done, 1 the command failed (the reason is on standard error),\n"
+    "2 unknown command or missing arguments.\n";
+
+// Folder of the running program, where Maker.xml lives.
+fs::path ProgramDir(const char* argv0) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self.parent_path();
+    return fs::absolute(fs::path(argv0), ec).parent_path();
+}
+
+std::string Text155() {
+    tessel::UiTextTable texts;
+    tessel::FillDefaultTexts(texts);
+    return texts[155];
+}
+
+int Bank(const fs::path& dir) {
+    if (!fs::is_directory(dir)) {
+        throw tessel::platform::FileError("The configuration folder \"" + PathToUtf8(dir) +
+                                          "\" does not exist.");
+    }
+    tessel::outputs::USaveBincc compiler;
+    compiler.Compile_Bin(dir / "ParGen.xml", dir / "sdo.xml");
+    // Only after a successful compilation, so a failed one leaves the folder as it was.
+    std::error_code ec;
+    fs::create_directory(dir / "bin", ec);
+    if (ec) {
+        throw tessel::platform::FileError("Cannot create \"" + PathToUtf8(dir / "bin") +
+                                          "\": " + ec.message());
+    }
+    compiler.Save_Bin(dir);
+    std::cout << "generation " << compiler.Generation() << ", " << compiler.ImageLength()
+              << " bytes, " << PathToUtf8(dir / "bin" / "bank.bin") << "\n";
+    return kExitOk;
+}
+
+int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir) {
+    const auto counts = tessel::outputs::ReadGsdCounts(dir / "ParGen.xml");
+    if (!counts) {
+        std::cerr << Text155() << "\n";
+        return kExitFailed;
+    }
+    const fs::path target = PathFromUtf8(tessel::outputs::WithGsdExtension(file));
+    tessel::outputs::Write_GSD(target, *counts, tessel::platform::LoadMakerSettings(programDir));
+    std::cout << PathToUtf8(target) << "\n";
+    return kExitOk;
+}
+
+int Run(const std::vector<std::string>& args, const fs::path& programDir) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kHelp;
+        return kExitOk;
+    }
+    if (args.size() == 2 && args[0] == "bank") return Bank(PathFromUtf8(args[1]));
+    if (args.size() == 3 && args[0] == "gsd")
+        return Gsd(PathFromUtf8(args[1]), args[2], programDir);
+    std::cerr << kUsage << "\n";
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return Run(args, ProgramDir(argv[0]));
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return kExitFailed;
+    }
+}
