@@ -1,1 +1,140 @@
-// being written
+#include "shell/UNew_Project.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "platform/AtomicFile.h"
+#include "platform/PathComponent.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+#include "shell/AppState.h"
+
+namespace tessel {
+namespace {
+
+using platform::Q;
+
+constexpr int kClientWidth = 331;
+constexpr int kClientHeight = 162;
+
+// What became of an attempt to create the configuration folder.
+enum class CreateResult { Created, AlreadyExists, Refused };
+
+CreateResult CreateConfigurationFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return CreateResult::AlreadyExists;
+    // One level only: a missing PROJECTS folder makes this fail like a refused name.
+    const bool created = std::filesystem::create_directory(folder, ec);
+    if (ec) return CreateResult::Refused;
+    // Not created and no error: another program made the folder in the meantime.
+    return created ? CreateResult::Created : CreateResult::AlreadyExists;
+}
+
+}  // namespace
+
+TFNew_Project::TFNew_Project(AppState& state, platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts) {
+    FormCreate();
+    Set_Lang();
+}
+
+void TFNew_Project::FormCreate() {
+    setObjectName("FNew_Project");
+    setFixedSize(kClientWidth, kClientHeight);
+
+    auto* title = new QWidget(this);
+    title->setObjectName("P_Title");
+    title->setGeometry(0, 0, kClientWidth, 56);
+    title->setAutoFillBackground(true);
+    title->setBackgroundRole(QPalette::Base);
+    L_SW_Code = new QLabel(Q(SoftwareCode), title);
+    L_SW_Code->setObjectName("L_SW_Code");
+    L_SW_Code->setGeometry(10, 4, 300, 26);
+    QFont codeFont = L_SW_Code->font();
+    codeFont.setBold(true);
+    codeFont.setPointSize(14);
+    L_SW_Code->setFont(codeFont);
+    L_SW_Desc = new QLabel(title);
+    L_SW_Desc->setObjectName("L_SW_Desc");
+    L_SW_Desc->setGeometry(10, 32, 310, 18);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(16, 68, 299, 16);
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName("E_New_Proj");
+    E_New_Proj->setGeometry(16, 86, 299, 22);
+
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setGeometry(155, 122, 75, 28);
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_Cancel->setGeometry(240, 122, 75, 28);
+    // Enter is handled by the name field alone; a default button would run OK a second time.
+    for (QPushButton* button : {Btn_OK, Btn_Cancel}) button->setAutoDefault(false);
+
+    // E_New_ProjKeyPress: Enter in the name field is the OK button.
+    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFNew_Project::Set_Lang() {
+    setWindowTitle(Q(state_.T(25)));
+    L_SW_Desc->setText(Q(state_.T(26)));
+    Label1->setText(Q(state_.T(27)));
+    E_New_Proj->setToolTip(Q(state_.T(177)));
+    Btn_OK->setText(Q(state_.T(28)));
+    Btn_OK->setToolTip(Q(state_.T(178)));
+    Btn_Cancel->setText(Q(state_.T(29)));
+    Btn_Cancel->setToolTip(Q(state_.T(179)));
+}
+
+void TFNew_Project::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFNew_Project::FormShow() {
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick() {
+    // The name is used exactly as typed: not trimmed, so trailing blanks stay part of it.
+    const std::string name = platform::S(E_New_Proj->text());
+    if (name.empty()) {
+        prompts_.Error(this, Q(state_.T(32)));
+        return;
+    }
+    // A name must stay one folder directly under PROJECTS ("../x" and "a/b" would leave it) and
+    // must not carry characters that would later break the updater's command line.
+    if (!platform::IsPlainPathComponent(name)) {
+        prompts_.Error(this, Q(state_.T(30)));
+        return;
+    }
+    const std::filesystem::path folder = state_.ProjectsDir / platform::PathFromUtf8(name);
+    switch (CreateConfigurationFolder(folder)) {
+        case CreateResult::AlreadyExists:
+            prompts_.Error(this, Q(state_.T(31)));
+            return;
+        case CreateResult::Refused:
+            prompts_.Error(this, Q(state_.T(30)));
+            return;
+        case CreateResult::Created:
+            break;
+    }
+    // bin receives bank.bin; a failure here surfaces when the image is written there.
+    std::error_code ec;
+    std::filesystem::create_directories(folder / "bin", ec);
+    state_.OpenConfiguration(name);
+    accept();
+}
+
+}  // namespace tessel
