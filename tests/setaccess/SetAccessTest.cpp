@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -316,11 +317,18 @@ TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {
         });
         guard.start(0);
         EXPECT_EQ(dlg.exec(), QDialog::Rejected) << c.content;
+        guard.stop();
         EXPECT_FALSE(opened) << c.content;
         ASSERT_EQ(prompts.errors.size(), 1u) << c.content;
         EXPECT_NE(S(prompts.errors[0]).find(c.reason), std::string::npos) << S(prompts.errors[0]);
         EXPECT_EQ(RowOf(*dlg.ASG_Read, 1), kept) << c.content;
         EXPECT_EQ(dlg.Byte_IN, 244) << c.content;
+
+        // A showing that bypasses exec() reports the same and closes again at once.
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(dlg.isVisible()) << c.content;
+        EXPECT_EQ(prompts.errors.size(), 2u) << c.content;
     }
 }
 
