@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 #include "localisation/ULanguage.h"
+#include "platform/ActionGuard.h"
 #include "platform/AtomicFile.h"
 #include "platform/PathComponent.h"
 #include "platform/Prompts.h"
@@ -98,11 +99,13 @@ TFSoftOptions::TFSoftOptions(AppState& state, platform::Prompts& prompts,
     BuildSoftSettingsPage();
     // The software settings are carried through unchanged; the user never reaches their page.
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Soft_Settings), false);
+    for (QCheckBox* box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
+        connect(box, &QCheckBox::toggled, this, [this] { CB_En_ConClick(); });
 
     Btn_OK = Named<QPushButton>(this, "Btn_OK");
     Btn_OK->setGeometry(kClientWidth - 200, kClientHeight - 44, 90, 32);
     Btn_OK->setDefault(true);
-    connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_OKClick(); }); });
     Btn_Cancel = Named<QPushButton>(this, "Btn_Cancel");
     Btn_Cancel->setGeometry(kClientWidth - 100, kClientHeight - 44, 90, 32);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -159,7 +162,8 @@ void TFSoftOptions::BuildLanguagePage() {
     Btn_Next = Named<QPushButton>(TS_Language, "Btn_Next");
     Btn_Next->setGeometry(350, 200, 90, 28);
     for (QPushButton* button : {Btn_Prev, Btn_Next})
-        connect(button, &QPushButton::clicked, this, [this, button] { Btn_NextClick(button); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { Guarded([this, button] { Btn_NextClick(button); }); });
 }
 
 void TFSoftOptions::BuildConnectionPage() {
@@ -172,13 +176,15 @@ void TFSoftOptions::BuildConnectionPage() {
     CB_Update->setGeometry(40, 44, 400, 22);  // indented: it depends on CB_En_Con
     Btn_Check_Update = Named<QPushButton>(TS_Con_Options, "Btn_Check_Update");
     Btn_Check_Update->setGeometry(16, 90, 280, 30);
-    connect(Btn_Check_Update, &QPushButton::clicked, this, [this] { Btn_Check_UpdateClick(); });
+    connect(Btn_Check_Update, &QPushButton::clicked, this,
+            [this] { Guarded([this] { Btn_Check_UpdateClick(); }); });
     LL_Check_Update = PlainLabel(TS_Con_Options, "LL_Check_Update");
     LL_Check_Update->setGeometry(16, 128, 420, 40);
     LL_Check_Update->setWordWrap(true);
     LL_Check_Update->setOpenExternalLinks(false);
-    connect(LL_Check_Update, &QLabel::linkActivated, this,
-            [this](const QString& link) { LL_Check_UpdateLinkClick(link); });
+    connect(LL_Check_Update, &QLabel::linkActivated, this, [this](const QString& link) {
+        Guarded([this, link] { LL_Check_UpdateLinkClick(link); });
+    });
 }
 
 void TFSoftOptions::BuildSoftSettingsPage() {
@@ -192,9 +198,6 @@ void TFSoftOptions::BuildSoftSettingsPage() {
     CB_DoubleClick_Auto_Size->setGeometry(16, 44, 420, 22);
     CB_DoubleClick_Auto_Size->setText(
         QStringLiteral("Enable Auto Size of Table Columns by Double Click"));
-
-    for (QCheckBox* box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
-        connect(box, &QCheckBox::toggled, this, [this] { CB_En_ConClick(); });
 }
 
 void TFSoftOptions::Set_Lang() {
@@ -291,7 +294,7 @@ bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < kLanguageSlots; ++i) {
             if (watched == I_L[i] || watched == L_L[i]) {
-                LangClick(i + 1);
+                Guarded([this, i] { LangClick(i + 1); });
                 return true;
             }
         }
@@ -336,6 +339,11 @@ void TFSoftOptions::Btn_OKClick() {
     state_.JumpFieldOnEnter = CB_Soft_Set_Jump_Table->isChecked();
     state_.AutoSizeOnDoubleClick = CB_DoubleClick_Auto_Size->isChecked();
     accept();
+}
+
+// Every user action runs under the general error report, so no error crosses the event loop.
+void TFSoftOptions::Guarded(const std::function<void()>& action) {
+    platform::RunGuarded(prompts_, this, action);
 }
 
 bool TFSoftOptions::Check_Version() {

@@ -76,6 +76,7 @@ class TFSoftOptions : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void Guarded(const std::function<void()>& action);
     void BuildTitlePanel();
     void BuildLanguagePage();
     void BuildConnectionPage();

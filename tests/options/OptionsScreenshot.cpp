@@ -1,6 +1,5 @@
 // Renders the Language page of the Software Options dialog to a PNG, for the documentation.
 // Usage: options_screenshot <LANGUAGE folder> <out.png> [language in use] [tab index]
-// Run with QT_QPA_PLATFORM=offscreen.
 #include <cstdio>
 
 #include <QApplication>
@@ -13,6 +12,8 @@
 #include "shell/USoftOptions.h"
 
 int main(int argc, char** argv) {
+    // Offscreen unless told otherwise: also when CTest lists the tests without its environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <LANGUAGE folder> <out.png> [language] [tab]\n", argv[0]);

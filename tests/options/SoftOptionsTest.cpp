@@ -6,8 +6,10 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -43,6 +45,17 @@ void WriteFlag(const fs::path& file, QColor colour) {
 
 bool Shown(const QWidget* w) {
     return !w->isHidden();
+}
+
+// A mouse press and release at the widget's top left corner.
+void LeftClick(QWidget* w) {
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
 }
 
 class SoftOptions : public ::testing::Test {
@@ -185,14 +198,15 @@ TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
     struct Case {
         bool yes;
         bool ok;
+        bool clickFlag;  // the flag or the name: both choose
         int changes;
         const char* savedName;
         const char* caption;
         const char* selected;
     } cases[] = {
-        {false, true, 0, "English", "Software Options", "Selected Language : English"},
-        {true, false, 1, "English", "Software-Optionen", "Gewählte Sprache : Deutsch"},
-        {true, true, 1, "Deutsch", "Software-Optionen", "Gewählte Sprache : Deutsch"},
+        {false, true, false, 0, "English", "Software Options", "Selected Language : English"},
+        {true, false, true, 1, "English", "Software-Optionen", "Gewählte Sprache : Deutsch"},
+        {true, true, false, 1, "Deutsch", "Software-Optionen", "Gewählte Sprache : Deutsch"},
     };
     WriteText(state.LanguageDir / "Deutsch.lng",
               "STR38 = Software-Optionen\r\nSTR42 = Gewählte Sprache : ¶\r\n");
@@ -207,7 +221,7 @@ TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
         prompts.confirmAnswers = {c.yes};
         Dialog().FormShow();
 
-        Dialog().LangClick(1);
+        LeftClick(Find<QLabel>(c.clickFlag ? "I_L1" : "L_L1"));
         ASSERT_EQ(prompts.questions.size(), 1u);
         EXPECT_EQ(prompts.questions[0],
                   "Do you want to change the Language from English to Deutsch?");
