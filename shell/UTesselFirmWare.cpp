@@ -8,6 +8,7 @@
 #include "editors/USetAccess.h"
 #include "outputs/UProfibus_GSD.h"
 #include "platform/ActionGuard.h"
+#include "platform/AtomicFile.h"
 #include "platform/OpenUrl.h"
 #include "platform/QtText.h"
 #include "project/ParGenFile.h"
@@ -254,7 +255,7 @@ void TFTesselFirmWare::Btn_Click(QObject* sender) {
     } else if (sender == Btn_Set_Access) {
         setAccess_->exec();
     } else if (sender == Btn_PROFIBUS_GSD) {
-        Create_GSD(state_, prompts_, this);
+        outputs::Create_GSD(state_, prompts_, this);
     } else if (sender == Btn_CreateBin) {
         Update_Device();
     }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QLabel>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
