@@ -1,0 +1,233 @@
+// The road of one update through the running configurator (offscreen): a new configuration, its
+// communication settings and register map, Update Device, the update dialog of its generation,
+// and the updater program that the dialog starts.
+//   Generation 0: the real Ser_4810_Update loads a bootsim device over a pseudo-terminal.
+//   Generation 1: a stand-in Lanflash checks that Lanflash.xml was ready when it started.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "editors/UParGen.h"
+#include "editors/USetAccess.h"
+#include "platform/IcmpEcho.h"
+#include "platform/Prompts.h"
+#include "shell/UNew_Project.h"
+#include "shell/UTesselFirmWare.h"
+#include "support/TempDir.h"
+#include "update/UBootSer.h"
+#include "update/UBootTCP.h"
+
+namespace tessel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFirmwareRegionSize = 128 * 1024;
+constexpr std::size_t kConfigurationRegionSize = 16 * 1024;
+
+std::string Firmware(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    return bytes;
+}
+
+constexpr std::size_t kBlockSize = 128;
+
+// Checks a dumped region: the image from its start, the last block filled up however the
+// updater fills it, and erased memory (0xFF) behind. Reports the first wrong offset only.
+::testing::AssertionResult HoldsImage(const std::string& region, const std::string& image,
+                                      std::size_t regionSize) {
+    if (region.size() != regionSize)
+        return ::testing::AssertionFailure() << "region of " << region.size() << " bytes";
+    const std::size_t used = (image.size() + kBlockSize - 1) / kBlockSize * kBlockSize;
+    for (std::size_t i = 0; i < regionSize; ++i) {
+        const bool ok =
+            i < image.size() ? region[i] == image[i] : (i < used || region[i] == '\xFF');
+        if (!ok)
+            return ::testing::AssertionFailure() << "byte " << i << " is 0x" << std::hex
+                                                 << (static_cast<unsigned>(region[i]) & 0xFF);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+template <class W>
+W* Child(QObject& parent, const char* name) {
+    W* w = parent.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << "no control " << name;
+    return w;
+}
+
+// Answers echoes to the loopback address only; the ping itself is tested on its own.
+class LoopbackEcho : public platform::IcmpEcho {
+  public:
+    std::size_t Echo(const std::string& host, std::string_view data,
+                     std::chrono::milliseconds) override {
+        return host == "127.0.0.1" ? data.size() : 0;
+    }
+};
+
+// bootsim on a pseudo-terminal; it ends, writing its memory dump, when its input is closed.
+class BootSim {
+  public:
+    explicit BootSim(const fs::path& dumpDir) {
+        process_.setProgram(QStringLiteral(TESSEL_BIN_DIR "/bootsim"));
+        process_.setArguments({"--dump", QString::fromStdString(dumpDir.string())});
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start();
+        if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
+            pty_ = QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    ~BootSim() { Stop(); }
+    const QString& Pty() const { return pty_; }
+    bool Stop() {
+        if (process_.state() == QProcess::NotRunning) return true;
+        process_.closeWriteChannel();
+        return process_.waitForFinished(10000);
+    }
+
+  private:
+    QProcess process_;
+    QString pty_;
+};
+
+class UpdateRoadTest : public ::testing::Test {
+  protected:
+    UpdateRoadTest() {
+        qputenv("TESSEL_UPDATER_AUTOCLOSE", "1");  // the updater closes itself when done
+        fs::create_directories(appDir);
+        window = std::make_unique<TFTesselFirmWare>(appDir, prompts);
+        window->SetStartProgramCap(std::chrono::seconds(60));
+    }
+
+    AppState& State() { return window->State(); }
+
+    void Click(const char* button) { window->Btn_Click(Child<QToolButton>(*window, button)); }
+
+    // Runs `act` inside the dialog's modal showing; the dialog is closed afterwards in any case,
+    // so a step that fails cannot leave the test waiting.
+    static void WhenShown(QDialog& dialog, std::function<void()> act) {
+        QTimer::singleShot(0, &dialog, [&dialog, act] {
+            act();
+            if (dialog.isVisible()) dialog.done(QDialog::Rejected);
+        });
+    }
+
+    // Steps 1 to 3 of the main window: a new configuration, its settings, a register map.
+    void CreateConfiguration(int generation) {
+        TFNew_Project& create = window->NewProjectDialog();
+        WhenShown(create, [&] {
+            Child<QLineEdit>(create, "E_New_Proj")->setText("Plant A");
+            create.Btn_OKClick();
+        });
+        Click("Btn_New");
+        ASSERT_TRUE(State().HasActiveConf());
+
+        TFParGen& settings = window->ParGenDialog();
+        WhenShown(settings, [&] {
+            Child<QComboBox>(settings, "CB_Select_Device")->setCurrentIndex(generation);
+            Child<QLineEdit>(settings, "E_B_IN_PROFI_Slave")->setText("16");
+            Child<QLineEdit>(settings, "E_B_OUT_PROFI_Slave")->setText("8");
+            settings.Btn_OKClick();
+        });
+        Click("Btn_Prm_Gen");
+
+        TFSetAccess& access = window->SetAccessDialog();
+        WhenShown(access, [&] {
+            const char* read[] = {"0", "0", "1"};
+            const char* write[] = {"100", "2", "3"};
+            for (int c = 0; c < 3; ++c) {
+                access.ASG_Read->item(0, c + 1)->setText(read[c]);
+                access.ASG_Write->item(0, c + 1)->setText(write[c]);
+            }
+            access.Btn_OKClick();
+        });
+        Click("Btn_Set_Access");
+        ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front().toStdString();
+    }
+
+    fs::path BankBin() { return State().ActiveConfDir / "bin" / "bank.bin"; }
+
+    TempDir dir;
+    const fs::path appDir = dir.path() / "Tessel App";
+    platform::FakePrompts prompts;
+    std::unique_ptr<TFTesselFirmWare> window;
+};
+
+TEST_F(UpdateRoadTest, Generation0LoadsFirmwareAndBankBinIntoTheDevice) {
+    fs::copy_file(TESSEL_BIN_DIR "/Ser_4810_Update", appDir / "Ser_4810_Update");
+    const std::string firmware = Firmware(5000);  // not a whole number of 128-byte blocks
+    dir.Write("Tessel App/MASTER/sim4810.sim", firmware);
+    const fs::path dumps = dir.path() / "device";
+    fs::create_directories(dumps);
+    BootSim device(dumps);
+    ASSERT_FALSE(device.Pty().isEmpty()) << "bootsim gave no terminal";
+
+    CreateConfiguration(0);
+    TFBootSer& serial = window->BootSerDialog();
+    serial.UsePortLister([&] {
+        return std::vector<platform::PortInfo>{{"bootsim", device.Pty()}};
+    });
+    bool shown = false;
+    WhenShown(serial, [&] {
+        shown = true;
+        serial.Btn_NextClick();
+        serial.Btn_UpdateClick();  // returns once the updater has ended
+    });
+    Click("Btn_CreateBin");
+    ASSERT_TRUE(shown) << "Update Device opened no serial dialog";
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front().toStdString();
+
+    ASSERT_TRUE(device.Stop());
+    const std::string bank = ReadFile(BankBin());
+    ASSERT_FALSE(bank.empty());
+    EXPECT_TRUE(HoldsImage(ReadFile(dumps / "region0.bin"), firmware, kFirmwareRegionSize));
+    EXPECT_TRUE(HoldsImage(ReadFile(dumps / "region1.bin"), bank, kConfigurationRegionSize));
+}
+
+TEST_F(UpdateRoadTest, Generation1WritesLanflashXmlBeforeStartingTheEthernetUpdater) {
+    fs::copy_file(TESSEL_STANDIN_DIR "/Lanflash", appDir / "Lanflash");
+    dir.Write("Tessel App/MASTER/sim4810K.sim", Firmware(300));
+
+    CreateConfiguration(1);
+    TFBootTCP& ethernet = window->BootTcpDialog();
+    ethernet.UseEchoLayer(std::make_unique<LoopbackEcho>());
+    bool shown = false;
+    WhenShown(ethernet, [&] {
+        shown = true;
+        const char* octets[] = {"127", "0", "0", "1"};
+        for (int i = 0; i < 4; ++i)
+            Child<QLineEdit>(ethernet, ("E_IP" + std::to_string(i + 1)).c_str())
+                ->setText(octets[i]);
+        ethernet.LbButton1Click();
+        ethernet.LbButton2Click();
+        ethernet.LbButton4Click();  // returns once the stand-in has ended
+    });
+    Click("Btn_CreateBin");
+    ASSERT_TRUE(shown) << "Update Device opened no Ethernet dialog";
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front().toStdString();
+
+    EXPECT_EQ(ReadFile(BankBin()).size(), 6144u);
+    EXPECT_EQ(ReadFile(appDir / "Lanflash.report"),
+              "arguments 0\n"
+              "xml present\n"
+              "ip 127.0.0.1\n"
+              "file " +
+                  (appDir / "MASTER" / "sim4810K.sim").string() +
+                  " present\n"
+                  "file " +
+                  BankBin().string() + " present\n");
+    EXPECT_EQ(State().LastIpAddress, "127.0.0.1");
+}
+
+}  // namespace
+}  // namespace tessel::testing
