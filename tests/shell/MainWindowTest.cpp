@@ -20,8 +20,12 @@ UiTextTable Defaults() {
     return t;
 }
 
-QString Text(QWidget& w, const char* name) { return w.findChild<QLabel*>(name)->text(); }
-QToolButton* Button(QWidget& w, const char* name) { return w.findChild<QToolButton*>(name); }
+QString Text(QWidget& w, const char* name) {
+    return w.findChild<QLabel*>(name)->text();
+}
+QToolButton* Button(QWidget& w, const char* name) {
+    return w.findChild<QToolButton*>(name);
+}
 
 TEST(MainWindow, FirstStartInAnEmptyFolder) {
     TempDir dir;
@@ -54,8 +58,9 @@ TEST(MainWindow, FirstStartInAnEmptyFolder) {
 
 TEST(MainWindow, RestoresTheSavedConfigurationOnlyWhenItsFolderExists) {
     TempDir dir;
-    dir.Write("Tessel.xml",
-              "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj></Conf_Settings>");
+    dir.Write(
+        "Tessel.xml",
+        "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj></Conf_Settings>");
     platform::FakePrompts prompts;
     {
         TFTesselFirmWare w(dir.path(), prompts);
@@ -93,7 +98,8 @@ TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
     TempDir dir;
     platform::FakePrompts prompts;
     TFTesselFirmWare w(dir.path(), prompts);
-    for (const char* name : {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
+    for (const char* name :
+         {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
         prompts.errors.clear();
         w.Btn_Click(Button(w, name));
         ASSERT_EQ(prompts.errors.size(), 1u) << name;
