@@ -94,16 +94,23 @@ TEST_F(NewConfDialog, CreatesTheFolderWithBinAndOpensItUnderTheExactName) {
 }
 
 TEST_F(NewConfDialog, EnterInTheNameFieldIsOkOnce) {
+    MakeConfFolder("Press");
     Show();
     dlg_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+
+    // A refused name shows its box once: Enter must not also reach a default button.
     QTest::keyClicks(name_, "Press");
     QTest::keyClick(name_, Qt::Key_Return);
+    EXPECT_EQ(prompts_.errors, std::vector<QString>{Msg(31)});
+    EXPECT_TRUE(dlg_->isVisible());
 
-    EXPECT_TRUE(prompts_.errors.empty()) << "a second OK would report the folder as existing";
+    QTest::keyClicks(name_, " 2");
+    QTest::keyClick(name_, Qt::Key_Enter);
+    EXPECT_EQ(prompts_.errors.size(), 1u);
     EXPECT_EQ(dlg_->result(), QDialog::Accepted);
-    EXPECT_TRUE(fs::is_directory(state_.ProjectsDir / "Press" / "bin"));
-    EXPECT_EQ(state_.ActiveConfName, "Press");
+    EXPECT_TRUE(fs::is_directory(state_.ProjectsDir / "Press 2" / "bin"));
+    EXPECT_EQ(state_.ActiveConfName, "Press 2");
 }
 
 struct RefusedName {
