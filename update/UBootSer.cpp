@@ -1,5 +1,7 @@
 #include "update/UBootSer.h"
 
+#include <initializer_list>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -8,7 +10,6 @@
 #include <QToolButton>
 
 #include "platform/ActionGuard.h"
-#include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "shell/AppState.h"
@@ -16,6 +17,7 @@
 #include "update/UpdaterCommandLine.h"
 
 namespace tessel {
+
 TFBootSer::TFBootSer(AppState& state, platform::Prompts& prompts, platform::ProgramStarter start,
                      QWidget* parent, PortLister portLister)
     : QDialog(parent),

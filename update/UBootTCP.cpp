@@ -1,5 +1,7 @@
 #include "update/UBootTCP.h"
 
+#include <initializer_list>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
