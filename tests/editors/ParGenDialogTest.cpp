@@ -481,6 +481,16 @@ TEST_F(ParGenDialog, LayoutFollowsGenerationAndCollapsedSections) {
     EXPECT_FALSE(dlg_->Is_Change) << "collapsing and expanding change nothing";
 }
 
+TEST_F(ParGenDialog, ActivationBringsATitleBarAboveTheScreenBackDown) {
+    Show();
+    dlg_->move(40, -30);
+    dlg_->FormActivate();
+    EXPECT_EQ(dlg_->frameGeometry().topLeft(), QPoint(40, 0));
+    dlg_->move(40, 25);
+    dlg_->FormActivate();
+    EXPECT_EQ(dlg_->frameGeometry().topLeft(), QPoint(40, 25)) << "a window on screen stays put";
+}
+
 TEST_F(ParGenDialog, DotKeyMovesAlongTheOctetChain) {
     Show();
     dlg_->activateWindow();
