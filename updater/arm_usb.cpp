@@ -121,6 +121,7 @@ void Tarm_SER::Write_Step() {
         if (std::ferror(image_.get())) return Finish(false);
     }
     resend_ = false;
+    Note_Try();
     if (Send_Block(memory_, address_.load()) && Wait_Ack()) {
         Block_Done();
         if (address_.load() >= end_address_.load()) Finish(true);
@@ -132,6 +133,7 @@ void Tarm_SER::Write_Step() {
 
 void Tarm_SER::Read_Step() {
     if (address_.load() >= end_address_.load()) return Finish(true);
+    Note_Try();
     if (Send_Command(memory_, address_.load(), Block_Size, Command_Read) && Receive_Block()) {
         if (!read_back_.Append(block_.data(), block_length_)) return Finish(false);
         Block_Done();
@@ -143,7 +145,8 @@ void Tarm_SER::Read_Step() {
 }
 
 void Tarm_SER::Read_Protection_Step() {
-    // One try only: a device that does not answer reads as 0, since the block was cleared.
+    // One try only. A device that does not answer reads as 0, since the block was cleared; a
+    // spoiled reply gives the bytes as decoded, which are refused unless they happen to be right.
     Send_Command(Program_Memory, Protection_Address, Block_Size, Command_Read) && Receive_Block();
     protection_word_.store(Protection_Word_Of(block_));
     Finish(true);
@@ -155,13 +158,16 @@ void Tarm_SER::Block_Done() {
     block_first_try_.reset();
 }
 
+void Tarm_SER::Note_Try() {
+    if (!block_first_try_) block_first_try_ = pacer_.Now();
+}
+
 // Counts a failed try of the current block; true when the block, and so the transfer, is lost.
 bool Tarm_SER::Give_Up_Block() {
     if (stopping_.load()) return true;
     ++block_failures_;
-    auto now = pacer_.Now();
-    if (!block_first_try_) block_first_try_ = now;
-    return block_failures_ > Max_Block_Retries || now - *block_first_try_ >= Block_Give_Up_Time;
+    return block_failures_ > Max_Block_Retries ||
+           pacer_.Now() - *block_first_try_ >= Block_Give_Up_Time;
 }
 
 void Tarm_SER::Finish(bool ok) {

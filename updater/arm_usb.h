@@ -75,6 +75,7 @@ class Tarm_SER {
     void Read_Step();
     void Read_Protection_Step();
     void Finish(bool ok);
+    void Note_Try();
     bool Give_Up_Block();
     void Block_Done();
 

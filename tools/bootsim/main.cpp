@@ -52,6 +52,8 @@ class Simulator {
     unsigned long frames_ = 0;
     unsigned long chars_in_ = 0;
     unsigned long chars_out_ = 0;
+    unsigned long spoiled_ = 0;
+    unsigned long dropped_ = 0;
 };
 
 void Simulator::On_Input(std::string_view text, Clock::time_point read_at) {
@@ -74,10 +76,16 @@ bool Simulator::Chance(double percent) {
 void Simulator::Answer(std::string_view frame, Clock::time_point arrived) {
     ++frames_;
     if (options_.Stop_After && frames_ > *options_.Stop_After) return;
-    if (Chance(options_.Drop_Percent)) return;
+    if (Chance(options_.Drop_Percent)) {
+        ++dropped_;
+        return;
+    }
     Reply reply = device_.Handle(frame);
     std::string text = reply.Text;
-    if (Chance(options_.Corrupt_Percent)) text = Corrupt(reply, static_cast<unsigned>(random_()));
+    if (Chance(options_.Corrupt_Percent)) {
+        text = Corrupt(reply, static_cast<unsigned>(random_()));
+        ++spoiled_;
+    }
     std::this_thread::sleep_until(arrived + std::chrono::milliseconds(options_.Delay_Ms));
     Send(text);
 }
@@ -115,7 +123,8 @@ void Simulator::Dump() const {
 
 void Simulator::Report() const {
     std::cerr << "bootsim: frames " << frames_ << ", characters received " << chars_in_
-              << ", characters sent " << chars_out_ << std::endl;
+              << ", characters sent " << chars_out_ << ", replies spoiled " << spoiled_
+              << ", frames dropped " << dropped_ << std::endl;
 }
 
 // Standard input ends the simulator only when it is a pipe or a terminal: started with
