@@ -90,7 +90,9 @@ TEST(MainWindow, UpdateTimerRunsOnlyWithBothFlags) {
         platform::FakePrompts prompts;
         TFTesselFirmWare w(dir.path(), prompts);
         EXPECT_EQ(w.Timer_Update().isActive(), c.active) << c.internet << c.update;
-        if (c.active) EXPECT_EQ(w.Timer_Update().interval(), 60000);
+        if (c.active) {
+            EXPECT_EQ(w.Timer_Update().interval(), 60000);
+        }
     }
 }
 
