@@ -1,0 +1,133 @@
+#pragma once
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "updater/support/Child.h"
+
+// What both updater benchmarks share: a scratch folder with a firmware image and bank.bin, a
+// bootsim device, and the updater started on it with every status line time-stamped.
+namespace updater_bench {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+inline const std::string Updater = TESSEL_BIN_DIR "/Ser_4810_Update";
+inline const std::string Simulator = TESSEL_BIN_DIR "/bootsim";
+
+inline std::string Bytes(std::size_t length, unsigned seed) {
+    std::string bytes(length, '\0');
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (auto& b : bytes) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+inline std::string Read_File(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Stamped_Line {
+    double Seconds;  // since the updater was started
+    std::string Text;
+};
+
+class Bench_Run {
+  public:
+    Bench_Run(const char* name, std::size_t firmware_length, std::size_t bank_length,
+              std::vector<std::string> device_switches)
+        : root_(fs::temp_directory_path() /
+                (std::string(name) + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "bin");
+        firmware_ = Bytes(firmware_length, 1);
+        bank_ = Bytes(bank_length, 2);
+        std::ofstream(Firmware(), std::ios::binary) << firmware_;
+        std::ofstream(root_ / "bin" / "bank.bin", std::ios::binary) << bank_;
+        std::vector<std::string> command = {Simulator, "--dump", (root_ / "dump").string()};
+        command.insert(command.end(), device_switches.begin(), device_switches.end());
+        device_ = std::make_unique<updater_test::Child>(
+            command, updater_test::Child_Options{{}, (root_ / "bootsim.err").string()});
+        port_ = device_->Read_Line(5s).value_or("");
+    }
+    ~Bench_Run() {
+        updater_.reset();
+        device_.reset();
+        fs::remove_all(root_);
+    }
+
+    std::string Firmware() const { return (root_ / "sim4810.sim").string(); }
+
+    // Starts the full update (both images, both verifications).
+    void Start_Update(bool autoclose) {
+        std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
+        if (autoclose) environment.push_back("TESSEL_UPDATER_AUTOCLOSE=1");
+        started_ = Clock::now();
+        updater_ = std::make_unique<updater_test::Child>(
+            std::vector<std::string>{Updater, port_, "FW", "FR", "PW", "PR", Firmware(),
+                                     (root_ / "bin").string() + "/"},
+            updater_test::Child_Options{environment, (root_ / "updater.err").string()});
+    }
+
+    // Collects status lines until `last` is printed or the updater ends; false when it did not
+    // come within the time limit.
+    bool Follow_Until(const std::string& last, std::chrono::seconds limit) {
+        auto deadline = Clock::now() + limit;
+        while (Clock::now() < deadline) {
+            auto line = updater_->Read_Line(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+            if (!line) return false;
+            lines_.push_back(
+                {std::chrono::duration<double>(Clock::now() - started_).count(), *line});
+            if (*line == last) return true;
+        }
+        return false;
+    }
+
+    const std::vector<Stamped_Line>& Lines() const { return lines_; }
+    std::optional<double> Time_Of(const std::string& text) const {
+        for (const auto& line : lines_) {
+            if (line.Text == text) return line.Seconds;
+        }
+        return std::nullopt;
+    }
+    updater_test::Child& Updater_Process() { return *updater_; }
+
+    // Ends the device; true when its memory holds both images.
+    bool Stop_Device_And_Check() {
+        device_->Terminate(10s);
+        std::string region0 = Read_File(root_ / "dump" / "region0.bin");
+        std::string region1 = Read_File(root_ / "dump" / "region1.bin");
+        return region0.compare(0, firmware_.size(), firmware_) == 0 &&
+               region1.compare(0, bank_.size(), bank_) == 0;
+    }
+    // A count from bootsim's closing report ("characters received 1234").
+    unsigned long Reported(const std::string& what) const {
+        std::smatch found;
+        std::string report = Read_File(root_ / "bootsim.err");
+        if (!std::regex_search(report, found, std::regex(what + " (\\d+)"))) return 0;
+        return std::stoul(found[1]);
+    }
+
+  private:
+    fs::path root_;
+    std::string firmware_;
+    std::string bank_;
+    std::string port_;
+    std::unique_ptr<updater_test::Child> device_;
+    std::unique_ptr<updater_test::Child> updater_;
+    Clock::time_point started_;
+    std::vector<Stamped_Line> lines_;
+};
+
+}  // namespace updater_bench
