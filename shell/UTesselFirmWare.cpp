@@ -48,6 +48,9 @@ TFTesselFirmWare::TFTesselFirmWare(const std::filesystem::path& appDir, platform
                                    QWidget* parent)
     : QWidget(parent), prompts_(prompts) {
     setObjectName("TFTesselFirmWare");
+    // A fixed-size window with only a close box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     starter_ = [this](const QString& program, const QString& line) {
         Start_Program(program, line, 0);
     };

@@ -1,5 +1,6 @@
 // The configurator's entry: one window thread; the main window creates every dialog once.
 #include <QApplication>
+#include <QScreen>
 
 #include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     const auto appDir =
         tessel::platform::PathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
     tessel::TFTesselFirmWare window(appDir, prompts);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    }
     window.show();
     return QApplication::exec();
 }
