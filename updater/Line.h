@@ -17,6 +17,7 @@ class Line {
     virtual bool Write(std::string_view bytes) = 0;
     virtual int Waiting() = 0;
     virtual std::string Read(int count) = 0;
+    virtual std::string Last_Error() const { return {}; }
 };
 
 class Pacer {

@@ -7,7 +7,8 @@
 
 // The updater's serial port over termios: 115200 bit/s, 8 data bits, no parity, 1 stop bit, raw,
 // no flow control of any kind. Pseudo-terminals are accepted, so the updater also runs against
-// the boot-loader simulator and socat/ser2net set-ups.
+// the boot-loader simulator and socat/ser2net set-ups. The kernel's terminal buffers (4 KiB)
+// hold far more than one frame (273 characters) or one reply (258), so none are sized here.
 namespace updater {
 
 inline constexpr std::chrono::milliseconds Write_Time_Limit{1000};
@@ -39,7 +40,7 @@ class SerialPort final : public Line {
     // Up to count characters that have already arrived, without waiting; empty when none.
     std::string Read(int count) override;
     // The system's reason for the last failed Open, Raise_Dtr or Write.
-    const std::string& Last_Error() const { return last_error_; }
+    std::string Last_Error() const override { return last_error_; }
 
   private:
     bool Fail(const std::string& what);

@@ -88,16 +88,23 @@ int Tarm_SER::Start_Read_Protection() {
 void Tarm_SER::Run() {
     Open_Port();
     while (!stopping_.load()) {
-        int request = request_.load(std::memory_order_acquire);
-        // Idle costs nothing: the thread sleeps until the window publishes a request.
-        if (request == Idle)
-            request_.wait(Idle, std::memory_order_acquire);
-        else if (request == Write)
-            Write_Step();
-        else if (request == Read)
-            Read_Step();
-        else if (request == Read_Protection)
-            Read_Protection_Step();
+        switch (request_.load(std::memory_order_acquire)) {
+            case Idle:
+                // Idle costs nothing: the thread sleeps until the window publishes a request.
+                request_.wait(Idle, std::memory_order_acquire);
+                break;
+            case Write:
+                Write_Step();
+                break;
+            case Read:
+                Read_Step();
+                break;
+            case Read_Protection:
+                Read_Protection_Step();
+                break;
+            default:
+                break;
+        }
     }
     if (Request() != Idle && Request() != Quit_Request) Finish(false);
 }
@@ -105,9 +112,8 @@ void Tarm_SER::Run() {
 void Tarm_SER::Open_Port() {
     port_ok_.store(0);
     if (!line_->Open(port_name_) || !line_->Raise_Dtr()) {
-        if (auto* port = dynamic_cast<SerialPort*>(line_.get())) {
-            std::cerr << "Ser_4810_Update: " << port->Last_Error() << std::endl;
-        }
+        // The window only says "Device Not Found"; the reason goes to the engineer's log.
+        std::cerr << "Ser_4810_Update: " << line_->Last_Error() << std::endl;
         return;
     }
     port_ok_.store(1, std::memory_order_release);

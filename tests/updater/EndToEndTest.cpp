@@ -293,6 +293,21 @@ TEST_F(UpdaterEndToEnd, DeviceThatStopsDuringReadBackEndsInErrorWithNothingLeft)
     EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(UpdaterEndToEnd, LineThatVanishesDuringTheWriteEndsInError) {
+    Put(Firmware(), Bytes(100 * 128, 10));
+    Put(Bank(), Bytes(300, 11));
+    std::string port = Start_Device({"--line-rate"});
+    Child updater({Updater, port, "FW", "FR", "PW", "PR", Firmware(), Bin_Folder()},
+                  {{"QT_QPA_PLATFORM=offscreen", "TESSEL_UPDATER_AUTOCLOSE=1"}, {}});
+    for (auto line = updater.Read_Line(Run_Limit); line; line = updater.Read_Line(Run_Limit)) {
+        if (*line == "FIRMWARE: Write in Progress...") break;
+    }
+    device_->Terminate(10s);  // the terminal goes away under the updater
+    ASSERT_EQ(updater.Wait(Run_Limit), std::optional<int>(0));
+    EXPECT_EQ(updater.Lines().back(), "FIRMWARE: Error");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 // A line that spoils, splits or delays replies still ends with both images verified.
 class FaultyLine : public UpdaterEndToEnd,
                    public ::testing::WithParamInterface<std::vector<std::string>> {};
