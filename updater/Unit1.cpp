@@ -203,9 +203,7 @@ void TFUpdate::Update_Firmware() {
     if (!Is_File(options_.Firmware_File)) {
         return Set_Part_Status(Status_Line::Firmware, Part_File_Missing);
     }
-    Write_Part(Status_Line::Firmware, 0, options_.Firmware_File,
-               Firmware_Read_Back_Name(options_.Firmware_File, Local_Time_Now()),
-               options_.Verify_Firmware);
+    Write_Part(Status_Line::Firmware, 0, options_.Firmware_File, options_.Verify_Firmware);
 }
 
 void TFUpdate::Update_Project() {
@@ -215,15 +213,12 @@ void TFUpdate::Update_Project() {
     // "bank.bin" and the file is reported missing, as the configurator would see it too.
     std::string bank = options_.Project_Folder + "bank.bin";
     if (!Is_File(bank)) return Set_Part_Status(Status_Line::Project, Part_File_Missing);
-    Write_Part(Status_Line::Project, 1, bank,
-               Project_Read_Back_Name(options_.Project_Folder, Local_Time_Now()),
-               options_.Verify_Project);
+    Write_Part(Status_Line::Project, 1, bank, options_.Verify_Project);
 }
 
 // Writes one image and, when asked, reads it back and compares. A write that did not start or
 // was given up shows "Error" and is not read back: the region holds no known image.
-void TFUpdate::Write_Part(Status_Line line, int region, const std::string& image,
-                          const std::string& read_back, bool verify) {
+void TFUpdate::Write_Part(Status_Line line, int region, const std::string& image, bool verify) {
     std::uint64_t length = 0;
     int started = worker_->Start_Write(region, image, length);
     Set_Part_Status(line, started == Start_Ok ? Part_Writing : Part_Error);
@@ -232,12 +227,17 @@ void TFUpdate::Write_Part(Status_Line line, int region, const std::string& image
     Wait(Step_Pause);
     if (!written) return;
     if (!verify) return Set_Part_Status(line, Part_Ok);
-    Verify_Part(line, region, image, length, read_back);
+    Verify_Part(line, region, image, length);
 }
 
 void TFUpdate::Verify_Part(Status_Line line, int region, const std::string& image,
-                           std::uint64_t length, const std::string& read_back) {
+                           std::uint64_t length) {
     GPB->setValue(0);
+    // Named after the moment the read-back starts.
+    const std::string read_back =
+        line == Status_Line::Firmware
+            ? Firmware_Read_Back_Name(options_.Firmware_File, Local_Time_Now())
+            : Project_Read_Back_Name(options_.Project_Folder, Local_Time_Now());
     int started = worker_->Start_Read(region, static_cast<std::uint32_t>(length), read_back);
     Set_Part_Status(line, started == Start_Ok ? Part_Reading : Part_Error);
     if (started == Start_Ok && !Run_Transfer(started)) {

@@ -63,10 +63,8 @@ class TFUpdate : public QWidget {
     bool Check_Device();
     void Update_Firmware();
     void Update_Project();
-    void Write_Part(Status_Line line, int region, const std::string& image,
-                    const std::string& read_back, bool verify);
-    void Verify_Part(Status_Line line, int region, const std::string& image, std::uint64_t length,
-                     const std::string& read_back);
+    void Write_Part(Status_Line line, int region, const std::string& image, bool verify);
+    void Verify_Part(Status_Line line, int region, const std::string& image, std::uint64_t length);
     bool Run_Transfer(int started);
     void Wait(std::chrono::milliseconds time);
     void Wait_Transfer();
