@@ -15,7 +15,8 @@ the updater as its port, for example:
 
 The device has 256 KiB of program memory, erased to 0xFF: firmware region 0x4000-0x23FFF,
 configuration region 0x24000-0x27FFF, protection word in the first four bytes at 0x3F000.
-Writes are acknowledged with three characters and "O.K.", reads answered in upper-case hex.
+Writes are acknowledged with three characters and "O.K.", reads answered in upper-case hex;
+a frame with a wrong check, or a write into the protection block or beyond, gets "ERR." instead.
 bootsim runs until it is stopped (SIGTERM, SIGINT, SIGHUP), until its standard input, when that
 is a pipe or a terminal, reaches its end, or until --exit-after has passed. At the end it prints
 what it exchanged on standard error.
@@ -30,7 +31,8 @@ Options:
   --pieces N          send each reply in N pieces ...
   --piece-gap MS      ... MS milliseconds apart (default 3)
   --seed N            seed of the fault choices (default 1), so a run can be repeated
-  --dump DIR          at the end write DIR/region0.bin (128 KiB) and DIR/region1.bin (16 KiB)
+  --dump DIR          at the end (also when stopped by a signal) write DIR/region0.bin
+                      (128 KiB) and DIR/region1.bin (16 KiB)
   --exit-after SECS   end after SECS seconds
   --help              this text
 )";
