@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "localisation/ULanguage.h"
+#include "shell/USoftOptions.h"
 #include "support/TempDir.h"
 
 namespace tessel {
@@ -148,6 +149,42 @@ TEST(MainWindow, LanguageChangeRecaptionsStepsButNotTheConfigurationLines) {
     w.Change_Language();
     EXPECT_EQ(Text(w, "L_Step_1"), "Schritt 1");
     EXPECT_EQ(Text(w, "L_Name_Conf"), before);
+}
+
+TEST(MainWindow, PeriodicCheckShowsTheLinkOnlyWhileANewerVersionIsReported) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    TFTesselFirmWare w(dir.path(), prompts);
+    std::optional<std::string> answer;
+    std::string asked;
+    w.SoftOptionsDialog().SetHttpGet([&](const std::string& url) {
+        asked = url;
+        return answer;
+    });
+    auto* link = w.findChild<QLabel*>("LL_Update");
+    const struct {
+        std::optional<std::string> answer;
+        bool shown;
+    } steps[] = {
+        {"VER. 2.006", true}, {"VER. 2.005", false}, {"2.010", true}, {std::nullopt, false}};
+    for (const auto& step : steps) {
+        answer = step.answer;
+        w.Timer_UpdateTimer();
+        EXPECT_EQ(link->isVisibleTo(&w), step.shown) << answer.value_or("(no answer)");
+        EXPECT_TRUE(w.Timer_Update().isActive());
+        EXPECT_EQ(w.Timer_Update().interval(), 7200000);
+    }
+    EXPECT_EQ(asked, "http://www.norvane.example/home/download/GetversionSW.asp?nomesw=CX4810");
+    answer = "VER. 2.006";
+    w.Timer_UpdateTimer();
+    EXPECT_EQ(link->text(),
+              "<a href=\"http://www.norvane.example/Home/download/download.asp#GX4810M\">"
+              "New Version Available. Click Here for more Details</a>");
+    // Switching the check off stops the timer; on again starts a new wait.
+    w.SetUpdateTimer(false);
+    EXPECT_FALSE(w.Timer_Update().isActive());
+    w.SetUpdateTimer(true);
+    EXPECT_TRUE(w.Timer_Update().isActive());
 }
 
 }  // namespace
