@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "platform/QtText.h"
+#include "platform/TitlePanel.h"
 #include "shell/AppState.h"
 
 namespace tessel {
@@ -24,7 +25,7 @@ using platform::Q;
 constexpr int kClientWidth = 312;
 constexpr int kSectionLeft = 8;
 constexpr int kSectionWidth = 296;
-constexpr int kFirstSectionTop = 70;
+constexpr int kFirstSectionTop = platform::kTitlePanelHeight + 8;
 constexpr int kSectionGap = 6;
 constexpr int kButtonsBelowSections = 13;
 constexpr int kClientBelowSections = 54;
@@ -94,21 +95,9 @@ std::array<QLineEdit*, 4> MakeOctetRow(QWidget* parent, const char* prefix, int 
 // ---- creation of the controls ------------------------------------------------------------
 
 void TFParGen::CreateTitlePanel() {
-    auto* title = new QWidget(this);
-    title->setObjectName("P_Title");
-    title->setGeometry(0, 0, kClientWidth, kFirstSectionTop - 8);
-    title->setAutoFillBackground(true);
-    title->setBackgroundRole(QPalette::Base);
-    L_SW_Code = new QLabel(Q(SoftwareCode), title);
-    L_SW_Code->setObjectName("L_SW_Code");
-    L_SW_Code->setGeometry(10, 6, 290, 26);
-    QFont codeFont = L_SW_Code->font();
-    codeFont.setBold(true);
-    codeFont.setPointSize(14);
-    L_SW_Code->setFont(codeFont);
-    L_SW_Desc = new QLabel(title);
-    L_SW_Desc->setObjectName("L_SW_Desc");
-    L_SW_Desc->setGeometry(10, 36, 290, 18);
+    const platform::TitlePanel title = platform::AddTitlePanel(this, Q(SoftwareCode), kClientWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
 }
 
 void TFParGen::CreateSelectDevice() {

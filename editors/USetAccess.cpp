@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "platform/TitlePanel.h"
 #include "project/SdoFile.h"
 #include "shell/AppState.h"
 
@@ -96,36 +96,16 @@ TFSetAccess::TFSetAccess(AppState& state, platform::Prompts& prompts, QWidget* p
     layout->addWidget(PC_Access, 1);
     layout->addWidget(BuildButtonPanel());
 
-    L_SW_Code->setText(QString::fromLatin1(SoftwareCode));
     resize(kClientWidth, kClientHeight);
     Set_Lang();
 }
 
 QWidget* TFSetAccess::BuildTitlePanel() {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("P_Title"));
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    panel->setPalette(palette);
-
-    L_SW_Code = new QLabel(panel);
-    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
-    QFont bold = L_SW_Code->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.4);
-    L_SW_Code->setFont(bold);
-    L_SW_Desc = new QLabel(panel);
-    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
-    for (QLabel* label : {L_SW_Code, L_SW_Desc}) label->setTextFormat(Qt::PlainText);
-
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->setSpacing(16);
-    layout->addWidget(L_SW_Code);
-    layout->addWidget(L_SW_Desc, 1);
-    return panel;
+    const platform::TitlePanel title =
+        platform::AddTitlePanel(this, QString::fromLatin1(SoftwareCode), kClientWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    return title.P_Title;
 }
 
 QWidget* TFSetAccess::BuildButtonPanel() {

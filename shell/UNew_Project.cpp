@@ -12,6 +12,7 @@
 #include "platform/PathComponent.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "platform/TitlePanel.h"
 #include "shell/AppState.h"
 
 namespace tessel {
@@ -47,21 +48,9 @@ void TFNew_Project::FormCreate() {
     setObjectName("FNew_Project");
     setFixedSize(kClientWidth, kClientHeight);
 
-    auto* title = new QWidget(this);
-    title->setObjectName("P_Title");
-    title->setGeometry(0, 0, kClientWidth, 56);
-    title->setAutoFillBackground(true);
-    title->setBackgroundRole(QPalette::Base);
-    L_SW_Code = new QLabel(Q(SoftwareCode), title);
-    L_SW_Code->setObjectName("L_SW_Code");
-    L_SW_Code->setGeometry(10, 4, 300, 26);
-    QFont codeFont = L_SW_Code->font();
-    codeFont.setBold(true);
-    codeFont.setPointSize(14);
-    L_SW_Code->setFont(codeFont);
-    L_SW_Desc = new QLabel(title);
-    L_SW_Desc->setObjectName("L_SW_Desc");
-    L_SW_Desc->setGeometry(10, 32, 310, 18);
+    const platform::TitlePanel title = platform::AddTitlePanel(this, Q(SoftwareCode), kClientWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");

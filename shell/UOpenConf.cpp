@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PathComponent.h"
 #include "platform/QtText.h"
+#include "platform/TitlePanel.h"
 #include "shell/AppState.h"
 
 namespace tessel {
@@ -42,21 +43,9 @@ TFOpenConf::TFOpenConf(AppState& state, platform::Prompts& prompts, QWidget* par
 void TFOpenConf::FormCreate() {
     setObjectName("FOpenConf");
 
-    auto* title = new QWidget(this);
-    title->setObjectName("P_Title");
-    title->setFixedHeight(56);
-    title->setAutoFillBackground(true);
-    title->setBackgroundRole(QPalette::Base);
-    L_SW_Code = new QLabel(Q(SoftwareCode), title);
-    L_SW_Code->setObjectName("L_SW_Code");
-    L_SW_Code->setGeometry(10, 4, 300, 26);
-    QFont codeFont = L_SW_Code->font();
-    codeFont.setBold(true);
-    codeFont.setPointSize(14);
-    L_SW_Code->setFont(codeFont);
-    L_SW_Desc = new QLabel(title);
-    L_SW_Desc->setObjectName("L_SW_Desc");
-    L_SW_Desc->setGeometry(10, 32, 360, 18);
+    const platform::TitlePanel title = platform::AddTitlePanel(this, Q(SoftwareCode), kClientWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
@@ -84,7 +73,7 @@ void TFOpenConf::FormCreate() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(title);
+    outer->addWidget(title.P_Title);
     outer->addLayout(body, 1);
     resize(kClientWidth, kClientHeight);
 

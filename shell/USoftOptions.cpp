@@ -18,6 +18,7 @@
 #include "platform/PathComponent.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "platform/TitlePanel.h"
 #include "shell/AppState.h"
 
 namespace tessel {
@@ -32,7 +33,6 @@ constexpr int kFlagSize = 48;
 // Geometry of the window, in pixels.
 constexpr int kClientWidth = 480;
 constexpr int kClientHeight = 390;
-constexpr int kTitleHeight = 64;
 constexpr int kSlotColumnX[2] = {16, 236};
 constexpr int kSlotTopY = 36;
 constexpr int kSlotPitchY = 56;
@@ -93,7 +93,7 @@ TFSoftOptions::TFSoftOptions(AppState& state, platform::Prompts& prompts,
     BuildTitlePanel();
 
     PC_Options = Named<QTabWidget>(this, "PC_Options");
-    PC_Options->setGeometry(8, kTitleHeight + 8, kClientWidth - 16, 262);
+    PC_Options->setGeometry(8, platform::kTitlePanelHeight + 8, kClientWidth - 16, 262);
     BuildLanguagePage();
     BuildConnectionPage();
     BuildSoftSettingsPage();
@@ -110,29 +110,13 @@ TFSoftOptions::TFSoftOptions(AppState& state, platform::Prompts& prompts,
     Btn_Cancel->setGeometry(kClientWidth - 100, kClientHeight - 44, 90, 32);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    L_SW_Code->setText(Q(SoftwareCode));
     Set_Lang();
 }
 
 void TFSoftOptions::BuildTitlePanel() {
-    auto* panel = Named<QWidget>(this, "P_Title");
-    panel->setGeometry(0, 0, kClientWidth, kTitleHeight);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::gray);
-    panel->setPalette(palette);
-
-    L_SW_Code = PlainLabel(panel, "L_SW_Code");
-    L_SW_Code->setGeometry(12, 4, kClientWidth - 24, 32);
-    QFont codeFont = L_SW_Code->font();
-    codeFont.setPointSize(18);
-    L_SW_Code->setFont(codeFont);
-    L_SW_Desc = PlainLabel(panel, "L_SW_Desc");
-    L_SW_Desc->setGeometry(12, 38, kClientWidth - 24, 20);
-    QFont descFont = L_SW_Desc->font();
-    descFont.setBold(true);
-    L_SW_Desc->setFont(descFont);
+    const platform::TitlePanel title = platform::AddTitlePanel(this, Q(SoftwareCode), kClientWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
 }
 
 void TFSoftOptions::BuildLanguagePage() {

@@ -69,7 +69,7 @@ void TFBootSer::BuildPage2() {
 void TFBootSer::Set_Lang() {
     auto t = [this](int i) { return platform::Q(state_.T(i)); };
     setWindowTitle(t(73));
-    frame_.L_SW_Desc->setText(t(74));
+    frame_.title.L_SW_Desc->setText(t(74));
     for (std::size_t i = 0; i < L_Steps_.size(); ++i)
         L_Steps_[i]->setText(t(75 + static_cast<int>(i)));
     Btn_COM_List->setToolTip(t(80));

@@ -121,7 +121,7 @@ void TFBootTCP::BuildPage2() {
 void TFBootTCP::Set_Lang() {
     auto t = [this](int i) { return platform::Q(state_.T(i)); };
     setWindowTitle(t(57));
-    frame_.L_SW_Desc->setText(t(57));
+    frame_.title.L_SW_Desc->setText(t(57));
     L_Ping->setText(t(59));
     Btn_Ping->setText(t(60));
     Btn_Cancel->setText(t(61));

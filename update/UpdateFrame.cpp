@@ -2,16 +2,13 @@
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QFont>
 #include <QFrame>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 
 namespace tessel {
 namespace {
 
-constexpr int kTitleHeight = 62;
 constexpr int kButtonPanelHeight = 38;
 constexpr int kButtonTop = 5;
 constexpr int kButtonHeight = 28;
@@ -22,21 +19,6 @@ QFrame* AddPanel(QWidget* parent, const char* name, int top, int height) {
     panel->setGeometry(0, top, kUpdateClientWidth, height);
     panel->setAutoFillBackground(true);
     return panel;
-}
-
-void StyleTitle(QLabel* code, QLabel* desc) {
-    QFont big = code->font();
-    big.setPointSize(18);
-    big.setBold(true);
-    code->setFont(big);
-    QFont bold = desc->font();
-    bold.setBold(true);
-    desc->setFont(bold);
-    for (QLabel* l : {code, desc}) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, QColor(128, 128, 128));
-        l->setPalette(pal);
-    }
 }
 
 }  // namespace
@@ -70,15 +52,7 @@ UpdateFrame BuildUpdateFrame(QDialog* dialog, const QString& softwareCode) {
     dialog->setFixedSize(kUpdateClientWidth, kUpdateClientHeight);
 
     UpdateFrame f;
-    f.P_Title = AddPanel(dialog, "P_Title", 0, kTitleHeight);
-    f.P_Title->setBackgroundRole(QPalette::Base);
-    f.L_SW_Code = AddLabel(f.P_Title, "L_SW_Code");
-    f.L_SW_Code->setGeometry(16, 4, 318, 32);
-    f.L_SW_Code->setText(softwareCode);
-    f.L_SW_Desc = AddLabel(f.P_Title, "L_SW_Desc");
-    f.L_SW_Desc->setGeometry(16, 38, 318, 18);
-    StyleTitle(f.L_SW_Code, f.L_SW_Desc);
-
+    f.title = platform::AddTitlePanel(dialog, softwareCode, kUpdateClientWidth);
     f.P_Button =
         AddPanel(dialog, "P_Button", kUpdateClientHeight - kButtonPanelHeight, kButtonPanelHeight);
     return f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TitlePanel.h"
+
 class QCheckBox;
 class QDialog;
 class QFrame;
@@ -10,12 +12,10 @@ class QWidget;
 
 namespace tessel {
 
-// What the two update dialogs share: a fixed 350 x 233 client area, the title panel P_Title with
-// L_SW_Code and L_SW_Desc, and the bottom panel P_Button that holds the buttons.
+// What the two update dialogs share: a fixed 350 x 233 client area, the title panel, and the
+// bottom panel P_Button that holds the buttons.
 struct UpdateFrame {
-    QFrame* P_Title = nullptr;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
+    platform::TitlePanel title;
     QFrame* P_Button = nullptr;
 };
 
