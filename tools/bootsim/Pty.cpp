@@ -42,8 +42,13 @@ Pty::Pty() {
 }
 
 Pty::~Pty() {
+    Hang_Up();
+}
+
+void Pty::Hang_Up() {
     if (keeper_ >= 0) ::close(keeper_);
     if (master_ >= 0) ::close(master_);
+    keeper_ = master_ = -1;
 }
 
 std::string Pty::Read_Available() {
@@ -53,7 +58,7 @@ std::string Pty::Read_Available() {
 }
 
 void Pty::Write_All(std::string_view text) {
-    while (!text.empty()) {
+    while (!text.empty() && master_ >= 0) {
         ssize_t written = ::write(master_, text.data(), text.size());
         if (written > 0) {
             text.remove_prefix(static_cast<std::size_t>(written));

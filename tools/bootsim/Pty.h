@@ -22,6 +22,9 @@ class Pty {
     std::string Read_Available();
     // Writes all of text, waiting for room when the terminal's buffer is full.
     void Write_All(std::string_view text);
+    // Closes both sides, so that the program on the terminal side finds its line gone; Fd() is
+    // then -1 and nothing more is read or written.
+    void Hang_Up();
 
   private:
     int master_ = -1;

@@ -27,6 +27,8 @@ Options:
   --corrupt PERCENT   spoil that share of the replies (one character changed)
   --drop PERCENT      ignore that share of the frames (no reply at all)
   --stop-after N      answer the first N frames, then nothing (the protection read counts)
+  --hang-up-after N   answer the first N frames, then close the terminal, as a port that is
+                      unplugged; bootsim goes on until it is stopped and still writes --dump
   --delay MS          wait MS milliseconds before each reply
   --pieces N          send each reply in N pieces ...
   --piece-gap MS      ... MS milliseconds apart (default 3)
@@ -98,6 +100,8 @@ Sim_Options Parse_Options(const std::vector<std::string>& arguments) {
             options.Drop_Percent = Share(option, value());
         else if (option == "--stop-after")
             options.Stop_After = Whole_Number(option, value());
+        else if (option == "--hang-up-after")
+            options.Hang_Up_After = Whole_Number(option, value());
         else if (option == "--delay")
             options.Delay_Ms = Small(option, value());
         else if (option == "--pieces")

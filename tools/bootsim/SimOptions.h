@@ -12,6 +12,7 @@ struct Sim_Options {
     double Corrupt_Percent = 0;
     double Drop_Percent = 0;
     std::optional<unsigned long> Stop_After;
+    std::optional<unsigned long> Hang_Up_After;
     unsigned Delay_Ms = 0;
     unsigned Pieces = 1;
     unsigned Piece_Gap_Ms = 3;

@@ -76,6 +76,10 @@ bool Simulator::Chance(double percent) {
 void Simulator::Answer(std::string_view frame, Clock::time_point arrived) {
     ++frames_;
     if (options_.Stop_After && frames_ > *options_.Stop_After) return;
+    if (options_.Hang_Up_After && frames_ > *options_.Hang_Up_After) {
+        pty_.Hang_Up();
+        return;
+    }
     if (Chance(options_.Drop_Percent)) {
         ++dropped_;
         return;
