@@ -1,7 +1,5 @@
 #include "update/UBootSer.h"
 
-#include <initializer_list>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -49,21 +47,13 @@ void TFBootSer::BuildPage1() {
     Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     connect(Btn_COM_List, &QToolButton::clicked, this, [this] { Btn_COM_ListClick(); });
 
-    Btn_Cancel = AddPanelButton(frame_.P_Button, "Btn_Cancel", 16, 100);
-    Btn_Next = AddPanelButton(frame_.P_Button, "Btn_Next", 234, 100);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(); });
+    AddPage1Buttons(this, frame_);
+    connect(frame_.Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(); });
 }
 
 void TFBootSer::BuildPage2() {
-    L_Options = AddLabel(this, "L_Options");
-    L_Options->resize(300, 17);
-    CB_Firmware = AddOptionBox(this, "CB_Firmware");
-    CB_Read_Firm = AddOptionBox(this, "CB_Read_Firm");
-    CB_Conf = AddOptionBox(this, "CB_Conf");
-    CB_Read_Conf = AddOptionBox(this, "CB_Read_Conf");
-    Btn_Update = AddPanelButton(frame_.P_Button, "Btn_Update", 16, 318);
-    connect(Btn_Update, &QPushButton::clicked, this, [this] { Btn_UpdateClick(); });
+    page2_ = BuildOptionsPage(this, frame_);
+    connect(page2_.Btn_Update, &QPushButton::clicked, this, [this] { Btn_UpdateClick(); });
 }
 
 void TFBootSer::Set_Lang() {
@@ -73,22 +63,22 @@ void TFBootSer::Set_Lang() {
     for (std::size_t i = 0; i < L_Steps_.size(); ++i)
         L_Steps_[i]->setText(t(75 + static_cast<int>(i)));
     Btn_COM_List->setToolTip(t(80));
-    L_Options->setText(t(81));
-    CB_Firmware->setText(t(82));
-    CB_Read_Firm->setText(t(83));
-    CB_Conf->setText(t(84));
-    CB_Read_Conf->setText(t(85));
-    Btn_Cancel->setText(t(86));
-    Btn_Next->setText(t(87));
-    Btn_Update->setText(t(88));
+    page2_.L_Options->setText(t(81));
+    page2_.CB_Firmware->setText(t(82));
+    page2_.CB_Read_Firm->setText(t(83));
+    page2_.CB_Conf->setText(t(84));
+    page2_.CB_Read_Conf->setText(t(85));
+    frame_.Btn_Cancel->setText(t(86));
+    frame_.Btn_Next->setText(t(87));
+    page2_.Btn_Update->setText(t(88));
     CB_Com->setToolTip(t(333));
-    Btn_Cancel->setToolTip(t(334));
-    Btn_Next->setToolTip(t(335));
-    CB_Firmware->setToolTip(t(336));
-    CB_Read_Firm->setToolTip(t(337));
-    CB_Conf->setToolTip(t(338));
-    CB_Read_Conf->setToolTip(t(339));
-    Btn_Update->setToolTip(t(340));
+    frame_.Btn_Cancel->setToolTip(t(334));
+    frame_.Btn_Next->setToolTip(t(335));
+    page2_.CB_Firmware->setToolTip(t(336));
+    page2_.CB_Read_Firm->setToolTip(t(337));
+    page2_.CB_Conf->setToolTip(t(338));
+    page2_.CB_Read_Conf->setToolTip(t(339));
+    page2_.Btn_Update->setToolTip(t(340));
 }
 
 void TFBootSer::showEvent(QShowEvent* event) {
@@ -121,23 +111,14 @@ void TFBootSer::ShowPage1() {
     ShowAt(L_Steps_[4], 36, 176);
     ShowAt(CB_Com, 54, 151);
     ShowAt(Btn_COM_List, 209, 148);
-    Btn_Cancel->show();
-    Btn_Next->show();
-    for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
-                                                      CB_Read_Conf, Btn_Update})
-        w->hide();
+    SwitchToPage1(frame_, page2_);
 }
 
 void TFBootSer::ShowPage2() {
     for (QLabel* l : L_Steps_) l->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{CB_Com, Btn_COM_List, Btn_Cancel, Btn_Next})
-        w->hide();
-    ShowAt(L_Options, 16, 75);
-    ShowAt(CB_Firmware, 36, 96);
-    ShowAt(CB_Read_Firm, 56, 119);
-    ShowAt(CB_Conf, 36, 142);
-    ShowAt(CB_Read_Conf, 56, 165);
-    ShowAt(Btn_Update, 16, Btn_Update->y());
+    CB_Com->hide();
+    Btn_COM_List->hide();
+    SwitchToPage2(frame_, page2_);
 }
 
 void TFBootSer::Btn_NextClick() {
@@ -146,11 +127,6 @@ void TFBootSer::Btn_NextClick() {
         return;
     }
     ShowPage2();
-}
-
-UpdateOptions TFBootSer::Options() const {
-    return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
-            CB_Read_Conf->isChecked()};
 }
 
 // Starts the updater and waits for it; the dialog stays on page 2 afterwards.

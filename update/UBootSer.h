@@ -11,10 +11,8 @@
 #include "update/UpdateFrame.h"
 #include "update/UpdateOptions.h"
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QToolButton;
 
 namespace tessel {
@@ -44,7 +42,7 @@ class TFBootSer : public QDialog {
     void Btn_NextClick();
     void Btn_UpdateClick();
 
-    UpdateOptions Options() const;
+    UpdateOptions Options() const { return page2_.Options(); }
     // Where the port list comes from from now on (tests give their own ports).
     void UsePortLister(PortLister portLister) { portLister_ = std::move(portLister); }
 
@@ -66,14 +64,7 @@ class TFBootSer : public QDialog {
     std::array<QLabel*, 5> L_Steps_{};
     QComboBox* CB_Com = nullptr;
     QToolButton* Btn_COM_List = nullptr;
-    QLabel* L_Options = nullptr;
-    QCheckBox* CB_Firmware = nullptr;
-    QCheckBox* CB_Read_Firm = nullptr;
-    QCheckBox* CB_Conf = nullptr;
-    QCheckBox* CB_Read_Conf = nullptr;
-    QPushButton* Btn_Cancel = nullptr;
-    QPushButton* Btn_Next = nullptr;
-    QPushButton* Btn_Update = nullptr;
+    UpdateOptionsPage page2_;
 };
 
 }  // namespace tessel

@@ -101,21 +101,13 @@ void TFBootTCP::BuildPage1() {
     LPing->resize(190, 17);
     connect(Btn_Ping, &QPushButton::clicked, this, [this] { LbButton1Click(); });
 
-    Btn_Cancel = AddPanelButton(frame_.P_Button, "Btn_Cancel", 16, 100);
-    Btn_Next = AddPanelButton(frame_.P_Button, "Btn_Next", 234, 100);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_Next, &QPushButton::clicked, this, [this] { LbButton2Click(); });
+    AddPage1Buttons(this, frame_);
+    connect(frame_.Btn_Next, &QPushButton::clicked, this, [this] { LbButton2Click(); });
 }
 
 void TFBootTCP::BuildPage2() {
-    L_Options = AddLabel(this, "L_Options");
-    L_Options->resize(300, 17);
-    CB_Firmware = AddOptionBox(this, "CB_Firmware");
-    CB_Read_Firm = AddOptionBox(this, "CB_Read_Firm");
-    CB_Conf = AddOptionBox(this, "CB_Conf");
-    CB_Read_Conf = AddOptionBox(this, "CB_Read_Conf");
-    Btn_Update = AddPanelButton(frame_.P_Button, "Btn_Update", 16, 318);
-    connect(Btn_Update, &QPushButton::clicked, this, [this] { LbButton4Click(); });
+    page2_ = BuildOptionsPage(this, frame_);
+    connect(page2_.Btn_Update, &QPushButton::clicked, this, [this] { LbButton4Click(); });
 }
 
 void TFBootTCP::Set_Lang() {
@@ -124,24 +116,24 @@ void TFBootTCP::Set_Lang() {
     frame_.title.L_SW_Desc->setText(t(57));
     L_Ping->setText(t(59));
     Btn_Ping->setText(t(60));
-    Btn_Cancel->setText(t(61));
-    Btn_Next->setText(t(62));
-    L_Options->setText(t(63));
-    CB_Firmware->setText(t(64));
-    CB_Read_Firm->setText(t(65));
-    CB_Conf->setText(t(66));
-    CB_Read_Conf->setText(t(67));
-    Btn_Update->setText(t(68));
+    frame_.Btn_Cancel->setText(t(61));
+    frame_.Btn_Next->setText(t(62));
+    page2_.L_Options->setText(t(63));
+    page2_.CB_Firmware->setText(t(64));
+    page2_.CB_Read_Firm->setText(t(65));
+    page2_.CB_Conf->setText(t(66));
+    page2_.CB_Read_Conf->setText(t(67));
+    page2_.Btn_Update->setText(t(68));
     for (std::size_t i = 0; i < E_IP_.size(); ++i)
         E_IP_[i]->setToolTip(t(341 + static_cast<int>(i)));
     Btn_Ping->setToolTip(t(345));
-    Btn_Cancel->setToolTip(t(346));
-    Btn_Next->setToolTip(t(347));
-    CB_Firmware->setToolTip(t(348));
-    CB_Read_Firm->setToolTip(t(349));
-    CB_Conf->setToolTip(t(350));
-    CB_Read_Conf->setToolTip(t(351));
-    Btn_Update->setToolTip(t(352));
+    frame_.Btn_Cancel->setToolTip(t(346));
+    frame_.Btn_Next->setToolTip(t(347));
+    page2_.CB_Firmware->setToolTip(t(348));
+    page2_.CB_Read_Firm->setToolTip(t(349));
+    page2_.CB_Conf->setToolTip(t(350));
+    page2_.CB_Read_Conf->setToolTip(t(351));
+    page2_.Btn_Update->setToolTip(t(352));
 }
 
 void TFBootTCP::showEvent(QShowEvent* event) {
@@ -168,25 +160,15 @@ void TFBootTCP::ShowPage1() {
     ShowAt(L_Ping, 16, 136);
     ShowAt(Btn_Ping, 35, 155);
     ShowAt(LPing, 151, 163);
-    Btn_Cancel->show();
-    Btn_Next->show();
-    for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
-                                                      CB_Read_Conf, Btn_Update})
-        w->hide();
+    SwitchToPage1(frame_, page2_);
 }
 
 void TFBootTCP::ShowPage2() {
     for (QWidget* w : E_IP_) w->hide();
     for (QWidget* w : dots_) w->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{L_IP_Address, L_Ping, Btn_Ping, LPing,
-                                                      Btn_Cancel, Btn_Next})
+    for (QWidget* w : std::initializer_list<QWidget*>{L_IP_Address, L_Ping, Btn_Ping, LPing})
         w->hide();
-    ShowAt(L_Options, 16, 75);
-    ShowAt(CB_Firmware, 36, 96);
-    ShowAt(CB_Read_Firm, 56, 119);
-    ShowAt(CB_Conf, 36, 142);
-    ShowAt(CB_Read_Conf, 56, 165);
-    ShowAt(Btn_Update, 16, Btn_Update->y());
+    SwitchToPage2(frame_, page2_);
 }
 
 bool TFBootTCP::Valid_IP(std::string_view IP, std::string& ip1, std::string& ip2, std::string& ip3,
@@ -277,11 +259,6 @@ void TFBootTCP::LbButton2Click() {
     }
     ShowPage2();
     state_.LastIpAddress = platform::S(AddressText());
-}
-
-UpdateOptions TFBootTCP::Options() const {
-    return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
-            CB_Read_Conf->isChecked()};
 }
 
 void TFBootTCP::Compile_XML_Parameter() {

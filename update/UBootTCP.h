@@ -15,7 +15,6 @@
 #include "update/UpdateFrame.h"
 #include "update/UpdateOptions.h"
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,7 +74,7 @@ class TFBootTCP : public QDialog {
     bool E_IP2KeyPress(const QString& typed);
     bool E_IP3KeyPress(const QString& typed);
 
-    UpdateOptions Options() const;
+    UpdateOptions Options() const { return page2_.Options(); }
     // The echo client and the clock of the ping check from now on (tests give fakes).
     void UseEchoLayer(std::unique_ptr<platform::IcmpEcho> echo) { echo_ = std::move(echo); }
     void UsePingClock(PingClock clock) { clock_ = std::move(clock); }
@@ -111,14 +110,7 @@ class TFBootTCP : public QDialog {
     QLabel* L_Ping = nullptr;
     QPushButton* Btn_Ping = nullptr;
     QLabel* LPing = nullptr;
-    QLabel* L_Options = nullptr;
-    QCheckBox* CB_Firmware = nullptr;
-    QCheckBox* CB_Read_Firm = nullptr;
-    QCheckBox* CB_Conf = nullptr;
-    QCheckBox* CB_Read_Conf = nullptr;
-    QPushButton* Btn_Cancel = nullptr;
-    QPushButton* Btn_Next = nullptr;
-    QPushButton* Btn_Update = nullptr;
+    UpdateOptionsPage page2_;
 };
 
 }  // namespace tessel
