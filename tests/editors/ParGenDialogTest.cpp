@@ -1,6 +1,5 @@
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,31 +23,18 @@
 #include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
 #include "shell/AppState.h"
+#include "support/NumberedTexts.h"
+#include "support/TempDir.h"
 
 namespace tessel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Each UI text is "#<index>", so a shown message tells which entry it came from.
-void UseNumberedTexts(UiTextTable& texts) {
-    texts.items.clear();
-    for (int i = 0; i < kUiTextCount; ++i) texts.items.push_back("#" + std::to_string(i));
-    texts.UiTextCount = kUiTextCount;
-}
-
-QString Msg(int index) {
-    return QString("#%1").arg(index);
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing::NumberedText;
+using testing::ReadFile;
+using testing::UseNumberedTexts;
+using testing::WriteFile;
 
 class ParGenDialog : public ::testing::Test {
   public:
@@ -117,13 +103,13 @@ TEST_F(ParGenDialog, WithoutFileShowsDefaultsUnchanged) {
 
 TEST_F(ParGenDialog, FillsEachKeyOnItsOwnAndReadsOnlyOneAsSet) {
     // TCP_IP_4 is missing; the flags hold texts that are not exactly "1"; texts stay unconverted.
-    WriteBytes(state_.ParGenPath,
-               "<GeneralParameter><Device_Type>1</Device_Type><TCP_IP_1>010</TCP_IP_1>"
-               "<TCP_IP_2>20</TCP_IP_2><TCP_IP_3>30</TCP_IP_3><TCP_GA_1>x</TCP_GA_1>"
-               "<TCP_EN_GAT>true</TCP_EN_GAT><TCP_En_Read_WriteRegs>01</TCP_En_Read_WriteRegs>"
-               "<TCP_En_Read_With_InpRegs>1</TCP_En_Read_With_InpRegs><TCP_PORT>7</TCP_PORT>"
-               "<Profi_ID>9</Profi_ID><Profi_NB_OUT></Profi_NB_OUT></GeneralParameter>"
-               "<!--SW_VERSION = 2.005-->");
+    WriteFile(state_.ParGenPath,
+              "<GeneralParameter><Device_Type>1</Device_Type><TCP_IP_1>010</TCP_IP_1>"
+              "<TCP_IP_2>20</TCP_IP_2><TCP_IP_3>30</TCP_IP_3><TCP_GA_1>x</TCP_GA_1>"
+              "<TCP_EN_GAT>true</TCP_EN_GAT><TCP_En_Read_WriteRegs>01</TCP_En_Read_WriteRegs>"
+              "<TCP_En_Read_With_InpRegs>1</TCP_En_Read_With_InpRegs><TCP_PORT>7</TCP_PORT>"
+              "<Profi_ID>9</Profi_ID><Profi_NB_OUT></Profi_NB_OUT></GeneralParameter>"
+              "<!--SW_VERSION = 2.005-->");
     Show();
     EXPECT_EQ(Devices()->currentIndex(), 1);
     EXPECT_EQ(Edit("E_IP1")->text(), "010");
@@ -142,8 +128,8 @@ TEST_F(ParGenDialog, FillsEachKeyOnItsOwnAndReadsOnlyOneAsSet) {
 
 TEST_F(ParGenDialog, DeviceTypeOutsideTheListShowsGenerationZero) {
     for (const char* stored : {"2", "-1", "abc", "1.0"}) {
-        WriteBytes(state_.ParGenPath, std::string("<GeneralParameter><Device_Type>") + stored +
-                                          "</Device_Type></GeneralParameter>");
+        WriteFile(state_.ParGenPath, std::string("<GeneralParameter><Device_Type>") + stored +
+                                         "</Device_Type></GeneralParameter>");
         ASSERT_TRUE(dlg_->FormShow());
         EXPECT_EQ(Devices()->currentIndex(), 0) << stored;
         EXPECT_TRUE(Check("CB_ModTCPs_Write_Regs_in_Read")->isVisibleTo(dlg_.get())) << stored;
@@ -212,7 +198,7 @@ TEST_F(ParGenDialog, ValidationReportsOnlyTheFirstFailure) {
 
         EXPECT_EQ(dlg_->Controllo_Dati(), !c.message.has_value()) << label;
         if (c.message) {
-            EXPECT_EQ(prompts_.errors, std::vector<QString>{Msg(*c.message)}) << label;
+            EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(*c.message)}) << label;
         } else {
             EXPECT_TRUE(prompts_.errors.empty()) << label;
         }
@@ -238,7 +224,7 @@ TEST_F(ParGenDialog, OkSavesEveryFieldAsTypedAndCloses) {
     Edit("E_B_IN_PROFI_Slave")->setText("245");
 
     dlg_->Btn_OKClick();  // refused: nothing written, still open
-    EXPECT_EQ(prompts_.errors, std::vector<QString>{Msg(124)});
+    EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(124)});
     EXPECT_TRUE(dlg_->isVisible());
     EXPECT_FALSE(fs::exists(state_.ParGenPath));
 
@@ -274,11 +260,11 @@ TEST_F(ParGenDialog, OkSavesEveryFieldAsTypedAndCloses) {
     EXPECT_EQ(RootElements(state_.ParGenPath), expected);
 
     // Shown again without a change, OK rewrites the very same bytes.
-    const std::string first = ReadBytes(state_.ParGenPath);
+    const std::string first = ReadFile(state_.ParGenPath);
     Show();
     EXPECT_EQ(Edit("E_GAT2")->text(), "not a number");
     dlg_->Btn_OKClick();
-    EXPECT_EQ(ReadBytes(state_.ParGenPath), first);
+    EXPECT_EQ(ReadFile(state_.ParGenPath), first);
 }
 
 TEST_F(ParGenDialog, FileThatCannotBeWrittenKeepsTheDialogOpenWithTheValues) {
@@ -300,7 +286,7 @@ TEST_F(ParGenDialog, MalformedFileIsReportedAndTheDialogDoesNotOpen) {
     Edit("E_IP1")->setText("left from before");
     dlg_->reject();
     const std::string broken = "<GeneralParameter>\n<TCP_IP_1>10</TCP_IP_2>\n</GeneralParameter>";
-    WriteBytes(state_.ParGenPath, broken);
+    WriteFile(state_.ParGenPath, broken);
 
     bool opened = false;
     QTimer::singleShot(0, dlg_.get(), [&] {
@@ -316,7 +302,7 @@ TEST_F(ParGenDialog, MalformedFileIsReportedAndTheDialogDoesNotOpen) {
     EXPECT_NE(message.find("ParGen.xml"), std::string::npos) << message;
     EXPECT_NE(message.find("line 2"), std::string::npos) << message;
     EXPECT_EQ(Edit("E_IP1")->text(), "left from before") << "nothing is filled";
-    EXPECT_EQ(ReadBytes(state_.ParGenPath), broken) << "nothing is written";
+    EXPECT_EQ(ReadFile(state_.ParGenPath), broken) << "nothing is written";
 
     // Shown without exec(): it closes itself again at once.
     dlg_->open();
@@ -384,7 +370,7 @@ TEST_F(ParGenDialog, CancelAsksOnlyAfterAChange) {
 
         Get<QPushButton>("Btn_Cancel")->click();
         const std::vector<QString> expectedQuestions =
-            c.asks ? std::vector<QString>{Msg(126)} : std::vector<QString>{};
+            c.asks ? std::vector<QString>{NumberedText(126)} : std::vector<QString>{};
         EXPECT_EQ(prompts_.questions, expectedQuestions) << c.what;
         EXPECT_EQ(dlg_->isVisible(), !c.closes) << c.what;
         if (c.closes) {
@@ -410,7 +396,7 @@ TEST_F(ParGenDialog, TitleBarCloseNeverAsksAndEscapeDoes) {
     Edit("E_PORT")->setText("503");
     prompts_.confirmAnswers = {false};
     QTest::keyClick(dlg_.get(), Qt::Key_Escape);
-    EXPECT_EQ(prompts_.questions, std::vector<QString>{Msg(126)});
+    EXPECT_EQ(prompts_.questions, std::vector<QString>{NumberedText(126)});
     EXPECT_TRUE(dlg_->isVisible());
     EXPECT_EQ(Edit("E_PORT")->text(), "503");
     dlg_->close();

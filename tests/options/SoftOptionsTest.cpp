@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,15 +25,14 @@
 #include "platform/Prompts.h"
 #include "shell/AppState.h"
 #include "shell/USoftOptions.h"
+#include "support/TempDir.h"
 
 namespace tessel {
 namespace {
 
 namespace fs = std::filesystem;
 
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
+using testing::WriteFile;
 
 // A 48 x 48 bitmap of one colour, so a test can tell which flag a slot shows.
 void WriteFlag(const fs::path& file, QColor colour) {
@@ -86,7 +84,7 @@ class SoftOptions : public ::testing::Test {
     QString Text(const char* label) { return Find<QLabel>(label)->text(); }
     void AddLanguages(int count) {
         for (int i = 1; i <= count; ++i)
-            WriteText(state.LanguageDir / ("Lang" + std::to_string(10 + i) + ".lng"), "");
+            WriteFile(state.LanguageDir / ("Lang" + std::to_string(10 + i) + ".lng"), "");
     }
     int ShownSlots() {
         int shown = 0;
@@ -145,8 +143,8 @@ TEST(LanguageList, RegularLngFilesOnlySortedIgnoringCase) {
     const fs::path dir = tmp.path().toStdString();
     for (const char* name : {"Zulu.lng", "deutsch.lng", "English.lng", "alpha.lng", "Italiano.lng",
                              "notes.txt", "Upper.LNG", "a:b.lng", ".lng", "English.lng.bak"})
-        WriteText(dir / name, "");
-    WriteText(dir / "Readonly.lng", "");
+        WriteFile(dir / name, "");
+    WriteFile(dir / "Readonly.lng", "");
     fs::permissions(dir / "Readonly.lng", fs::perms::owner_read | fs::perms::group_read);
     fs::create_directory(dir / "Folder.lng");
     fs::create_symlink(dir / "Folder.lng", dir / "LinkToFolder.lng");
@@ -169,11 +167,11 @@ TEST(LanguageList, RegularLngFilesOnlySortedIgnoringCase) {
 }
 
 TEST_F(SoftOptions, SlotShowsOwnFlagElseDefaultFlagElseNone) {
-    WriteText(state.LanguageDir / "Alpha.lng", "");
-    WriteText(state.LanguageDir / "Beta.lng", "");
-    WriteText(state.LanguageDir / "Gamma.lng", "");
+    WriteFile(state.LanguageDir / "Alpha.lng", "");
+    WriteFile(state.LanguageDir / "Beta.lng", "");
+    WriteFile(state.LanguageDir / "Gamma.lng", "");
     WriteFlag(state.LanguageDir / "Alpha.bmp", Qt::red);
-    WriteText(state.LanguageDir / "Gamma.bmp", "not a bitmap");
+    WriteFile(state.LanguageDir / "Gamma.bmp", "not a bitmap");
     const auto colourOf = [this](const char* image) -> std::optional<QRgb> {
         const QLabel* label = Find<QLabel>(image);
         if (!Shown(label)) return std::nullopt;
@@ -208,9 +206,9 @@ TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
         {true, false, true, 1, "English", "Software-Optionen", "Gewählte Sprache : Deutsch"},
         {true, true, false, 1, "Deutsch", "Software-Optionen", "Gewählte Sprache : Deutsch"},
     };
-    WriteText(state.LanguageDir / "Deutsch.lng",
+    WriteFile(state.LanguageDir / "Deutsch.lng",
               "STR38 = Software-Optionen\r\nSTR42 = Gewählte Sprache : ¶\r\n");
-    WriteText(state.LanguageDir / "English.lng", "");
+    WriteFile(state.LanguageDir / "English.lng", "");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.yes ? "Yes" : "No") + (c.ok ? ", OK" : ", Cancel"));
         state.LanguageName = "English";
@@ -238,7 +236,7 @@ TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
 }
 
 TEST_F(SoftOptions, LanguageFileGoneSinceListingFallsBackToEnglish) {
-    WriteText(state.LanguageDir / "Deutsch.lng", "STR38 = Software-Optionen\n");
+    WriteFile(state.LanguageDir / "Deutsch.lng", "STR38 = Software-Optionen\n");
     state.LanguageName = "English";
     Dialog().FormShow();
     fs::remove(state.LanguageDir / "Deutsch.lng");

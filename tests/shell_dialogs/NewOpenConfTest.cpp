@@ -19,22 +19,15 @@
 #include "shell/AppState.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
+#include "support/NumberedTexts.h"
 
 namespace tessel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Each UI text is "#<index>", so a shown message tells which entry it came from.
-void UseNumberedTexts(UiTextTable& texts) {
-    texts.items.clear();
-    for (int i = 0; i < kUiTextCount; ++i) texts.items.push_back("#" + std::to_string(i));
-    texts.UiTextCount = kUiTextCount;
-}
-
-QString Msg(int index) {
-    return QString("#%1").arg(index);
-}
+using testing::NumberedText;
+using testing::UseNumberedTexts;
 
 class ConfDialogs : public ::testing::Test {
   public:
@@ -102,7 +95,7 @@ TEST_F(NewConfDialog, EnterInTheNameFieldIsOkOnce) {
     // A refused name shows its box once: Enter must not also reach a default button.
     QTest::keyClicks(name_, "Press");
     QTest::keyClick(name_, Qt::Key_Return);
-    EXPECT_EQ(prompts_.errors, std::vector<QString>{Msg(31)});
+    EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(31)});
     EXPECT_TRUE(dlg_->isVisible());
 
     QTest::keyClicks(name_, " 2");
@@ -134,7 +127,7 @@ TEST_F(NewConfDialog, RefusedNamesKeepTheDialogOpenAndChangeNothing) {
         prompts_.errors.clear();
         dlg_->Btn_OKClick();
 
-        EXPECT_EQ(prompts_.errors, std::vector<QString>{Msg(c.message)}) << c.name;
+        EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(c.message)}) << c.name;
         EXPECT_TRUE(dlg_->isVisible()) << c.name;
         EXPECT_EQ(name_->text(), c.name) << "the typed name stays for correcting";
         EXPECT_EQ(state_.ActiveConfName, "Plant") << c.name;
@@ -149,7 +142,7 @@ TEST_F(NewConfDialog, MissingProjectsFolderIsARefusedName) {
     Show();
     name_->setText("Plant");
     dlg_->Btn_OKClick();
-    EXPECT_EQ(prompts_.errors, std::vector<QString>{Msg(30)});
+    EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(30)});
     EXPECT_TRUE(dlg_->isVisible());
     EXPECT_FALSE(state_.HasActiveConf());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards, and whole-file reading and writing for tests.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +10,12 @@
 #include <gtest/gtest.h>
 
 namespace tessel::testing {
+
+// Writes `content` as the whole file, bytes as they are.
+inline void WriteFile(const std::filesystem::path& p, std::string_view content) {
+    std::ofstream(p, std::ios::binary)
+        .write(content.data(), static_cast<std::streamsize>(content.size()));
+}
 
 class TempDir {
   public:
@@ -38,8 +44,7 @@ class TempDir {
     std::filesystem::path Write(const std::string& rel, std::string_view content) const {
         const auto p = path_ / rel;
         std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary)
-            .write(content.data(), static_cast<std::streamsize>(content.size()));
+        WriteFile(p, content);
         return p;
     }
 

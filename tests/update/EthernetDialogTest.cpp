@@ -127,7 +127,7 @@ TEST_F(EthernetDialogTest, ShowingTakesTheRememberedAddressOnlyWhenValid) {
         dialog.FormShow();
         EXPECT_EQ(Fields(), c.fields) << '"' << c.remembered << '"';
     }
-    EXPECT_EQ(Child<QLabel>(dialog, "L_IP_Address")->text(), Text(58) + " GX4810");
+    EXPECT_EQ(Child<QLabel>(dialog, "L_IP_Address")->text(), NumberedText(58) + " GX4810");
 }
 
 TEST_F(EthernetDialogTest, DotKeyMovesToTheNextFieldAndIsNeverTyped) {
@@ -171,7 +171,7 @@ TEST_F(EthernetDialogTest, PingCheckOutcomes) {
         SetFields({"127", "0", "0", "1"});
         dialog.LbButton1Click();
         EXPECT_EQ(dialog.Esegui_Ping, c.found) << c.what;
-        EXPECT_EQ(Result()->text(), Text(c.text)) << c.what;
+        EXPECT_EQ(Result()->text(), NumberedText(c.text)) << c.what;
         EXPECT_EQ(ResultColour(), c.colour) << c.what;
         EXPECT_EQ(log.hosts.size(), c.echoes) << c.what;
         EXPECT_EQ(log.hosts.back(), "127.0.0.1") << c.what;
@@ -184,7 +184,7 @@ TEST_F(EthernetDialogTest, NextNeedsAFoundDeviceAndRemembersTheAddress) {
     state.LastIpAddress = "";
     dialog.FormShow();
     dialog.LbButton2Click();
-    EXPECT_EQ(prompts.errors, std::vector<QString>{Text(72)});
+    EXPECT_EQ(prompts.errors, std::vector<QString>{NumberedText(72)});
     EXPECT_FALSE(OnPage2());
     EXPECT_EQ(state.LastIpAddress, "");
 
@@ -286,14 +286,14 @@ TEST_F(EthernetDialogTest, CaptionsAndHintsComeFromTheirTexts) {
         {"CB_Read_Firm", 65, 349}, {"CB_Conf", 66, 350},  {"CB_Read_Conf", 67, 351},
         {"Btn_Update", 68, 352},
     };
-    EXPECT_EQ(dialog.windowTitle(), Text(57));
+    EXPECT_EQ(dialog.windowTitle(), NumberedText(57));
     for (const Caption& c : captions) {
         QWidget* w = Child<QWidget>(dialog, c.name);
         if (c.text >= 0) {
-            EXPECT_EQ(w->property("text").toString(), Text(c.text)) << c.name;
+            EXPECT_EQ(w->property("text").toString(), NumberedText(c.text)) << c.name;
         }
         if (c.hint >= 0) {
-            EXPECT_EQ(w->toolTip(), Text(c.hint)) << c.name;
+            EXPECT_EQ(w->toolTip(), NumberedText(c.hint)) << c.name;
         }
     }
 }

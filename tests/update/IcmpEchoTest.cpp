@@ -58,14 +58,14 @@ TEST_F(SystemPingTest, FindsTheLoopbackDevice) {
     dialog.FormShow();
     Ping({"127", "0", "0", "1"});
     EXPECT_TRUE(dialog.Esegui_Ping);
-    EXPECT_EQ(Child<QLabel>(dialog, "LPing")->text(), Text(69));
+    EXPECT_EQ(Child<QLabel>(dialog, "LPing")->text(), NumberedText(69));
 }
 
 TEST_F(SystemPingTest, AnAddressThatIsNoAddressAsksToCheckIt) {
     dialog.FormShow();
     Ping({"127", "0", "0", "one"});
     EXPECT_FALSE(dialog.Esegui_Ping);
-    EXPECT_EQ(Child<QLabel>(dialog, "LPing")->text(), Text(71));
+    EXPECT_EQ(Child<QLabel>(dialog, "LPing")->text(), NumberedText(71));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(SerialDialogTest, NoPortRefusesNextAndStaysOnPage1) {
     dialog.FormShow();
     EXPECT_EQ(Child<QComboBox>(dialog, "CB_Com")->currentText(), "");
     Child<QPushButton>(dialog, "Btn_Next")->click();
-    EXPECT_EQ(prompts.errors, std::vector<QString>{Text(89)});
+    EXPECT_EQ(prompts.errors, std::vector<QString>{NumberedText(89)});
     EXPECT_TRUE(OnPage1());
     EXPECT_FALSE(OnPage2());
 }
@@ -158,7 +158,7 @@ TEST_F(SerialDialogTest, CaptionsAndHintsComeFromTheirTexts) {
     };
     state.UiTexts.items[74] = "Serial, translated";
     dialog.Set_Lang();
-    EXPECT_EQ(dialog.windowTitle(), Text(73));
+    EXPECT_EQ(dialog.windowTitle(), NumberedText(73));
     EXPECT_EQ(Child<QLabel>(dialog, "L_SW_Code")->text(), "CX4810");
     EXPECT_EQ(Child<QLabel>(dialog, "L_SW_Desc")->text(), "Serial, translated");
     state.UiTexts.items[74] = "#74";
@@ -166,10 +166,10 @@ TEST_F(SerialDialogTest, CaptionsAndHintsComeFromTheirTexts) {
     for (const Caption& c : captions) {
         QWidget* w = Child<QWidget>(dialog, c.name);
         if (c.text >= 0) {
-            EXPECT_EQ(w->property("text").toString(), Text(c.text)) << c.name;
+            EXPECT_EQ(w->property("text").toString(), NumberedText(c.text)) << c.name;
         }
         if (c.hint >= 0) {
-            EXPECT_EQ(w->toolTip(), Text(c.hint)) << c.name;
+            EXPECT_EQ(w->toolTip(), NumberedText(c.hint)) << c.name;
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the update dialog tests share: a configurator state in a fresh AppDir whose texts are
-// their own indices ("#89"), so a caption from the wrong index shows at once.
+// their own indices (see support/NumberedTexts.h).
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,13 +16,10 @@
 #include "platform/Prompts.h"
 #include "platform/StartProgram.h"
 #include "shell/AppState.h"
+#include "support/NumberedTexts.h"
 #include "support/TempDir.h"
 
 namespace tessel::testing {
-
-inline QString Text(int index) {
-    return QStringLiteral("#%1").arg(index);
-}
 
 // One started program as the dialog handed it over.
 struct StartedProgram {
@@ -35,10 +32,7 @@ class UpdateDialogTest : public ::testing::Test {
     UpdateDialogTest() {
         std::filesystem::create_directories(appDir());
         state.SetAppDir(appDir());
-        state.UiTexts.items.clear();
-        for (int i = 0; i < kUiTextCount; ++i)
-            state.UiTexts.items.push_back("#" + std::to_string(i));
-        state.UiTexts.UiTextCount = kUiTextCount;
+        UseNumberedTexts(state.UiTexts);
         state.OpenConfiguration("Plant A");
     }
 
