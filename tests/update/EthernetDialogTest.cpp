@@ -241,44 +241,25 @@ TEST_F(EthernetDialogTest, AParameterFileThatCannotBeWrittenStopsTheUpdate) {
 }
 
 TEST_F(EthernetDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
-    struct Place {
-        const char* name;
-        int left, top;
-    };
     const Place page1[] = {{"L_IP_Address", 16, 75}, {"E_IP1", 35, 97},  {"E_IP2", 91, 97},
                            {"E_IP3", 147, 97},       {"E_IP4", 203, 97}, {"L_Ping", 16, 136},
                            {"Btn_Ping", 35, 155},    {"LPing", 151, 163}};
-    const Place page2[] = {{"L_Options", 16, 75},
-                           {"CB_Firmware", 36, 96},
-                           {"CB_Read_Firm", 56, 119},
-                           {"CB_Conf", 36, 142},
-                           {"CB_Read_Conf", 56, 165}};
     EXPECT_EQ(dialog.size(), QSize(350, 233));
     dialog.FormShow();
-    for (const Place& p : page1) {
-        auto* w = Child<QWidget>(dialog, p.name);
-        EXPECT_EQ(w->pos(), QPoint(p.left, p.top)) << p.name;
-        EXPECT_TRUE(w->isVisibleTo(&dialog)) << p.name;
-    }
+    ExpectShownAt(dialog, page1);
     QList<QPoint> dots;
     for (QLabel* l : dialog.findChildren<QLabel*>("L_Dot")) dots << l->pos();
     EXPECT_EQ(dots, QList<QPoint>({{83, 105}, {139, 105}, {195, 105}}));
     PingLoopbackFound();
     dialog.LbButton2Click();
-    for (const Place& p : page2) {
-        auto* w = Child<QWidget>(dialog, p.name);
-        EXPECT_EQ(w->pos(), QPoint(p.left, p.top)) << p.name;
-        EXPECT_TRUE(w->isVisibleTo(&dialog)) << p.name;
-    }
-    for (const Place& p : page1) EXPECT_FALSE(Child<QWidget>(dialog, p.name)->isVisibleTo(&dialog));
+    ExpectShownAt(dialog, kOptionsPage);
+    ExpectHidden(dialog, page1);
+    for (const char* name : {"Btn_Cancel", "Btn_Next"})
+        EXPECT_FALSE(Child<QWidget>(dialog, name)->isVisibleTo(&dialog)) << name;
     EXPECT_EQ(Child<QWidget>(dialog, "Btn_Update")->x(), 16);
 }
 
 TEST_F(EthernetDialogTest, CaptionsAndHintsComeFromTheirTexts) {
-    struct Caption {
-        const char* name;
-        int text, hint;  // -1: none
-    };
     const Caption captions[] = {
         {"L_SW_Desc", 57, -1},     {"E_IP1", -1, 341},    {"E_IP4", -1, 344},
         {"L_Ping", 59, -1},        {"Btn_Ping", 60, 345}, {"Btn_Cancel", 61, 346},
@@ -287,15 +268,7 @@ TEST_F(EthernetDialogTest, CaptionsAndHintsComeFromTheirTexts) {
         {"Btn_Update", 68, 352},
     };
     EXPECT_EQ(dialog.windowTitle(), NumberedText(57));
-    for (const Caption& c : captions) {
-        QWidget* w = Child<QWidget>(dialog, c.name);
-        if (c.text >= 0) {
-            EXPECT_EQ(w->property("text").toString(), NumberedText(c.text)) << c.name;
-        }
-        if (c.hint >= 0) {
-            EXPECT_EQ(w->toolTip(), NumberedText(c.hint)) << c.name;
-        }
-    }
+    ExpectCaptions(dialog, captions);
 }
 
 }  // namespace

@@ -113,42 +113,21 @@ TEST_F(SerialDialogTest, ShowingAgainReturnsToPage1WithFreshPortsAndKeptBoxes) {
 }
 
 TEST_F(SerialDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
-    struct Place {
-        const char* name;
-        int left, top;
-    };
     const Place page1[] = {{"L_Steps1", 16, 75},      {"L_Steps2", 36, 93},  {"L_Steps3", 36, 112},
                            {"L_Steps4", 36, 131},     {"L_Steps5", 36, 176}, {"CB_Com", 54, 151},
                            {"Btn_COM_List", 209, 148}};
-    const Place page2[] = {{"L_Options", 16, 75},
-                           {"CB_Firmware", 36, 96},
-                           {"CB_Read_Firm", 56, 119},
-                           {"CB_Conf", 36, 142},
-                           {"CB_Read_Conf", 56, 165}};
     EXPECT_EQ(dialog.size(), QSize(350, 233));
     dialog.FormShow();
-    for (const Place& p : page1) {
-        auto* w = Child<QWidget>(dialog, p.name);
-        EXPECT_EQ(w->pos(), QPoint(p.left, p.top)) << p.name;
-        EXPECT_TRUE(w->isVisibleTo(&dialog)) << p.name;
-    }
+    ExpectShownAt(dialog, page1);
     dialog.Btn_NextClick();
-    for (const Place& p : page2) {
-        auto* w = Child<QWidget>(dialog, p.name);
-        EXPECT_EQ(w->pos(), QPoint(p.left, p.top)) << p.name;
-        EXPECT_TRUE(w->isVisibleTo(&dialog)) << p.name;
-    }
-    for (const Place& p : page1) EXPECT_FALSE(Child<QWidget>(dialog, p.name)->isVisibleTo(&dialog));
+    ExpectShownAt(dialog, kOptionsPage);
+    ExpectHidden(dialog, page1);
     for (const char* name : {"Btn_Cancel", "Btn_Next"})
         EXPECT_FALSE(Child<QWidget>(dialog, name)->isVisibleTo(&dialog)) << name;
     EXPECT_EQ(Child<QWidget>(dialog, "Btn_Update")->x(), 16);
 }
 
 TEST_F(SerialDialogTest, CaptionsAndHintsComeFromTheirTexts) {
-    struct Caption {
-        const char* name;
-        int text, hint;  // -1: none
-    };
     const Caption captions[] = {
         {"L_SW_Desc", 74, -1},     {"L_Steps1", 75, -1},  {"L_Steps5", 79, -1},
         {"Btn_COM_List", -1, 80},  {"L_Options", 81, -1}, {"CB_Firmware", 82, 336},
@@ -163,15 +142,7 @@ TEST_F(SerialDialogTest, CaptionsAndHintsComeFromTheirTexts) {
     EXPECT_EQ(Child<QLabel>(dialog, "L_SW_Desc")->text(), "Serial, translated");
     state.UiTexts.items[74] = "#74";
     dialog.Set_Lang();
-    for (const Caption& c : captions) {
-        QWidget* w = Child<QWidget>(dialog, c.name);
-        if (c.text >= 0) {
-            EXPECT_EQ(w->property("text").toString(), NumberedText(c.text)) << c.name;
-        }
-        if (c.hint >= 0) {
-            EXPECT_EQ(w->toolTip(), NumberedText(c.hint)) << c.name;
-        }
-    }
+    ExpectCaptions(dialog, captions);
 }
 
 TEST_F(SerialDialogTest, CancelClosesTheDialog) {
