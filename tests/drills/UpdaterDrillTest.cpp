@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -72,8 +73,7 @@ class UpdaterDrill {
   public:
     UpdaterDrill()
         : root_(fs::temp_directory_path() /
-                ("updater-drill-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+                ("updater-drill-" + std::to_string(::getpid()) + "-" + TestName())) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "bin");
         std::ofstream(Firmware(), std::ios::binary) << firmware_;
@@ -135,6 +135,12 @@ class UpdaterDrill {
     }
 
   private:
+    // The running test's name as one folder name (a parameterised test's name holds a '/').
+    static std::string TestName() {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
     std::string Firmware() const { return (root_ / "sim4810.sim").string(); }
 
     fs::path root_;
