@@ -31,6 +31,16 @@
 namespace tessel::drills {
 namespace {
 
+// The shared state with the configuration folder "Plant" open and the built-in texts.
+AppState PlantState(const tessel::testing::TempDir& dir) {
+    AppState state;
+    state.SetAppDir(dir.path());
+    FillDefaultTexts(state.UiTexts);
+    state.ActiveConfDir = dir / "Plant";
+    state.Set_Files();
+    return state;
+}
+
 namespace fs = std::filesystem;
 using tessel::testing::TempDir;
 
@@ -135,11 +145,7 @@ TEST(HostileRegisterMap, HundredThousandRowsAreCutOrRefused) {
     const fs::path gen1 = dir.Write("Gen1/ParGen.xml", project::ParGenToXml(fields));
 
     const auto child = RunInQtChild({}, [&] {
-        AppState state;
-        state.SetAppDir(dir.path());
-        FillDefaultTexts(state.UiTexts);
-        state.ActiveConfDir = dir / "Plant";
-        state.Set_Files();
+        AppState state = PlantState(dir);
         platform::FakePrompts prompts;
         TFSetAccess dialog(state, prompts);
         ASSERT_TRUE(dialog.FormShow());
@@ -371,11 +377,7 @@ TEST(HostileCommunicationSettings, TenThousandCharacterValues) {
         "Plain1/ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
 
     const auto child = RunInQtChild({}, [&] {
-        AppState state;
-        state.SetAppDir(dir.path());
-        FillDefaultTexts(state.UiTexts);
-        state.ActiveConfDir = dir / "Plant";
-        state.Set_Files();
+        AppState state = PlantState(dir);
         platform::FakePrompts prompts;
         TFParGen dialog(state, prompts);
         ASSERT_TRUE(dialog.FormShow());
