@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "updater/BootProtocol.h"
+#include "serial_updater/BootProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The worker never hands over more than it takes from the line.

@@ -5,11 +5,11 @@
 
 #include <unistd.h>
 
-#include "localisation/ULanguage.h"
+#include "localisation/UiTexts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto file =
-        std::filesystem::temp_directory_path() / ("fuzz-language-" + std::to_string(::getpid()) + ".lng");
+    static const auto file = std::filesystem::temp_directory_path() /
+                             ("fuzz-language-" + std::to_string(::getpid()) + ".lng");
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     tessel::UiTextTable texts;

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "outputs/USaveBincc.h"
+#include "outputs/ConfigImage.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
 
@@ -22,15 +22,17 @@ void Write(const std::filesystem::path& p, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("fuzz-project-" + std::to_string(::getpid()));
+        auto d =
+            std::filesystem::temp_directory_path() / ("fuzz-project-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();
-    static tessel::outputs::USaveBincc compiler;
+    static tessel::outputs::ConfigImage compiler;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto split = input.find('\xFF');
     Write(dir / "ParGen.xml", input.substr(0, split));
-    Write(dir / "sdo.xml", split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+    Write(dir / "sdo.xml",
+          split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
     try {
         if (auto reader = tessel::project::ParGenReader::Open(dir / "ParGen.xml")) {
             (void)reader->IntOr("Profi_NB_IN", 244);
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         const auto map = tessel::project::ReadSdo(dir / "sdo.xml");
-        if (map.in.size() > tessel::project::kTableRows || map.out.size() > tessel::project::kTableRows)
+        if (map.in.size() > tessel::project::kTableRows ||
+            map.out.size() > tessel::project::kTableRows)
             __builtin_trap();
     } catch (const std::exception&) {
     }

@@ -5,12 +5,13 @@
 
 #include <unistd.h>
 
-#include "platform/PathComponent.h"
-#include "shell/Settings.h"
+#include "app/Settings.h"
+#include "platform/Paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("fuzz-settings-" + std::to_string(::getpid()));
+        auto d = std::filesystem::temp_directory_path() /
+                 ("fuzz-settings-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.AppDir = dir;
     tessel::ReadSettings(state);
     // Names that become paths are plain components or absent.
-    if (!state.ActiveConfName.empty() && !tessel::platform::IsPlainPathComponent(state.ActiveConfName))
+    if (!state.ActiveConfName.empty() &&
+        !tessel::platform::IsPlainPathComponent(state.ActiveConfName))
         __builtin_trap();
     if (!tessel::platform::IsPlainPathComponent(state.LanguageName)) __builtin_trap();
     return 0;

@@ -1,4 +1,5 @@
-#include "localisation/ULanguage.h"
+// The built-in English texts of the configurator, by number.
+#include "localisation/UiTexts.h"
 
 #include <iterator>
 

@@ -1,3 +1,4 @@
+// Reads a language file (.lng): numbered lines that replace the built-in texts.
 #include "localisation/LanguageFile.h"
 
 #include <algorithm>

@@ -1,10 +1,11 @@
+// Reads a language file (.lng): numbered lines that replace the built-in texts.
 #pragma once
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "localisation/ULanguage.h"
+#include "localisation/UiTexts.h"
 
 namespace tessel {
 

@@ -1,3 +1,4 @@
+// Decodes a language file's bytes: byte-order marks, UTF-8, Windows-1252.
 #pragma once
 #include <string>
 #include <string_view>

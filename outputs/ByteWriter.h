@@ -1,3 +1,4 @@
+// Little-endian byte writer for the configuration image.
 #pragma once
 #include <cstddef>
 #include <cstdint>

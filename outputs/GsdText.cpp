@@ -1,3 +1,4 @@
+// The PROFIBUS GSD file text for a configuration's byte counts.
 #include "outputs/GsdText.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The PROFIBUS GSD file text for a configuration's byte counts.
 #pragma once
 #include <cstdint>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The general error report: every user action runs inside it.
 #include "platform/ActionGuard.h"
 
 #include <exception>

@@ -1,4 +1,6 @@
+// Reading whole files and replacing them atomically (temporary file, flush, rename).
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,15 +46,6 @@ int WriteAll(int fd, std::string_view bytes) {
 #endif
 
 }  // namespace
-
-std::string PathToUtf8(const std::filesystem::path& p) {
-    const auto u8 = p.u8string();
-    return std::string(u8.begin(), u8.end());
-}
-
-std::filesystem::path PathFromUtf8(std::string_view utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 #ifndef _WIN32
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes) {

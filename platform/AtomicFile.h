@@ -1,3 +1,4 @@
+// Reading whole files and replacing them atomically (temporary file, flush, rename).
 #pragma once
 #include <filesystem>
 #include <stdexcept>
@@ -18,9 +19,5 @@ void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes
 
 // Reads a whole file; throws FileError when it cannot be opened or read.
 std::string ReadWholeFile(const std::filesystem::path& file);
-
-// UTF-8 text of a path and back: the configurator keeps names as UTF-8 strings.
-std::string PathToUtf8(const std::filesystem::path& p);
-std::filesystem::path PathFromUtf8(std::string_view utf8);
 
 }  // namespace tessel::platform

@@ -1,3 +1,4 @@
+// Splits a command-line text into arguments by the updater's own quoting rule.
 #include "platform/CommandLine.h"
 
 namespace tessel::platform {

@@ -1,3 +1,4 @@
+// Splits a command-line text into arguments by the updater's own quoting rule.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// HTTP GET with libcurl for the version check: HTTP/1.0, time-outs, no proxy.
 #pragma once
 #include <chrono>
 #include <cstddef>

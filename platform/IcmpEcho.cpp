@@ -1,3 +1,4 @@
+// ICMP echo (ping) client for the Ethernet update's device check.
 #include "platform/IcmpEcho.h"
 
 #include <arpa/inet.h>

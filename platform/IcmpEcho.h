@@ -1,3 +1,4 @@
+// ICMP echo (ping) client for the Ethernet update's device check.
 #pragma once
 #include <chrono>
 #include <cstddef>

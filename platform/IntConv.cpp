@@ -1,3 +1,4 @@
+// The one text-to-integer conversion: optional sign and decimal digits, 32-bit range.
 #include "platform/IntConv.h"
 
 namespace tessel::platform {

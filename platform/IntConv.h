@@ -1,3 +1,4 @@
+// The one text-to-integer conversion: optional sign and decimal digits, 32-bit range.
 #pragma once
 #include <cstdint>
 #include <optional>

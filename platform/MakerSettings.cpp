@@ -1,3 +1,4 @@
+// Maker.xml: settings that the maker fixes (web host, GSD contact lines, protection byte).
 #include "platform/MakerSettings.h"
 
 #include <cctype>

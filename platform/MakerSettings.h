@@ -1,3 +1,4 @@
+// Maker.xml: settings that the maker fixes (web host, GSD contact lines, protection byte).
 #pragma once
 #include <cstdint>
 #include <filesystem>

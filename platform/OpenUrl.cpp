@@ -1,3 +1,4 @@
+// Opens http and https links in the user's browser; nothing else.
 #include "platform/OpenUrl.h"
 
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+// Opens http and https links in the user's browser; nothing else.
 #pragma once
 #include <QString>
 

@@ -1,3 +1,4 @@
+// The machine's serial ports as Qt lists them.
 #pragma once
 #include <vector>
 

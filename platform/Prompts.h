@@ -1,3 +1,4 @@
+// Message boxes, questions and the file-save dialog behind one interface, so tests answer them.
 #pragma once
 #include <deque>
 #include <vector>

@@ -1,1 +1,2 @@
+// UTF-8 std::string to QString and back.
 #include "platform/QtText.h"

@@ -1,3 +1,4 @@
+// UTF-8 std::string to QString and back.
 #pragma once
 #include <string>
 

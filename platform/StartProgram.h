@@ -1,3 +1,4 @@
+// Starts a program with an argument vector (never a shell) and waits for it, bounded.
 #pragma once
 #include <chrono>
 

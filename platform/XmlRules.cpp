@@ -1,8 +1,10 @@
+// How every XML file is read and written: pugixml with the configurator's rules.
 #include "platform/XmlRules.h"
 
 #include <sstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 namespace tessel::platform {
 namespace {

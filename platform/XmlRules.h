@@ -1,3 +1,4 @@
+// How every XML file is read and written: pugixml with the configurator's rules.
 #pragma once
 #include <filesystem>
 #include <optional>

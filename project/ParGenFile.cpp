@@ -1,3 +1,4 @@
+// ParGen.xml, the communication parameters of a configuration: reader and writer.
 #include "project/ParGenFile.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// ParGen.xml, the communication parameters of a configuration: reader and writer.
 #pragma once
 #include <cstdint>
 #include <filesystem>

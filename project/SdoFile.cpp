@@ -1,3 +1,4 @@
+// sdo.xml, the register map of a configuration: reader and writer.
 #include "project/SdoFile.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "platform/XmlRules.h"
 
 namespace tessel::project {

@@ -1,3 +1,4 @@
+// sdo.xml, the register map of a configuration: reader and writer.
 #pragma once
 #include <cstddef>
 #include <filesystem>

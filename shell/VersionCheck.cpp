@@ -1,12 +1,13 @@
+// The periodic check for a newer configurator version on the maker's web host.
 #include "shell/VersionCheck.h"
 
 #include <string_view>
 
+#include "app/AppState.h"
 #include "platform/HttpGet.h"
 #include "platform/IntConv.h"
 #include "platform/OpenUrl.h"
 #include "platform/QtText.h"
-#include "shell/AppState.h"
 
 namespace tessel {
 namespace {

@@ -1,3 +1,4 @@
+// The periodic check for a newer configurator version on the maker's web host.
 #pragma once
 #include <chrono>
 #include <functional>

@@ -3,8 +3,9 @@
 #include <QScreen>
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
-#include "shell/UTesselFirmWare.h"
+#include "shell/MainWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     tessel::platform::QtPrompts prompts;
     const auto appDir =
         tessel::platform::PathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
-    tessel::TFTesselFirmWare window(appDir, prompts);
+    tessel::MainWindow window(appDir, prompts);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window.move(screen->availableGeometry().center() - window.rect().center());
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "updater/support/Child.h"
+#include "serial_updater/support/Child.h"
 
 // What both updater benchmarks share: a scratch folder with a firmware image and bank.bin, a
 // bootsim device, and the updater started on it with every status line time-stamped.

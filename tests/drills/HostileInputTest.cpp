@@ -14,18 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppState.h"
+#include "app/Settings.h"
 #include "drills/DrillChild.h"
-#include "editors/UParGen.h"
-#include "editors/USetAccess.h"
-#include "localisation/ULanguage.h"
-#include "outputs/USaveBincc.h"
+#include "editors/CommSettingsDialog.h"
+#include "editors/RegisterMapDialog.h"
+#include "localisation/UiTexts.h"
+#include "outputs/ConfigImage.h"
 #include "platform/MakerSettings.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
-#include "shell/AppState.h"
-#include "shell/Settings.h"
 #include "support/TempDir.h"
 
 namespace tessel::drills {
@@ -147,14 +147,14 @@ TEST(HostileRegisterMap, HundredThousandRowsAreCutOrRefused) {
     const auto child = RunInQtChild({}, [&] {
         AppState state = PlantState(dir);
         platform::FakePrompts prompts;
-        TFSetAccess dialog(state, prompts);
+        RegisterMapDialog dialog(state, prompts);
         ASSERT_TRUE(dialog.FormShow());
         EXPECT_TRUE(prompts.errors.empty());
         EXPECT_EQ(dialog.ASG_Read->rowCount(), 244);
         EXPECT_EQ(dialog.ASG_Read->item(243, 1)->text(), "243");
         EXPECT_EQ(dialog.ASG_Write->item(1, 1)->text(), "9");
 
-        outputs::USaveBincc compiler;
+        outputs::ConfigImage compiler;
         compiler.Compile_Bin(gen1, sdo);
         EXPECT_EQ(compiler.ImageLength(), outputs::kGeneration1ImageSize);
         EXPECT_EQ(compiler.Parameters().countIn, 256u);
@@ -379,15 +379,15 @@ TEST(HostileCommunicationSettings, TenThousandCharacterValues) {
     const auto child = RunInQtChild({}, [&] {
         AppState state = PlantState(dir);
         platform::FakePrompts prompts;
-        TFParGen dialog(state, prompts);
+        CommSettingsDialog dialog(state, prompts);
         ASSERT_TRUE(dialog.FormShow());
         EXPECT_EQ(dialog.findChild<QLineEdit*>("E_IP1")->text().size(), 10000);
         EXPECT_EQ(dialog.findChild<QLineEdit*>("E_B_OUT_PROFI_Slave")->text().size(), 10000);
-        EXPECT_FALSE(dialog.Controllo_Dati());
+        EXPECT_FALSE(dialog.Validate());
         ASSERT_EQ(prompts.errors.size(), 1u);
         EXPECT_EQ(platform::S(prompts.errors[0]), state.T(110));
 
-        outputs::USaveBincc compiler;
+        outputs::ConfigImage compiler;
         compiler.Compile_Bin(plain1, dir / "none.xml");
         const std::vector<std::uint8_t> defaults(compiler.Image().begin(), compiler.Image().end());
         compiler.Compile_Bin(gen1, dir / "none.xml");

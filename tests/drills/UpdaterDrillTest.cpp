@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "updater/support/Child.h"
+#include "serial_updater/support/Child.h"
 
 namespace tessel::drills {
 namespace {

@@ -20,17 +20,18 @@
 
 #include <gtest/gtest.h>
 
+#include "device_update/EthernetUpdateDialog.h"
 #include "drills/DrillChild.h"
-#include "editors/UParGen.h"
-#include "editors/USetAccess.h"
+#include "editors/CommSettingsDialog.h"
+#include "editors/RegisterMapDialog.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
-#include "shell/UTesselFirmWare.h"
+#include "shell/MainWindow.h"
 #include "support/TempDir.h"
-#include "update/UBootTCP.h"
 
 namespace tessel::drills {
 namespace {
@@ -80,7 +81,7 @@ void PrepareProgramFolder(const TempDir& dir) {
 // The running configurator of one drill, inside the child process.
 struct Session {
     explicit Session(const Layout& layout) : at(layout) {
-        window = std::make_unique<TFTesselFirmWare>(at.App(), prompts);
+        window = std::make_unique<MainWindow>(at.App(), prompts);
         window->SetProgramStarter(
             [this](const QString& program, const QString&) { started.push_back(program); });
         // A dialog that the action opens is noted and closed again at once, as a user would.
@@ -101,7 +102,7 @@ struct Session {
 
     Layout at;
     platform::FakePrompts prompts;
-    std::unique_ptr<TFTesselFirmWare> window;
+    std::unique_ptr<MainWindow> window;
     QTimer modalCloser;
     std::vector<QString> started;
     std::vector<std::string> dialogsOpened;
@@ -140,7 +141,7 @@ const Writer kWriters[] = {
          s.window->ParGenDialog().findChild<QLineEdit*>("E_PORT")->setText("503");
      },
      [](Session& s) {
-         TFParGen& dialog = s.window->ParGenDialog();
+         CommSettingsDialog& dialog = s.window->ParGenDialog();
          dialog.setResult(QDialog::Rejected);
          dialog.Btn_OKClick();
          // Refused or not, the user's value is still in its field.
@@ -153,14 +154,14 @@ const Writer kWriters[] = {
      }},
     {"RegisterAccess", [](const Layout& at) { return at.Conf() / "sdo.xml"; },
      [](Session& s) {
-         TFSetAccess& dialog = s.window->SetAccessDialog();
+         RegisterMapDialog& dialog = s.window->SetAccessDialog();
          ASSERT_TRUE(dialog.FormShow());
          const char* row[] = {"7", "1", "2", "pump"};
          for (int c = 0; c < 4; ++c)
              dialog.ASG_Read->setItem(1, c + 1, new QTableWidgetItem(row[c]));
      },
      [](Session& s) {
-         TFSetAccess& dialog = s.window->SetAccessDialog();
+         RegisterMapDialog& dialog = s.window->SetAccessDialog();
          dialog.setResult(QDialog::Rejected);
          dialog.Btn_OKClick();
          EXPECT_EQ(dialog.ASG_Read->item(1, 4)->text(), "pump");
@@ -174,7 +175,7 @@ const Writer kWriters[] = {
      [](Session& s) {
          // Generation 0: header, parameter record, two counts and the one row.
          EXPECT_EQ(ReadFile(s.at.Conf() / "bin" / "bank.bin").size(), 8u + 20u + 4u + 4u);
-         EXPECT_EQ(s.dialogsOpened, std::vector<std::string>{"tessel::TFBootSer"});
+         EXPECT_EQ(s.dialogsOpened, std::vector<std::string>{"tessel::SerialUpdateDialog"});
      }},
     {"GsdFile", [](const Layout& at) { return at.Gsd() / "line4.gsd"; }, [](Session&) {},
      [](Session& s) {

@@ -17,15 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#include "editors/UParGen.h"
-#include "editors/USetAccess.h"
+#include "device_update/EthernetUpdateDialog.h"
+#include "device_update/SerialUpdateDialog.h"
+#include "editors/CommSettingsDialog.h"
+#include "editors/RegisterMapDialog.h"
 #include "platform/IcmpEcho.h"
 #include "platform/Prompts.h"
-#include "shell/UNew_Project.h"
-#include "shell/UTesselFirmWare.h"
+#include "shell/MainWindow.h"
+#include "shell/NewConfigurationDialog.h"
 #include "support/TempDir.h"
-#include "update/UBootSer.h"
-#include "update/UBootTCP.h"
 
 namespace tessel::testing {
 namespace {
@@ -105,7 +105,7 @@ class UpdateRoadTest : public ::testing::Test {
     UpdateRoadTest() {
         qputenv("TESSEL_UPDATER_AUTOCLOSE", "1");  // the updater closes itself when done
         fs::create_directories(appDir);
-        window = std::make_unique<TFTesselFirmWare>(appDir, prompts);
+        window = std::make_unique<MainWindow>(appDir, prompts);
         window->SetStartProgramCap(std::chrono::seconds(60));
     }
 
@@ -124,7 +124,7 @@ class UpdateRoadTest : public ::testing::Test {
 
     // Steps 1 to 3 of the main window: a new configuration, its settings, a register map.
     void CreateConfiguration(int generation) {
-        TFNew_Project& create = window->NewProjectDialog();
+        NewConfigurationDialog& create = window->NewProjectDialog();
         WhenShown(create, [&] {
             Child<QLineEdit>(create, "E_New_Proj")->setText("Plant A");
             create.Btn_OKClick();
@@ -132,7 +132,7 @@ class UpdateRoadTest : public ::testing::Test {
         Click("Btn_New");
         ASSERT_TRUE(State().HasActiveConf());
 
-        TFParGen& settings = window->ParGenDialog();
+        CommSettingsDialog& settings = window->ParGenDialog();
         WhenShown(settings, [&] {
             Child<QComboBox>(settings, "CB_Select_Device")->setCurrentIndex(generation);
             Child<QLineEdit>(settings, "E_B_IN_PROFI_Slave")->setText("16");
@@ -141,7 +141,7 @@ class UpdateRoadTest : public ::testing::Test {
         });
         Click("Btn_Prm_Gen");
 
-        TFSetAccess& access = window->SetAccessDialog();
+        RegisterMapDialog& access = window->SetAccessDialog();
         WhenShown(access, [&] {
             const char* read[] = {"0", "0", "1"};
             const char* write[] = {"100", "2", "3"};
@@ -160,7 +160,7 @@ class UpdateRoadTest : public ::testing::Test {
     TempDir dir;
     const fs::path appDir = dir.path() / "Tessel App";
     platform::FakePrompts prompts;
-    std::unique_ptr<TFTesselFirmWare> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(UpdateRoadTest, Generation0LoadsFirmwareAndBankBinIntoTheDevice) {
@@ -173,7 +173,7 @@ TEST_F(UpdateRoadTest, Generation0LoadsFirmwareAndBankBinIntoTheDevice) {
     ASSERT_FALSE(device.Pty().isEmpty()) << "bootsim gave no terminal";
 
     CreateConfiguration(0);
-    TFBootSer& serial = window->BootSerDialog();
+    SerialUpdateDialog& serial = window->BootSerDialog();
     serial.UsePortLister([&] {
         return std::vector<platform::PortInfo>{{"bootsim", device.Pty()}};
     });
@@ -199,7 +199,7 @@ TEST_F(UpdateRoadTest, Generation1WritesLanflashXmlBeforeStartingTheEthernetUpda
     dir.Write("Tessel App/MASTER/sim4810K.sim", Firmware(300));
 
     CreateConfiguration(1);
-    TFBootTCP& ethernet = window->BootTcpDialog();
+    EthernetUpdateDialog& ethernet = window->BootTcpDialog();
     ethernet.UseEchoLayer(std::make_unique<LoopbackEcho>());
     bool shown = false;
     WhenShown(ethernet, [&] {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "localisation/ULanguage.h"
+#include "localisation/UiTexts.h"
 
 namespace tessel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "localisation/LanguageFile.h"
 #include "localisation/TextDecoding.h"
-#include "localisation/ULanguage.h"
+#include "localisation/UiTexts.h"
 #include "support/TempDir.h"
 
 namespace tessel {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "localisation/LanguageFile.h"
-#include "localisation/ULanguage.h"
+#include "localisation/UiTexts.h"
 
 namespace tessel {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "localisation/ULanguage.h"
+#include "localisation/UiTexts.h"
 #include "support/TempDir.h"
 
 namespace tessel {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "localisation/LanguageFile.h"
-#include "localisation/ULanguage.h"
+#include "localisation/UiTexts.h"
 #include "support/TempDir.h"
 
 namespace tessel {

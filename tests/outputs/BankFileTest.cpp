@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
-#include "outputs/USaveBincc.h"
+#include "outputs/ConfigImage.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 namespace tessel::outputs {
 namespace {
@@ -36,7 +37,7 @@ TEST(BankFile, HoldsExactlyTheCurrentImage) {
     std::filesystem::create_directory(empty.dir / "bin");
     const auto bank = empty.dir / "bin" / "bank.bin";
 
-    USaveBincc compiler;
+    ConfigImage compiler;
     compiler.Compile_Bin(big.ParGen(), big.Sdo());
     compiler.Compile_Bin(gen1.ParGen(), gen1.Sdo());
     compiler.Save_Bin(empty.dir.path());
@@ -53,7 +54,7 @@ TEST(BankFile, HoldsExactlyTheCurrentImage) {
 // Tests run as root, so the targets are made unwritable by their shape, not by permissions.
 TEST(BankFile, FailedSaveRaisesAndChangesNothing) {
     const Project project(ParGenXml(), std::nullopt);
-    USaveBincc compiler;
+    ConfigImage compiler;
     compiler.Compile_Bin(project.ParGen(), project.Sdo());
 
     struct Case {
@@ -107,7 +108,7 @@ TEST(BankFile, WriteFailingHalfWayLeavesTheOldFileWhole) {
     const Project gen0(ParGenXml(), std::nullopt);
     const Project gen1(ParGenXml({{"Device_Type", "1"}}), std::nullopt);
     std::filesystem::create_directory(gen0.dir / "bin");
-    USaveBincc compiler;
+    ConfigImage compiler;
     compiler.Compile_Bin(gen0.ParGen(), gen0.Sdo());
     compiler.Save_Bin(gen0.dir.path());
     const std::string old = ReadFile(gen0.dir / "bin" / "bank.bin");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
-#include "outputs/USaveBincc.h"
+#include "outputs/ConfigImage.h"
 #include "platform/XmlRules.h"
 #include "project/SdoFile.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 using namespace tessel::outputs::testing;
 
-std::vector<std::uint8_t> ImageOf(const USaveBincc& compiler) {
+std::vector<std::uint8_t> ImageOf(const ConfigImage& compiler) {
     return {compiler.Image().begin(), compiler.Image().end()};
 }
 
@@ -56,7 +56,7 @@ TEST(ConfigImage, Generation0Images) {
     };
     for (const auto& c : cases) {
         const Project project(c.parGen, c.sdo);
-        USaveBincc compiler;
+        ConfigImage compiler;
         compiler.Compile_Bin(project.ParGen(), project.Sdo());
         EXPECT_EQ(compiler.Generation(), 0) << c.name;
         EXPECT_EQ(ImageOf(compiler), Hex(c.hex)) << c.name;
@@ -92,7 +92,7 @@ TEST(ConfigImage, Generation0RefusesWhatItCannotConvert) {
     };
     const Project good(ParGenXml(), SdoXml(row, ""));
     for (const auto& c : cases) {
-        USaveBincc compiler;
+        ConfigImage compiler;
         compiler.Compile_Bin(good.ParGen(), good.Sdo());
         const auto before = ImageOf(compiler);
         const Project project(c.parGen, c.sdo);
@@ -107,7 +107,7 @@ TEST(ConfigImage, Generation0RefusesWhatItCannotConvert) {
 }
 
 TEST(ConfigImage, Generation0UnreadableFilesEndTheCompilation) {
-    USaveBincc compiler;
+    ConfigImage compiler;
     const Project noIn(ParGenXml(), "<COBID><ProfiBUS_OUT/></COBID>");
     EXPECT_THROW(compiler.Compile_Bin(noIn.ParGen(), noIn.Sdo()), project::SdoError);
     const Project noOut(std::nullopt, "<COBID><ProfiBUS_IN/></COBID>");
@@ -128,7 +128,7 @@ TEST(ConfigImage, Generation0MapMustFitTheStore) {
     };
     const std::string outRows = rows(376);
     const Project full(ParGenXml(), SdoXml(rows(16000), outRows));
-    USaveBincc compiler;
+    ConfigImage compiler;
     compiler.Compile_Bin(full.ParGen(), full.Sdo());
     ASSERT_EQ(compiler.ImageLength(), kImageStoreSize);
     const auto image = ImageOf(compiler);

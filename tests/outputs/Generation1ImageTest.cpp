@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
-#include "outputs/USaveBincc.h"
+#include "outputs/ConfigImage.h"
 #include "platform/XmlRules.h"
 #include "project/SdoFile.h"
 
@@ -43,7 +43,7 @@ std::vector<std::uint8_t> Expected(const std::vector<Patch>& changes, const char
 }
 
 std::vector<std::uint8_t> Compile(const Project& project) {
-    USaveBincc compiler;
+    ConfigImage compiler;
     compiler.Compile_Bin(project.ParGen(), project.Sdo());
     EXPECT_EQ(compiler.Generation(), 1);
     return {compiler.Image().begin(), compiler.Image().end()};
@@ -128,7 +128,7 @@ TEST(ConfigImage, Generation1TablesKeepAtMost256Entries) {
 }
 
 TEST(ConfigImage, Generation1RecompilationKeepsNothingOfEarlierImages) {
-    USaveBincc compiler;
+    ConfigImage compiler;
     // A large generation-0 image first, then a generation-1 image with rows and the gateway on.
     std::string rows;
     for (int i = 0; i < 2000; ++i)
@@ -155,20 +155,20 @@ TEST(ConfigImage, GenerationIsChosenByTheExactText) {
     };
     for (const auto& c : cases) {
         const Project project(ParGenXml({{"Device_Type", c.deviceType}}), SdoXml("", ""));
-        USaveBincc compiler;
+        ConfigImage compiler;
         EXPECT_EQ(compiler.Is_Generation_1(project.ParGen()), c.generation == 1);
         compiler.Compile_Bin(project.ParGen(), project.Sdo());
         EXPECT_EQ(compiler.Generation(), c.generation) << c.deviceType.value_or("(missing)");
         EXPECT_EQ(compiler.ImageLength(), c.length) << c.deviceType.value_or("(missing)");
     }
     const Project none(std::nullopt, std::nullopt);
-    EXPECT_FALSE(USaveBincc().Is_Generation_1(none.ParGen()));
+    EXPECT_FALSE(ConfigImage().Is_Generation_1(none.ParGen()));
 }
 
 TEST(ConfigImage, Generation1UnreadableFilesEndTheCompilation) {
     const std::string gen1 = ParGenXml({{"Device_Type", "1"}});
     const Project good(gen1, std::nullopt);
-    USaveBincc compiler;
+    ConfigImage compiler;
     compiler.Compile_Bin(good.ParGen(), good.Sdo());
     const std::vector<std::uint8_t> before(compiler.Image().begin(), compiler.Image().end());
 

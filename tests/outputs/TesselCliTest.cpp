@@ -7,6 +7,7 @@
 #include "ImageTestSupport.h"
 #include "outputs/GsdText.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 namespace tessel::outputs {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AtomicFile.h"
-#include "platform/PathComponent.h"
+#include "platform/Paths.h"
 #include "support/TempDir.h"
 
 namespace tessel::platform {

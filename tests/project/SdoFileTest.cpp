@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "platform/XmlRules.h"
 #include "project/SdoFile.h"
 #include "support/TempDir.h"

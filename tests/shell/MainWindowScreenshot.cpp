@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/Prompts.h"
-#include "shell/UTesselFirmWare.h"
+#include "shell/MainWindow.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         "3</projectname></lastproj></Conf_Settings>");
     settings.close();
     tessel::platform::FakePrompts prompts;
-    tessel::TFTesselFirmWare window(dir.path().toStdString(), prompts);
+    tessel::MainWindow window(dir.path().toStdString(), prompts);
     window.show();
     QApplication::processEvents();
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;

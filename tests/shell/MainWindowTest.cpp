@@ -1,12 +1,12 @@
-#include "shell/UTesselFirmWare.h"
+#include "shell/MainWindow.h"
 
 #include <QLabel>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
-#include "localisation/ULanguage.h"
-#include "shell/USoftOptions.h"
+#include "localisation/UiTexts.h"
+#include "shell/OptionsDialog.h"
 #include "support/TempDir.h"
 
 namespace tessel {
@@ -32,7 +32,7 @@ TEST(MainWindow, FirstStartInAnEmptyFolder) {
     TempDir dir;
     platform::FakePrompts prompts;
     {
-        TFTesselFirmWare w(dir.path(), prompts);
+        MainWindow w(dir.path(), prompts);
         for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"}) {
             EXPECT_TRUE(std::filesystem::is_directory(dir / f)) << f;
         }
@@ -64,13 +64,13 @@ TEST(MainWindow, RestoresTheSavedConfigurationOnlyWhenItsFolderExists) {
         "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj></Conf_Settings>");
     platform::FakePrompts prompts;
     {
-        TFTesselFirmWare w(dir.path(), prompts);
+        MainWindow w(dir.path(), prompts);
         EXPECT_FALSE(w.State().HasActiveConf());
         EXPECT_EQ(Text(w, "L_Name_Conf").toStdString(), Defaults()[9]);
         w.close();  // the name is written back unchanged
     }
     std::filesystem::create_directories(dir / "PROJECTS" / "Line 4");
-    TFTesselFirmWare w(dir.path(), prompts);
+    MainWindow w(dir.path(), prompts);
     EXPECT_EQ(w.State().ActiveConfDir, dir / "PROJECTS" / "Line 4");
     EXPECT_EQ(w.State().ParGenPath, dir / "PROJECTS" / "Line 4" / "ParGen.xml");
     EXPECT_EQ(Text(w, "L_Name_Conf").toStdString(), Defaults()[11]);
@@ -89,7 +89,7 @@ TEST(MainWindow, UpdateTimerRunsOnlyWithBothFlags) {
                                     c.internet + "</enable_internet><enable_update>" + c.update +
                                     "</enable_update></lastinternet></Conf_Settings>");
         platform::FakePrompts prompts;
-        TFTesselFirmWare w(dir.path(), prompts);
+        MainWindow w(dir.path(), prompts);
         EXPECT_EQ(w.Timer_Update().isActive(), c.active) << c.internet << c.update;
         if (c.active) {
             EXPECT_EQ(w.Timer_Update().interval(), 60000);
@@ -100,7 +100,7 @@ TEST(MainWindow, UpdateTimerRunsOnlyWithBothFlags) {
 TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
     TempDir dir;
     platform::FakePrompts prompts;
-    TFTesselFirmWare w(dir.path(), prompts);
+    MainWindow w(dir.path(), prompts);
     for (const char* name :
          {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
         prompts.errors.clear();
@@ -114,7 +114,7 @@ TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
 TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {
     TempDir dir;
     platform::FakePrompts prompts;
-    TFTesselFirmWare w(dir.path(), prompts);
+    MainWindow w(dir.path(), prompts);
     std::filesystem::create_directories(dir / "PROJECTS" / "P");
     w.State().OpenConfiguration("P");
     const struct {
@@ -142,7 +142,7 @@ TEST(MainWindow, LanguageChangeRecaptionsStepsButNotTheConfigurationLines) {
     TempDir dir;
     dir.Write("LANGUAGE/Test.lng", "STR1 =Schritt 1\nSTR9 =Keine\n");
     platform::FakePrompts prompts;
-    TFTesselFirmWare w(dir.path(), prompts);
+    MainWindow w(dir.path(), prompts);
     const QString before = Text(w, "L_Name_Conf");
     w.State().LanguageName = "Test";
     LoadLanguage(w.State().UiTexts, w.State().LanguageDir, w.State().LanguageName);
@@ -154,7 +154,7 @@ TEST(MainWindow, LanguageChangeRecaptionsStepsButNotTheConfigurationLines) {
 TEST(MainWindow, PeriodicCheckShowsTheLinkOnlyWhileANewerVersionIsReported) {
     TempDir dir;
     platform::FakePrompts prompts;
-    TFTesselFirmWare w(dir.path(), prompts);
+    MainWindow w(dir.path(), prompts);
     std::optional<std::string> answer;
     std::string asked;
     w.SoftOptionsDialog().SetHttpGet([&](const std::string& url) {

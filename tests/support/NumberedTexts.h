@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "localisation/ULanguage.h"
+#include "localisation/UiTexts.h"
 
 namespace tessel::testing {
 

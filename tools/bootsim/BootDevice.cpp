@@ -1,3 +1,4 @@
+// bootsim's model of the boot loader: memory regions, requests and the answers to them.
 #include "tools/bootsim/BootDevice.h"
 
 namespace bootsim {

@@ -1,3 +1,4 @@
+// bootsim's model of the boot loader: memory regions, requests and the answers to them.
 #pragma once
 #include <cstdint>
 #include <optional>

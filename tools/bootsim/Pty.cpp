@@ -1,3 +1,4 @@
+// bootsim's pseudo-terminal and the line-rate timing of what it sends.
 #include "tools/bootsim/Pty.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// bootsim's command-line switches (line rate, faults, dump folder).
 #include "tools/bootsim/SimOptions.h"
 
 #include <algorithm>

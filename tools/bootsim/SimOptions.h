@@ -1,3 +1,4 @@
+// bootsim's command-line switches (line rate, faults, dump folder).
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -9,11 +9,12 @@
 #include <system_error>
 #include <vector>
 
-#include "localisation/ULanguage.h"
+#include "localisation/UiTexts.h"
+#include "outputs/ConfigImage.h"
 #include "outputs/GsdText.h"
-#include "outputs/USaveBincc.h"
 #include "platform/AtomicFile.h"
 #include "platform/MakerSettings.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int Bank(const fs::path& dir) {
         throw tessel::platform::FileError("The configuration folder \"" + PathToUtf8(dir) +
                                           "\" does not exist.");
     }
-    tessel::outputs::USaveBincc compiler;
+    tessel::outputs::ConfigImage compiler;
     compiler.Compile_Bin(dir / "ParGen.xml", dir / "sdo.xml");
     // Only after a successful compilation, so a failed one leaves the folder as it was.
     std::error_code ec;

@@ -1,0 +1,287 @@
+// Update over Ethernet: checks the device with a ping, writes Lanflash.xml and starts the
+// maker's Ethernet updater.
+#include "device_update/EthernetUpdateDialog.h"
+
+#include <initializer_list>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+
+#include "app/AppState.h"
+#include "device_update/ExeName.h"
+#include "device_update/LanflashFile.h"
+#include "platform/ActionGuard.h"
+#include "platform/IntConv.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+
+namespace tessel {
+namespace {
+
+const QColor kFoundColour(0, 128, 0);
+const QColor kNotFoundColour(255, 0, 0);
+constexpr int kFieldLefts[] = {35, 91, 147, 203};
+constexpr int kDotLefts[] = {83, 139, 195};
+
+// Blanks and control characters at both ends go.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    return text;
+}
+
+// Moves the trimmed text before the first "." of `rest` into `part`; false without a ".".
+bool TakePart(std::string_view& rest, std::string& part) {
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos) return false;
+    part = Trimmed(rest.substr(0, dot));
+    rest = Trimmed(rest.substr(dot + 1));
+    return true;
+}
+
+bool IsOctet(const std::string& part) {
+    const int value = platform::ParseIntOr(part, 1000);  // a part that is no number never passes
+    return value >= 0 && value <= 255;
+}
+
+}  // namespace
+
+PingClock SystemPingClock() {
+    return {[] {
+                return std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch());
+            },
+            [](std::chrono::milliseconds pause) {
+                QThread::msleep(static_cast<unsigned long>(pause.count()));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }};
+}
+
+EthernetUpdateDialog::EthernetUpdateDialog(AppState& state, platform::Prompts& prompts,
+                                           platform::ProgramStarter start, QWidget* parent,
+                                           std::unique_ptr<platform::IcmpEcho> echo,
+                                           PingClock clock)
+    : QDialog(parent),
+      state_(state),
+      prompts_(prompts),
+      start_(std::move(start)),
+      echo_(std::move(echo)),
+      clock_(std::move(clock)) {
+    setObjectName("FBootTCP");
+    frame_ = BuildUpdateFrame(this, QString::fromLatin1(SoftwareCode));
+    BuildPage1();
+    BuildPage2();
+    ApplyTexts();
+    ShowPage1();
+}
+
+void EthernetUpdateDialog::BuildPage1() {
+    static constexpr const char* kFieldNames[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
+    L_IP_Address = AddLabel(this, "L_IP_Address");
+    L_IP_Address->resize(318, 17);
+    for (std::size_t i = 0; i < E_IP_.size(); ++i) {
+        E_IP_[i] = new QLineEdit(QStringLiteral("0"), this);
+        E_IP_[i]->setObjectName(kFieldNames[i]);
+        E_IP_[i]->resize(45, 24);
+        E_IP_[i]->installEventFilter(this);
+    }
+    for (QLabel*& dot : dots_) {
+        dot = AddLabel(this, "L_Dot");
+        dot->setText(QStringLiteral("."));
+        dot->resize(6, 17);
+    }
+    L_Ping = AddLabel(this, "L_Ping");
+    L_Ping->resize(318, 17);
+    Btn_Ping = new QPushButton(this);
+    Btn_Ping->setObjectName("Btn_Ping");
+    Btn_Ping->setAutoDefault(false);
+    Btn_Ping->resize(100, 28);
+    LPing = AddLabel(this, "LPing");
+    LPing->resize(190, 17);
+    connect(Btn_Ping, &QPushButton::clicked, this, [this] { LbButton1Click(); });
+
+    AddPage1Buttons(this, frame_);
+    connect(frame_.Btn_Next, &QPushButton::clicked, this, [this] { LbButton2Click(); });
+}
+
+void EthernetUpdateDialog::BuildPage2() {
+    page2_ = BuildOptionsPage(this, frame_);
+    connect(page2_.Btn_Update, &QPushButton::clicked, this, [this] { LbButton4Click(); });
+}
+
+void EthernetUpdateDialog::ApplyTexts() {
+    auto t = [this](int i) { return platform::Q(state_.T(i)); };
+    setWindowTitle(t(57));
+    frame_.title.L_SW_Desc->setText(t(57));
+    L_Ping->setText(t(59));
+    Btn_Ping->setText(t(60));
+    frame_.Btn_Cancel->setText(t(61));
+    frame_.Btn_Next->setText(t(62));
+    page2_.L_Options->setText(t(63));
+    page2_.CB_Firmware->setText(t(64));
+    page2_.CB_Read_Firm->setText(t(65));
+    page2_.CB_Conf->setText(t(66));
+    page2_.CB_Read_Conf->setText(t(67));
+    page2_.Btn_Update->setText(t(68));
+    for (std::size_t i = 0; i < E_IP_.size(); ++i)
+        E_IP_[i]->setToolTip(t(341 + static_cast<int>(i)));
+    Btn_Ping->setToolTip(t(345));
+    frame_.Btn_Cancel->setToolTip(t(346));
+    frame_.Btn_Next->setToolTip(t(347));
+    page2_.CB_Firmware->setToolTip(t(348));
+    page2_.CB_Read_Firm->setToolTip(t(349));
+    page2_.CB_Conf->setToolTip(t(350));
+    page2_.CB_Read_Conf->setToolTip(t(351));
+    page2_.Btn_Update->setToolTip(t(352));
+}
+
+void EthernetUpdateDialog::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void EthernetUpdateDialog::FormShow() {
+    ShowPage1();
+    LPing->clear();
+    std::array<std::string, 4> parts;
+    if (!state_.LastIpAddress.empty() &&
+        Valid_IP(state_.LastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
+        for (std::size_t i = 0; i < parts.size(); ++i) E_IP_[i]->setText(platform::Q(parts[i]));
+    }
+    L_IP_Address->setText(platform::Q(state_.T(58)) + QStringLiteral(" GX4810"));
+    Esegui_Ping = false;
+}
+
+void EthernetUpdateDialog::ShowPage1() {
+    ShowAt(L_IP_Address, 16, 75);
+    for (std::size_t i = 0; i < E_IP_.size(); ++i) ShowAt(E_IP_[i], kFieldLefts[i], 97);
+    for (std::size_t i = 0; i < dots_.size(); ++i) ShowAt(dots_[i], kDotLefts[i], 105);
+    ShowAt(L_Ping, 16, 136);
+    ShowAt(Btn_Ping, 35, 155);
+    ShowAt(LPing, 151, 163);
+    SwitchToPage1(frame_, page2_);
+}
+
+void EthernetUpdateDialog::ShowPage2() {
+    for (QWidget* w : E_IP_) w->hide();
+    for (QWidget* w : dots_) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{L_IP_Address, L_Ping, Btn_Ping, LPing})
+        w->hide();
+    SwitchToPage2(frame_, page2_);
+}
+
+bool EthernetUpdateDialog::Valid_IP(std::string_view IP, std::string& ip1, std::string& ip2,
+                                    std::string& ip3, std::string& ip4) {
+    std::string_view rest = Trimmed(IP);
+    if (!TakePart(rest, ip1) || !TakePart(rest, ip2) || !TakePart(rest, ip3)) return false;
+    ip4 = rest;
+    return IsOctet(ip1) && IsOctet(ip2) && IsOctet(ip3) && IsOctet(ip4);
+}
+
+bool EthernetUpdateDialog::DotMovesOn(const QString& typed, QLineEdit* next) {
+    if (typed != QStringLiteral(".")) return false;
+    if (next->isEnabled() && next->isVisibleTo(this)) {
+        next->setFocus();
+        next->selectAll();  // what is typed next replaces the field's old text
+    }
+    return true;
+}
+
+bool EthernetUpdateDialog::E_IP1KeyPress(const QString& typed) {
+    return DotMovesOn(typed, E_IP_[1]);
+}
+bool EthernetUpdateDialog::E_IP2KeyPress(const QString& typed) {
+    return DotMovesOn(typed, E_IP_[2]);
+}
+bool EthernetUpdateDialog::E_IP3KeyPress(const QString& typed) {
+    return DotMovesOn(typed, E_IP_[3]);
+}
+
+bool EthernetUpdateDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (watched == E_IP_[0]) return E_IP1KeyPress(typed);
+        if (watched == E_IP_[1]) return E_IP2KeyPress(typed);
+        if (watched == E_IP_[2]) return E_IP3KeyPress(typed);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString EthernetUpdateDialog::AddressText() const {
+    return E_IP_[0]->text() + '.' + E_IP_[1]->text() + '.' + E_IP_[2]->text() + '.' +
+           E_IP_[3]->text();
+}
+
+void EthernetUpdateDialog::PingReply(std::size_t bytesReceived) {
+    ping_ = bytesReceived > 0 ? 1 : 2;
+}
+
+// Echoes until two were answered or the bound has passed; ping_ then holds the latest outcome.
+void EthernetUpdateDialog::PingUntilAnswered(const std::string& host) {
+    const auto started = clock_.now();
+    int answered = 0;
+    do {
+        PingReply(echo_->Echo(host, kPingData, platform::kIcmpReceiveTimeout));
+        clock_.pause(kPingPause);
+        if (ping_ == 1) ++answered;
+    } while (answered < kPingAnswersNeeded && clock_.now() - started <= kPingBound);
+}
+
+void EthernetUpdateDialog::ShowPingResult(int text, const QColor& colour) {
+    QPalette pal = LPing->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    LPing->setPalette(pal);
+    LPing->setText(platform::Q(state_.T(text)));
+}
+
+void EthernetUpdateDialog::LbButton1Click() {
+    Esegui_Ping = false;
+    ping_ = 0;
+    try {
+        // The host goes to the echo client as text only: it is parsed there as an IPv4 address.
+        PingUntilAnswered(platform::S(AddressText()));
+        Esegui_Ping = ping_ == 1;
+        if (Esegui_Ping)
+            ShowPingResult(69, kFoundColour);
+        else
+            ShowPingResult(70, kNotFoundColour);
+    } catch (...) {
+        Esegui_Ping = false;
+        ShowPingResult(71, kNotFoundColour);
+    }
+}
+
+void EthernetUpdateDialog::LbButton2Click() {
+    if (!Esegui_Ping) {
+        prompts_.Error(this, platform::Q(state_.T(72)));
+        return;
+    }
+    ShowPage2();
+    state_.LastIpAddress = platform::S(AddressText());
+}
+
+void EthernetUpdateDialog::WriteLanflashFile() {
+    LanflashParams params;
+    params.ipAddress = platform::S(AddressText());
+    params.acceptedProtection = state_.Maker.acceptedProtectionEthernet;
+    params.options = Options();
+    params.masterDir = state_.MasterDir;
+    params.activeConfDir = state_.ActiveConfDir;
+    SaveLanflashXml(state_.AppDir, params);
+}
+
+// Writes the parameter file, then starts the Ethernet updater and waits for it; a file that
+// cannot be written ends the action with its error, and the updater is not started.
+void EthernetUpdateDialog::LbButton4Click() {
+    platform::RunGuarded(prompts_, this, [this] {
+        WriteLanflashFile();
+        start_(ExecutablePath(state_.AppDir, "Lanflash"), QString());
+    });
+}
+
+}  // namespace tessel

@@ -1,0 +1,118 @@
+// Update over Ethernet: checks the device with a ping, writes Lanflash.xml and starts the
+// maker's Ethernet updater.
+#pragma once
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <QDialog>
+
+#include "device_update/UpdateFrame.h"
+#include "device_update/UpdateParts.h"
+#include "platform/IcmpEcho.h"
+#include "platform/StartProgram.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tessel {
+struct AppState;
+namespace platform {
+class Prompts;
+}
+
+// Time as the ping check sees it; tests give a fake one, so the 10 s bound costs them nothing.
+struct PingClock {
+    std::function<std::chrono::milliseconds()> now;        // monotonic
+    std::function<void(std::chrono::milliseconds)> pause;  // wait, letting the windows repaint
+};
+// The steady clock, and pauses that repaint the windows but take no user input, so no click
+// can start a second check or close the dialog in the middle of one.
+PingClock SystemPingClock();
+
+// Data text of every echo request: 24 bytes.
+inline constexpr std::string_view kPingData = "abcdefghijklmnopqrstuvwa";
+// The check ends once this many echoes were answered...
+inline constexpr int kPingAnswersNeeded = 2;
+// ...or once this much time has passed since it began.
+inline constexpr std::chrono::milliseconds kPingBound{10000};
+// Pause after each echo, in which the windows repaint.
+inline constexpr std::chrono::milliseconds kPingPause{10};
+
+// Ethernet update dialog: page 1 takes the device's IP address and checks with ping that the
+// device answers, page 2 takes the update options, writes Lanflash.xml and starts the Ethernet
+// updater Lanflash.
+class EthernetUpdateDialog : public QDialog {
+    Q_OBJECT
+  public:
+    EthernetUpdateDialog(AppState& state, platform::Prompts& prompts,
+                         platform::ProgramStarter start, QWidget* parent = nullptr,
+                         std::unique_ptr<platform::IcmpEcho> echo = platform::MakeSystemIcmpEcho(),
+                         PingClock clock = SystemPingClock());
+
+    void ApplyTexts();
+    // Page 1, the remembered address when it is valid, no ping result; runs at every showing.
+    void FormShow();
+    // Splits a dotted address text into its four trimmed parts; true when each part is an
+    // integer from 0 to 255. The parts are set even when the result is false.
+    static bool Valid_IP(std::string_view IP, std::string& ip1, std::string& ip2, std::string& ip3,
+                         std::string& ip4);
+    // Writes AppDir/Lanflash.xml from the controls. Throws platform::FileError.
+    void WriteLanflashFile();
+    void LbButton1Click();  // Ping
+    void LbButton2Click();  // Next
+    void LbButton4Click();  // Execute
+    // The echo client's answer: the number of data bytes of the reply, 0 for none.
+    void PingReply(std::size_t bytesReceived);
+    // A "." typed into the first three address fields moves on to the next field instead.
+    // True when the key was taken.
+    bool E_IP1KeyPress(const QString& typed);
+    bool E_IP2KeyPress(const QString& typed);
+    bool E_IP3KeyPress(const QString& typed);
+
+    UpdateOptions Options() const { return page2_.Options(); }
+    // The echo client and the clock of the ping check from now on (tests give fakes).
+    void UseEchoLayer(std::unique_ptr<platform::IcmpEcho> echo) { echo_ = std::move(echo); }
+    void UsePingClock(PingClock clock) { clock_ = std::move(clock); }
+    // The four address fields joined with ".", unchecked.
+    QString AddressText() const;
+
+    bool Esegui_Ping = false;  // the last ping check found the device
+    int ping_ = 0;             // latest echo: 0 none yet, 1 answered with data, 2 no answer
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildPage1();
+    void BuildPage2();
+    void ShowPage1();
+    void ShowPage2();
+    void PingUntilAnswered(const std::string& host);
+    void ShowPingResult(int text, const QColor& colour);
+    bool DotMovesOn(const QString& typed, QLineEdit* next);
+
+    AppState& state_;
+    platform::Prompts& prompts_;
+    platform::ProgramStarter start_;
+    std::unique_ptr<platform::IcmpEcho> echo_;
+    PingClock clock_;
+
+    UpdateFrame frame_;
+    QLabel* L_IP_Address = nullptr;
+    std::array<QLineEdit*, 4> E_IP_{};
+    std::array<QLabel*, 3> dots_{};
+    QLabel* L_Ping = nullptr;
+    QPushButton* Btn_Ping = nullptr;
+    QLabel* LPing = nullptr;
+    UpdateOptionsPage page2_;
+};
+
+}  // namespace tessel

@@ -1,0 +1,144 @@
+// Update over RS232: picks the port and the parts, then starts Ser_4810_Update and waits for it.
+#include "device_update/SerialUpdateDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include "app/AppState.h"
+#include "device_update/ExeName.h"
+#include "device_update/UpdaterCommandLine.h"
+#include "platform/ActionGuard.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+
+namespace tessel {
+
+SerialUpdateDialog::SerialUpdateDialog(AppState& state, platform::Prompts& prompts,
+                                       platform::ProgramStarter start, QWidget* parent,
+                                       PortLister portLister)
+    : QDialog(parent),
+      state_(state),
+      prompts_(prompts),
+      start_(std::move(start)),
+      portLister_(std::move(portLister)) {
+    setObjectName("FBootSer");
+    frame_ = BuildUpdateFrame(this, QString::fromLatin1(SoftwareCode));
+    BuildPage1();
+    BuildPage2();
+    ApplyTexts();
+    ShowPage1();
+}
+
+void SerialUpdateDialog::BuildPage1() {
+    static constexpr const char* kStepNames[] = {"L_Steps1", "L_Steps2", "L_Steps3", "L_Steps4",
+                                                 "L_Steps5"};
+    for (std::size_t i = 0; i < L_Steps_.size(); ++i) {
+        L_Steps_[i] = AddLabel(this, kStepNames[i]);
+        L_Steps_[i]->resize(300, 17);
+    }
+    CB_Com = new QComboBox(this);
+    CB_Com->setObjectName("CB_Com");
+    CB_Com->resize(145, 22);
+    Btn_COM_List = new QToolButton(this);
+    Btn_COM_List->setObjectName("Btn_COM_List");
+    Btn_COM_List->resize(26, 26);
+    Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    connect(Btn_COM_List, &QToolButton::clicked, this, [this] { Btn_COM_ListClick(); });
+
+    AddPage1Buttons(this, frame_);
+    connect(frame_.Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(); });
+}
+
+void SerialUpdateDialog::BuildPage2() {
+    page2_ = BuildOptionsPage(this, frame_);
+    connect(page2_.Btn_Update, &QPushButton::clicked, this, [this] { Btn_UpdateClick(); });
+}
+
+void SerialUpdateDialog::ApplyTexts() {
+    auto t = [this](int i) { return platform::Q(state_.T(i)); };
+    setWindowTitle(t(73));
+    frame_.title.L_SW_Desc->setText(t(74));
+    for (std::size_t i = 0; i < L_Steps_.size(); ++i)
+        L_Steps_[i]->setText(t(75 + static_cast<int>(i)));
+    Btn_COM_List->setToolTip(t(80));
+    page2_.L_Options->setText(t(81));
+    page2_.CB_Firmware->setText(t(82));
+    page2_.CB_Read_Firm->setText(t(83));
+    page2_.CB_Conf->setText(t(84));
+    page2_.CB_Read_Conf->setText(t(85));
+    frame_.Btn_Cancel->setText(t(86));
+    frame_.Btn_Next->setText(t(87));
+    page2_.Btn_Update->setText(t(88));
+    CB_Com->setToolTip(t(333));
+    frame_.Btn_Cancel->setToolTip(t(334));
+    frame_.Btn_Next->setToolTip(t(335));
+    page2_.CB_Firmware->setToolTip(t(336));
+    page2_.CB_Read_Firm->setToolTip(t(337));
+    page2_.CB_Conf->setToolTip(t(338));
+    page2_.CB_Read_Conf->setToolTip(t(339));
+    page2_.Btn_Update->setToolTip(t(340));
+}
+
+void SerialUpdateDialog::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void SerialUpdateDialog::FormShow() {
+    RefreshPortList();
+    ShowPage1();
+}
+
+std::vector<platform::PortInfo> SerialUpdateDialog::EnumPorts() const {
+    auto ports = portLister_();
+    platform::SortPortsByName(ports);
+    return ports;
+}
+
+void SerialUpdateDialog::RefreshPortList() {
+    CB_Com->clear();
+    for (const auto& port : EnumPorts()) CB_Com->addItem(port.name, port.systemLocation);
+    CB_Com->setCurrentIndex(CB_Com->count() > 0 ? 0 : -1);
+}
+
+void SerialUpdateDialog::ShowPage1() {
+    ShowAt(L_Steps_[0], 16, 75);
+    ShowAt(L_Steps_[1], 36, 93);
+    ShowAt(L_Steps_[2], 36, 112);
+    ShowAt(L_Steps_[3], 36, 131);
+    ShowAt(L_Steps_[4], 36, 176);
+    ShowAt(CB_Com, 54, 151);
+    ShowAt(Btn_COM_List, 209, 148);
+    SwitchToPage1(frame_, page2_);
+}
+
+void SerialUpdateDialog::ShowPage2() {
+    for (QLabel* l : L_Steps_) l->hide();
+    CB_Com->hide();
+    Btn_COM_List->hide();
+    SwitchToPage2(frame_, page2_);
+}
+
+void SerialUpdateDialog::Btn_NextClick() {
+    if (CB_Com->currentIndex() < 0 || CB_Com->currentText().isEmpty()) {
+        prompts_.Error(this, platform::Q(state_.T(89)));
+        return;
+    }
+    ShowPage2();
+}
+
+// Starts the updater and waits for it; the dialog stays on page 2 afterwards.
+void SerialUpdateDialog::Btn_UpdateClick() {
+    platform::RunGuarded(prompts_, this, [this] {
+        const std::string port = platform::S(CB_Com->currentData().toString());
+        const std::string line =
+            BuildUpdaterCommandLine(port, Options(), state_.MasterDir, state_.ActiveConfDir);
+        start_(ExecutablePath(state_.AppDir, "Ser_4810_Update"), platform::Q(line));
+    });
+}
+
+}  // namespace tessel

@@ -1,0 +1,282 @@
+// Set Communication: the dialog that edits ParGen.xml (addresses, Modbus and PROFIBUS settings).
+#include "editors/CommSettingsDialog.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QToolButton>
+
+#include "app/AppState.h"
+#include "platform/ActionGuard.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+#include "project/ParGenFile.h"
+
+namespace tessel {
+
+using platform::Q;
+using platform::S;
+
+CommSettingsDialog::CommSettingsDialog(AppState& state, platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts) {
+    FormCreate();
+}
+
+// ---- creation ------------------------------------------------------------------------------
+
+void CommSettingsDialog::FormCreate() {
+    setObjectName("FParGen");
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    CreateTitlePanel();
+    CreateSelectDevice();
+    CreateProfibusSlave();
+    CreateModbusTcpSlave();
+    CreateButtons();
+    CreateCollapseButtons();
+    SetTabOrder();
+    ConnectChangeTracking();
+    StackSections();
+    ApplyTexts();
+}
+
+void CommSettingsDialog::ConnectChangeTracking() {
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        connect(edit, &QLineEdit::textChanged, this, &CommSettingsDialog::On_Change);
+    }
+    // The option box of the other generation takes the place of the current one at once.
+    connect(CB_Select_Device, &QComboBox::currentIndexChanged, this, [this] {
+        On_Change();
+        StackSections();
+    });
+    for (QCheckBox* check :
+         {CB_ModTCPs_EN_GAT, CB_ModTCPs_Write_Regs_in_Read, CB_ModTCPs_Read_Input_Reg}) {
+        connect(check, &QCheckBox::toggled, this, &CommSettingsDialog::On_Click);
+    }
+}
+
+void CommSettingsDialog::ApplyTexts() {
+    setWindowTitle(Q(state_.T(90)));
+    L_SW_Desc->setText(Q(state_.T(91)));
+
+    GB_select_Device->setTitle(Q(state_.T(94)));
+    // Rebuilt with the new texts; the next showing selects the stored generation again.
+    CB_Select_Device->clear();
+    CB_Select_Device->addItems({Q(state_.T(95)), Q(state_.T(96))});
+    CB_Select_Device->setCurrentIndex(0);
+    CB_Select_Device->setToolTip(Q(state_.T(194)));
+
+    GB_PROFIBUS_Slave->setTitle(Q(state_.T(97)));
+    L_ID_Device->setText(Q(state_.T(98)));
+    E_ID_DEV_PROFI_Slave->setToolTip(Q(state_.T(195)));
+    L_Baudrate->setText(Q(state_.T(99)));
+    CB_Baud_PROFI_Slave->setToolTip(Q(state_.T(196)));
+    L_Byte_IN->setText(Q(state_.T(100)));
+    E_B_IN_PROFI_Slave->setToolTip(Q(state_.T(197)));
+    L_Byte_OUT->setText(Q(state_.T(101)));
+    E_B_OUT_PROFI_Slave->setToolTip(Q(state_.T(198)));
+
+    GB_Modbus_TCP_Slave->setTitle(Q(state_.T(102)));
+    L_IP_Address->setText(Q(state_.T(103)));
+    L_Subnet_Mask->setText(Q(state_.T(104)));
+    CB_ModTCPs_EN_GAT->setText(Q(state_.T(105)));
+    CB_ModTCPs_EN_GAT->setToolTip(Q(state_.T(207)));
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int n = static_cast<int>(i);
+        E_IP[i]->setToolTip(Q(state_.T(199 + n)));
+        E_SM[i]->setToolTip(Q(state_.T(203 + n)));
+        E_GAT[i]->setToolTip(Q(state_.T(208 + n)));
+    }
+    L_Port->setText(Q(state_.T(106)));
+    E_PORT->setToolTip(Q(state_.T(212)));
+    CB_ModTCPs_Write_Regs_in_Read->setText(Q(state_.T(107)));
+    CB_ModTCPs_Write_Regs_in_Read->setToolTip(Q(state_.T(213)));
+    CB_ModTCPs_Read_Input_Reg->setText(Q(state_.T(367)));
+
+    for (Section& section : sections_) {
+        section.collapse->setToolTip(Q(state_.T(108)));
+        section.expand->setToolTip(Q(state_.T(109)));
+    }
+    Btn_OK->setText(Q(state_.T(92)));
+    Btn_OK->setToolTip(Q(state_.T(233)));
+    Btn_Cancel->setText(Q(state_.T(93)));
+    Btn_Cancel->setToolTip(Q(state_.T(234)));
+}
+
+// ---- showing -------------------------------------------------------------------------------
+
+int CommSettingsDialog::exec() {
+    // Read the file before the window appears, so a broken file never opens an empty dialog.
+    if (!FormShow()) {
+        setResult(Rejected);
+        return Rejected;
+    }
+    filledForExec_ = true;
+    const int result = QDialog::exec();
+    filledForExec_ = false;
+    return result;
+}
+
+void CommSettingsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored by the window system, not a new showing
+    if (filledForExec_) {
+        filledForExec_ = false;
+        return;
+    }
+    // Shown without exec() (open(), show()): the same filling, and a file that cannot be read
+    // closes the window again before the user can type into it.
+    if (!FormShow()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+bool CommSettingsDialog::FormShow() {
+    std::optional<project::ParGenReader> file;
+    try {
+        file = project::ParGenReader::Open(state_.ParGenPath);
+    } catch (const std::exception& e) {
+        prompts_.Error(isVisible() ? this : parentWidget(), QString::fromUtf8(e.what()));
+        return false;
+    }
+    FillControls(editors::DialogValuesFrom(file));
+    // Filling the edits ran their change handlers; only now is the dialog unchanged.
+    Is_Change = false;
+    StackSections();
+    return true;
+}
+
+bool CommSettingsDialog::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) FormActivate();
+    return QDialog::event(event);
+}
+
+void CommSettingsDialog::FormActivate() {
+    const QScreen* where = screen();
+    const int screenTop = where ? where->geometry().top() : 0;
+    if (frameGeometry().top() < screenTop) move(x(), screenTop);
+}
+
+void CommSettingsDialog::FillControls(const editors::CommSettingsValues& values) {
+    const project::ParGenFields& t = values.texts;
+    CB_Select_Device->setCurrentIndex(values.deviceIndex);
+    const std::pair<QLineEdit*, const std::string*> texts[] = {
+        {E_IP[0], &t.TCP_IP_1},
+        {E_IP[1], &t.TCP_IP_2},
+        {E_IP[2], &t.TCP_IP_3},
+        {E_IP[3], &t.TCP_IP_4},
+        {E_SM[0], &t.TCP_SM_1},
+        {E_SM[1], &t.TCP_SM_2},
+        {E_SM[2], &t.TCP_SM_3},
+        {E_SM[3], &t.TCP_SM_4},
+        {E_GAT[0], &t.TCP_GA_1},
+        {E_GAT[1], &t.TCP_GA_2},
+        {E_GAT[2], &t.TCP_GA_3},
+        {E_GAT[3], &t.TCP_GA_4},
+        {E_PORT, &t.TCP_PORT},
+        {E_ID_DEV_PROFI_Slave, &t.Profi_ID},
+        {E_B_IN_PROFI_Slave, &t.Profi_NB_IN},
+        {E_B_OUT_PROFI_Slave, &t.Profi_NB_OUT},
+    };
+    for (const auto& [edit, text] : texts) edit->setText(Q(*text));
+    CB_ModTCPs_EN_GAT->setChecked(values.gatewayOn);
+    CB_ModTCPs_Write_Regs_in_Read->setChecked(values.writeRegsReadable);
+    CB_ModTCPs_Read_Input_Reg->setChecked(values.readWithInputRegs);
+    CB_Baud_PROFI_Slave->setCurrentIndex(0);
+}
+
+editors::CommSettingsValues CommSettingsDialog::ReadControls() const {
+    editors::CommSettingsValues v;
+    project::ParGenFields& t = v.texts;
+    t.TCP_IP_1 = S(E_IP[0]->text());
+    t.TCP_IP_2 = S(E_IP[1]->text());
+    t.TCP_IP_3 = S(E_IP[2]->text());
+    t.TCP_IP_4 = S(E_IP[3]->text());
+    t.TCP_SM_1 = S(E_SM[0]->text());
+    t.TCP_SM_2 = S(E_SM[1]->text());
+    t.TCP_SM_3 = S(E_SM[2]->text());
+    t.TCP_SM_4 = S(E_SM[3]->text());
+    t.TCP_GA_1 = S(E_GAT[0]->text());
+    t.TCP_GA_2 = S(E_GAT[1]->text());
+    t.TCP_GA_3 = S(E_GAT[2]->text());
+    t.TCP_GA_4 = S(E_GAT[3]->text());
+    t.TCP_PORT = S(E_PORT->text());
+    t.Profi_ID = S(E_ID_DEV_PROFI_Slave->text());
+    t.Profi_NB_IN = S(E_B_IN_PROFI_Slave->text());
+    t.Profi_NB_OUT = S(E_B_OUT_PROFI_Slave->text());
+    v.deviceIndex = CB_Select_Device->currentIndex();
+    v.gatewayOn = CB_ModTCPs_EN_GAT->isChecked();
+    v.writeRegsReadable = CB_ModTCPs_Write_Regs_in_Read->isChecked();
+    v.readWithInputRegs = CB_ModTCPs_Read_Input_Reg->isChecked();
+    return v;
+}
+
+// ---- editing -------------------------------------------------------------------------------
+
+void CommSettingsDialog::On_Change() {
+    Is_Change = true;
+}
+
+void CommSettingsDialog::On_Click() {
+    Is_Change = true;
+}
+
+bool CommSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            if (KeyPress(edit, static_cast<QKeyEvent*>(event))) return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CommSettingsDialog::KeyPress(QLineEdit* edit, QKeyEvent* key) {
+    if (key->text() != QLatin1String(".")) return false;
+    const auto at = std::find(octetChain_.begin(), octetChain_.end(), edit);
+    if (at == octetChain_.end()) return false;
+    // The dot is never typed; it moves on to the next octet (the last octet just drops it).
+    if (at + 1 != octetChain_.end()) {
+        QLineEdit* next = *(at + 1);
+        // Entering by tab selects the old text, so the next number typed replaces it.
+        if (next->isVisible() && next->isEnabled()) next->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
+void CommSettingsDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape is the Cancel button, so changes are not dropped without the question.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Btn_CancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CommSettingsDialog::Validate() {
+    if (const auto failed = editors::FirstInvalidField(ReadControls())) {
+        prompts_.Error(this, Q(state_.T(*failed)));
+        return false;
+    }
+    return true;
+}
+
+void CommSettingsDialog::Btn_OKClick() {
+    if (!Validate()) return;
+    const project::ParGenFields fields = editors::FieldsToSave(ReadControls());
+    // A write failure names the file and the reason; the dialog stays open with every value.
+    const bool saved = platform::RunGuarded(
+        prompts_, this, [&] { project::WriteParGen(state_.ParGenPath, fields); });
+    if (saved) accept();
+}
+
+void CommSettingsDialog::Btn_CancelClick() {
+    if (Is_Change && !prompts_.Confirm(this, Q(state_.T(126)))) return;
+    reject();
+}
+
+}  // namespace tessel

@@ -1,0 +1,143 @@
+// Set Communication: the dialog that edits ParGen.xml (addresses, Modbus and PROFIBUS settings).
+#pragma once
+#include <array>
+
+#include <QDialog>
+
+#include "editors/CommSettingsModel.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace tessel {
+struct AppState;
+namespace platform {
+class Prompts;
+}
+
+// The communication settings of the open configuration (ParGen.xml): device generation,
+// PROFIBUS slave and Modbus TCP slave. The sections stack vertically and each can be collapsed to
+// its title strip; the collapsed state lasts for the whole run.
+//
+// exec() fills the fields from the file first; when the file cannot be read (not well-formed
+// XML, unreadable) it shows the reason and returns Rejected without opening the window.
+class CommSettingsDialog : public QDialog {
+    Q_OBJECT
+  public:
+    CommSettingsDialog(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+
+    int exec() override;
+
+    void ApplyTexts();
+    // Fills every field from ParGen.xml, or the defaults when there is none, then clears
+    // Is_Change and lays the window out. On a file that cannot be read it shows the error,
+    // fills nothing and returns false: the dialog must not open.
+    bool FormShow();
+    // Keeps the title bar reachable: a window placed above the screen's top edge moves down to it.
+    void FormActivate();
+
+    // Range checks in a fixed order; the first failure is shown and gives false.
+    bool Validate();
+    // Validates, writes ParGen.xml and closes with Accepted. A file that cannot be written shows
+    // the reason and leaves the dialog open with the values as they are.
+    void Btn_OKClick();
+    // Closes with Rejected; after a change only when the user confirms dropping it.
+    void Btn_CancelClick();
+
+    // Collapse or expand the section that owns the pressed button.
+    void CollapseSection(QGroupBox* section);
+    void ExpandSection(QGroupBox* section);
+
+    // Layout of sections, buttons and the window's height.
+    void StackSections();
+    void RePosition_Objects_810();
+
+    bool Is_Change = false;
+    bool GB_Select_Device_Visible = true;
+    bool GB_PROFIBUS_Slave_Visible = true;
+    bool GB_Modbus_TCP_Slave_Visible = true;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // One collapsible section: the box, its two corner buttons and the controls that would
+    // otherwise show through its title strip.
+    struct Section {
+        QGroupBox* box = nullptr;
+        QToolButton* collapse = nullptr;
+        QToolButton* expand = nullptr;
+        bool* expanded = nullptr;
+        int expandedHeight = 0;
+        std::array<QWidget*, 2> stripControls{};
+    };
+
+    void FormCreate();
+    void CreateTitlePanel();
+    void CreateSelectDevice();
+    void CreateProfibusSlave();
+    void CreateModbusTcpSlave();
+    void CreateButtons();
+    void CreateCollapseButtons();
+    void SetTabOrder();
+    void ConnectChangeTracking();
+
+    Section* SectionOf(QGroupBox* box);
+    void ShowExpanded(Section& section, bool expanded);
+
+    // Octet edit chain: the dot key jumps to the next octet instead of being typed.
+    bool KeyPress(QLineEdit* edit, QKeyEvent* key);
+    void On_Change();
+    void On_Click();
+
+    editors::CommSettingsValues ReadControls() const;
+    void FillControls(const editors::CommSettingsValues& values);
+
+    AppState& state_;
+    platform::Prompts& prompts_;
+    bool filledForExec_ = false;
+
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+
+    QGroupBox* GB_select_Device = nullptr;
+    QComboBox* CB_Select_Device = nullptr;
+
+    QGroupBox* GB_PROFIBUS_Slave = nullptr;
+    QLabel* L_ID_Device = nullptr;
+    QLineEdit* E_ID_DEV_PROFI_Slave = nullptr;
+    QLabel* L_Baudrate = nullptr;
+    QComboBox* CB_Baud_PROFI_Slave = nullptr;
+    QLabel* L_Byte_IN = nullptr;
+    QLineEdit* E_B_IN_PROFI_Slave = nullptr;
+    QLabel* L_Byte_OUT = nullptr;
+    QLineEdit* E_B_OUT_PROFI_Slave = nullptr;
+
+    QGroupBox* GB_Modbus_TCP_Slave = nullptr;
+    QLabel* L_IP_Address = nullptr;
+    QLabel* L_Subnet_Mask = nullptr;
+    QLabel* L_Port = nullptr;
+    std::array<QLineEdit*, 4> E_IP{};
+    std::array<QLineEdit*, 4> E_SM{};
+    std::array<QLineEdit*, 4> E_GAT{};
+    QCheckBox* CB_ModTCPs_EN_GAT = nullptr;
+    QLineEdit* E_PORT = nullptr;
+    QCheckBox* CB_ModTCPs_Write_Regs_in_Read = nullptr;
+    QCheckBox* CB_ModTCPs_Read_Input_Reg = nullptr;
+
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+
+    std::array<Section, 3> sections_{};
+    std::array<QLineEdit*, 12> octetChain_{};  // E_IP1..4, E_SM1..4, E_GAT1..4
+};
+
+}  // namespace tessel

@@ -1,0 +1,118 @@
+// Set Communication without widgets: the field values, their checks and ParGen.xml fields.
+#include "editors/CommSettingsModel.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/IntConv.h"
+
+namespace tessel::editors {
+namespace {
+
+using project::ParGenFields;
+
+struct RangeCheck {
+    std::string ParGenFields::*field;
+    std::int32_t min, max;
+    int message;  // UiTexts index
+};
+
+// The octet checks of address and mask, then (only with the gateway on) the gateway octets.
+constexpr RangeCheck kAddressChecks[] = {
+    {&ParGenFields::TCP_IP_1, 0, 255, 110}, {&ParGenFields::TCP_IP_2, 0, 255, 111},
+    {&ParGenFields::TCP_IP_3, 0, 255, 112}, {&ParGenFields::TCP_IP_4, 0, 255, 113},
+    {&ParGenFields::TCP_SM_1, 0, 255, 114}, {&ParGenFields::TCP_SM_2, 0, 255, 115},
+    {&ParGenFields::TCP_SM_3, 0, 255, 116}, {&ParGenFields::TCP_SM_4, 0, 255, 117},
+};
+constexpr RangeCheck kGatewayChecks[] = {
+    {&ParGenFields::TCP_GA_1, 0, 255, 118},
+    {&ParGenFields::TCP_GA_2, 0, 255, 119},
+    {&ParGenFields::TCP_GA_3, 0, 255, 120},
+    {&ParGenFields::TCP_GA_4, 0, 255, 121},
+};
+constexpr int kPortMessage = 122;
+constexpr std::int32_t kReservedPort = 10000;  // taken by the gateway itself
+constexpr RangeCheck kProfibusChecks[] = {
+    {&ParGenFields::Profi_ID, 1, 125, 123},
+    {&ParGenFields::Profi_NB_IN, 0, 244, 124},
+    {&ParGenFields::Profi_NB_OUT, 0, 244, 125},
+};
+
+// The field as a number; text that is not an integer counts as -1, below every range.
+std::int32_t NumberOf(const std::string& text) {
+    return platform::ParseIntOr(text, -1);
+}
+
+template <std::size_t N>
+std::optional<int> FirstFailure(const ParGenFields& f, const RangeCheck (&checks)[N]) {
+    for (const RangeCheck& check : checks) {
+        const std::int32_t n = NumberOf(f.*check.field);
+        if (n < check.min || n > check.max) return check.message;
+    }
+    return std::nullopt;
+}
+
+std::string Flag(bool on) {
+    return on ? "1" : "0";
+}
+
+// The only baud rate the gateway offers, "Auto Baudrate", has the code 10.
+constexpr const char* kAutoBaudrateCode = "10";
+
+// The keys whose texts go into the edits unconverted.
+struct TextKey {
+    const char* key;
+    std::string ParGenFields::*field;
+};
+constexpr TextKey kTextKeys[] = {
+    {"TCP_IP_1", &ParGenFields::TCP_IP_1},       {"TCP_IP_2", &ParGenFields::TCP_IP_2},
+    {"TCP_IP_3", &ParGenFields::TCP_IP_3},       {"TCP_IP_4", &ParGenFields::TCP_IP_4},
+    {"TCP_SM_1", &ParGenFields::TCP_SM_1},       {"TCP_SM_2", &ParGenFields::TCP_SM_2},
+    {"TCP_SM_3", &ParGenFields::TCP_SM_3},       {"TCP_SM_4", &ParGenFields::TCP_SM_4},
+    {"TCP_GA_1", &ParGenFields::TCP_GA_1},       {"TCP_GA_2", &ParGenFields::TCP_GA_2},
+    {"TCP_GA_3", &ParGenFields::TCP_GA_3},       {"TCP_GA_4", &ParGenFields::TCP_GA_4},
+    {"TCP_PORT", &ParGenFields::TCP_PORT},       {"Profi_ID", &ParGenFields::Profi_ID},
+    {"Profi_NB_IN", &ParGenFields::Profi_NB_IN}, {"Profi_NB_OUT", &ParGenFields::Profi_NB_OUT},
+};
+
+}  // namespace
+
+CommSettingsValues DialogValuesFrom(const std::optional<project::ParGenReader>& file) {
+    CommSettingsValues v;
+    if (!file) return v;
+    // Each key on its own: a missing element keeps its default and the others are still read.
+    for (const auto& [key, field] : kTextKeys) {
+        if (auto text = file->Text(key)) v.texts.*field = std::move(*text);
+    }
+    const std::int32_t device = file->IntOr("Device_Type", 0);
+    v.deviceIndex = (device >= 0 && device < kDeviceGenerations) ? device : 0;
+    v.texts.Device_Type = std::to_string(v.deviceIndex);
+    const auto isSet = [&file](const char* key) { return file->Text(key) == "1"; };
+    v.gatewayOn = isSet("TCP_EN_GAT");
+    v.writeRegsReadable = isSet("TCP_En_Read_WriteRegs");
+    v.readWithInputRegs = isSet("TCP_En_Read_With_InpRegs");
+    return v;
+}
+
+project::ParGenFields FieldsToSave(const CommSettingsValues& values) {
+    ParGenFields f = values.texts;
+    f.Device_Type = std::to_string(values.deviceIndex);
+    f.TCP_EN_GAT = Flag(values.gatewayOn);
+    f.TCP_En_Read_WriteRegs = Flag(values.writeRegsReadable);
+    f.TCP_En_Read_With_InpRegs = Flag(values.readWithInputRegs);
+    f.Profi_Baud = kAutoBaudrateCode;
+    return f;
+}
+
+std::optional<int> FirstInvalidField(const CommSettingsValues& values) {
+    const ParGenFields& f = values.texts;
+    if (auto failed = FirstFailure(f, kAddressChecks)) return failed;
+    if (values.gatewayOn) {
+        if (auto failed = FirstFailure(f, kGatewayChecks)) return failed;
+    }
+    const std::int32_t port = NumberOf(f.TCP_PORT);
+    if (port < 0 || port > 65535 || port == kReservedPort) return kPortMessage;
+    return FirstFailure(f, kProfibusChecks);
+}
+
+}  // namespace tessel::editors

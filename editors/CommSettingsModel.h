@@ -1,0 +1,34 @@
+// Set Communication without widgets: the field values, their checks and ParGen.xml fields.
+#pragma once
+#include <optional>
+
+#include "project/ParGenFile.h"
+
+namespace tessel::editors {
+
+// The values of the communication settings dialog, as the dialog takes them from ParGen.xml: a
+// missing file or key gives the usual default, flags are set only by exactly "1", and a device
+// type that is not a listed generation shows as generation 0, which is how every other reader
+// of the file treats it.
+struct CommSettingsValues {
+    project::ParGenFields texts;  // the edit texts, unconverted; Profi_Baud is not used
+    int deviceIndex = 0;          // 0 or 1
+    bool gatewayOn = false;
+    bool writeRegsReadable = false;
+    bool readWithInputRegs = false;
+};
+
+inline constexpr int kDeviceGenerations = 2;
+
+CommSettingsValues DialogValuesFrom(const std::optional<project::ParGenReader>& file);
+
+// The file's content for the values the user confirmed: the texts as typed, flags as "1"/"0",
+// the device index as decimal text and the baud rate code of "Auto Baudrate".
+project::ParGenFields FieldsToSave(const CommSettingsValues& values);
+
+// Range checks in the order the dialog reports them; the result is the UiTexts index of the
+// first failure's message, or no value when every field passes. Text that is not an integer
+// fails every range. The gateway octets count only while the gateway is on.
+std::optional<int> FirstInvalidField(const CommSettingsValues& values);
+
+}  // namespace tessel::editors

@@ -1,0 +1,263 @@
+// Set Access: the dialog that edits sdo.xml, the Read and Write register tables.
+#include "editors/RegisterMapDialog.h"
+
+#include <limits>
+#include <utility>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "editors/RegisterMapModel.h"
+#include "editors/TableRows.h"
+#include "platform/ActionGuard.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+#include "project/SdoFile.h"
+#include "widgets/TitlePanel.h"
+
+namespace tessel {
+namespace {
+
+using platform::Q;
+
+constexpr int kClientWidth = 727;
+constexpr int kClientHeight = 337;
+constexpr int kColumnWidths[] = {40, 120, 140, 140, 255};
+constexpr int kColumns = 1 + editors::kAccessColumns;
+
+// Cells are free text: the default line editor would cut a long mnemonic at 32767 characters as
+// soon as the cell is opened.
+class FreeTextDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setMaxLength(std::numeric_limits<int>::max());
+        }
+        return editor;
+    }
+};
+
+QPushButton* MakeButton(QWidget* parent, const char* name) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    // Enter in a table must not confirm the dialog behind the user's back.
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Column 0: the row numbers, fixed, never edited, looking like the header.
+void FillRowNumbers(QTableWidget& table) {
+    const QBrush fixed = table.palette().button();
+    for (int r = 0; r < table.rowCount(); ++r) {
+        auto* item = new QTableWidgetItem(QString::number(r + 1));
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setBackground(fixed);
+        table.setItem(r, 0, item);
+    }
+}
+
+}  // namespace
+
+RegisterMapDialog::RegisterMapDialog(AppState& state, platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts) {
+    setObjectName(QStringLiteral("FSetAccess"));
+    setSizeGripEnabled(true);
+
+    PC_Access = new QTabWidget(this);
+    PC_Access->setObjectName(QStringLiteral("PC_Access"));
+    TS_Mod_Read = new QWidget;
+    TS_Mod_Read->setObjectName(QStringLiteral("TS_Mod_Read"));
+    TS_Mod_Write = new QWidget;
+    TS_Mod_Write->setObjectName(QStringLiteral("TS_Mod_Write"));
+    ASG_Read = BuildTable(TS_Mod_Read, "ASG_Read");
+    ASG_Write = BuildTable(TS_Mod_Write, "ASG_Write");
+    PC_Access->addTab(TS_Mod_Read, QString());
+    PC_Access->addTab(TS_Mod_Write, QString());
+    // The first showing opens on Modbus Write; later showings keep the user's page.
+    PC_Access->setCurrentWidget(TS_Mod_Write);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(BuildTitlePanel());
+    layout->addWidget(PC_Access, 1);
+    layout->addWidget(BuildButtonPanel());
+
+    resize(kClientWidth, kClientHeight);
+    ApplyTexts();
+}
+
+QWidget* RegisterMapDialog::BuildTitlePanel() {
+    const widgets::TitlePanel title =
+        widgets::AddTitlePanel(this, QString::fromLatin1(SoftwareCode), kClientWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    return title.P_Title;
+}
+
+QWidget* RegisterMapDialog::BuildButtonPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("P_Buttons"));
+    Btn_OK = MakeButton(panel, "Btn_OK");
+    Btn_Cancel = MakeButton(panel, "Btn_Cancel");
+    Btn_DelRow = MakeButton(panel, "Btn_DelRow");
+    Btn_InsRow = MakeButton(panel, "Btn_InsRow");
+    connect(Btn_OK, &QPushButton::clicked, this, &RegisterMapDialog::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &RegisterMapDialog::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &RegisterMapDialog::Btn_InsRowClick);
+
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(8, 6, 8, 6);
+    for (QPushButton* button : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow}) {
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    return panel;
+}
+
+QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
+    auto* table = new QTableWidget(editors::kAccessRows, kColumns, page);
+    table->setObjectName(QString::fromLatin1(name));
+    table->verticalHeader()->hide();
+    // Rows as dense as in a classic grid, so that more of the 244 rows are in view.
+    table->verticalHeader()->setMinimumSectionSize(1);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    table->setItemDelegate(new FreeTextDelegate(table));
+    table->setWordWrap(false);
+    for (int c = 0; c < kColumns; ++c) table->setColumnWidth(c, kColumnWidths[c]);
+
+    FillRowNumbers(*table);
+    GridToTable(editors::EmptyGrid(editors::kAccessRows, editors::kAccessColumns), *table);
+    table->setCurrentCell(0, 1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(table);
+    return table;
+}
+
+void RegisterMapDialog::ApplyTexts() {
+    setWindowTitle(Q(state_.T(127)));
+    L_SW_Desc->setText(Q(state_.T(128)));
+    Btn_OK->setText(Q(state_.T(129)));
+    Btn_Cancel->setText(Q(state_.T(130)));
+    Btn_DelRow->setText(Q(state_.T(131)));
+    Btn_InsRow->setText(Q(state_.T(132)));
+    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Read), Q(state_.T(133)));
+    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Write), Q(state_.T(134)));
+    // Headers 135..139 belong to the Modbus Read table, 140..144 to the Modbus Write table.
+    for (const auto& [table, first] : {std::pair{ASG_Read, 135}, std::pair{ASG_Write, 140}}) {
+        QStringList headers;
+        for (int c = 0; c < kColumns; ++c) headers << Q(state_.T(first + c));
+        table->setHorizontalHeaderLabels(headers);
+    }
+}
+
+bool RegisterMapDialog::FormShow() {
+    editors::AccessData data;
+    QWidget* owner = isVisible() ? this : parentWidget();
+    // Both files are read into `data` first, so a failure leaves no half-filled table.
+    const bool read = platform::RunGuarded(prompts_, owner, [&] {
+        data = editors::LoadAccessData(state_.ParGenPath, state_.SdoPath);
+    });
+    if (!read) return false;
+    Byte_IN = data.byteIn;
+    Byte_OUT = data.byteOut;
+    GridToTable(data.read, *ASG_Read);
+    GridToTable(data.write, *ASG_Write);
+    return true;
+}
+
+int RegisterMapDialog::exec() {
+    if (!FormShow()) return QDialog::Rejected;
+    filledForShowing_ = true;
+    return QDialog::exec();
+}
+
+void RegisterMapDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // the window system restoring a minimised window
+    CenterOnScreen();
+    // A showing that did not come through exec() fills here; if that fails it closes at once.
+    if (!std::exchange(filledForShowing_, false) && !FormShow()) {
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
+}
+
+void RegisterMapDialog::CenterOnScreen() {
+    const QScreen* where = screen();
+    if (!where) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(where->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+bool RegisterMapDialog::Validate() {
+    const struct {
+        const QTableWidget* table;
+        editors::AccessTable kind;
+        int bound;
+    } checks[] = {{ASG_Read, editors::AccessTable::Read, Byte_IN},
+                  {ASG_Write, editors::AccessTable::Write, Byte_OUT}};
+    for (const auto& check : checks) {
+        const auto fault = editors::FirstFault(GridFromTable(*check.table), check.bound);
+        if (fault) {
+            prompts_.Error(
+                this, Q(editors::FaultMessage(state_.UiTexts, check.kind, *fault, check.bound)));
+            return false;
+        }
+    }
+    return true;
+}
+
+void RegisterMapDialog::Btn_OKClick() {
+    if (!Validate()) return;
+    const project::SdoMap map =
+        editors::MapFromGrids(GridFromTable(*ASG_Read), GridFromTable(*ASG_Write));
+    const bool saved =
+        platform::RunGuarded(prompts_, this, [&] { project::WriteSdo(state_.SdoPath, map); });
+    if (saved) accept();
+}
+
+QTableWidget& RegisterMapDialog::TableInFront() const {
+    return PC_Access->currentWidget() == TS_Mod_Read ? *ASG_Read : *ASG_Write;
+}
+
+void RegisterMapDialog::Btn_DelRowClick() {
+    QTableWidget& table = TableInFront();
+    const int row = table.currentRow() + 1;
+    if (row < 1) return;
+    if (!prompts_.Confirm(this, Q(state_.T(153)) + QString::number(row))) return;
+    Delete_Grid_Row(row, table);
+}
+
+void RegisterMapDialog::Btn_InsRowClick() {
+    QTableWidget& table = TableInFront();
+    const int row = table.currentRow() + 1;
+    if (row < 1) return;
+    Insert_Grid_Row(row, table);
+}
+
+}  // namespace tessel

@@ -1,0 +1,78 @@
+// Set Access: the dialog that edits sdo.xml, the Read and Write register tables.
+#pragma once
+// Set Access: the register access map of the open configuration (sdo.xml) in two tables,
+// Modbus Read and Modbus Write, bounded by the byte counts of ParGen.xml.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+
+namespace tessel {
+struct AppState;
+namespace platform {
+class Prompts;
+}
+
+class RegisterMapDialog : public QDialog {
+    Q_OBJECT
+  public:
+    RegisterMapDialog(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+
+    // Captions, page titles and column headers from UiTexts.
+    void ApplyTexts();
+
+    // Rebuilds both bounds and both tables from ParGen.xml and sdo.xml. Both files are read in
+    // full before anything is shown; when one cannot be read (unreadable, not well-formed, a
+    // section missing) the error box shows the reason, the dialog keeps what it held and the
+    // result is false.
+    bool FormShow();
+
+    // The modal showing: fills the tables first and opens only when that succeeded; otherwise
+    // returns Rejected without opening. Accepted only after a successful save.
+    int exec() override;
+
+    // Validates the used rows, Modbus Read table first; the first fault is shown and ends it.
+    bool Validate();
+
+    // Validates and saves sdo.xml, then closes with Accepted. A file that cannot be written is
+    // reported and the dialog stays open with the user's tables.
+    void Btn_OKClick();
+    // Delete Row / Insert Row on the row of the current cell of the page in front.
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+
+    int Byte_IN = 244;   // inclusive bound of the PROFIBUS addresses of the Modbus Read table
+    int Byte_OUT = 244;  // inclusive bound of the PROFIBUS addresses of the Modbus Write table
+
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QTabWidget* PC_Access = nullptr;
+    QWidget* TS_Mod_Read = nullptr;
+    QWidget* TS_Mod_Write = nullptr;
+    QTableWidget* ASG_Read = nullptr;
+    QTableWidget* ASG_Write = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    QPushButton* Btn_DelRow = nullptr;
+    QPushButton* Btn_InsRow = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QWidget* BuildTitlePanel();
+    QWidget* BuildButtonPanel();
+    QTableWidget* BuildTable(QWidget* page, const char* name);
+    QTableWidget& TableInFront() const;
+    void CenterOnScreen();
+
+    AppState& state_;
+    platform::Prompts& prompts_;
+    // exec() has already filled the tables for the showing that is starting.
+    bool filledForShowing_ = false;
+};
+
+}  // namespace tessel

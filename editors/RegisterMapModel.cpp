@@ -1,0 +1,122 @@
+// Set Access without widgets: the rows of both tables, their checks and the sdo.xml map.
+#include "editors/RegisterMapModel.h"
+
+#include <algorithm>
+
+#include "platform/IntConv.h"
+#include "project/ParGenFile.h"
+
+namespace tessel::editors {
+namespace {
+
+constexpr std::int32_t kLastRegister = 65535;
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+bool InRange(const std::string& text, std::int32_t last) {
+    // A text that is not an integer counts as -1, which no range accepts.
+    const std::int32_t value = platform::ParseIntOr(text, -1);
+    return value >= 0 && value <= last;
+}
+
+bool RowInGrid(const TextGrid& grid, int row) {
+    return row >= 1 && row <= static_cast<int>(grid.size());
+}
+
+void Clear(std::vector<std::string>& row) {
+    for (auto& cell : row) cell.clear();
+}
+
+}  // namespace
+
+TextGrid EmptyGrid(int rows, int columns) {
+    return TextGrid(static_cast<std::size_t>(std::max(rows, 0)),
+                    std::vector<std::string>(static_cast<std::size_t>(std::max(columns, 0))));
+}
+
+void DeleteGridRow(TextGrid& grid, int row) {
+    if (!RowInGrid(grid, row)) return;
+    const auto first = grid.begin() + (row - 1);
+    std::rotate(first, first + 1, grid.end());
+    Clear(grid.back());
+}
+
+void InsertGridRow(TextGrid& grid, int row) {
+    if (!RowInGrid(grid, row)) return;
+    const auto first = grid.begin() + (row - 1);
+    std::rotate(first, grid.end() - 1, grid.end());
+    Clear(*first);
+}
+
+bool IsUsedRow(const std::vector<std::string>& row) {
+    return !row.empty() && !std::all_of(row[0].begin(), row[0].end(), IsBlank);
+}
+
+std::vector<project::SdoRow> UsedRows(const TextGrid& grid) {
+    std::vector<project::SdoRow> rows;
+    for (const auto& cells : grid) {
+        if (!IsUsedRow(cells) || cells.size() < kAccessColumns) continue;
+        rows.push_back({cells[0], cells[1], cells[2], cells[3]});
+    }
+    return rows;
+}
+
+TextGrid GridFromRows(const std::vector<project::SdoRow>& rows) {
+    TextGrid grid = EmptyGrid(kAccessRows, kAccessColumns);
+    const std::size_t count = std::min(rows.size(), grid.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        grid[i] = {rows[i].Address, rows[i].Add_Profi_Hi, rows[i].Add_Profi_Lo, rows[i].Mnemonic};
+    }
+    return grid;
+}
+
+std::optional<CellFault> FirstFault(const TextGrid& grid, std::int32_t bound) {
+    for (std::size_t r = 0; r < grid.size(); ++r) {
+        const auto& cells = grid[r];
+        if (!IsUsedRow(cells) || cells.size() < 3) continue;
+        const int row = static_cast<int>(r) + 1;
+        if (!InRange(cells[0], kLastRegister)) return CellFault{row, 1};
+        if (!InRange(cells[1], bound)) return CellFault{row, 2};
+        if (!InRange(cells[2], bound)) return CellFault{row, 3};
+    }
+    return std::nullopt;
+}
+
+std::string FaultMessage(const UiTextTable& texts, AccessTable table, const CellFault& fault,
+                         std::int32_t bound) {
+    // UiTexts 145..148 belong to the Modbus Read table, 149..152 to the Modbus Write table:
+    // the "Error row " text first, then one text per column.
+    const int base = table == AccessTable::Read ? 145 : 149;
+    std::string text = texts[base] + std::to_string(fault.row) + texts[base + fault.column];
+    if (fault.column != 1) text += std::to_string(bound);
+    return text;
+}
+
+AccessData LoadAccessData(const std::filesystem::path& parGenPath,
+                          const std::filesystem::path& sdoPath) {
+    AccessData data;
+    if (const auto parGen = project::ParGenReader::Open(parGenPath)) {
+        data.byteIn = parGen->IntOr("Profi_NB_IN", kDefaultByteCount);
+        data.byteOut = parGen->IntOr("Profi_NB_OUT", kDefaultByteCount);
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(sdoPath, ec)) {
+        const project::SdoMap map = project::ReadSdo(sdoPath, project::kTableRows);
+        data.read = GridFromRows(map.in);
+        data.write = GridFromRows(map.out);
+    }
+    return data;
+}
+
+project::SdoMap MapFromGrids(const TextGrid& read, const TextGrid& write) {
+    project::SdoMap map;
+    map.in = UsedRows(read);
+    map.out = UsedRows(write);
+    map.inTotal = map.in.size();
+    map.outTotal = map.out.size();
+    return map;
+}
+
+}  // namespace tessel::editors

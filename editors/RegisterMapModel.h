@@ -1,0 +1,80 @@
+// Set Access without widgets: the rows of both tables, their checks and the sdo.xml map.
+#pragma once
+// The plain model behind the two register tables of the Set Access dialog: the editable cell
+// texts, the row moving of Delete Row / Insert Row, which rows count as used, the range checks
+// and the conversion to and from sdo.xml. Nothing here knows a widget.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "localisation/UiTexts.h"
+#include "project/SdoFile.h"
+
+namespace tessel::editors {
+
+// Editable cells of a table, row-major: grid[r - 1][c - 1] is data row r, column c (column 0,
+// the fixed row number, is not part of it). Every row has the same number of cells.
+using TextGrid = std::vector<std::vector<std::string>>;
+
+// The four editable columns of a register table, in the order of the sdo.xml attributes.
+inline constexpr int kAccessColumns = 4;
+inline constexpr int kAccessRows = static_cast<int>(project::kTableRows);
+// Bound of the PROFIBUS byte addresses when ParGen.xml does not give one.
+inline constexpr std::int32_t kDefaultByteCount = 244;
+
+// A grid of `rows` rows of `columns` empty texts.
+TextGrid EmptyGrid(int rows, int columns);
+
+// Delete Row: rows row+1..L move up by one, the last row L becomes empty. Rows count from 1;
+// a row outside 1..L changes nothing.
+void DeleteGridRow(TextGrid& grid, int row);
+// Insert Row: rows row..L-1 move down by one (the former last row is lost), `row` becomes
+// empty. Rows count from 1; a row outside 1..L changes nothing.
+void InsertGridRow(TextGrid& grid, int row);
+
+// A row is used when its register address (column 1) holds more than blanks; only used rows
+// are validated and saved.
+bool IsUsedRow(const std::vector<std::string>& row);
+
+// The used rows top to bottom, cell texts exactly as typed.
+std::vector<project::SdoRow> UsedRows(const TextGrid& grid);
+// A kAccessRows x kAccessColumns grid with rows[n] in data row n + 1 (at most kAccessRows).
+TextGrid GridFromRows(const std::vector<project::SdoRow>& rows);
+
+// The first cell of a used row that is out of range: column 1 must be 0..65535, columns 2 and 3
+// 0..bound (inclusive). Text that is not an integer counts as -1.
+struct CellFault {
+    int row = 0;     // data row, from 1
+    int column = 0;  // 1, 2 or 3
+};
+std::optional<CellFault> FirstFault(const TextGrid& grid, std::int32_t bound);
+
+// Which table a message is about: they share the layout but not the texts.
+enum class AccessTable { Read, Write };
+
+// The error box text of a fault: the table's "Error row " text, the row number, the column's
+// text and, for the two PROFIBUS columns, the bound; the parts are joined without separators.
+std::string FaultMessage(const UiTextTable& texts, AccessTable table, const CellFault& fault,
+                         std::int32_t bound);
+
+// What one showing of the dialog starts from.
+struct AccessData {
+    std::int32_t byteIn = kDefaultByteCount;   // bound of the Modbus Read table
+    std::int32_t byteOut = kDefaultByteCount;  // bound of the Modbus Write table
+    TextGrid read = EmptyGrid(kAccessRows, kAccessColumns);
+    TextGrid write = EmptyGrid(kAccessRows, kAccessColumns);
+};
+
+// Reads the byte counts from ParGen.xml (244 when the file or an element is missing or not a
+// number) and the two tables from sdo.xml (empty when the file is missing). Throws the
+// readers' errors for a file that cannot be read, is not well-formed or lacks a section.
+AccessData LoadAccessData(const std::filesystem::path& parGenPath,
+                          const std::filesystem::path& sdoPath);
+
+// The map to save: ProfiBUS_IN from the Modbus Read table, ProfiBUS_OUT from the Modbus Write
+// table, used rows only.
+project::SdoMap MapFromGrids(const TextGrid& read, const TextGrid& write);
+
+}  // namespace tessel::editors

@@ -1,0 +1,32 @@
+// The table of texts the configurator shows, and loading a language over it.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+// Number of UI texts; a language-file line whose index is not below it is ignored.
+inline constexpr int kUiTextCount = 368;
+
+// Every caption, hint and message of the configurator, addressed by a fixed index.
+struct UiTextTable {
+    std::vector<std::string> items;  // UTF-8; exactly UiTextCount entries after FillDefaultTexts
+    int UiTextCount = 0;
+
+    // Entry i; an index outside the table gives an empty text.
+    const std::string& operator[](int i) const;
+};
+
+// Clears the table and adds the 368 built-in English texts in index order.
+void FillDefaultTexts(UiTextTable& texts);
+
+// Applies the lines of one language file to the table. A file that cannot be read changes nothing.
+void LoadLanguageFile(UiTextTable& texts, const std::filesystem::path& file);
+
+// Defaults first, then languageDir/<languageName>.lng when it exists; otherwise languageName
+// becomes "English" and languageDir/English.lng is applied when it exists.
+void LoadLanguage(UiTextTable& texts, const std::filesystem::path& languageDir,
+                  std::string& languageName);
+
+}  // namespace tessel

@@ -1,0 +1,132 @@
+// The image of a device till April 2014: a header, the parameter record and the register map,
+// byte-packed. Unlike the generation-1 image it takes no defaults: a value that is missing or not
+// an integer stops the compilation with an error naming it.
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "outputs/ByteWriter.h"
+#include "outputs/ConfigImage.h"
+#include "platform/AtomicFile.h"
+#include "platform/IntConv.h"
+#include "platform/Paths.h"
+#include "project/ParGenFile.h"
+#include "project/SdoFile.h"
+
+namespace tessel::outputs {
+namespace {
+
+constexpr std::size_t kHeaderSize = 8;
+constexpr std::size_t kRowSize = 4;
+
+struct RecordKey {
+    const char* key;
+    bool wide;  // u16 instead of u8
+};
+
+// The parameter record in file order. TCP_En_Read_WriteRegs follows them, the one lenient key.
+constexpr RecordKey kRecordKeys[] = {
+    {"TCP_IP_1", false},    {"TCP_IP_2", false},     {"TCP_IP_3", false}, {"TCP_IP_4", false},
+    {"TCP_SM_1", false},    {"TCP_SM_2", false},     {"TCP_SM_3", false}, {"TCP_SM_4", false},
+    {"TCP_GA_1", false},    {"TCP_GA_2", false},     {"TCP_GA_3", false}, {"TCP_GA_4", false},
+    {"TCP_PORT", true},     {"TCP_EN_GAT", false},   {"Profi_ID", false}, {"Profi_Baud", false},
+    {"Profi_NB_IN", false}, {"Profi_NB_OUT", false},
+};
+
+std::string FileName(const std::filesystem::path& file) {
+    return platform::PathToUtf8(file.filename());
+}
+
+// A rejected value as the message quotes it: a long one is cut after kQuotedChars characters,
+// so that the message stays short enough for an error box to show which key it is about.
+constexpr std::size_t kQuotedChars = 32;
+
+std::string Quoted(const std::string& text) {
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < text.size() && chars < kQuotedChars; ++chars) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return "\"" + text.substr(0, end) + (end < text.size() ? "...\"" : "\"");
+}
+
+std::int32_t StrictInt(const std::string& text, const std::string& what) {
+    const auto value = platform::ParseInt(text);
+    if (!value) throw ImageError("Value " + Quoted(text) + " of " + what + " is not an integer.");
+    return *value;
+}
+
+void WriteParameterRecord(ByteWriter& w, const project::ParGenReader& reader,
+                          const std::string& fileName) {
+    for (const RecordKey& k : kRecordKeys) {
+        const auto text = reader.Text(k.key);
+        if (!text)
+            throw ImageError(std::string("The key ") + k.key + " is missing in " + fileName + ".");
+        const std::int32_t value = StrictInt(*text, std::string(k.key) + " in " + fileName);
+        if (k.wide) {
+            w.U16(static_cast<std::uint16_t>(value));
+        } else {
+            w.U8(static_cast<std::uint8_t>(value));
+        }
+    }
+    w.U8(static_cast<std::uint8_t>(reader.IntOr("TCP_En_Read_WriteRegs", 0)));
+}
+
+void WriteRows(ByteWriter& w, const std::vector<project::SdoRow>& rows, const char* section,
+               const std::string& fileName) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto where = [&](const char* attribute) {
+            return std::string(attribute) + " in row " + std::to_string(i + 1) + " of " + section +
+                   " in " + fileName;
+        };
+        w.U16(static_cast<std::uint16_t>(StrictInt(rows[i].Address, where("Address"))));
+        w.U8(static_cast<std::uint8_t>(StrictInt(rows[i].Add_Profi_Hi, where("Add_Profi_Hi"))));
+        w.U8(static_cast<std::uint8_t>(StrictInt(rows[i].Add_Profi_Lo, where("Add_Profi_Lo"))));
+    }
+}
+
+void WriteRegisterMap(ByteWriter& w, const std::filesystem::path& sdoPath) {
+    const std::string fileName = FileName(sdoPath);
+    // Room left in the store after the two counts bounds the rows of both sections together.
+    const std::size_t capacity = (kImageStoreSize - w.Position() - 4) / kRowSize;
+    const project::SdoMap map = project::ReadSdo(sdoPath, capacity);
+    const std::size_t total = map.inTotal + map.outTotal;
+    if (total > capacity) {
+        throw ImageError("The register map in " + fileName + " holds " + std::to_string(total) +
+                         " rows; the configuration image has room for at most " +
+                         std::to_string(capacity) + ".");
+    }
+    w.U16(static_cast<std::uint16_t>(map.inTotal));
+    w.U16(static_cast<std::uint16_t>(map.outTotal));
+    WriteRows(w, map.in, "ProfiBUS_IN", fileName);
+    WriteRows(w, map.out, "ProfiBUS_OUT", fileName);
+}
+
+bool FileExists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+}  // namespace
+
+void ConfigImage::Compile_Generation_0(const std::filesystem::path& parGenPath,
+                                       const std::filesystem::path& sdoPath) {
+    // Built aside and copied into the store only when complete, so an error leaves the image of
+    // the last successful compilation in place.
+    std::vector<std::uint8_t> image(kImageStoreSize, 0);
+    ByteWriter w(image, 0);
+    w.U32(kHeaderSize);  // offset of the parameter record
+    w.U32(0);            // offset of the register map, known once the record is written
+    if (const auto reader = project::ParGenReader::Open(parGenPath)) {
+        WriteParameterRecord(w, *reader, FileName(parGenPath));
+    }
+    const auto mapOffset = static_cast<std::uint32_t>(w.Position());
+    ByteWriter(image, 4).U32(mapOffset);
+    if (FileExists(sdoPath)) WriteRegisterMap(w, sdoPath);
+
+    const std::size_t length = w.Position();
+    std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length), store_.begin());
+    imageLength_ = static_cast<std::uint32_t>(length);
+}
+
+}  // namespace tessel::outputs

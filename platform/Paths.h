@@ -1,0 +1,19 @@
+// Paths as the configurator handles them: UTF-8 names and back, and the check that a name is one
+// plain path component (what keeps a configuration name from leaving its folder).
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tessel::platform {
+
+// UTF-8 text of a path and back: the configurator keeps names as UTF-8 strings.
+std::string PathToUtf8(const std::filesystem::path& p);
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+
+// True when the name can stand as one plain folder or file name: not empty, not "." or "..",
+// no separator, none of < > : " / \ | ? * and no control characters (the names that the Windows
+// file system refuses). Trailing blanks are allowed.
+bool IsPlainPathComponent(std::string_view name);
+
+}  // namespace tessel::platform

@@ -1,0 +1,126 @@
+// The worker thread that owns the serial port and moves images to and from the device in
+// 128-byte blocks, with the retry rules.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "serial_updater/BootProtocol.h"
+#include "serial_updater/Line.h"
+#include "serial_updater/StagedFile.h"
+
+// The worker thread that owns the serial port and moves image files to and from the device in
+// 128-byte blocks. The window hands it one request at a time through Request: it fills the
+// request's fields while Request is Idle and then publishes the new value; the worker publishes
+// Idle again only after it has closed the transfer's file.
+namespace updater {
+
+enum Request_Code : int { Idle = 0, Read = 5, Write = 6, Read_Protection = 10 };
+
+// Results of the Start_ calls.
+inline constexpr int Start_Ok = 1;
+inline constexpr int Start_Busy = -1;
+inline constexpr int Start_File_Error = -2;
+inline constexpr int Start_Too_Long = -3;  // the image does not fit its region
+
+// Retry budget of one block. Replies that arrive but are wrong fail fast, so a block gets its
+// first try and Max_Block_Retries more; a device that has stopped answering makes each try last
+// up to the 11 s acknowledgement wait, so a block is also given up once it has been tried for
+// Block_Give_Up_Time: a silent device ends a write within about 33 s and a read within about 5 s.
+inline constexpr int Max_Block_Retries = 8;
+inline constexpr std::chrono::seconds Block_Give_Up_Time{30};
+inline constexpr std::chrono::milliseconds Read_Retry_Pause{10};
+
+class BootWorker {
+  public:
+    // Worker on the machine's serial port Port_Name; the thread starts and opens it at once.
+    explicit BootWorker(std::string port_name);
+    // Worker on a given line and clock (the clock must outlive the worker).
+    BootWorker(std::string port_name, std::unique_ptr<Line> line, Pacer& pacer);
+    // Ends the thread: a running transfer is abandoned and its read-back file removed.
+    ~BootWorker();
+    BootWorker(const BootWorker&) = delete;
+    BootWorker& operator=(const BootWorker&) = delete;
+
+    // Sends the whole file into region 0 or 1. Start_Ok (and the file's length in length),
+    // Start_Busy, Start_File_Error when the file cannot be opened, Start_Too_Long when it is
+    // longer than the region (nothing is sent: it would overwrite what lies behind the region).
+    int Start_Write(int region, const std::string& file_name, std::uint64_t& length);
+    // Reads length bytes (0: the whole region) of region 0 or 1 in whole blocks into file_name,
+    // which appears only when the transfer has succeeded. Start_Ok, Start_Busy, Start_File_Error.
+    int Start_Read(int region, std::uint32_t length, const std::string& file_name);
+    // Reads the protection word, once; it is -1 until the read ends and 0 when it failed.
+    int Start_Read_Protection();
+
+    const std::string& Port_Name() const { return port_name_; }
+    int Port_Ok() const { return port_ok_.load(std::memory_order_acquire); }
+    int Request() const { return request_.load(std::memory_order_acquire); }
+    std::int32_t Protection_Word() const { return protection_word_.load(); }
+    std::uint32_t Address() const { return address_.load(); }
+    std::uint32_t Start_Address() const { return start_address_.load(); }
+    std::uint32_t End_Address() const { return end_address_.load(); }
+    // Whether the last transfer was given up; meaningful once Request is back at Idle.
+    bool Last_Transfer_Failed() const { return transfer_failed_.load(); }
+
+  private:
+    void Run();
+    void Open_Port();
+    void Begin_Transfer(Region region, std::uint32_t length);
+    void Publish(Request_Code request);
+
+    void Write_Step();
+    void Read_Step();
+    void Read_Protection_Step();
+    void Finish(bool ok);
+    void Note_Try();
+    bool Give_Up_Block();
+    void Block_Done();
+
+    bool Send_Command(std::uint8_t memory, std::uint32_t address, std::uint16_t count,
+                      std::uint8_t command);
+    bool Send_Block(std::uint8_t memory, std::uint32_t address);
+    bool Send(const std::string& frame);
+    bool Wait_Ack();
+    bool Receive_Block();
+    template <typename Watch>
+    std::optional<std::string> Poll_Reply(Watch& watch);
+
+    const std::string port_name_;
+    std::unique_ptr<Line> line_;
+    Steady_Pacer steady_;
+    Pacer& pacer_;
+
+    std::atomic<int> port_ok_{0};
+    std::atomic<int> request_{Idle};
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::int32_t> protection_word_{-1};
+    std::atomic<std::uint32_t> start_address_{0};
+    std::atomic<std::uint32_t> end_address_{0};
+    std::atomic<std::uint32_t> address_{0};
+    std::atomic<bool> transfer_failed_{false};
+
+    // Request fields: written by the window before it publishes a request, then only by the
+    // worker until it publishes Idle.
+    std::uint8_t memory_ = Program_Memory;
+    struct File_Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, File_Closer> image_;
+    Staged_File read_back_;
+    bool resend_ = false;
+
+    // Worker only.
+    Block_Bytes block_{};
+    std::size_t block_length_ = 0;
+    int block_failures_ = 0;
+    std::optional<Pacer::Clock::time_point> block_first_try_;
+
+    std::thread thread_;  // last: starts once everything above exists
+};
+
+}  // namespace updater

@@ -1,0 +1,164 @@
+// The updater's serial port on termios: raw 115200 8N1, exclusive, non-blocking reads.
+#include "serial_updater/SerialPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace updater {
+namespace {
+
+std::string System_Reason() {
+    return std::strerror(errno);
+}
+
+// Modem-control requests on a line that has no such lines (a pseudo-terminal) answer with one of
+// these; there is nothing to raise, and the line works without it.
+bool No_Modem_Lines(int error) {
+    return error == ENOTTY || error == EINVAL;
+}
+
+}  // namespace
+
+Pacer::Clock::time_point Steady_Pacer::Now() {
+    return Clock::now();
+}
+
+void Steady_Pacer::Sleep_Until(Clock::time_point when) {
+    std::this_thread::sleep_until(when);
+}
+
+SerialPort::~SerialPort() {
+    Close();
+}
+
+bool SerialPort::Fail(const std::string& what) {
+    last_error_ = what;
+    return false;
+}
+
+bool SerialPort::Open(const std::string& device) {
+    Close();
+    int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(device + ": " + System_Reason());
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+        ::close(fd);
+        return Fail(device + ": not a character device");
+    }
+    // The advisory lock keeps out other programs that lock (and ourselves when run twice); the
+    // terminal's exclusive mode refuses any later open by a program that does not lock.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return Fail(device + ": held by another program");
+    }
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        last_error_ = device + ": " + System_Reason();
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    if (!Set_Up_Line()) {
+        std::string reason = device + ": " + last_error_;
+        Close();
+        return Fail(reason);
+    }
+    return true;
+}
+
+bool SerialPort::Set_Up_Line() {
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0) return Fail(System_Reason());
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&tio, B115200) != 0 || ::cfsetospeed(&tio, B115200) != 0) {
+        return Fail(System_Reason());
+    }
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return Fail(System_Reason());
+    return true;
+}
+
+void SerialPort::Close() {
+    if (fd_ < 0) return;
+    // Exclusive mode belongs to the terminal, not to this descriptor: clear it, or the next
+    // program could not open the line while some other holder keeps it open.
+    ::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool SerialPort::Raise_Dtr() {
+    if (fd_ < 0) return Fail("port not open");
+    int dtr = TIOCM_DTR;
+    if (::ioctl(fd_, TIOCMBIS, &dtr) != 0) {
+        if (No_Modem_Lines(errno)) return true;
+        return Fail("DTR: " + System_Reason());
+    }
+    int rts = TIOCM_RTS;
+    if (::ioctl(fd_, TIOCMBIC, &rts) != 0 && !No_Modem_Lines(errno)) {
+        return Fail("RTS: " + System_Reason());
+    }
+    return true;
+}
+
+void SerialPort::Purge_Send() {
+    if (fd_ >= 0) ::tcflush(fd_, TCOFLUSH);
+}
+
+void SerialPort::Purge_Receive() {
+    if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+}
+
+bool SerialPort::Write(std::string_view bytes) {
+    if (fd_ < 0) return Fail("port not open");
+    const auto deadline = std::chrono::steady_clock::now() + Write_Time_Limit;
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno != EAGAIN) return Fail("write: " + System_Reason());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return Fail("write: timed out");
+        pollfd wait_out{fd_, POLLOUT, 0};
+        ::poll(&wait_out, 1, static_cast<int>(left.count()));
+    }
+    return true;
+}
+
+int SerialPort::Waiting() {
+    if (fd_ < 0) return -1;
+    int count = 0;
+    if (::ioctl(fd_, FIONREAD, &count) != 0) return -1;
+    if (count > 0) return count;
+    // A line whose other end has gone (a closed pseudo-terminal, an unplugged adapter) shows a
+    // hang-up: report it as no line rather than as a silent one.
+    pollfd probe{fd_, POLLIN, 0};
+    if (::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL))) return -1;
+    return 0;
+}
+
+std::string SerialPort::Read(int count) {
+    if (fd_ < 0 || count <= 0) return {};
+    std::string data(static_cast<std::size_t>(count), '\0');
+    ssize_t got = ::read(fd_, data.data(), data.size());
+    data.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return data;
+}
+
+}  // namespace updater

@@ -1,0 +1,54 @@
+// The updater's serial port on termios: raw 115200 8N1, exclusive, non-blocking reads.
+#pragma once
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "serial_updater/Line.h"
+
+// The updater's serial port over termios: 115200 bit/s, 8 data bits, no parity, 1 stop bit, raw,
+// no flow control of any kind. Pseudo-terminals are accepted, so the updater also runs against
+// the boot-loader simulator and socat/ser2net set-ups. The kernel's terminal buffers (4 KiB)
+// hold far more than one frame (273 characters) or one reply (258), so none are sized here.
+namespace updater {
+
+inline constexpr std::chrono::milliseconds Write_Time_Limit{1000};
+
+class SerialPort final : public Line {
+  public:
+    SerialPort() = default;
+    ~SerialPort() override;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens the device for this program alone and sets the line up; false when it is missing,
+    // held by another program, not a character device, or refuses the settings (Last_Error says).
+    bool Open(const std::string& device) override;
+    // Gives the device back to other programs.
+    void Close();
+    bool Is_Open() const { return fd_ >= 0; }
+    // Raises DTR and holds RTS off; a line without modem-control lines (a pseudo-terminal) has
+    // none to raise, which is not a failure. False on any other error or when not open.
+    bool Raise_Dtr() override;
+    // Discards what was queued for sending and has not left yet.
+    void Purge_Send() override;
+    // Discards what has arrived and was not read.
+    void Purge_Receive() override;
+    // Hands all bytes to the driver within Write_Time_Limit; false on time-out, error or not open.
+    bool Write(std::string_view bytes) override;
+    // Number of characters waiting to be read; -1 when the port is not open or the line is gone.
+    int Waiting() override;
+    // Up to count characters that have already arrived, without waiting; empty when none.
+    std::string Read(int count) override;
+    // The system's reason for the last failed Open, Raise_Dtr or Write.
+    std::string Last_Error() const override { return last_error_; }
+
+  private:
+    bool Fail(const std::string& what);
+    bool Set_Up_Line();
+
+    int fd_ = -1;
+    std::string last_error_;
+};
+
+}  // namespace updater

@@ -1,0 +1,41 @@
+// A file that appears under its name only when it is complete (read-back files).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+// A file that is filled piece by piece and appears under its name only once it is complete:
+// the pieces go to "<name>.part" in the same folder, which is flushed to disk and renamed over
+// the name on Commit, and removed on Discard (or when the object goes away uncommitted).
+namespace updater {
+
+class Staged_File {
+  public:
+    Staged_File() = default;
+    ~Staged_File() { Discard(); }
+    Staged_File(const Staged_File&) = delete;
+    Staged_File& operator=(const Staged_File&) = delete;
+
+    // Starts a new file for target; false when the part file cannot be created.
+    bool Create(const std::filesystem::path& target);
+    bool Is_Open() const { return file_ != nullptr; }
+    // Appends bytes; false on a write error.
+    bool Append(const std::uint8_t* bytes, std::size_t count);
+    // Flushes, closes and renames the part file over the target; false (and nothing left) when
+    // any of it fails.
+    bool Commit();
+    // Closes and removes the part file, if there is one.
+    void Discard();
+
+  private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    std::filesystem::path target_;
+    std::filesystem::path part_;
+};
+
+}  // namespace updater

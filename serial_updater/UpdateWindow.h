@@ -1,0 +1,94 @@
+// The updater's window and its update sequence: device check, firmware, configuration.
+#pragma once
+#include <QWidget>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "serial_updater/UpdateArguments.h"
+#include "serial_updater/UpdateStatus.h"
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace updater {
+
+class BootWorker;
+
+// Fixed waits of the update sequence: the boot loader's start after the port is opened, the
+// protection reply, and the pause after each step.
+inline constexpr std::chrono::milliseconds Port_Start_Wait{1200};
+inline constexpr std::chrono::milliseconds Protection_Reply_Wait{50};
+inline constexpr std::chrono::milliseconds Step_Pause{500};
+inline constexpr std::chrono::milliseconds Sequence_Start_Delay{300};
+inline constexpr std::chrono::milliseconds Progress_Interval{100};
+inline constexpr std::chrono::milliseconds Wait_Slice{10};
+
+// Set to "1" (tests, scripts), the window closes itself when it has nothing more to do: after the
+// sequence, right after showing the empty service panel, and the "nothing to do" box
+// dismisses itself.
+inline constexpr char Autoclose_Variable[] = "TESSEL_UPDATER_AUTOCLOSE";
+
+// The updater's window: reads the command line, runs the whole update by itself once it is shown,
+// and shows the outcome in three status lines (each change is also one line on standard output,
+// such as "FIRMWARE: Write in Progress...") and a progress bar.
+class UpdateWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit UpdateWindow(const std::vector<std::string>& arguments, QWidget* parent = nullptr);
+    ~UpdateWindow() override;
+
+    // Sets the window up for its command line. False when there is nothing to update: the error
+    // box has been shown and the program is to end.
+    bool FormCreate();
+    // The whole update: device check, firmware, configuration, each with its read-back.
+    void RunSequence();
+    // Sets the three status lines from their codes and paints them at once.
+    void Show_Status(int init_status, int firmware_status, int project_status);
+    void OnStartTimer();
+    void OnProgressTimer();
+
+    const UpdateArguments& Options() const { return options_; }
+    bool Sequence_Running() const { return running_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Build_Controls();
+    void Show_Line(Status_Line line, QLabel* label, int code);
+    void Set_Part_Status(Status_Line line, int code);
+    bool Check_Device();
+    void Update_Firmware();
+    void Update_Project();
+    void Write_Part(Status_Line line, int region, const std::string& image, bool verify);
+    void Verify_Part(Status_Line line, int region, const std::string& image, std::uint64_t length);
+    bool Run_Transfer(int started);
+    void Wait(std::chrono::milliseconds time);
+    void Wait_Transfer();
+    void End_Sequence();
+
+    UpdateArguments options_;
+    bool autoclose_ = false;
+    bool running_ = false;
+    bool close_pending_ = false;
+    int init_status_ = Init_Waiting;
+    int firmware_status_ = Part_Not_Used;
+    int project_status_ = Part_Not_Used;
+    int shown_[3] = {-1, -1, -1};
+
+    QWidget* Panel_Auto = nullptr;
+    QWidget* Panel_Button = nullptr;
+    QLabel* LInit = nullptr;
+    QLabel* LFirm = nullptr;
+    QLabel* LProj = nullptr;
+    QProgressBar* GPB = nullptr;
+    QTimer* T_Avvio_Auto = nullptr;
+    QTimer* T_Auto = nullptr;
+    std::unique_ptr<BootWorker> worker_;
+};
+
+}  // namespace updater

@@ -1,0 +1,29 @@
+// The About box: product, version, web address and a picture of the device.
+#pragma once
+#include <QDialog>
+#include <QLabel>
+
+#include "app/AppState.h"
+
+namespace tessel {
+
+// The About box: product picture, identity texts and a link to the maker's home page.
+// It is not translated.
+class AboutBox : public QDialog {
+    Q_OBJECT
+  public:
+    explicit AboutBox(const AppState& state, QWidget* parent = nullptr);
+    void FormShow();
+    void Label4Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    const AppState& state_;
+    QLabel *Image2, *Label1, *Label2, *Label6, *Label3, *Label8, *Label9, *Label10, *Label12,
+        *Label4;
+};
+
+}  // namespace tessel

@@ -1,0 +1,42 @@
+// Create GSD: asks for a file name and writes the GSD file of the open configuration.
+#include "shell/GsdExport.h"
+
+#include <system_error>
+
+#include "app/AppState.h"
+#include "outputs/GsdText.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+
+namespace tessel::outputs {
+namespace {
+
+constexpr const char* kGsdFilter = "Generic Station Description (*.gsd)";
+
+bool FileExists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+}  // namespace
+
+void Create_GSD(AppState& state, platform::Prompts& prompts, QWidget* parent) {
+    using platform::Q;
+    // The counts are read before anything is asked, so a configuration without communication
+    // settings gets its message and no file dialog.
+    const auto counts = ReadGsdCounts(state.ParGenPath);
+    if (!counts) {
+        prompts.Error(parent, Q(state.T(155)));
+        return;
+    }
+    const QString chosen = prompts.SaveFileName(
+        parent, Q(platform::PathToUtf8(state.ActiveConfDir)), QString::fromLatin1(kGsdFilter));
+    if (chosen.isEmpty()) return;
+    const auto file = platform::PathFromUtf8(WithGsdExtension(platform::S(chosen)));
+    if (FileExists(file) && !prompts.Confirm(parent, Q(state.T(154)))) return;
+    Write_GSD(file, *counts, state.Maker);
+}
+
+}  // namespace tessel::outputs

@@ -1,0 +1,392 @@
+// The configurator's main window: the four steps, the tool buttons and start-up.
+#include "shell/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QStyle>
+
+#include "app/Settings.h"
+#include "device_update/EthernetUpdateDialog.h"
+#include "device_update/SerialUpdateDialog.h"
+#include "editors/CommSettingsDialog.h"
+#include "editors/RegisterMapDialog.h"
+#include "platform/ActionGuard.h"
+#include "platform/AtomicFile.h"
+#include "platform/OpenUrl.h"
+#include "platform/Paths.h"
+#include "platform/QtText.h"
+#include "project/ParGenFile.h"
+#include "shell/AboutBox.h"
+#include "shell/GsdExport.h"
+#include "shell/NewConfigurationDialog.h"
+#include "shell/OpenConfigurationDialog.h"
+#include "shell/OptionsDialog.h"
+
+namespace tessel {
+namespace {
+
+constexpr int kClientWidth = 694;
+constexpr int kStepButtonWidth = 170;
+constexpr int kStepButtonHeight = 36;
+constexpr int kStepX = 80;
+constexpr int kOpenX = 258;
+constexpr int kFirstRowY = 112;
+constexpr int kRowPitch = 44;
+constexpr int kFirstCheckInterval = 60000;    // ms before the first version check of the run
+constexpr int kLaterCheckInterval = 7200000;  // ms between later checks
+
+using platform::Q;
+
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const std::filesystem::path& appDir, platform::Prompts& prompts,
+                       QWidget* parent)
+    : QWidget(parent), prompts_(prompts) {
+    setObjectName("MainWindow");
+    // A fixed-size window with only a close box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    starter_ = [this](const QString& program, const QString& line) {
+        Start_Program(program, line, 0);
+    };
+    FormCreate(appDir);
+    CreateDialogs();
+}
+
+MainWindow::~MainWindow() = default;
+
+// Start-up: layout, folders, settings, timer, captions, language, active configuration.
+void MainWindow::FormCreate(const std::filesystem::path& appDir) {
+    state_.UiTexts = {};
+    CreateControls();
+    LayoutControls();
+    state_.SetAppDir(appDir);
+    state_.Maker = platform::LoadMakerSettings(appDir);
+    state_.ActiveConfName.clear();
+    ReadSettings(state_);
+
+    timerUpdate_.setObjectName("Timer_Update");
+    timerUpdate_.setInterval(kFirstCheckInterval);
+    connect(&timerUpdate_, &QTimer::timeout, this,
+            [this] { platform::RunGuarded(prompts_, this, [this] { Timer_UpdateTimer(); }); });
+    SetUpdateTimer(state_.InternetEnabled && state_.UpdateCheckEnabled);
+
+    setWindowTitle(
+        QStringLiteral("Norvane - Configurator CX4810 - PROFIBUS Slave / Modbus TCP Slave "));
+    L_SW_Code->setText(QString::fromUtf8(SoftwareCode));
+    L_SW_Desc->setText(QString::fromUtf8(DeviceDescription));
+
+    LoadLanguage(state_.UiTexts, state_.LanguageDir, state_.LanguageName);
+
+    const auto confDir = state_.ProjectsDir / platform::PathFromUtf8(state_.ActiveConfName);
+    std::error_code ec;
+    if (!state_.ActiveConfName.empty() && std::filesystem::is_directory(confDir, ec)) {
+        state_.ActiveConfDir = confDir;
+    } else {
+        state_.ActiveConfDir.clear();
+    }
+    ShowActiveConfiguration();
+    ApplyTexts();
+    state_.Set_Files();
+}
+
+QToolButton* MainWindow::MakeButton(const char* name, QStyle::StandardPixmap icon, QSize size) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setIcon(style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(size);
+    connect(b, &QToolButton::clicked, this,
+            [this, b] { platform::RunGuarded(prompts_, this, [this, b] { Btn_Click(b); }); });
+    return b;
+}
+
+void MainWindow::CreateControls() {
+    L_SW_Code = MakeLabel(this, "L_SW_Code");
+    QFont big = L_SW_Code->font();
+    big.setPixelSize(28);
+    L_SW_Code->setFont(big);
+    L_SW_Code->setStyleSheet(QStringLiteral("color: grey"));
+    L_SW_Desc = MakeLabel(this, "L_SW_Desc");
+    QFont bold = L_SW_Desc->font();
+    bold.setBold(true);
+    L_SW_Desc->setFont(bold);
+    L_SW_Desc->setStyleSheet(QStringLiteral("color: grey"));
+    L_Begin = MakeLabel(this, "L_Begin");
+    static const char* const kStepNames[8] = {"L_Step_1", "L_Step_2", "L_Step_3", "L_Step_4",
+                                              "L_Step_5", "L_Step_6", "L_Step_7", "L_Step_8"};
+    for (int i = 0; i < 8; ++i) L_Step[i] = MakeLabel(this, kStepNames[i]);
+
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName("Shape2");
+    Shape2->setFrameShape(QFrame::Box);
+    L_Name_Conf = MakeLabel(Shape2, "L_Name_Conf");
+    L_Name_Conf_L2 = MakeLabel(Shape2, "L_Name_Conf_L2");
+    QFont confFont = L_Name_Conf_L2->font();
+    confFont.setBold(true);
+    L_Name_Conf_L2->setFont(confFont);
+
+    const QSize step(kStepButtonWidth, kStepButtonHeight);
+    Btn_New = MakeButton("Btn_New", QStyle::SP_FileIcon, step);
+    Btn_Open = MakeButton("Btn_Open", QStyle::SP_DialogOpenButton, step);
+    Btn_Prm_Gen = MakeButton("Btn_Prm_Gen", QStyle::SP_ComputerIcon, step);
+    Btn_Set_Access = MakeButton("Btn_Set_Access", QStyle::SP_FileDialogDetailedView, step);
+    Btn_PROFIBUS_GSD = MakeButton("Btn_PROFIBUS_GSD", QStyle::SP_DialogSaveButton, step);
+    Btn_CreateBin = MakeButton("Btn_CreateBin", QStyle::SP_ArrowDown, step);
+    for (auto* b :
+         {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_Set_Access, Btn_PROFIBUS_GSD, Btn_CreateBin}) {
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    const QSize tool(50, 50);
+    Btn_Info = MakeButton("Btn_Info", QStyle::SP_MessageBoxInformation, tool);
+    Btn_Opz = MakeButton("Btn_Opz", QStyle::SP_FileDialogListView, tool);
+    Btn_Close = MakeButton("Btn_Close", QStyle::SP_DialogCloseButton, tool);
+    for (auto* b : {Btn_Info, Btn_Opz, Btn_Close}) b->setIconSize(QSize(32, 32));
+
+    L_Norvane = MakeLabel(this, "L_Norvane");
+    L_Norvane->setText(Q(state_.Maker.webHost));
+    QFont link = L_Norvane->font();
+    link.setUnderline(true);
+    L_Norvane->setFont(link);
+    L_Norvane->setStyleSheet(QStringLiteral("color: blue"));
+    L_Norvane->setCursor(Qt::PointingHandCursor);
+    L_Norvane->installEventFilter(this);
+
+    LL_Update = new QLabel(this);
+    LL_Update->setObjectName("LL_Update");
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(LL_Update, &QLabel::linkActivated, this,
+            [this](const QString& link) { LL_UpdateLinkClick(link); });
+    LL_Update->hide();
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName("Shape1");
+    Shape1->setFrameShape(QFrame::HLine);
+}
+
+// Geometry of the steps column, the title area and the separator.
+void MainWindow::LayoutControls() {
+    L_SW_Code->setGeometry(16, 6, 200, 36);
+    L_SW_Desc->setGeometry(16, 42, 420, 18);
+    Btn_Info->move(kClientWidth - 3 * 54 - 6, 8);
+    Btn_Opz->move(kClientWidth - 2 * 54 - 6, 8);
+    Btn_Close->move(kClientWidth - 54 - 6, 8);
+    LL_Update->setGeometry(230, 18, 290, 20);
+
+    Shape2->setGeometry(80, 70, 348, 36);
+    L_Name_Conf->setGeometry(6, 2, 336, 16);
+    L_Name_Conf_L2->setGeometry(6, 18, 336, 16);
+    L_Begin->setGeometry(16, 84, 60, 16);
+
+    QToolButton* rows[5] = {Btn_New, Btn_Prm_Gen, Btn_Set_Access, Btn_PROFIBUS_GSD, Btn_CreateBin};
+    for (int i = 0; i < 5; ++i) {
+        const int top = kFirstRowY + i * kRowPitch;
+        rows[i]->move(kStepX, top);
+        L_Step[i]->setGeometry(16, top + 16, 62, 16);
+    }
+    Btn_Open->move(kOpenX, kFirstRowY);
+    for (int i = 5; i < 8; ++i) L_Step[i]->hide();
+
+    const int createBinTop = Btn_CreateBin->y();
+    L_Norvane->setGeometry(kClientWidth - 190, createBinTop + 16, 180, 16);
+    L_Norvane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Shape1->setGeometry(10, createBinTop + 51, 674, 1);
+    setFixedSize(kClientWidth, createBinTop + 152);
+}
+
+void MainWindow::CreateDialogs() {
+    newProject_ = std::make_unique<NewConfigurationDialog>(state_, prompts_, this);
+    openConf_ = std::make_unique<OpenConfigurationDialog>(state_, prompts_, this);
+    about_ = std::make_unique<AboutBox>(state_, this);
+    softOptions_ = std::make_unique<OptionsDialog>(
+        state_, prompts_, [this] { Change_Language(); },
+        [this](bool enabled) { SetUpdateTimer(enabled); }, this);
+    parGen_ = std::make_unique<CommSettingsDialog>(state_, prompts_, this);
+    setAccess_ = std::make_unique<RegisterMapDialog>(state_, prompts_, this);
+    const platform::ProgramStarter start = [this](const QString& p, const QString& l) {
+        starter_(p, l);
+    };
+    bootSer_ = std::make_unique<SerialUpdateDialog>(state_, prompts_, start, this);
+    bootTcp_ = std::make_unique<EthernetUpdateDialog>(state_, prompts_, start, this);
+}
+
+void MainWindow::SetProgramStarter(platform::ProgramStarter starter) {
+    starter_ = std::move(starter);
+}
+
+void MainWindow::ShowActiveConfiguration() {
+    if (state_.HasActiveConf()) {
+        L_Name_Conf->setText(Q(state_.T(11)));
+        L_Name_Conf_L2->setText(Q(state_.ActiveConfName));
+    } else {
+        L_Name_Conf->setText(Q(state_.T(9)));
+        L_Name_Conf_L2->setText(Q(state_.T(10)));
+    }
+}
+
+void MainWindow::Btn_Click(QObject* sender) {
+    if (sender == Btn_New) return Create_New_Project();
+    if (sender == Btn_Open) return Open_Project();
+    if (sender == Btn_Close) {
+        close();
+        return;
+    }
+    if (sender == Btn_Info) {
+        about_->exec();
+        return;
+    }
+    if (sender == Btn_Opz) {
+        if (softOptions_->exec() == QDialog::Accepted) {
+            Save_Setting(state_);
+            SetUpdateTimer(state_.InternetEnabled && state_.UpdateCheckEnabled);
+        }
+        return;
+    }
+    if (!state_.HasActiveConf()) {
+        prompts_.Error(this, Q(state_.T(18)));
+        return;
+    }
+    if (sender == Btn_Prm_Gen) {
+        parGen_->exec();
+    } else if (sender == Btn_Set_Access) {
+        setAccess_->exec();
+    } else if (sender == Btn_PROFIBUS_GSD) {
+        outputs::Create_GSD(state_, prompts_, this);
+    } else if (sender == Btn_CreateBin) {
+        Update_Device();
+    }
+}
+
+void MainWindow::Create_New_Project() {
+    if (newProject_->exec() != QDialog::Accepted) return;
+    ShowActiveConfiguration();
+}
+
+void MainWindow::Open_Project() {
+    if (openConf_->exec() != QDialog::Accepted) return;
+    if (!openConf_->Name_Conf.empty()) {
+        state_.OpenConfiguration(openConf_->Name_Conf);
+    } else {
+        state_.ActiveConfName.clear();
+        state_.CloseConfiguration();
+    }
+    ShowActiveConfiguration();
+    state_.Set_Files();
+}
+
+// Compiles the active configuration into bank.bin, then opens the update dialog of its
+// generation. An error while compiling or saving ends the action before any dialog opens.
+void MainWindow::Update_Device() {
+    compiler_.Compile_Bin(state_.ParGenPath, state_.SdoPath);
+    compiler_.Save_Bin(state_.ActiveConfDir);
+    if (Select_Type_810() == 1) {
+        bootTcp_->exec();
+    } else {
+        bootSer_->exec();
+    }
+}
+
+// The device generation of the active configuration; 0 whenever it cannot be read.
+int MainWindow::Select_Type_810() const {
+    try {
+        const auto reader = project::ParGenReader::Open(state_.ParGenPath);
+        return reader ? reader->IntOr("Device_Type", 0) : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void MainWindow::ApplyTexts() {
+    L_Begin->setText(Q(state_.T(0)));
+    for (int i = 0; i < 8; ++i) L_Step[i]->setText(Q(state_.T(1 + i)));
+    Btn_Info->setToolTip(Q(state_.T(12)));
+    Btn_Opz->setToolTip(Q(state_.T(13)));
+    Btn_Close->setToolTip(Q(state_.T(14)));
+    Btn_New->setText(Q(state_.T(15)));
+    Btn_Open->setText(Q(state_.T(16)));
+    Btn_CreateBin->setText(Q(state_.T(17)));
+    Btn_Prm_Gen->setText(Q(state_.T(20)));
+    Btn_Set_Access->setText(Q(state_.T(21)));
+    Btn_PROFIBUS_GSD->setText(Q(state_.T(22)));
+    Btn_New->setToolTip(Q(state_.T(170)));
+    Btn_Open->setToolTip(Q(state_.T(171)));
+    Btn_Prm_Gen->setToolTip(Q(state_.T(172)));
+    Btn_Set_Access->setToolTip(Q(state_.T(173)));
+    Btn_PROFIBUS_GSD->setToolTip(Q(state_.T(175)));
+    Btn_CreateBin->setToolTip(Q(state_.T(176)));
+}
+
+void MainWindow::Change_Language() {
+    ApplyTexts();
+    bootSer_->ApplyTexts();
+    bootTcp_->ApplyTexts();
+    newProject_->ApplyTexts();
+    openConf_->ApplyTexts();
+    softOptions_->ApplyTexts();
+    parGen_->ApplyTexts();
+    setAccess_->ApplyTexts();
+}
+
+void MainWindow::Start_Program(const QString& program, const QString& Parameter,
+                                     unsigned char /*showMode: window shown or hidden; every program
+                                                     started here shows its own window*/) {
+    platform::StartProgramAndWait(program, Parameter, startProgramCap_);
+}
+
+void MainWindow::L_NorvaneClick() {
+    platform::OpenUrl(platform::HomePageUrl(Q(state_.Maker.webHost)));
+}
+
+// Opens only the download page that this program built; any other target is ignored.
+void MainWindow::LL_UpdateLinkClick(const QString& Link) {
+    if (Link == platform::DownloadPageUrl(Q(state_.Maker.webHost))) platform::OpenUrl(Link);
+}
+
+void MainWindow::SetUpdateTimer(bool enabled) {
+    if (!enabled) {
+        timerUpdate_.stop();
+    } else if (!timerUpdate_.isActive()) {
+        timerUpdate_.start();
+    }
+}
+
+void MainWindow::Timer_UpdateTimer() {
+    timerUpdate_.stop();
+    if (softOptions_->Check_Version()) {
+        LL_Update->setText(platform::AnchorHtml(platform::DownloadPageUrl(Q(state_.Maker.webHost)),
+                                                Q(state_.T(19))));
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    timerUpdate_.setInterval(kLaterCheckInterval);
+    timerUpdate_.start();
+}
+
+// Writes the settings; a failure is shown but never keeps the program from closing.
+void MainWindow::FormClose() {
+    platform::RunGuarded(prompts_, this, [this] { Save_Setting(state_); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == L_Norvane && event->type() == QEvent::MouseButtonRelease) {
+        L_NorvaneClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+}  // namespace tessel

@@ -1,0 +1,111 @@
+// The configurator's main window: the four steps, the tool buttons and start-up.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include <QLabel>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+
+#include "app/AppState.h"
+#include "outputs/ConfigImage.h"
+#include "platform/Prompts.h"
+#include "platform/StartProgram.h"
+
+class QFrame;
+
+namespace tessel {
+
+class NewConfigurationDialog;
+class OpenConfigurationDialog;
+class AboutBox;
+class OptionsDialog;
+class CommSettingsDialog;
+class RegisterMapDialog;
+class SerialUpdateDialog;
+class EthernetUpdateDialog;
+
+// The configurator's main window: the active configuration, the numbered workflow steps, the
+// tool buttons and the two links. It owns the shared state and every dialog.
+class MainWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // Runs the start-up (FormCreate), then creates the dialogs once each, in their fixed order.
+    MainWindow(const std::filesystem::path& appDir, platform::Prompts& prompts,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // One handler for the nine step and tool buttons.
+    void Btn_Click(QObject* sender);
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device();
+    int Select_Type_810() const;
+    void ApplyTexts();
+    void Change_Language();
+    void Start_Program(const QString& program, const QString& Parameter, unsigned char showMode);
+    void L_NorvaneClick();
+    void LL_UpdateLinkClick(const QString& Link);
+    void Timer_UpdateTimer();
+    // Switches the periodic version check on or off; switching on a running timer keeps its wait.
+    void SetUpdateTimer(bool enabled);
+
+    AppState& State() { return state_; }
+    QTimer& Timer_Update() { return timerUpdate_; }
+    // Shortens the wait for a started program (tests).
+    void SetStartProgramCap(std::chrono::milliseconds cap) { startProgramCap_ = cap; }
+    // Replaces how programs are started (tests); the default is Start_Program.
+    void SetProgramStarter(platform::ProgramStarter starter);
+
+    NewConfigurationDialog& NewProjectDialog() { return *newProject_; }
+    OpenConfigurationDialog& OpenConfDialog() { return *openConf_; }
+    OptionsDialog& SoftOptionsDialog() { return *softOptions_; }
+    CommSettingsDialog& ParGenDialog() { return *parGen_; }
+    RegisterMapDialog& SetAccessDialog() { return *setAccess_; }
+    SerialUpdateDialog& BootSerDialog() { return *bootSer_; }
+    EthernetUpdateDialog& BootTcpDialog() { return *bootTcp_; }
+    AboutBox& AboutDialog() { return *about_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormCreate(const std::filesystem::path& appDir);
+    void CreateControls();
+    void LayoutControls();
+    void CreateDialogs();
+    void ShowActiveConfiguration();
+    void FormClose();
+    QToolButton* MakeButton(const char* name, QStyle::StandardPixmap icon, QSize size);
+
+    AppState state_;
+    platform::Prompts& prompts_;
+    outputs::ConfigImage compiler_;
+    QTimer timerUpdate_;
+    std::chrono::milliseconds startProgramCap_ = platform::kStartProgramCap;
+    platform::ProgramStarter starter_;
+
+    QLabel *L_SW_Code = nullptr, *L_SW_Desc = nullptr, *L_Begin = nullptr;
+    QLabel* L_Step[8] = {};
+    QLabel *L_Name_Conf = nullptr, *L_Name_Conf_L2 = nullptr, *L_Norvane = nullptr;
+    QLabel* LL_Update = nullptr;
+    QFrame *Shape1 = nullptr, *Shape2 = nullptr;
+    QToolButton *Btn_New = nullptr, *Btn_Open = nullptr, *Btn_Prm_Gen = nullptr,
+                *Btn_Set_Access = nullptr, *Btn_PROFIBUS_GSD = nullptr, *Btn_CreateBin = nullptr;
+    QToolButton *Btn_Info = nullptr, *Btn_Opz = nullptr, *Btn_Close = nullptr;
+
+    std::unique_ptr<NewConfigurationDialog> newProject_;
+    std::unique_ptr<OpenConfigurationDialog> openConf_;
+    std::unique_ptr<AboutBox> about_;
+    std::unique_ptr<OptionsDialog> softOptions_;
+    std::unique_ptr<CommSettingsDialog> parGen_;
+    std::unique_ptr<RegisterMapDialog> setAccess_;
+    std::unique_ptr<SerialUpdateDialog> bootSer_;
+    std::unique_ptr<EthernetUpdateDialog> bootTcp_;
+};
+
+}  // namespace tessel

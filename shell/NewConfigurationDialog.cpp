@@ -1,0 +1,131 @@
+// New configuration: asks for a name and creates its folder.
+#include "shell/NewConfigurationDialog.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "app/AppState.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+#include "widgets/TitlePanel.h"
+
+namespace tessel {
+namespace {
+
+using platform::Q;
+
+constexpr int kClientWidth = 331;
+constexpr int kClientHeight = 162;
+
+// What became of an attempt to create the configuration folder.
+enum class CreateResult { Created, AlreadyExists, Refused };
+
+CreateResult CreateConfigurationFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return CreateResult::AlreadyExists;
+    // One level only: a missing PROJECTS folder makes this fail like a refused name.
+    const bool created = std::filesystem::create_directory(folder, ec);
+    if (ec) return CreateResult::Refused;
+    // Not created and no error: another program made the folder in the meantime.
+    return created ? CreateResult::Created : CreateResult::AlreadyExists;
+}
+
+}  // namespace
+
+NewConfigurationDialog::NewConfigurationDialog(AppState& state, platform::Prompts& prompts,
+                                               QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts) {
+    FormCreate();
+    ApplyTexts();
+}
+
+void NewConfigurationDialog::FormCreate() {
+    setObjectName("FNew_Project");
+    setFixedSize(kClientWidth, kClientHeight);
+
+    const widgets::TitlePanel title = widgets::AddTitlePanel(this, Q(SoftwareCode), kClientWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(16, 68, 299, 16);
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName("E_New_Proj");
+    E_New_Proj->setGeometry(16, 86, 299, 22);
+
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setGeometry(155, 122, 75, 28);
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_Cancel->setGeometry(240, 122, 75, 28);
+    // Enter is handled by the name field alone; a default button would run OK a second time.
+    for (QPushButton* button : {Btn_OK, Btn_Cancel}) button->setAutoDefault(false);
+
+    // E_New_ProjKeyPress: Enter in the name field is the OK button.
+    connect(E_New_Proj, &QLineEdit::returnPressed, this, &NewConfigurationDialog::Btn_OKClick);
+    connect(Btn_OK, &QPushButton::clicked, this, &NewConfigurationDialog::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void NewConfigurationDialog::ApplyTexts() {
+    setWindowTitle(Q(state_.T(25)));
+    L_SW_Desc->setText(Q(state_.T(26)));
+    Label1->setText(Q(state_.T(27)));
+    E_New_Proj->setToolTip(Q(state_.T(177)));
+    Btn_OK->setText(Q(state_.T(28)));
+    Btn_OK->setToolTip(Q(state_.T(178)));
+    Btn_Cancel->setText(Q(state_.T(29)));
+    Btn_Cancel->setToolTip(Q(state_.T(179)));
+}
+
+void NewConfigurationDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void NewConfigurationDialog::FormShow() {
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void NewConfigurationDialog::Btn_OKClick() {
+    // The name is used exactly as typed: not trimmed, so trailing blanks stay part of it.
+    const std::string name = platform::S(E_New_Proj->text());
+    if (name.empty()) {
+        prompts_.Error(this, Q(state_.T(32)));
+        return;
+    }
+    // A name must stay one folder directly under PROJECTS ("../x" and "a/b" would leave it) and
+    // must not carry characters that would later break the updater's command line.
+    if (!platform::IsPlainPathComponent(name)) {
+        prompts_.Error(this, Q(state_.T(30)));
+        return;
+    }
+    const std::filesystem::path folder = state_.ProjectsDir / platform::PathFromUtf8(name);
+    switch (CreateConfigurationFolder(folder)) {
+        case CreateResult::AlreadyExists:
+            prompts_.Error(this, Q(state_.T(31)));
+            return;
+        case CreateResult::Refused:
+            prompts_.Error(this, Q(state_.T(30)));
+            return;
+        case CreateResult::Created:
+            break;
+    }
+    // bin receives bank.bin; a failure here surfaces when the image is written there.
+    std::error_code ec;
+    std::filesystem::create_directories(folder / "bin", ec);
+    state_.OpenConfiguration(name);
+    accept();
+}
+
+}  // namespace tessel

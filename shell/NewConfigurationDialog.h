@@ -1,0 +1,45 @@
+// New configuration: asks for a name and creates its folder.
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tessel {
+struct AppState;
+namespace platform {
+class Prompts;
+}
+
+// Creates a new, empty configuration folder under PROJECTS and makes it the active
+// configuration. exec() gives Accepted only once the folder exists and is active.
+class NewConfigurationDialog : public QDialog {
+    Q_OBJECT
+  public:
+    NewConfigurationDialog(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+
+    void ApplyTexts();
+    // Empties the name field and focuses it; runs on every showing.
+    void FormShow();
+    // Checks the typed name, creates the folder and its bin sub-folder, opens the configuration
+    // and closes with Accepted; on any refusal shows the error and stays open with the name.
+    void Btn_OKClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void FormCreate();
+
+    AppState& state_;
+    platform::Prompts& prompts_;
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* E_New_Proj = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+};
+
+}  // namespace tessel

@@ -1,0 +1,158 @@
+// Open configuration: lists the configuration folders and returns the chosen name.
+#include "shell/OpenConfigurationDialog.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/QtText.h"
+#include "widgets/TitlePanel.h"
+
+namespace tessel {
+namespace {
+
+using platform::Q;
+
+constexpr int kClientWidth = 377;
+constexpr int kClientHeight = 351;
+
+// Upper case of the letters a to z only, as the name comparison of the list wants it.
+std::string UpperAsciiLetters(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+}  // namespace
+
+OpenConfigurationDialog::OpenConfigurationDialog(AppState& state, platform::Prompts& prompts,
+                                                 QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts) {
+    FormCreate();
+    ApplyTexts();
+}
+
+void OpenConfigurationDialog::FormCreate() {
+    setObjectName("FOpenConf");
+
+    const widgets::TitlePanel title = widgets::AddTitlePanel(this, Q(SoftwareCode), kClientWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    for (QPushButton* button : {Btn_OK, Btn_Cancel}) {
+        button->setAutoDefault(false);
+        button->setFixedSize(75, 28);
+    }
+
+    // The list grows with the window; the buttons stay at its right edge.
+    auto* body = new QGridLayout;
+    body->setContentsMargins(10, 8, 10, 10);
+    body->addWidget(Label1, 0, 0);
+    body->addWidget(ListBox1, 1, 0, 3, 1);
+    body->addWidget(Btn_OK, 1, 1);
+    body->addWidget(Btn_Cancel, 2, 1);
+    body->setRowStretch(3, 1);
+    body->setColumnStretch(0, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(title.P_Title);
+    outer->addLayout(body, 1);
+    resize(kClientWidth, kClientHeight);
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this,
+            &OpenConfigurationDialog::ListBox1Click);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void OpenConfigurationDialog::ApplyTexts() {
+    setWindowTitle(Q(state_.T(33)));
+    L_SW_Desc->setText(Q(state_.T(34)));
+    Label1->setText(Q(state_.T(35)));
+    ListBox1->setToolTip(Q(state_.T(180)));
+    Btn_OK->setText(Q(state_.T(36)));
+    Btn_OK->setToolTip(Q(state_.T(181)));
+    Btn_Cancel->setText(Q(state_.T(37)));
+    Btn_Cancel->setToolTip(Q(state_.T(182)));
+}
+
+void OpenConfigurationDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void OpenConfigurationDialog::FormShow() {
+    ListConfigurations();
+    ListBox1->clear();
+    for (const std::string& name : SL) ListBox1->addItem(Q(name));
+
+    int row = FindConfiguration(CurrentConfName());
+    if (row < 0 && !SL.empty()) row = 0;
+    // An empty list selects nothing and leaves Name_Conf as it was.
+    if (row >= 0) {
+        ListBox1->setCurrentRow(row);
+        Name_Conf = SL[static_cast<std::size_t>(row)];
+    }
+}
+
+void OpenConfigurationDialog::ListConfigurations() {
+    SL.clear();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(state_.ProjectsDir, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code typeEc;
+        if (!it->is_directory(typeEc)) continue;
+        std::string name = platform::PathToUtf8(it->path().filename());
+        // A folder made outside the configurator whose name could not have been typed in New
+        // (a quote, a backslash) would break the paths and command lines built from it.
+        if (!platform::IsPlainPathComponent(name)) continue;
+        SL.push_back(std::move(name));
+    }
+}
+
+int OpenConfigurationDialog::FindConfiguration(const std::string& name) const {
+    const std::string wanted = UpperAsciiLetters(name);
+    for (std::size_t i = 0; i < SL.size(); ++i) {
+        if (UpperAsciiLetters(SL[i]) == wanted) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void OpenConfigurationDialog::ListBox1Click() {
+    const int row = ListBox1->currentRow();
+    // Taken from SL, not from the item's text, so the name is the folder's own bytes.
+    if (row >= 0 && static_cast<std::size_t>(row) < SL.size()) {
+        Name_Conf = SL[static_cast<std::size_t>(row)];
+    }
+}
+
+std::string OpenConfigurationDialog::CurrentConfName() const {
+    if (state_.ActiveConfDir.empty()) return {};
+    const std::string dir = platform::PathToUtf8(state_.ActiveConfDir);
+    const std::string prefix = platform::PathToUtf8(state_.ProjectsDir) +
+                               static_cast<char>(std::filesystem::path::preferred_separator);
+    if (dir.compare(0, prefix.size(), prefix) != 0) return {};
+    return dir.substr(prefix.size());
+}
+
+}  // namespace tessel

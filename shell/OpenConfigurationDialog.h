@@ -1,0 +1,57 @@
+// Open configuration: lists the configuration folders and returns the chosen name.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace tessel {
+struct AppState;
+namespace platform {
+class Prompts;
+}
+
+// Lists the configuration folders under PROJECTS and lets the user pick one. After Accepted the
+// caller takes Name_Conf (possibly empty) and makes it the active configuration.
+class OpenConfigurationDialog : public QDialog {
+    Q_OBJECT
+  public:
+    OpenConfigurationDialog(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+
+    void ApplyTexts();
+    // Re-reads the folder list and preselects the active configuration (or the first folder).
+    void FormShow();
+    // SL := the folder names under PROJECTS, in the order the file system gives them.
+    void ListConfigurations();
+    // Index in SL of `name`, compared with the letters a to z folded to upper case; -1 if absent.
+    int FindConfiguration(const std::string& name) const;
+    // The selection changed (mouse or keyboard).
+    void ListBox1Click();
+
+    std::vector<std::string> SL;  // folder names found at the last showing
+    std::string Name_Conf;        // the chosen name; kept between showings
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void FormCreate();
+    // The name of the active configuration as the part of ActiveConfDir below PROJECTS.
+    std::string CurrentConfName() const;
+
+    AppState& state_;
+    [[maybe_unused]] platform::Prompts&
+        prompts_;  // the common dialog services; this one shows no box
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+};
+
+}  // namespace tessel

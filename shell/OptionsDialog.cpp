@@ -1,0 +1,353 @@
+// Software Options: language, Internet and update check, editing preferences.
+#include "shell/OptionsDialog.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+
+#include "app/AppState.h"
+#include "localisation/UiTexts.h"
+#include "platform/ActionGuard.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+#include "widgets/TitlePanel.h"
+
+namespace tessel {
+namespace {
+
+using platform::Q;
+
+constexpr std::string_view kLanguageExtension = ".lng";
+constexpr const char* kDefaultFlag = "DefaultFlag.bmp";
+constexpr int kFlagSize = 48;
+
+// Geometry of the window, in pixels.
+constexpr int kClientWidth = 480;
+constexpr int kClientHeight = 390;
+constexpr int kSlotColumnX[2] = {16, 236};
+constexpr int kSlotTopY = 36;
+constexpr int kSlotPitchY = 56;
+
+bool IsLanguageFileName(const std::string& fileName) {
+    if (fileName.size() <= kLanguageExtension.size() || !fileName.ends_with(kLanguageExtension))
+        return false;
+    return platform::IsPlainPathComponent(
+        std::string_view(fileName).substr(0, fileName.size() - kLanguageExtension.size()));
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+    const int c = Q(a).compare(Q(b), Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;  // names that differ only in case keep one fixed order
+}
+
+QLabel* PlainLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+template <typename Widget>
+Widget* Named(QWidget* parent, const char* name) {
+    auto* w = new Widget(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+}  // namespace
+
+std::vector<std::string> ListLanguageFiles(const std::filesystem::path& languageDir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(languageDir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code statusError;
+        if (!it->is_regular_file(statusError))
+            continue;  // follows links: only links to files count
+        std::string name = platform::PathToUtf8(it->path().filename());
+        if (IsLanguageFileName(name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    return names;
+}
+
+OptionsDialog::OptionsDialog(AppState& state, platform::Prompts& prompts,
+                             std::function<void()> changeLanguage,
+                             std::function<void(bool enabled)> setUpdateTimer, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      prompts_(prompts),
+      changeLanguage_(std::move(changeLanguage)),
+      setUpdateTimer_(std::move(setUpdateTimer)) {
+    setObjectName(QStringLiteral("FSoftOptions"));
+    setFixedSize(kClientWidth, kClientHeight);
+    BuildTitlePanel();
+
+    PC_Options = Named<QTabWidget>(this, "PC_Options");
+    PC_Options->setGeometry(8, widgets::kTitlePanelHeight + 8, kClientWidth - 16, 262);
+    BuildLanguagePage();
+    BuildConnectionPage();
+    BuildSoftSettingsPage();
+    // The software settings are carried through unchanged; the user never reaches their page.
+    PC_Options->setTabVisible(PC_Options->indexOf(TS_Soft_Settings), false);
+    for (QCheckBox* box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
+        connect(box, &QCheckBox::toggled, this, [this] { CB_En_ConClick(); });
+
+    Btn_OK = Named<QPushButton>(this, "Btn_OK");
+    Btn_OK->setGeometry(kClientWidth - 200, kClientHeight - 44, 90, 32);
+    Btn_OK->setDefault(true);
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_OKClick(); }); });
+    Btn_Cancel = Named<QPushButton>(this, "Btn_Cancel");
+    Btn_Cancel->setGeometry(kClientWidth - 100, kClientHeight - 44, 90, 32);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    ApplyTexts();
+}
+
+void OptionsDialog::BuildTitlePanel() {
+    const widgets::TitlePanel title = widgets::AddTitlePanel(this, Q(SoftwareCode), kClientWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+}
+
+void OptionsDialog::BuildLanguagePage() {
+    TS_Language = Named<QWidget>(PC_Options, "TS_Language");
+    PC_Options->addTab(TS_Language, QString());
+
+    L_Sel_Lang = PlainLabel(TS_Language, "L_Sel_Lang");
+    L_Sel_Lang->setGeometry(12, 8, 430, 20);
+    for (int i = 0; i < kLanguageSlots; ++i) {
+        const int x = kSlotColumnX[i / 3];
+        const int y = kSlotTopY + (i % 3) * kSlotPitchY;
+        const std::string n = std::to_string(i + 1);
+        I_L[i] = PlainLabel(TS_Language, ("I_L" + n).c_str());
+        I_L[i]->setGeometry(x, y, kFlagSize, kFlagSize);
+        I_L[i]->setScaledContents(true);
+        L_L[i] = PlainLabel(TS_Language, ("L_L" + n).c_str());
+        L_L[i]->setGeometry(x + kFlagSize + 8, y + 14, 150, 20);
+        for (QLabel* control : {I_L[i], L_L[i]}) {
+            control->setCursor(Qt::PointingHandCursor);
+            control->installEventFilter(this);
+        }
+    }
+    L_Page_Lang = PlainLabel(TS_Language, "L_Page_Lang");
+    L_Page_Lang->setGeometry(12, 206, 200, 20);
+    Btn_Prev = Named<QPushButton>(TS_Language, "Btn_Prev");
+    Btn_Prev->setGeometry(250, 200, 90, 28);
+    Btn_Next = Named<QPushButton>(TS_Language, "Btn_Next");
+    Btn_Next->setGeometry(350, 200, 90, 28);
+    for (QPushButton* button : {Btn_Prev, Btn_Next})
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { Guarded([this, button] { Btn_NextClick(button); }); });
+}
+
+void OptionsDialog::BuildConnectionPage() {
+    TS_Con_Options = Named<QWidget>(PC_Options, "TS_Con_Options");
+    PC_Options->addTab(TS_Con_Options, QString());
+
+    CB_En_Con = Named<QCheckBox>(TS_Con_Options, "CB_En_Con");
+    CB_En_Con->setGeometry(16, 16, 420, 22);
+    CB_Update = Named<QCheckBox>(TS_Con_Options, "CB_Update");
+    CB_Update->setGeometry(40, 44, 400, 22);  // indented: it depends on CB_En_Con
+    Btn_Check_Update = Named<QPushButton>(TS_Con_Options, "Btn_Check_Update");
+    Btn_Check_Update->setGeometry(16, 90, 280, 30);
+    connect(Btn_Check_Update, &QPushButton::clicked, this,
+            [this] { Guarded([this] { Btn_Check_UpdateClick(); }); });
+    LL_Check_Update = PlainLabel(TS_Con_Options, "LL_Check_Update");
+    LL_Check_Update->setGeometry(16, 128, 420, 40);
+    LL_Check_Update->setWordWrap(true);
+    LL_Check_Update->setOpenExternalLinks(false);
+    connect(LL_Check_Update, &QLabel::linkActivated, this, [this](const QString& link) {
+        Guarded([this, link] { LL_Check_UpdateLinkClick(link); });
+    });
+}
+
+void OptionsDialog::BuildSoftSettingsPage() {
+    TS_Soft_Settings = Named<QWidget>(PC_Options, "TS_Soft_Settings");
+    PC_Options->addTab(TS_Soft_Settings, QStringLiteral("Software Settings"));
+    CB_Soft_Set_Jump_Table = Named<QCheckBox>(TS_Soft_Settings, "CB_Soft_Set_Jump_Table");
+    CB_Soft_Set_Jump_Table->setGeometry(16, 16, 420, 22);
+    CB_Soft_Set_Jump_Table->setText(
+        QStringLiteral("Jump into next field in the tables by pressing the Enter Key"));
+    CB_DoubleClick_Auto_Size = Named<QCheckBox>(TS_Soft_Settings, "CB_DoubleClick_Auto_Size");
+    CB_DoubleClick_Auto_Size->setGeometry(16, 44, 420, 22);
+    CB_DoubleClick_Auto_Size->setText(
+        QStringLiteral("Enable Auto Size of Table Columns by Double Click"));
+}
+
+void OptionsDialog::ApplyTexts() {
+    setWindowTitle(Q(state_.T(38)));
+    L_SW_Desc->setText(Q(state_.T(39)));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), Q(state_.T(40)));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), Q(state_.T(41)));
+    L_Sel_Lang->setText(Q(state_.T(42)));
+    ShowPageLabel(showPage_);
+    Btn_Prev->setText(Q(state_.T(45)));
+    Btn_Next->setText(Q(state_.T(46)));
+    CB_En_Con->setText(Q(state_.T(47)));
+    CB_Update->setText(Q(state_.T(48)));
+    Btn_Check_Update->setText(Q(state_.T(49)));
+    Btn_OK->setText(Q(state_.T(50)));
+    Btn_Cancel->setText(Q(state_.T(51)));
+}
+
+void OptionsDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) FormShow();
+    QDialog::showEvent(event);
+}
+
+void OptionsDialog::FormShow() {
+    Language_In_Use = state_.LanguageName;
+    Create_Lang_List();
+    LL_Check_Update->hide();
+    PC_Options->setCurrentWidget(TS_Language);
+    CB_En_Con->setChecked(state_.InternetEnabled);
+    CB_Update->setChecked(state_.UpdateCheckEnabled);
+    CB_Soft_Set_Jump_Table->setChecked(state_.JumpFieldOnEnter);
+    CB_DoubleClick_Auto_Size->setChecked(state_.AutoSizeOnDoubleClick);
+    Update_CheckBox();  // also when no box changed, so the enabled states match the settings
+}
+
+void OptionsDialog::Create_Lang_List() {
+    SL_Languages = ListLanguageFiles(state_.LanguageDir);
+    showPage_ = 1;
+    Update_Lang_Page(1);
+}
+
+void OptionsDialog::Update_Lang_Page(int page) {
+    const int fileCount = static_cast<int>(SL_Languages.size());
+    ShowSelectedLanguage();
+    ShowPageLabel(page);
+    Btn_Prev->setVisible(page != 1);
+    Btn_Next->setVisible(page != LanguagePageCount(fileCount));
+
+    const int first = (page - 1) * kLanguageSlots;
+    const int shown = std::clamp(fileCount - first, 0, kLanguageSlots);
+    for (int slot = 1; slot <= kLanguageSlots; ++slot) {
+        const bool visible = slot <= shown;
+        I_L[slot - 1]->setVisible(visible);
+        L_L[slot - 1]->setVisible(visible);
+        if (visible) ShowSlot(slot, LanguageAt(first + slot - 1));
+    }
+}
+
+void OptionsDialog::ShowSlot(int slot, const std::string& name) {
+    L_L[slot - 1]->setText(Q(name));
+    // The language's own flag, else the default flag; a bitmap that does not load counts as absent.
+    QPixmap flag;
+    const auto ownFlag = state_.LanguageDir / platform::PathFromUtf8(name + ".bmp");
+    if (!flag.load(Q(platform::PathToUtf8(ownFlag))))
+        flag.load(Q(platform::PathToUtf8(state_.LanguageDir / kDefaultFlag)));
+    I_L[slot - 1]->setPixmap(flag);
+    I_L[slot - 1]->setVisible(!flag.isNull());
+}
+
+void OptionsDialog::ShowPageLabel(int page) {
+    const int pages = LanguagePageCount(static_cast<int>(SL_Languages.size()));
+    L_Page_Lang->setText(Q(state_.T(43)) + QString::number(page) + Q(state_.T(44)) +
+                         QString::number(pages));
+}
+
+void OptionsDialog::ShowSelectedLanguage() {
+    L_Sel_Lang->setText(Q(state_.T(42) + Language_In_Use));
+}
+
+std::string OptionsDialog::LanguageAt(int index) const {
+    const std::string& file = SL_Languages.at(static_cast<std::size_t>(index));
+    return file.substr(0, file.size() - kLanguageExtension.size());
+}
+
+void OptionsDialog::Btn_NextClick(QObject* sender) {
+    const int pages = LanguagePageCount(static_cast<int>(SL_Languages.size()));
+    if (sender == Btn_Next && pages >= showPage_ + 1) ++showPage_;
+    if (sender == Btn_Prev && showPage_ >= 2) --showPage_;
+    Update_Lang_Page(showPage_);
+}
+
+bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (int i = 0; i < kLanguageSlots; ++i) {
+            if (watched == I_L[i] || watched == L_L[i]) {
+                Guarded([this, i] { LangClick(i + 1); });
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void OptionsDialog::LangClick(int slot) {
+    const int index = (showPage_ - 1) * kLanguageSlots + slot - 1;
+    if (slot < 1 || slot > kLanguageSlots || index >= static_cast<int>(SL_Languages.size())) return;
+    const std::string name = LanguageAt(index);
+    const std::string question =
+        state_.T(54) + Language_In_Use + state_.T(55) + name + state_.T(56);
+    if (!prompts_.Confirm(this, Q(question))) return;
+
+    // The texts change now; LanguageName, which the settings file keeps, only on OK.
+    const std::string kept = state_.LanguageName;
+    state_.LanguageName = name;
+    LoadLanguage(state_.UiTexts, state_.LanguageDir, state_.LanguageName);
+    Language_In_Use = state_.LanguageName;  // "English" when the file vanished since the listing
+    state_.LanguageName = kept;
+    if (changeLanguage_) changeLanguage_();
+    ShowSelectedLanguage();
+}
+
+void OptionsDialog::Update_CheckBox() {
+    if (CB_En_Con->isChecked()) {
+        CB_Update->setEnabled(true);
+    } else {
+        CB_Update->setEnabled(false);
+        Btn_Check_Update->setEnabled(false);
+    }
+    // A disabled CB_Update keeps its tick; the manual check needs both boxes ticked.
+    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+}
+
+void OptionsDialog::Btn_OKClick() {
+    state_.LanguageName = Language_In_Use;
+    state_.InternetEnabled = CB_En_Con->isChecked();
+    state_.UpdateCheckEnabled = CB_Update->isChecked();
+    if (setUpdateTimer_) setUpdateTimer_(state_.InternetEnabled && state_.UpdateCheckEnabled);
+    state_.JumpFieldOnEnter = CB_Soft_Set_Jump_Table->isChecked();
+    state_.AutoSizeOnDoubleClick = CB_DoubleClick_Auto_Size->isChecked();
+    accept();
+}
+
+// Every user action runs under the general error report, so no error crosses the event loop.
+void OptionsDialog::Guarded(const std::function<void()>& action) {
+    platform::RunGuarded(prompts_, this, action);
+}
+
+bool OptionsDialog::Check_Version() {
+    return tessel::Check_Version(state_, httpGet_);
+}
+
+void OptionsDialog::Btn_Check_UpdateClick() {
+    if (Check_Version()) {
+        LL_Check_Update->setTextFormat(Qt::RichText);
+        LL_Check_Update->setText(NewVersionAnchor(state_, 52));
+    } else {
+        LL_Check_Update->setTextFormat(Qt::PlainText);
+        LL_Check_Update->setText(Q(state_.T(53)));
+    }
+    LL_Check_Update->show();
+}
+
+void OptionsDialog::LL_Check_UpdateLinkClick(const QString& link) {
+    OpenNewVersionLink(state_, link, openUrl_);
+}
+
+}  // namespace tessel

@@ -1,0 +1,123 @@
+// Software Options: language, Internet and update check, editing preferences.
+#pragma once
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "shell/VersionCheck.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace tessel {
+struct AppState;
+namespace platform {
+class Prompts;
+}
+
+// Languages shown per page of the Language tab.
+inline constexpr int kLanguageSlots = 6;
+
+// Pages needed for `fileCount` language files: 0 files give 0 pages, 1 to 6 one page, ...
+inline int LanguagePageCount(int fileCount) {
+    return (fileCount + kLanguageSlots - 1) / kLanguageSlots;
+}
+
+// The language files of `languageDir`: regular files (or links to them) named <name>.lng whose
+// name is a plain path component, sorted without regard to letter case. Folders, devices, sockets
+// and links to anything but a file are left out; read-only files are listed.
+std::vector<std::string> ListLanguageFiles(const std::filesystem::path& languageDir);
+
+// The Software Options dialog: the user-interface language, internet access and the update check.
+// Created once by the main window; every showing reloads it from the shared settings.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // changeLanguage re-captions every window from the reloaded texts; setUpdateTimer switches the
+    // main window's version-check timer.
+    OptionsDialog(AppState& state, platform::Prompts& prompts, std::function<void()> changeLanguage,
+                  std::function<void(bool enabled)> setUpdateTimer, QWidget* parent = nullptr);
+
+    // Test hooks: the version request and the browser.
+    void SetHttpGet(HttpGetFn get) { httpGet_ = std::move(get); }
+    void SetUrlOpener(UrlOpenerFn open) { openUrl_ = std::move(open); }
+
+    void ApplyTexts();
+    void FormShow();
+
+    void Create_Lang_List();
+    void Update_Lang_Page(int page);
+    // Btn_Next shows the next page, Btn_Prev the previous one, within the pages there are.
+    void Btn_NextClick(QObject* sender);
+    // A click on the flag or the name of slot 1 to 6 of the page shown.
+    void LangClick(int slot);
+
+    void CB_En_ConClick() { Update_CheckBox(); }
+    void Update_CheckBox();
+
+    void Btn_OKClick();
+    void Btn_Check_UpdateClick();
+    void LL_Check_UpdateLinkClick(const QString& link);
+    bool Check_Version();
+    static int Conv_Version(const std::string& Ver_str) { return tessel::Conv_Version(Ver_str); }
+
+    int ShowPage() const { return showPage_; }
+    const std::vector<std::string>& Languages() const { return SL_Languages; }
+    const std::string& LanguageInUse() const { return Language_In_Use; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void Guarded(const std::function<void()>& action);
+    void BuildTitlePanel();
+    void BuildLanguagePage();
+    void BuildConnectionPage();
+    void BuildSoftSettingsPage();
+    void ShowSlot(int slot, const std::string& name);
+    void ShowPageLabel(int page);
+    void ShowSelectedLanguage();
+    std::string LanguageAt(int index) const;
+
+    AppState& state_;
+    platform::Prompts& prompts_;
+    std::function<void()> changeLanguage_;
+    std::function<void(bool)> setUpdateTimer_;
+    HttpGetFn httpGet_;
+    UrlOpenerFn openUrl_;
+
+    int showPage_ = 1;
+    std::vector<std::string> SL_Languages;  // file names with their extension, sorted
+    std::string Language_In_Use;            // becomes LanguageName on OK
+
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QTabWidget* PC_Options = nullptr;
+    QWidget* TS_Language = nullptr;
+    QWidget* TS_Con_Options = nullptr;
+    QWidget* TS_Soft_Settings = nullptr;
+    QLabel* L_Sel_Lang = nullptr;
+    std::array<QLabel*, kLanguageSlots> I_L{};
+    std::array<QLabel*, kLanguageSlots> L_L{};
+    QLabel* L_Page_Lang = nullptr;
+    QPushButton* Btn_Prev = nullptr;
+    QPushButton* Btn_Next = nullptr;
+    QCheckBox* CB_En_Con = nullptr;
+    QCheckBox* CB_Update = nullptr;
+    QPushButton* Btn_Check_Update = nullptr;
+    QLabel* LL_Check_Update = nullptr;
+    QCheckBox* CB_Soft_Set_Jump_Table = nullptr;
+    QCheckBox* CB_DoubleClick_Auto_Size = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+};
+
+}  // namespace tessel

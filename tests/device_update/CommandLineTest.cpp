@@ -1,0 +1,66 @@
+// The serial updater's command line as the updater will split it, and the port name order.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "device_update/UpdaterCommandLine.h"
+#include "platform/CommandLine.h"
+#include "platform/PortList.h"
+
+namespace tessel {
+namespace {
+
+TEST(UpdaterCommandLine, PathsWithBlanksReachTheUpdaterWhole) {
+    const std::string line = BuildUpdaterCommandLine(
+        "/dev/ttyUSB0", {}, "/opt/Tessel Gateway/MASTER", "/home/me/My Plants/Line 2");
+    EXPECT_EQ(platform::SplitCommandLine(line),
+              (std::vector<std::string>{"/dev/ttyUSB0", "FW", "FR", "PW", "PR",
+                                        "/opt/Tessel Gateway/MASTER/sim4810.sim",
+                                        "/home/me/My Plants/Line 2/bin/"}));
+}
+
+TEST(UpdaterCommandLine, UntickedBoxesKeepTheirPlaceAsNo) {
+    const std::string line = BuildUpdaterCommandLine("/dev/ttyS3",
+                                                     {.firmware = false,
+                                                      .readFirmware = true,
+                                                      .configuration = false,
+                                                      .readConfiguration = false},
+                                                     "/m", "/c");
+    EXPECT_EQ(line, "/dev/ttyS3 NO FR NO NO \"/m/sim4810.sim\" \"/c/bin/\"");
+    EXPECT_EQ(platform::SplitCommandLine(line).size(), 7u);
+}
+
+// The updater's rule has no escape for a double quote, and the port goes unquoted: such values
+// would shift every later argument, so they are refused instead of passed on.
+TEST(UpdaterCommandLine, RefusesValuesThatWouldShiftTheArguments) {
+    struct Case {
+        const char* port;
+        const char* master;
+        const char* conf;
+    };
+    const Case cases[] = {{"/dev/ttyUSB0", "/opt/a\"b/MASTER", "/c"},
+                          {"/dev/ttyUSB0", "/m", "/home/\" FW/x"},
+                          {"/dev/my port", "/m", "/c"},
+                          {"", "/m", "/c"}};
+    for (const Case& c : cases)
+        EXPECT_THROW(BuildUpdaterCommandLine(c.port, {}, c.master, c.conf), CommandLineError)
+            << c.port << " " << c.master << " " << c.conf;
+}
+
+TEST(PortList, NamesSortByTheirNumbersValue) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool less;
+    };
+    const Case cases[] = {
+        {"COM2", "COM10", true},       {"COM10", "COM2", false},   {"ttyS9", "ttyS10", true},
+        {"ttyACM0", "ttyS0", true},    {"ttyS1", "ttyUSB0", true}, {"COM3", "COM3", false},
+        {"ttyUSB1", "ttyUSB1a", true}, {"COM01", "COM1", true},    {"COM1", "COM01", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::PortNameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
+}  // namespace
+}  // namespace tessel

@@ -1,0 +1,277 @@
+// The Ethernet update dialog: address fields, the ping check, pages, and the start of Lanflash.
+#include <memory>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <pugixml.hpp>
+
+#include "device_update/EthernetUpdateDialog.h"
+#include "device_update/UpdateTestSupport.h"
+#include "platform/Paths.h"
+#include "platform/XmlRules.h"
+
+namespace tessel::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+// What the fake echo client saw, and the fake time it spent.
+struct EchoLog {
+    milliseconds now{0};
+    std::vector<std::string> hosts;
+    std::vector<std::string> data;
+    std::vector<milliseconds> timeouts;
+};
+
+// Answers from a script, one entry per echo (the last one repeats): a byte count, or -1 to raise.
+// An unanswered echo costs its whole time-out, an answered one a millisecond.
+class ScriptedEcho : public platform::IcmpEcho {
+  public:
+    ScriptedEcho(EchoLog& log, std::vector<int> script) : log_(log), script_(std::move(script)) {}
+    std::size_t Echo(const std::string& host, std::string_view data,
+                     milliseconds timeout) override {
+        const int reply = script_[std::min(log_.hosts.size(), script_.size() - 1)];
+        log_.hosts.push_back(host);
+        log_.data.emplace_back(data);
+        log_.timeouts.push_back(timeout);
+        if (reply < 0) throw platform::IcmpError("no right to send ICMP");
+        log_.now += reply > 0 ? milliseconds(1) : timeout;
+        return static_cast<std::size_t>(reply);
+    }
+
+  private:
+    EchoLog& log_;
+    std::vector<int> script_;
+};
+
+class EthernetDialogTest : public UpdateDialogTest {
+  protected:
+    EthernetDialogTest()
+        : dialog(state, prompts, Recorder(), nullptr, Echoes({24}),
+                 PingClock{[this] { return log.now; }, [this](milliseconds d) { log.now += d; }}) {}
+
+    std::unique_ptr<platform::IcmpEcho> Echoes(std::vector<int> script) {
+        return std::make_unique<ScriptedEcho>(log, std::move(script));
+    }
+    QLineEdit* Field(int i) {
+        return Child<QLineEdit>(dialog, ("E_IP" + std::to_string(i + 1)).c_str());
+    }
+    void SetFields(const QStringList& parts) {
+        for (int i = 0; i < 4; ++i) Field(i)->setText(parts[i]);
+    }
+    QStringList Fields() {
+        QStringList parts;
+        for (int i = 0; i < 4; ++i) parts << Field(i)->text();
+        return parts;
+    }
+    QLabel* Result() { return Child<QLabel>(dialog, "LPing"); }
+    QColor ResultColour() { return Result()->palette().color(QPalette::WindowText); }
+    bool OnPage2() { return Child<QPushButton>(dialog, "Btn_Update")->isVisibleTo(&dialog); }
+    void PingLoopbackFound() {
+        dialog.FormShow();
+        SetFields({"127", "0", "0", "1"});
+        dialog.LbButton1Click();
+        ASSERT_TRUE(dialog.Esegui_Ping);
+    }
+
+    EchoLog log;
+    EthernetUpdateDialog dialog;
+};
+
+TEST(EthernetAddress, ValidIpSplitsTrimsAndChecksEachPart) {
+    struct Case {
+        const char* ip;
+        bool valid;
+        std::array<const char*, 4> parts;  // checked when valid
+    };
+    const Case cases[] = {
+        {"192.168.1.100", true, {"192", "168", "1", "100"}},
+        {" 1. 2 .3.4 ", true, {"1", "2", "3", "4"}},
+        {"010.0.0.255", true, {"010", "0", "0", "255"}},
+        {"300.1.1.1", false, {}},
+        {"1.2.3.256", false, {}},
+        {"1.2.3", false, {}},
+        {"", false, {}},
+        {"1.2.3.4.5", false, {}},
+        {"1..3.4", false, {}},
+        {"a.b.c.d", false, {}},
+        {"-1.0.0.0", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::array<std::string, 4> parts;
+        EXPECT_EQ(EthernetUpdateDialog::Valid_IP(c.ip, parts[0], parts[1], parts[2], parts[3]),
+                  c.valid)
+            << '"' << c.ip << '"';
+        if (c.valid) {
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(parts[i], c.parts[i]) << c.ip;
+        }
+    }
+}
+
+TEST_F(EthernetDialogTest, ShowingTakesTheRememberedAddressOnlyWhenValid) {
+    struct Case {
+        const char* remembered;
+        QStringList fields;
+    };
+    const Case cases[] = {{"192.168.1.100", {"192", "168", "1", "100"}},
+                          {"300.1.1.1", {"10", "0", "0", "7"}},
+                          {"1.2.3", {"10", "0", "0", "7"}},
+                          {"", {"10", "0", "0", "7"}},
+                          {" 1. 2 .3.4 ", {"1", "2", "3", "4"}}};
+    for (const Case& c : cases) {
+        SetFields({"10", "0", "0", "7"});
+        state.LastIpAddress = c.remembered;
+        dialog.FormShow();
+        EXPECT_EQ(Fields(), c.fields) << '"' << c.remembered << '"';
+    }
+    EXPECT_EQ(Child<QLabel>(dialog, "L_IP_Address")->text(), NumberedText(58) + " GX4810");
+}
+
+TEST_F(EthernetDialogTest, DotKeyMovesToTheNextFieldAndIsNeverTyped) {
+    dialog.show();
+    Field(0)->setFocus();
+    Field(0)->selectAll();
+    for (QChar ch : QStringLiteral("192.168.1.100.5")) {
+        QWidget* target = dialog.focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, ch.toLatin1());
+    }
+    // The fourth field has no dot key: what is typed there stays.
+    EXPECT_EQ(Fields(), QStringList({"192", "168", "1", "100.5"}));
+    dialog.hide();
+}
+
+TEST_F(EthernetDialogTest, PingCheckOutcomes) {
+    const QColor green(0, 128, 0), red(255, 0, 0);
+    struct Case {
+        const char* what;
+        std::vector<int> script;
+        bool found;
+        int text;
+        QColor colour;
+        std::size_t echoes;
+    };
+    // Unanswered echoes cost 400 ms plus the 10 ms pause: the 10 s bound passes after 25 of them.
+    const Case cases[] = {
+        {"answers every echo", {24}, true, 69, green, 2},
+        {"never answers", {0}, false, 70, red, 25},
+        {"answers once, then stops", {24, 0}, false, 70, red, 26},
+        {"silent twice, then answers", {0, 0, 24}, true, 69, green, 4},
+        {"answers, misses one, answers", {24, 0, 24}, true, 69, green, 3},
+        {"the echo client raises", {-1}, false, 71, red, 1},
+        {"answers, then the client raises", {24, -1}, false, 71, red, 2},
+    };
+    for (const Case& c : cases) {
+        log = {};
+        dialog.UseEchoLayer(Echoes(c.script));
+        dialog.FormShow();
+        SetFields({"127", "0", "0", "1"});
+        dialog.LbButton1Click();
+        EXPECT_EQ(dialog.Esegui_Ping, c.found) << c.what;
+        EXPECT_EQ(Result()->text(), NumberedText(c.text)) << c.what;
+        EXPECT_EQ(ResultColour(), c.colour) << c.what;
+        EXPECT_EQ(log.hosts.size(), c.echoes) << c.what;
+        EXPECT_EQ(log.hosts.back(), "127.0.0.1") << c.what;
+        EXPECT_EQ(log.data.back(), "abcdefghijklmnopqrstuvwa") << c.what;
+        EXPECT_EQ(log.timeouts.back(), milliseconds(400)) << c.what;
+    }
+}
+
+TEST_F(EthernetDialogTest, NextNeedsAFoundDeviceAndRemembersTheAddress) {
+    state.LastIpAddress = "";
+    dialog.FormShow();
+    dialog.LbButton2Click();
+    EXPECT_EQ(prompts.errors, std::vector<QString>{NumberedText(72)});
+    EXPECT_FALSE(OnPage2());
+    EXPECT_EQ(state.LastIpAddress, "");
+
+    PingLoopbackFound();
+    Field(3)->setText("010");  // a change after the ping is taken as it is
+    dialog.LbButton2Click();
+    EXPECT_TRUE(OnPage2());
+    EXPECT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(state.LastIpAddress, "127.0.0.010");
+
+    // The next showing starts over: page 1, no result, a new ping needed.
+    dialog.FormShow();
+    EXPECT_FALSE(OnPage2());
+    EXPECT_FALSE(dialog.Esegui_Ping);
+    EXPECT_EQ(Result()->text(), "");
+    EXPECT_EQ(Fields(), QStringList({"127", "0", "0", "010"}));
+}
+
+TEST_F(EthernetDialogTest, ExecuteWritesLanflashXmlBeforeStartingTheUpdater) {
+    state.Maker.acceptedProtectionEthernet = 0x3C;
+    const auto file = appDir() / "Lanflash.xml";
+    std::string seenAtStart;
+    onStart = [&] { seenAtStart = ReadFile(file); };
+    PingLoopbackFound();
+    dialog.LbButton2Click();
+    Child<QCheckBox>(dialog, "CB_Conf")->setChecked(false);
+    Child<QPushButton>(dialog, "Btn_Update")->click();
+
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program.toStdString(), platform::PathToUtf8(appDir() / "Lanflash"));
+    EXPECT_EQ(started[0].commandLine, "");
+    pugi::xml_document doc;
+    ASSERT_NO_THROW(platform::LoadXmlText(doc, seenAtStart, "Lanflash.xml"));
+    const auto root = platform::DocumentRoot(doc);
+    EXPECT_STREQ(root.name(), "Lanflash");
+    EXPECT_STREQ(root.child("IP_Address_Dev").text().get(), "127.0.0.1");
+    EXPECT_STREQ(root.child("Protections").child("Protection").text().get(), "0x3C");
+    const auto operations = root.child("Operations");
+    EXPECT_EQ(std::distance(operations.begin(), operations.end()), 1);
+    EXPECT_STREQ(operations.child("Operation").child("Ope_GoToApp_After").text().get(), "1");
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(OnPage2());
+}
+
+TEST_F(EthernetDialogTest, AParameterFileThatCannotBeWrittenStopsTheUpdate) {
+    PingLoopbackFound();
+    dialog.LbButton2Click();
+    state.AppDir = dir.path() / "gone" / "away";  // no such folder: the write fails
+    dialog.LbButton4Click();
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_TRUE(prompts.errors[0].contains("Lanflash")) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(OnPage2());
+}
+
+TEST_F(EthernetDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
+    const Place page1[] = {{"L_IP_Address", 16, 75}, {"E_IP1", 35, 97},  {"E_IP2", 91, 97},
+                           {"E_IP3", 147, 97},       {"E_IP4", 203, 97}, {"L_Ping", 16, 136},
+                           {"Btn_Ping", 35, 155},    {"LPing", 151, 163}};
+    EXPECT_EQ(dialog.size(), QSize(350, 233));
+    dialog.FormShow();
+    ExpectShownAt(dialog, page1);
+    QList<QPoint> dots;
+    for (QLabel* l : dialog.findChildren<QLabel*>("L_Dot")) dots << l->pos();
+    EXPECT_EQ(dots, QList<QPoint>({{83, 105}, {139, 105}, {195, 105}}));
+    PingLoopbackFound();
+    dialog.LbButton2Click();
+    ExpectShownAt(dialog, kOptionsPage);
+    ExpectHidden(dialog, page1);
+    for (const char* name : {"Btn_Cancel", "Btn_Next"})
+        EXPECT_FALSE(Child<QWidget>(dialog, name)->isVisibleTo(&dialog)) << name;
+    EXPECT_EQ(Child<QWidget>(dialog, "Btn_Update")->x(), 16);
+}
+
+TEST_F(EthernetDialogTest, CaptionsAndHintsComeFromTheirTexts) {
+    const Caption captions[] = {
+        {"L_SW_Desc", 57, -1},     {"E_IP1", -1, 341},    {"E_IP4", -1, 344},
+        {"L_Ping", 59, -1},        {"Btn_Ping", 60, 345}, {"Btn_Cancel", 61, 346},
+        {"Btn_Next", 62, 347},     {"L_Options", 63, -1}, {"CB_Firmware", 64, 348},
+        {"CB_Read_Firm", 65, 349}, {"CB_Conf", 66, 350},  {"CB_Read_Conf", 67, 351},
+        {"Btn_Update", 68, 352},
+    };
+    EXPECT_EQ(dialog.windowTitle(), NumberedText(57));
+    ExpectCaptions(dialog, captions);
+}
+
+}  // namespace
+}  // namespace tessel::testing

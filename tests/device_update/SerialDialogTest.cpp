@@ -1,0 +1,157 @@
+// The serial update dialog: port list, pages, and the command line it starts the updater with.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "device_update/SerialUpdateDialog.h"
+#include "device_update/UpdateTestSupport.h"
+#include "platform/Paths.h"
+
+namespace tessel::testing {
+namespace {
+
+using platform::PortInfo;
+
+class SerialDialogTest : public UpdateDialogTest {
+  protected:
+    SerialDialogTest() : dialog(state, prompts, Recorder(), nullptr, [this] { return ports; }) {}
+
+    void Tick(bool fw, bool fr, bool pw, bool pr) {
+        Child<QCheckBox>(dialog, "CB_Firmware")->setChecked(fw);
+        Child<QCheckBox>(dialog, "CB_Read_Firm")->setChecked(fr);
+        Child<QCheckBox>(dialog, "CB_Conf")->setChecked(pw);
+        Child<QCheckBox>(dialog, "CB_Read_Conf")->setChecked(pr);
+    }
+    bool OnPage1() { return Child<QComboBox>(dialog, "CB_Com")->isVisibleTo(&dialog); }
+    bool OnPage2() { return Child<QPushButton>(dialog, "Btn_Update")->isVisibleTo(&dialog); }
+    QStringList ListedPorts() {
+        QStringList names;
+        auto* combo = Child<QComboBox>(dialog, "CB_Com");
+        for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+        return names;
+    }
+
+    std::vector<PortInfo> ports{{"ttyUSB0", "/dev/ttyUSB0"}};
+    SerialUpdateDialog dialog;
+};
+
+TEST_F(SerialDialogTest, CommandLineCarriesTheTickedBoxesInTheirPlaces) {
+    const std::string master = platform::PathToUtf8(state.MasterDir / "sim4810.sim");
+    const std::string bin = platform::PathToUtf8(state.ActiveConfDir / "bin") + "/";
+    struct Case {
+        bool fw, fr, pw, pr;
+        const char* words;
+    };
+    const Case cases[] = {
+        {true, true, true, true, "FW FR PW PR"},  {false, false, false, false, "NO NO NO NO"},
+        {false, true, true, true, "NO FR PW PR"}, {true, false, true, false, "FW NO PW NO"},
+        {true, true, false, true, "FW FR NO PR"}, {false, false, true, true, "NO NO PW PR"},
+    };
+    dialog.FormShow();
+    dialog.Btn_NextClick();
+    for (const Case& c : cases) {
+        started.clear();
+        Tick(c.fw, c.fr, c.pw, c.pr);
+        dialog.Btn_UpdateClick();
+        ASSERT_EQ(started.size(), 1u) << c.words;
+        EXPECT_EQ(started[0].program.toStdString(),
+                  platform::PathToUtf8(appDir() / "Ser_4810_Update"));
+        EXPECT_EQ(started[0].commandLine.toStdString(),
+                  "/dev/ttyUSB0 " + std::string(c.words) + " \"" + master + "\" \"" + bin + "\"");
+        EXPECT_TRUE(OnPage2()) << "the dialog stays on page 2 after the updater ended";
+    }
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+TEST_F(SerialDialogTest, PortsAreListedInNameOrderAndTheFirstIsChosen) {
+    ports = {{"ttyUSB10", "/dev/ttyUSB10"}, {"ttyS0", "/dev/ttyS0"}, {"ttyUSB2", "/dev/ttyUSB2"}};
+    dialog.FormShow();
+    EXPECT_EQ(ListedPorts(), QStringList({"ttyS0", "ttyUSB2", "ttyUSB10"}));
+    EXPECT_EQ(Child<QComboBox>(dialog, "CB_Com")->currentText(), "ttyS0");
+
+    // The button rescans; the updater gets the system location of the chosen port.
+    ports = {{"ttyACM3", "/dev/ttyACM3"}, {"ttyACM1", "/dev/ttyACM1"}};
+    Child<QToolButton>(dialog, "Btn_COM_List")->click();
+    EXPECT_EQ(ListedPorts(), QStringList({"ttyACM1", "ttyACM3"}));
+    Child<QComboBox>(dialog, "CB_Com")->setCurrentIndex(1);
+    dialog.Btn_NextClick();
+    dialog.Btn_UpdateClick();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(started[0].commandLine.startsWith("/dev/ttyACM3 FW "));
+}
+
+TEST_F(SerialDialogTest, NoPortRefusesNextAndStaysOnPage1) {
+    ports.clear();
+    dialog.FormShow();
+    EXPECT_EQ(Child<QComboBox>(dialog, "CB_Com")->currentText(), "");
+    Child<QPushButton>(dialog, "Btn_Next")->click();
+    EXPECT_EQ(prompts.errors, std::vector<QString>{NumberedText(89)});
+    EXPECT_TRUE(OnPage1());
+    EXPECT_FALSE(OnPage2());
+}
+
+TEST_F(SerialDialogTest, ShowingAgainReturnsToPage1WithFreshPortsAndKeptBoxes) {
+    dialog.FormShow();
+    for (const char* name : {"CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf"})
+        EXPECT_TRUE(Child<QCheckBox>(dialog, name)->isChecked()) << name << " starts ticked";
+    dialog.Btn_NextClick();
+    ASSERT_TRUE(OnPage2());
+    Tick(false, true, true, false);
+
+    ports = {{"ttyUSB1", "/dev/ttyUSB1"}, {"ttyUSB0", "/dev/ttyUSB0"}};
+    dialog.show();  // the showing runs FormShow
+    EXPECT_TRUE(OnPage1());
+    EXPECT_FALSE(OnPage2());
+    EXPECT_EQ(ListedPorts(), QStringList({"ttyUSB0", "ttyUSB1"}));
+    EXPECT_EQ(Child<QComboBox>(dialog, "CB_Com")->currentIndex(), 0);
+    EXPECT_FALSE(Child<QCheckBox>(dialog, "CB_Firmware")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(dialog, "CB_Read_Firm")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(dialog, "CB_Conf")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(dialog, "CB_Read_Conf")->isChecked());
+    dialog.hide();
+}
+
+TEST_F(SerialDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
+    const Place page1[] = {{"L_Steps1", 16, 75},      {"L_Steps2", 36, 93},  {"L_Steps3", 36, 112},
+                           {"L_Steps4", 36, 131},     {"L_Steps5", 36, 176}, {"CB_Com", 54, 151},
+                           {"Btn_COM_List", 209, 148}};
+    EXPECT_EQ(dialog.size(), QSize(350, 233));
+    dialog.FormShow();
+    ExpectShownAt(dialog, page1);
+    dialog.Btn_NextClick();
+    ExpectShownAt(dialog, kOptionsPage);
+    ExpectHidden(dialog, page1);
+    for (const char* name : {"Btn_Cancel", "Btn_Next"})
+        EXPECT_FALSE(Child<QWidget>(dialog, name)->isVisibleTo(&dialog)) << name;
+    EXPECT_EQ(Child<QWidget>(dialog, "Btn_Update")->x(), 16);
+}
+
+TEST_F(SerialDialogTest, CaptionsAndHintsComeFromTheirTexts) {
+    const Caption captions[] = {
+        {"L_SW_Desc", 74, -1},     {"L_Steps1", 75, -1},  {"L_Steps5", 79, -1},
+        {"Btn_COM_List", -1, 80},  {"L_Options", 81, -1}, {"CB_Firmware", 82, 336},
+        {"CB_Read_Firm", 83, 337}, {"CB_Conf", 84, 338},  {"CB_Read_Conf", 85, 339},
+        {"Btn_Cancel", 86, 334},   {"Btn_Next", 87, 335}, {"Btn_Update", 88, 340},
+        {"CB_Com", -1, 333},
+    };
+    state.UiTexts.items[74] = "Serial, translated";
+    dialog.ApplyTexts();
+    EXPECT_EQ(dialog.windowTitle(), NumberedText(73));
+    EXPECT_EQ(Child<QLabel>(dialog, "L_SW_Code")->text(), "CX4810");
+    EXPECT_EQ(Child<QLabel>(dialog, "L_SW_Desc")->text(), "Serial, translated");
+    state.UiTexts.items[74] = "#74";
+    dialog.ApplyTexts();
+    ExpectCaptions(dialog, captions);
+}
+
+TEST_F(SerialDialogTest, CancelClosesTheDialog) {
+    dialog.show();
+    Child<QPushButton>(dialog, "Btn_Cancel")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace tessel::testing

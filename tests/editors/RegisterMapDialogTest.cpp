@@ -1,0 +1,391 @@
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/AppState.h"
+#include "editors/RegisterMapDialog.h"
+#include "localisation/UiTexts.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+#include "support/TempDir.h"
+
+namespace tessel {
+namespace {
+
+using platform::Q;
+using platform::S;
+using tessel::testing::ReadFile;
+using tessel::testing::TempDir;
+
+using Cells = std::array<std::string, 4>;
+constexpr int kRows = 244;
+
+void SetRow(QTableWidget& table, int row, const Cells& cells) {
+    for (int c = 0; c < 4; ++c) table.item(row - 1, c + 1)->setText(Q(cells[c]));
+}
+
+Cells RowOf(const QTableWidget& table, int row) {
+    Cells cells;
+    for (int c = 0; c < 4; ++c) cells[c] = S(table.item(row - 1, c + 1)->text());
+    return cells;
+}
+
+// Row numbers of column 0 must read 1..244 whatever happened to the rows.
+void ExpectRowNumbers(const QTableWidget& table) {
+    for (int r = 1; r <= kRows; ++r) {
+        ASSERT_EQ(table.item(r - 1, 0)->text(), QString::number(r));
+        ASSERT_FALSE(table.item(r - 1, 0)->flags() & Qt::ItemIsEditable);
+    }
+}
+
+std::string SdoXml(const std::string& in, const std::string& out) {
+    return "<COBID><ProfiBUS_IN>" + in + "</ProfiBUS_IN><ProfiBUS_OUT>" + out +
+           "</ProfiBUS_OUT></COBID><!--SW_VERSION = 2.005-->";
+}
+
+class SetAccess : public ::testing::Test {
+  protected:
+    SetAccess() {
+        FillDefaultTexts(state.UiTexts);
+        state.ActiveConfDir = dir.path();
+        state.Set_Files();
+    }
+
+    // ParGen.xml with the two byte counts; std::nullopt leaves the element out.
+    void WriteParGen(std::optional<std::string> nbIn, std::optional<std::string> nbOut) {
+        std::string xml = "<GeneralParameter><Device_Type>0</Device_Type><Profi_ID>1</Profi_ID>";
+        if (nbIn) xml += "<Profi_NB_IN>" + *nbIn + "</Profi_NB_IN>";
+        if (nbOut) xml += "<Profi_NB_OUT>" + *nbOut + "</Profi_NB_OUT>";
+        dir.Write("ParGen.xml", xml + "</GeneralParameter><!--SW_VERSION = 2.005-->");
+    }
+
+    QTableWidget& Table(bool write) { return write ? *dlg.ASG_Write : *dlg.ASG_Read; }
+
+    TempDir dir;
+    AppState state;
+    platform::FakePrompts prompts;
+    RegisterMapDialog dlg{state, prompts};
+};
+
+TEST_F(SetAccess, BoundsComeFromTheByteCounts) {
+    struct Case {
+        std::optional<std::string> file;  // no value: no ParGen.xml
+        std::optional<std::string> nbIn, nbOut;
+        int byteIn, byteOut;
+    };
+    const Case cases[] = {
+        {std::nullopt, {}, {}, 244, 244},  {"", "8", "0", 8, 0},      {"", "0", "32", 0, 32},
+        {"", std::nullopt, "12", 244, 12}, {"", "x", " 7", 244, 244},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(state.ParGenPath);
+        if (c.file) WriteParGen(c.nbIn, c.nbOut);
+        dlg.Byte_IN = dlg.Byte_OUT = -5;
+        ASSERT_TRUE(dlg.FormShow());
+        EXPECT_EQ(dlg.Byte_IN, c.byteIn) << c.nbIn.value_or("(none)");
+        EXPECT_EQ(dlg.Byte_OUT, c.byteOut) << c.nbOut.value_or("(none)");
+    }
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+TEST_F(SetAccess, ValidatesUsedRowsAgainstTheirBounds) {
+    struct Case {
+        std::optional<std::string> nbIn, nbOut;  // both no value: no ParGen.xml
+        bool write;
+        Cells row;
+        std::string message;  // empty: accepted
+    };
+    const std::string readHigh =
+        "Modbus Read Error row 1!! Address PROFIBUS High must be between 0 and ";
+    const std::string readLow =
+        "Modbus Read Error row 1!! Address PROFIBUS Low must be between 0 and ";
+    const std::string readReg =
+        "Modbus Read Error row 1!! Address Register must be between 0 and 65535";
+    const std::string writeHigh =
+        "Modbus Write Error row 1!! Address PROFIBUS High must be between 0 and ";
+    const std::string writeLow =
+        "Modbus Write Error row 1!! Address PROFIBUS Low must be between 0 and ";
+    const std::string writeReg =
+        "Modbus Write Error row 1!! Address Register must be between 0 and 65535";
+    const Case cases[] = {
+        {"8", "8", false, {"1", "8", "8", ""}, ""},
+        {"8", "8", false, {"1", "9", "0", ""}, readHigh + "8"},
+        {"8", "8", false, {"1", "0", "9", ""}, readLow + "8"},
+        {"0", "8", false, {"1", "0", "0", ""}, ""},
+        {"0", "8", false, {"1", "0", "1", ""}, readLow + "0"},
+        {"8", "3", true, {"1", "4", "0", ""}, writeHigh + "3"},
+        {"8", "0", true, {"1", "0", "1", ""}, writeLow + "0"},
+        {std::nullopt, std::nullopt, false, {"1", "244", "244", ""}, ""},
+        {std::nullopt, std::nullopt, true, {"1", "244", "245", ""}, writeLow + "244"},
+        {std::nullopt, std::nullopt, false, {"65535", "0", "0", ""}, ""},
+        {std::nullopt, std::nullopt, false, {"65536", "0", "0", ""}, readReg},
+        {std::nullopt, std::nullopt, false, {"-1", "0", "0", ""}, readReg},
+        {std::nullopt, std::nullopt, true, {"0x10", "0", "0", ""}, writeReg},
+        {std::nullopt, std::nullopt, false, {"1", "", "0", ""}, readHigh + "244"},
+        {std::nullopt, std::nullopt, true, {"1", "0", "", ""}, writeLow + "244"},
+        {std::nullopt, std::nullopt, false, {"1", " 1", "0", ""}, readHigh + "244"},
+        // A blank register address leaves the row unused: its other cells are not checked.
+        {std::nullopt, std::nullopt, false, {"  ", "999", "x", "note"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(state.ParGenPath);
+        if (c.nbIn || c.nbOut) WriteParGen(c.nbIn, c.nbOut);
+        ASSERT_TRUE(dlg.FormShow());
+        SetRow(Table(c.write), 1, c.row);
+        prompts.errors.clear();
+        const bool valid = dlg.Validate();
+        const std::string what = c.row[0] + "/" + c.row[1] + "/" + c.row[2];
+        EXPECT_EQ(valid, c.message.empty()) << what;
+        if (c.message.empty()) {
+            EXPECT_TRUE(prompts.errors.empty()) << what;
+        } else {
+            ASSERT_EQ(prompts.errors.size(), 1u) << what;
+            EXPECT_EQ(S(prompts.errors[0]), c.message) << what;
+        }
+    }
+}
+
+TEST_F(SetAccess, OnlyTheFirstErrorOfTheReadTableIsReported) {
+    ASSERT_TRUE(dlg.FormShow());
+    SetRow(*dlg.ASG_Write, 1, {"70000", "0", "0", ""});
+    SetRow(*dlg.ASG_Read, 9, {"1", "0", "300", ""});
+    SetRow(*dlg.ASG_Read, 7, {"1", "245", "300", ""});
+    dlg.Btn_OKClick();
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(S(prompts.errors[0]),
+              "Modbus Read Error row 7!! Address PROFIBUS High must be between 0 and 244");
+    EXPECT_FALSE(std::filesystem::exists(state.SdoPath));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(SetAccess, SavedRowsComeBackCompactedAndUnchanged) {
+    const Cells r1{"0", "1", "2", "Speed \"set\" & <max>"};
+    const Cells r3{"007", "244", "0", ""};
+    const Cells r7{"65535", "10", "10", "a'b>c<&amp;"};
+    const Cells w2{"100", "3", "4", "\xC3\xA8 out"};
+    ASSERT_TRUE(dlg.FormShow());
+    SetRow(*dlg.ASG_Read, 1, r1);
+    SetRow(*dlg.ASG_Read, 3, r3);
+    SetRow(*dlg.ASG_Read, 5, {" ", "77", "bad", "not saved"});
+    SetRow(*dlg.ASG_Read, 7, r7);
+    SetRow(*dlg.ASG_Write, 2, w2);
+    dlg.Btn_OKClick();
+    ASSERT_TRUE(prompts.errors.empty()) << S(prompts.errors[0]);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    SetRow(*dlg.ASG_Read, 200, {"9", "9", "9", "left over from the last showing"});
+    ASSERT_TRUE(dlg.FormShow());
+    EXPECT_EQ(RowOf(*dlg.ASG_Read, 1), r1);
+    EXPECT_EQ(RowOf(*dlg.ASG_Read, 2), r3);
+    EXPECT_EQ(RowOf(*dlg.ASG_Read, 3), r7);
+    EXPECT_EQ(RowOf(*dlg.ASG_Write, 1), w2);
+    for (int r = 4; r <= kRows; ++r) ASSERT_EQ(RowOf(*dlg.ASG_Read, r), Cells{}) << r;
+    for (int r = 2; r <= kRows; ++r) ASSERT_EQ(RowOf(*dlg.ASG_Write, r), Cells{}) << r;
+    ExpectRowNumbers(*dlg.ASG_Read);
+}
+
+TEST_F(SetAccess, LoweredByteCountRefusesSavedAddresses) {
+    ASSERT_TRUE(dlg.FormShow());
+    SetRow(*dlg.ASG_Write, 1, {"5", "100", "101", ""});
+    SetRow(*dlg.ASG_Write, 2, {"6", "200", "201", ""});
+    dlg.Btn_OKClick();
+    ASSERT_TRUE(prompts.errors.empty());
+    const std::string saved = ReadFile(state.SdoPath);
+
+    WriteParGen("244", "150");
+    dlg.setResult(QDialog::Rejected);
+    ASSERT_TRUE(dlg.FormShow());
+    dlg.Btn_OKClick();
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(S(prompts.errors[0]),
+              "Modbus Write Error row 2!! Address PROFIBUS High must be between 0 and 150");
+    EXPECT_EQ(ReadFile(state.SdoPath), saved);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST_F(SetAccess, DeleteAndInsertMoveRowsOfThePageInFront) {
+    struct Case {
+        bool insert;
+        int row;
+        bool answer;                // Delete Row only
+        std::vector<int> expected;  // expected[r - 1]: the original row now in row r, 0 = empty
+    };
+    auto shifted = [](int row, int delta, bool insert) {
+        std::vector<int> rows(kRows);
+        for (int r = 1; r <= kRows; ++r) rows[r - 1] = r;
+        if (insert) {
+            for (int r = kRows; r > row; --r) rows[r - 1] = r + delta;
+            rows[row - 1] = 0;
+        } else {
+            for (int r = row; r < kRows; ++r) rows[r - 1] = r + delta;
+            rows[kRows - 1] = 0;
+        }
+        return rows;
+    };
+    std::vector<int> unchanged(kRows);
+    for (int r = 1; r <= kRows; ++r) unchanged[r - 1] = r;
+    const Case cases[] = {
+        {false, 5, true, shifted(5, 1, false)},     {false, 5, false, unchanged},
+        {false, 244, true, shifted(244, 1, false)}, {true, 5, false, shifted(5, -1, true)},
+        {true, 244, false, shifted(244, -1, true)},
+    };
+    auto original = [](int r) {
+        return Cells{std::to_string(r), std::to_string(r % 7), "lo" + std::to_string(r),
+                     "m" + std::to_string(r)};
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(dlg.FormShow());
+        for (int r = 1; r <= kRows; ++r) {
+            SetRow(*dlg.ASG_Read, r, original(r));
+            SetRow(*dlg.ASG_Write, r, original(r));
+        }
+        dlg.PC_Access->setCurrentWidget(dlg.TS_Mod_Read);
+        dlg.ASG_Read->setCurrentCell(c.row - 1, 3);
+        prompts.questions.clear();
+        prompts.confirmAnswers = {c.answer};
+        c.insert ? dlg.Btn_InsRowClick() : dlg.Btn_DelRowClick();
+
+        const std::string what = (c.insert ? "insert at " : "delete at ") + std::to_string(c.row);
+        if (c.insert) {
+            EXPECT_TRUE(prompts.questions.empty()) << what;
+        } else {
+            ASSERT_EQ(prompts.questions.size(), 1u) << what;
+            EXPECT_EQ(S(prompts.questions[0]),
+                      "Are you sure to delete the Row number " + std::to_string(c.row));
+        }
+        for (int r = 1; r <= kRows; ++r) {
+            const int from = c.expected[r - 1];
+            ASSERT_EQ(RowOf(*dlg.ASG_Read, r), from ? original(from) : Cells{})
+                << what << " r" << r;
+            ASSERT_EQ(RowOf(*dlg.ASG_Write, r), original(r)) << what << " (other table)";
+        }
+        ExpectRowNumbers(*dlg.ASG_Read);
+    }
+}
+
+TEST_F(SetAccess, LongSectionShowsItsFirstRowsAndLeavesTheFileAlone) {
+    std::string rows;
+    for (int i = 1; i <= kRows + 6; ++i) {
+        rows +=
+            "<row Address=\"" + std::to_string(i) + "\" Add_Profi_Hi=\"1\" Add_Profi_Lo=\"2\"/>";
+    }
+    dir.Write("sdo.xml", SdoXml(rows, ""));
+    const std::string before = ReadFile(state.SdoPath);
+    ASSERT_TRUE(dlg.FormShow());
+    EXPECT_EQ(RowOf(*dlg.ASG_Read, kRows), (Cells{"244", "1", "2", ""}));
+    EXPECT_EQ(ReadFile(state.SdoPath), before);
+}
+
+TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {
+    const Cells kept{"1", "2", "3", "kept"};
+    const std::string good =
+        SdoXml("<row Address=\"1\" Add_Profi_Hi=\"2\" Add_Profi_Lo=\"3\" Mnemonic=\"kept\"/>", "");
+    struct Case {
+        const char* file;
+        std::string content;
+        std::string reason;  // part of the error text
+    };
+    const Case cases[] = {
+        {"sdo.xml", "<COBID><ProfiBUS_IN><row Address=\"9\"/></ProfiBUS_IN></COBID>",
+         "ProfiBUS_OUT"},
+        {"sdo.xml", "<COBID><ProfiBUS_IN><row Address=\"9\"/>", "not well-formed"},
+        {"ParGen.xml", "<GeneralParameter><Profi_NB_IN>8</Profi_NB_IN>", "not well-formed"},
+    };
+    for (const Case& c : cases) {
+        dir.Write("sdo.xml", good);
+        std::filesystem::remove(state.ParGenPath);
+        ASSERT_TRUE(dlg.FormShow());
+        dir.Write(c.file, c.content);
+        prompts.errors.clear();
+        bool opened = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            opened = true;
+            dlg.reject();
+        });
+        guard.start(0);
+        EXPECT_EQ(dlg.exec(), QDialog::Rejected) << c.content;
+        guard.stop();
+        EXPECT_FALSE(opened) << c.content;
+        ASSERT_EQ(prompts.errors.size(), 1u) << c.content;
+        EXPECT_NE(S(prompts.errors[0]).find(c.reason), std::string::npos) << S(prompts.errors[0]);
+        EXPECT_EQ(RowOf(*dlg.ASG_Read, 1), kept) << c.content;
+        EXPECT_EQ(dlg.Byte_IN, 244) << c.content;
+
+        // A showing that bypasses exec() reports the same and closes again at once.
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(dlg.isVisible()) << c.content;
+        EXPECT_EQ(prompts.errors.size(), 2u) << c.content;
+    }
+}
+
+TEST_F(SetAccess, UnwritableFileKeepsTheDialogOpenWithTheTables) {
+    state.ActiveConfDir = dir / "no such folder";
+    state.Set_Files();
+    ASSERT_TRUE(dlg.FormShow());
+    SetRow(*dlg.ASG_Read, 4, {"4", "4", "4", "typed"});
+    dlg.setResult(QDialog::Rejected);
+    dlg.Btn_OKClick();
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_NE(S(prompts.errors[0]).find("no such folder"), std::string::npos)
+        << S(prompts.errors[0]);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(RowOf(*dlg.ASG_Read, 4), (Cells{"4", "4", "4", "typed"}));
+}
+
+// Real showings: the first opens on Modbus Write, the user's page survives, and a cancelled
+// showing leaves nothing behind.
+TEST_F(SetAccess, ShowingsKeepThePageAndDropCancelledEdits) {
+    std::vector<QWidget*> pagesAtOpen;
+    auto showOnce = [&](const std::function<void()>& whileOpen) {
+        QTimer::singleShot(0, &dlg, [&] {
+            pagesAtOpen.push_back(dlg.PC_Access->currentWidget());
+            whileOpen();
+            dlg.Btn_Cancel->click();
+        });
+        return dlg.exec();
+    };
+    EXPECT_EQ(showOnce([&] {
+                  SetRow(*dlg.ASG_Write, 1, {"1", "1", "1", "cancelled"});
+                  dlg.PC_Access->setCurrentWidget(dlg.TS_Mod_Read);
+              }),
+              QDialog::Rejected);
+    EXPECT_EQ(showOnce([] {}), QDialog::Rejected);
+    ASSERT_EQ(pagesAtOpen.size(), 2u);
+    EXPECT_EQ(pagesAtOpen[0], dlg.TS_Mod_Write);
+    EXPECT_EQ(pagesAtOpen[1], dlg.TS_Mod_Read);
+    EXPECT_EQ(RowOf(*dlg.ASG_Write, 1), Cells{});
+    EXPECT_FALSE(std::filesystem::exists(state.SdoPath));
+}
+
+TEST_F(SetAccess, SetLangTakesEachCaptionFromItsText) {
+    for (int i = 127; i <= 144; ++i) state.UiTexts.items[i] = "T" + std::to_string(i);
+    dlg.ApplyTexts();
+    EXPECT_EQ(S(dlg.windowTitle()), "T127");
+    EXPECT_EQ(S(dlg.L_SW_Desc->text()), "T128");
+    EXPECT_EQ(S(dlg.L_SW_Code->text()), "CX4810");
+    const QPushButton* buttons[] = {dlg.Btn_OK, dlg.Btn_Cancel, dlg.Btn_DelRow, dlg.Btn_InsRow};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(S(buttons[i]->text()), "T" + std::to_string(129 + i));
+    EXPECT_EQ(S(dlg.PC_Access->tabText(dlg.PC_Access->indexOf(dlg.TS_Mod_Read))), "T133");
+    EXPECT_EQ(S(dlg.PC_Access->tabText(dlg.PC_Access->indexOf(dlg.TS_Mod_Write))), "T134");
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(S(dlg.ASG_Read->horizontalHeaderItem(c)->text()), "T" + std::to_string(135 + c));
+        EXPECT_EQ(S(dlg.ASG_Write->horizontalHeaderItem(c)->text()), "T" + std::to_string(140 + c));
+    }
+}
+
+}  // namespace
+}  // namespace tessel

@@ -1,0 +1,64 @@
+// Renders the Set Access dialog with a few register rows to a PNG:
+//   register_map_screenshot <out.png>
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "app/AppState.h"
+#include "editors/RegisterMapDialog.h"
+#include "localisation/UiTexts.h"
+#include "platform/Prompts.h"
+#include "project/ParGenFile.h"
+#include "project/SdoFile.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: register_map_screenshot <out.png>\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tessel-setaccess-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    tessel::AppState state;
+    tessel::FillDefaultTexts(state.UiTexts);
+    state.ActiveConfDir = dir;
+    state.Set_Files();
+    tessel::project::ParGenFields counts;
+    counts.Profi_NB_IN = "32";
+    counts.Profi_NB_OUT = "16";
+    tessel::project::WriteParGen(state.ParGenPath, counts);
+    tessel::project::SdoMap map;
+    map.in = {{"0", "0", "1", "Motor speed"},
+              {"1", "2", "3", "Motor current"},
+              {"2", "4", "5", "Status word"},
+              {"10", "6", "7", "Temperature"}};
+    map.out = {{"100", "0", "1", "Speed set-point"},
+               {"101", "2", "3", "Control word"},
+               {"102", "4", "5", "Ramp time"}};
+    tessel::project::WriteSdo(state.SdoPath, map);
+
+    tessel::platform::FakePrompts prompts;
+    tessel::RegisterMapDialog dlg(state, prompts);
+    dlg.show();
+    dlg.PC_Access->setCurrentWidget(dlg.TS_Mod_Read);
+    dlg.ASG_Read->setCurrentCell(2, 4);
+    QApplication::processEvents();
+    const bool saved = dlg.grab().save(QString::fromLocal8Bit(argv[1]));
+
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (!saved) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,339 @@
+// The real Ser_4810_Update (offscreen, closing itself at the end) against bootsim on a
+// pseudo-terminal, with small images so that each run takes a few seconds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "serial_updater/support/Child.h"
+
+using namespace std::chrono_literals;
+using updater_test::Child;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Updater = TESSEL_BIN_DIR "/Ser_4810_Update";
+const std::string Simulator = TESSEL_BIN_DIR "/bootsim";
+// Longest run here is a device that stops during a read-back (about 5 s of retries) plus the
+// sequence's fixed waits; this bound only keeps a hanging updater from hanging the suite.
+constexpr auto Run_Limit = 90s;
+
+std::string Bytes(std::size_t length, unsigned seed) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 131 + seed) % 256);
+    return bytes;
+}
+
+std::string Read_File(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Outcome {
+    std::map<std::string, std::string> last;  // INIT / FIRMWARE / PROJECT -> last text shown
+    std::vector<std::string> log;
+};
+
+class UpdaterEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');  // parameterised names hold a slash
+        root_ =
+            fs::temp_directory_path() / ("updater-e2e-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(root_);
+        fs::create_directories(Master());
+        fs::create_directories(Bin());
+    }
+    void TearDown() override {
+        device_.reset();
+        fs::remove_all(root_);
+    }
+
+    fs::path Master() const { return root_ / "MAS TER"; }  // a blank in the path on purpose
+    fs::path Bin() const { return root_ / "PROJECTS" / "demo" / "bin"; }
+    std::string Firmware() const { return (Master() / "sim4810.sim").string(); }
+    std::string Bin_Folder() const { return Bin().string() + "/"; }
+    std::string Bank() const { return (Bin() / "bank.bin").string(); }
+    void Put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // Starts bootsim with the given switches; its terminal's path.
+    std::string Start_Device(std::vector<std::string> switches = {}) {
+        std::vector<std::string> command = {Simulator, "--dump", (root_ / "dump").string()};
+        command.insert(command.end(), switches.begin(), switches.end());
+        device_ =
+            std::make_unique<Child>(command, updater_test::Child_Options{{}, Device_Report_File()});
+        auto path = device_->Read_Line(5s);
+        EXPECT_TRUE(path && path->starts_with("/dev/")) << "bootsim printed no terminal path";
+        return path.value_or("");
+    }
+    std::string Device_Report_File() const { return (root_ / "bootsim.err").string(); }
+
+    // Ends bootsim; what it reported (frames, spoiled replies) and its memory are then on disk.
+    void Stop_Device() { ASSERT_EQ(device_->Terminate(10s), 0); }
+    std::string Region(int n) {
+        return Read_File(root_ / "dump" / ("region" + std::to_string(n) + ".bin"));
+    }
+    unsigned long Reported(const std::string& what) {
+        std::smatch found;
+        std::string report = Read_File(Device_Report_File());
+        if (!std::regex_search(report, found, std::regex(what + " (\\d+)"))) return 0;
+        return std::stoul(found[1]);
+    }
+
+    Outcome Run(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {Updater};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        Child updater(command, {{"QT_QPA_PLATFORM=offscreen", "TESSEL_UPDATER_AUTOCLOSE=1"}, {}});
+        auto exit_code = updater.Wait(Run_Limit);
+        EXPECT_EQ(exit_code, std::optional<int>(0)) << "the updater did not end by itself";
+        Outcome outcome{{}, updater.Lines()};
+        for (const auto& line : outcome.log) {
+            auto colon = line.find(": ");
+            if (colon != std::string::npos)
+                outcome.last[line.substr(0, colon)] = line.substr(colon + 2);
+        }
+        return outcome;
+    }
+
+    std::vector<fs::path> Leftovers() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+            auto name = entry.path().filename().string();
+            if (name.ends_with(".b79") || name.ends_with(".part")) found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    fs::path root_;
+    std::unique_ptr<Child> device_;
+};
+
+void Expect_Last(const Outcome& outcome, const std::string& init, const std::string& firmware,
+                 const std::string& project) {
+    std::string log;
+    for (const auto& line : outcome.log) log += line + "\n";
+    EXPECT_EQ(outcome.last.at("INIT"), init) << log;
+    EXPECT_EQ(outcome.last.at("FIRMWARE"), firmware) << log;
+    EXPECT_EQ(outcome.last.at("PROJECT"), project) << log;
+}
+
+// Region content after writing image: the image, zeros to the end of its last block, then the
+// erased state.
+std::string Written_Region(const std::string& image, std::size_t region_size) {
+    std::size_t blocks = (image.size() + 127) / 128;
+    std::string expected = image + std::string(blocks * 128 - image.size(), '\0');
+    return expected + std::string(region_size - expected.size(), '\xFF');
+}
+
+const std::string Erased_Firmware(128 * 1024, '\xFF');
+const std::string Erased_Configuration(16 * 1024, '\xFF');
+
+}  // namespace
+
+TEST_F(UpdaterEndToEnd, UpdateWritesAndVerifiesWhatTheWordsAsk) {
+    const struct {
+        std::vector<std::string> words;
+        const char* firmware;
+        const char* project;
+    } cases[] = {
+        {{"FW", "FR", "PW", "PR"}, "OK", "OK"},
+        {{"NO", "FR", "pw", "pr"}, "Not Used", "OK"},
+        {{"fw", "NO", "NO", "PR"}, "OK", "Not Used"},
+    };
+    const std::string firmware = Bytes(1000, 1);
+    const std::string bank = Bytes(300, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0] + c.words[2]);
+        Put(Firmware(), firmware);
+        Put(Bank(), bank);
+        std::string port = Start_Device();
+        std::vector<std::string> args = {port};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        args.insert(args.end(), {Firmware(), Bin_Folder()});
+        Outcome outcome = Run(args);
+        Expect_Last(outcome, "OK", c.firmware, c.project);
+        Stop_Device();
+        bool fw = c.firmware == std::string("OK");
+        bool pw = c.project == std::string("OK");
+        EXPECT_EQ(Region(0), fw ? Written_Region(firmware, 128 * 1024) : Erased_Firmware);
+        EXPECT_EQ(Region(1), pw ? Written_Region(bank, 16 * 1024) : Erased_Configuration);
+        EXPECT_TRUE(Leftovers().empty());
+        for (const auto& line : outcome.log) {
+            if (!fw && line.starts_with("FIRMWARE: ")) {
+                EXPECT_EQ(line, "FIRMWARE: Not Used");
+            }
+        }
+    }
+    // The whole log of a full update, one line per change.
+    Put(Firmware(), firmware);
+    std::string port = Start_Device();
+    Outcome outcome = Run({port, "FW", "FR", "PW", "PR", Firmware(), Bin_Folder()});
+    const std::vector<std::string> log = {
+        "INIT: Waiting...", "FIRMWARE: Waiting...",           "PROJECT: Waiting...",
+        "INIT: OK",         "FIRMWARE: Write in Progress...", "FIRMWARE: Read in Progress...",
+        "FIRMWARE: OK",     "PROJECT: Write in Progress...",  "PROJECT: Read in Progress...",
+        "PROJECT: OK",
+    };
+    EXPECT_EQ(outcome.log, log);
+    Stop_Device();
+    // 1 protection read, 8 + 8 firmware blocks, 3 + 3 configuration blocks.
+    EXPECT_EQ(Reported("frames"), 23u);
+}
+
+TEST_F(UpdaterEndToEnd, ProtectionWordDecidesWhetherAnythingIsWritten) {
+    const struct {
+        std::vector<std::string> device;
+        const char* init;
+        const char* firmware;
+    } cases[] = {
+        {{"--protection", "0x4810A5C3"}, "OK", "OK"},
+        {{"--protection", "0"}, "OK", "OK"},
+        {{"--protection", "0x12345678"}, "PROTECTION", "PROTECTION"},
+        {{"--protection", "0xFFFFFFFF"}, "PROTECTION", "PROTECTION"},
+        {{"--delay", "200"}, "PROTECTION", "PROTECTION"},  // no reply within 50 ms
+    };
+    Put(Firmware(), Bytes(200, 3));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device[0] + " " + c.device[1]);
+        std::string port = Start_Device(c.device);
+        Outcome outcome = Run({port, "FW", "NO", "PW", "NO", Firmware(), Bin_Folder()});
+        bool written = c.firmware == std::string("OK");
+        Expect_Last(outcome, c.init, c.firmware, written ? "File Project not found" : "PROTECTION");
+        Stop_Device();
+        if (!written) {
+            EXPECT_EQ(Region(0), Erased_Firmware);
+            EXPECT_EQ(Reported("frames"), 1u);
+        }
+    }
+}
+
+TEST_F(UpdaterEndToEnd, NothingIsWrittenWhenPortOrImageIsWrong) {
+    const struct {
+        const char* name;
+        bool device_port;
+        std::vector<std::string> words;
+        bool firmware_present;
+        std::size_t firmware_length;
+        bool folder_separator;
+        const char* init;
+        const char* firmware;
+        const char* project;
+    } cases[] = {
+        {"no such port",
+         false,
+         {"FW", "FR", "PW", "PR"},
+         true,
+         200,
+         true,
+         "Device Not Found",
+         "Waiting...",
+         "Waiting..."},
+        {"firmware missing",
+         true,
+         {"FW", "FR", "PW", "PR"},
+         false,
+         0,
+         true,
+         "OK",
+         "File Firmware not found",
+         "Waiting..."},
+        {"folder without trailing separator",
+         true,
+         {"NO", "NO", "PW", "PR"},
+         true,
+         200,
+         false,
+         "OK",
+         "Not Used",
+         "File Project not found"},
+        {"firmware longer than its region",
+         true,
+         {"FW", "FR", "PW", "PR"},
+         true,
+         128 * 1024 + 1,
+         true,
+         "OK",
+         "Error",
+         "Waiting..."},
+    };
+    Put(Bank(), Bytes(300, 4));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Firmware());
+        if (c.firmware_present) Put(Firmware(), Bytes(c.firmware_length, 5));
+        std::string port = Start_Device();
+        std::vector<std::string> args = {c.device_port ? port : "/dev/no-such-port"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        args.insert(args.end(), {Firmware(), c.folder_separator ? Bin_Folder() : Bin().string()});
+        Expect_Last(Run(args), c.init, c.firmware, c.project);
+        Stop_Device();
+        EXPECT_EQ(Region(0), Erased_Firmware);
+        EXPECT_EQ(Region(1), Erased_Configuration);
+        EXPECT_LE(Reported("frames"), 1u) << "at most the protection read";
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
+TEST_F(UpdaterEndToEnd, DeviceThatStopsDuringReadBackEndsInErrorWithNothingLeft) {
+    Put(Firmware(), Bytes(1000, 6));
+    Put(Bank(), Bytes(300, 7));
+    // 1 protection read, 8 firmware blocks written, then 3 of the 8 read back.
+    std::string port = Start_Device({"--stop-after", "12"});
+    Outcome outcome = Run({port, "FW", "FR", "PW", "PR", Firmware(), Bin_Folder()});
+    Expect_Last(outcome, "OK", "Error", "Waiting...");
+    EXPECT_EQ(outcome.log.back(), "FIRMWARE: Error");
+    Stop_Device();
+    EXPECT_EQ(Region(1), Erased_Configuration) << "the configuration is not written";
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(UpdaterEndToEnd, LineThatVanishesDuringTheWriteEndsInError) {
+    Put(Firmware(), Bytes(100 * 128, 10));
+    Put(Bank(), Bytes(300, 11));
+    std::string port = Start_Device({"--line-rate"});
+    Child updater({Updater, port, "FW", "FR", "PW", "PR", Firmware(), Bin_Folder()},
+                  {{"QT_QPA_PLATFORM=offscreen", "TESSEL_UPDATER_AUTOCLOSE=1"}, {}});
+    for (auto line = updater.Read_Line(Run_Limit); line; line = updater.Read_Line(Run_Limit)) {
+        if (*line == "FIRMWARE: Write in Progress...") break;
+    }
+    device_->Terminate(10s);  // the terminal goes away under the updater
+    ASSERT_EQ(updater.Wait(Run_Limit), std::optional<int>(0));
+    EXPECT_EQ(updater.Lines().back(), "FIRMWARE: Error");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// A line that spoils, splits or delays replies still ends with both images verified.
+class FaultyLine : public UpdaterEndToEnd,
+                   public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(FaultyLine, StillEndsVerified) {
+    const std::vector<std::string>& fault = GetParam();
+    const std::string firmware = Bytes(40 * 128 - 17, 8);
+    const std::string bank = Bytes(6144, 9);
+    Put(Firmware(), firmware);
+    Put(Bank(), bank);
+    std::string port = Start_Device(fault);
+    Expect_Last(Run({port, "FW", "FR", "PW", "PR", Firmware(), Bin_Folder()}), "OK", "OK", "OK");
+    Stop_Device();
+    EXPECT_EQ(Region(0), Written_Region(firmware, 128 * 1024));
+    EXPECT_EQ(Region(1), Written_Region(bank, 16 * 1024));
+    EXPECT_TRUE(Leftovers().empty());
+    if (fault[0] == "--corrupt") {
+        EXPECT_GE(Reported("replies spoiled"), 3u) << "the faults did happen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdaterEndToEnd, FaultyLine,
+    ::testing::Values(std::vector<std::string>{"--corrupt", "5", "--seed", "7"},
+                      std::vector<std::string>{"--pieces", "3", "--piece-gap", "2"},
+                      std::vector<std::string>{"--delay", "20"}),
+    [](const auto& info) { return info.param[0].substr(2); });

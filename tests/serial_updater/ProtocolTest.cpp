@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "serial_updater/BootProtocol.h"
+
+using namespace updater;
+
+namespace {
+
+Block_Bytes Counting_Block() {
+    Block_Bytes block{};
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i);
+    return block;
+}
+
+std::string Hex_Of(const Block_Bytes& block) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (auto b : block) text += {digits[b >> 4], digits[b & 0xF]};
+    return text;
+}
+
+}  // namespace
+
+TEST(BootFrames, RequestFramesAreUpperCaseHexWithCarriageReturn) {
+    struct Case {
+        std::uint8_t memory;
+        std::uint32_t address;
+        std::uint16_t count;
+        std::uint8_t command;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {0x00, 0x3F000, 128, 0x03, "0003F000030080\r"},  // the protection read
+        {0x00, 0x24080, 128, 0x03, "00024080030080\r"},  // second block of the configuration
+        {0x01, 0x00ABCD, 0, 0x04, "0100ABCD040000\r"},
+        {0x00, 0x1234567, 128, 0x03, "00234567030080\r"},  // only six address digits exist
+    };
+    for (const Case& c : cases) {
+        std::string frame = Command_Frame(c.memory, c.address, c.count, c.command);
+        EXPECT_EQ(frame, c.frame);
+        EXPECT_EQ(frame.size(), Command_Frame_Length);
+    }
+}
+
+TEST(BootFrames, WriteFrameCarriesBlockAndItsXor) {
+    Block_Bytes block = Counting_Block();  // 0x00..0x7F: XOR of all is 0x00
+    block[0] = 0xA5;                       // ... now 0xA5
+    std::string frame = Write_Frame(0x00, 0x4000, block);
+    ASSERT_EQ(frame.size(), Write_Frame_Length);
+    EXPECT_EQ(frame.substr(0, 14), "00004000020080");
+    EXPECT_EQ(frame.substr(14, 256), Hex_Of(block));
+    EXPECT_EQ(frame.substr(270), "A5\r");
+
+    Block_Bytes zeros{};
+    EXPECT_EQ(Write_Frame(0x00, 0x27F80, zeros).substr(0, 14), "00027F80020080");
+    EXPECT_EQ(Write_Frame(0x00, 0x27F80, zeros).substr(270), "00\r");
+}
+
+TEST(BootReplies, AcknowledgementNeedsOKAtPositionsThreeToSix) {
+    const std::pair<const char*, bool> cases[] = {
+        {">07O.K.\r\n", true}, {"xyzO.K.", true},   {"\r\n>O.K.", true},
+        {"O.K.", false},       {"O.K.O.K.", false}, {">07O.X.\r\n", false},
+        {">07o.k.", false},    {"", false},         {">07O.K", false},
+    };
+    for (auto [reply, ok] : cases) EXPECT_EQ(Ack_Ok(reply), ok) << reply;
+}
+
+TEST(BootReplies, DataReplyDecoding) {
+    Block_Bytes block = Counting_Block();
+    block[5] = 0xFE;
+    const std::string data = Hex_Of(block);
+    const std::string check = "FB";  // XOR of 0x00..0x7F is 0; 0x05 became 0xFE: 0x05 ^ 0xFE
+    std::string lower_data = data;
+    lower_data[11] = 'e';  // the 0xFE byte written as "Fe"
+
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool ok;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"upper case", data + check, true, 128},
+        {"check in lower case", data + "fb", true, 128},
+        {"wrong check", data + "FC", false, 128},
+        {"non-digit in the check", data + "F ", false, 128},
+        {"lower-case data digit is skipped", lower_data + check, false, 127},
+        {"noise between digits is skipped", "0" + std::string("\r\n") + data.substr(1) + check,
+         true, 128},
+        {"digits beyond 128 bytes are not taken", data + "1234" + check, true, 128},
+        {"short reply", "0102" + std::string("03"), true, 2},
+        {"only a check", "00", true, 0},
+        {"one character", "0", false, 0},
+        {"empty", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        Data_Reply decoded = Decode_Data_Reply(c.reply);
+        EXPECT_EQ(decoded.Ok, c.ok) << c.name;
+        EXPECT_EQ(decoded.Length, c.length) << c.name;
+    }
+    Data_Reply good = Decode_Data_Reply(data + check);
+    EXPECT_EQ(good.Block, block);
+}
+
+// Each case: the waiting counts that successive polls find, and the decision at the last one.
+struct Watch_Case {
+    const char* name;
+    std::vector<int> polls;
+    Poll_Step step;
+    int count;
+};
+
+template <typename Watch>
+void Check_Watch(const Watch_Case& c) {
+    Watch watch;
+    Poll_Decision decision{Poll_Step::Again};
+    for (std::size_t i = 0; i < c.polls.size(); ++i) {
+        decision = watch.On_Poll(c.polls[i]);
+        if (i + 1 < c.polls.size()) {
+            ASSERT_EQ(decision.Step, Poll_Step::Again) << c.name << ", poll " << i;
+        }
+    }
+    EXPECT_EQ(decision.Step, c.step) << c.name;
+    if (c.step == Poll_Step::Read) {
+        EXPECT_EQ(decision.Count, c.count) << c.name;
+    }
+}
+
+std::vector<int> Repeat(int value, int times, std::vector<int> then = {}) {
+    std::vector<int> polls(static_cast<std::size_t>(times), value);
+    polls.insert(polls.end(), then.begin(), then.end());
+    return polls;
+}
+
+TEST(BootReplies, AcknowledgementIsReadWhenNoCharacterCameForOnePoll) {
+    const Watch_Case cases[] = {
+        {"quiet after arrival", {0, 0, 9, 9}, Poll_Step::Read, 9},
+        {"still arriving", {3, 7, 9, 9}, Poll_Step::Read, 9},
+        {"at most 256 taken", {300, 300}, Poll_Step::Read, 256},
+        {"port gone", {0, -1}, Poll_Step::Give_Up, 0},
+        {"1100 idle polls", Repeat(0, 1100), Poll_Step::Give_Up, 0},
+        {"idle polls need not be in a row", Repeat(0, 1099, {4, 0}), Poll_Step::Give_Up, 0},
+        {"1099 idle polls then a reply", Repeat(0, 1099, {9, 9}), Poll_Step::Read, 9},
+    };
+    for (const auto& c : cases) Check_Watch<Ack_Watch>(c);
+}
+
+TEST(BootReplies, DataReplyIsReadOnceWholeOrGivenUpAfterFiftyShortPolls) {
+    const Watch_Case cases[] = {
+        {"whole at once", {258}, Poll_Step::Read, 258},
+        {"growing", {0, 100, 257, 258}, Poll_Step::Read, 258},
+        {"at most 320 taken", {400}, Poll_Step::Read, 320},
+        {"port gone", {-1}, Poll_Step::Give_Up, 0},
+        {"50 short polls", Repeat(257, 50), Poll_Step::Give_Up, 0},
+        {"49 short polls then whole", Repeat(0, 49, {258}), Poll_Step::Read, 258},
+    };
+    for (const auto& c : cases) Check_Watch<Data_Watch>(c);
+}
+
+TEST(BootReplies, ProtectionWordIsFirstFourBytesMostSignificantFirst) {
+    Block_Bytes block{};
+    EXPECT_EQ(Protection_Word_Of(block), 0);
+    block[0] = 0x48, block[1] = 0x10, block[2] = 0xA5, block[3] = 0xC3, block[4] = 0x99;
+    EXPECT_EQ(Protection_Word_Of(block), 0x4810A5C3);
+    block.fill(0xFF);
+    EXPECT_EQ(Protection_Word_Of(block), -1);
+}
+
+TEST(BootMemoryMap, RegionsAsTheUpdaterWritesThem) {
+    ASSERT_TRUE(Region_Of(0) && Region_Of(1));
+    EXPECT_EQ(Region_Of(0)->First, 0x4000u);
+    EXPECT_EQ(Region_Of(0)->Size(), 128u * 1024);
+    EXPECT_EQ(Region_Of(1)->First, 0x24000u);
+    EXPECT_EQ(Region_Of(1)->Size(), 16u * 1024);
+    EXPECT_FALSE(Region_Of(2));
+    EXPECT_FALSE(Region_Of(-1));
+}

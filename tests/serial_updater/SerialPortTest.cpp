@@ -1,0 +1,158 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "serial_updater/SerialPort.h"
+
+using updater::SerialPort;
+
+namespace {
+
+// The far end of a pseudo-terminal: what the device side writes and reads.
+class Far_End {
+  public:
+    Far_End() {
+        fd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::grantpt(fd_), 0);
+        EXPECT_EQ(::unlockpt(fd_), 0);
+        path_ = ::ptsname(fd_);
+    }
+    ~Far_End() { Close(); }
+    const std::string& Path() const { return path_; }
+    void Send(const std::string& text) {
+        ASSERT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // What the port sent, once at least `count` characters have arrived (or wait_ms passed).
+    std::string Receive(std::size_t count, int wait_ms = 1000) {
+        std::string got;
+        while (got.size() < count) {
+            pollfd in{fd_, POLLIN, 0};
+            if (::poll(&in, 1, wait_ms) <= 0) break;
+            char buffer[512];
+            ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// Waits until the port sees `count` characters waiting (one second at most).
+int Waiting_For(SerialPort& port, int count) {
+    int waiting = 0;
+    for (int i = 0; i < 1000 && (waiting = port.Waiting()) >= 0 && waiting < count; ++i) {
+        ::usleep(1000);
+    }
+    return waiting;
+}
+
+}  // namespace
+
+TEST(SerialPort, OpenFailsForWhatIsNoSerialLine) {
+    auto file =
+        std::filesystem::temp_directory_path() / ("serial-port-" + std::to_string(getpid()));
+    std::ofstream(file) << "x";
+    const std::string devices[] = {"/dev/no-such-port", file.string(), "/dev/null", ""};
+    for (const auto& device : devices) {
+        SerialPort port;
+        EXPECT_FALSE(port.Open(device)) << device;
+        EXPECT_FALSE(port.Is_Open()) << device;
+        EXPECT_FALSE(port.Last_Error().empty()) << device;
+        EXPECT_EQ(port.Waiting(), -1) << device;
+        EXPECT_FALSE(port.Write("x")) << device;
+        EXPECT_EQ(port.Read(5), "") << device;
+    }
+    std::filesystem::remove(file);
+}
+
+TEST(SerialPort, RawLineCarriesBytesBothWays) {
+    Far_End device;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(device.Path())) << port.Last_Error();
+    EXPECT_TRUE(port.Raise_Dtr()) << "a pseudo-terminal has no DTR, which is no failure";
+
+    // The settings are those of the terminal; a normal user cannot open it a second time while
+    // the port holds it, so they are looked at only where the system lets us.
+    if (int probe = ::open(device.Path().c_str(), O_RDWR | O_NOCTTY); probe >= 0) {
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(probe, &tio), 0);
+        ::close(probe);
+        EXPECT_EQ(::cfgetospeed(&tio), B115200);
+        EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ICRNL), 0u);
+        EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
+    }
+
+    // Control characters and 0xFF pass untouched: the line is raw.
+    const std::string frame = "0003F000030080\r\n\x11\x13\xFF";
+    ASSERT_TRUE(port.Write(frame));
+    EXPECT_EQ(device.Receive(frame.size()), frame);
+
+    EXPECT_EQ(port.Waiting(), 0);
+    EXPECT_EQ(port.Read(10), "");
+    device.Send(">01O.K.\r\n");
+    ASSERT_EQ(Waiting_For(port, 9), 9);
+    EXPECT_EQ(port.Read(4), ">01O");
+    EXPECT_EQ(port.Waiting(), 5);
+    EXPECT_EQ(port.Read(100), ".K.\r\n");
+    const std::string control = "\r\n\x11\x13\xFF";
+    device.Send(control);
+    ASSERT_EQ(Waiting_For(port, 5), 5);
+    EXPECT_EQ(port.Read(5), control);
+    EXPECT_EQ(device.Receive(1, 50), "") << "nothing is echoed";
+
+    device.Send("stale");
+    ASSERT_EQ(Waiting_For(port, 5), 5);
+    port.Purge_Receive();
+    EXPECT_EQ(port.Waiting(), 0);
+}
+
+TEST(SerialPort, LineIsHeldByOneProgramAtATime) {
+    Far_End device;
+    SerialPort first;
+    ASSERT_TRUE(first.Open(device.Path())) << first.Last_Error();
+    SerialPort second;
+    EXPECT_FALSE(second.Open(device.Path()));
+    EXPECT_NE(second.Last_Error().find("held by another program"), std::string::npos)
+        << second.Last_Error();
+
+    // The terminal is in exclusive mode while held, and given back when closed.
+    int probe = ::open(device.Path().c_str(), O_RDWR | O_NOCTTY);
+    if (probe >= 0) {  // root may still open it; a normal user is refused here
+        int exclusive = 0;
+        ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1);
+        first.Close();
+        ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0);
+        ::close(probe);
+    }
+    first.Close();
+    EXPECT_TRUE(second.Open(device.Path())) << second.Last_Error();
+}
+
+TEST(SerialPort, LineWhoseFarEndClosedReportsNoCount) {
+    Far_End device;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(device.Path())) << port.Last_Error();
+    EXPECT_EQ(port.Waiting(), 0);
+    device.Close();
+    EXPECT_EQ(port.Waiting(), -1);
+    EXPECT_FALSE(port.Write("0003F000030080\r"));
+}

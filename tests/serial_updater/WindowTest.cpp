@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "serial_updater/ReadBack.h"
+#include "serial_updater/UpdateArguments.h"
+#include "serial_updater/UpdateStatus.h"
+#include "serial_updater/UpdateWindow.h"
+
+using namespace updater;
+namespace fs = std::filesystem;
+
+TEST(UpdaterCommandLine, WordsCountOnlyInTheirPositions) {
+    const struct {
+        std::vector<std::string> args;
+        bool fw, fr, pw, pr;
+    } cases[] = {
+        {{"/dev/ttyUSB0", "FW", "FR", "PW", "PR", "a.sim", "bin/"}, true, true, true, true},
+        {{"/dev/ttyUSB0", "fw", "Fr", "pW", "pr", "a.sim", "bin/"}, true, true, true, true},
+        {{"/dev/ttyUSB0", "NO", "FR", "PW", "NO", "a.sim", "bin/"}, false, false, true, false},
+        {{"/dev/ttyUSB0", "FW", "NO", "NO", "PR", "a.sim", "bin/"}, true, false, false, false},
+        {{"/dev/ttyUSB0", "PW", "PR", "FW", "FR", "a.sim", "bin/"}, false, false, false, false},
+        {{"/dev/ttyUSB0", "FWX", "FR", " PW", "PR"}, false, false, false, false},
+        {{"/dev/ttyUSB0", "FW"}, true, false, false, false},
+    };
+    int which = 0;
+    for (const auto& c : cases) {
+        UpdateArguments o = Read_Options(c.args);
+        ++which;
+        EXPECT_TRUE(o.Has_Arguments);
+        EXPECT_EQ(o.Port_Device, "/dev/ttyUSB0");
+        EXPECT_EQ(o.Do_Firmware, c.fw) << which;
+        EXPECT_EQ(o.Verify_Firmware, c.fr) << which;
+        EXPECT_EQ(o.Do_Project, c.pw) << which;
+        EXPECT_EQ(o.Verify_Project, c.pr) << which;
+    }
+    UpdateArguments full = Read_Options(cases[0].args);
+    EXPECT_EQ(full.Firmware_File, "a.sim");
+    EXPECT_EQ(full.Project_Folder, "bin/");
+    UpdateArguments short_line = Read_Options({"/dev/ttyUSB0", "FW"});
+    EXPECT_EQ(short_line.Firmware_File, "");
+    EXPECT_EQ(short_line.Project_Folder, "");
+    EXPECT_FALSE(Read_Options({}).Has_Arguments);
+}
+
+TEST(UpdaterCommandLine, SplitKeepsQuotedBlanksAndTrailingBackslash) {
+    const struct {
+        const char* text;
+        std::vector<std::string> args;
+    } cases[] = {
+        {R"(\\.\COM3 FW FR PW PR "C:\Program Files\T\MASTER\sim4810.sim" "C:\P\My Conf\bin\")",
+         {R"(\\.\COM3)", "FW", "FR", "PW", "PR", R"(C:\Program Files\T\MASTER\sim4810.sim)",
+          R"(C:\P\My Conf\bin\)"}},
+        {"  a\t\tb\r\nc ", {"a", "b", "c"}},
+        {"\"\"x \"\" y", {"x", "y"}},
+        {"ab\"c d\"e", {"abc de"}},
+        {"\"open to the end", {"open to the end"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Split_Command_Line(c.text), c.args) << c.text;
+}
+
+TEST(UpdaterWindow, PanelFollowsTheCommandLine) {
+    const struct {
+        std::vector<std::string> args;
+        QSize size;
+        const char* shown_panel;
+        bool sequence_timer;
+    } cases[] = {
+        {{}, {442, 237}, "Panel_Button", false},
+        {{"/dev/ttyUSB0", "FW", "NO", "NO", "NO", "a", "b/"}, {402, 162}, "Panel_Auto", true},
+        {{"/dev/ttyUSB0", "NO", "NO", "PW", "NO", "a", "b/"}, {402, 162}, "Panel_Auto", true},
+    };
+    for (const auto& c : cases) {
+        UpdateWindow window(c.args);
+        ASSERT_TRUE(window.FormCreate());
+        EXPECT_EQ(window.windowTitle(), "CX4810 Serial Update");
+        EXPECT_EQ(window.size(), c.size);
+        for (const char* panel : {"Panel_Auto", "Panel_Button"}) {
+            EXPECT_EQ(window.findChild<QWidget*>(panel)->isVisibleTo(&window),
+                      std::string(panel) == c.shown_panel)
+                << panel;
+        }
+        EXPECT_EQ(window.findChild<QTimer*>("T_Avvio_Auto")->isActive(), c.sequence_timer);
+        EXPECT_EQ(window.findChild<QLabel*>("L_Version")->text(), "Ver. 1.100");
+    }
+}
+
+TEST(UpdaterWindow, NothingToUpdateShowsTheErrorAndEnds) {
+    qputenv(Autoclose_Variable, "1");  // the error box dismisses itself
+    UpdateWindow window({"/dev/ttyUSB0", "NO", "FR", "NO", "PR", "a", "b/"});
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(window.FormCreate());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error!!! No update must do into device.\n");
+    qunsetenv(Autoclose_Variable);
+}
+
+TEST(UpdaterWindow, StatusLinesShowTextAndColourAndLogEachChange) {
+    UpdateWindow window({"/dev/ttyUSB0", "FW", "FR", "PW", "PR", "a", "b/"});
+    auto* init = window.findChild<QLabel*>("LInit");
+    auto* firmware = window.findChild<QLabel*>("LFirm");
+    auto* project = window.findChild<QLabel*>("LProj");
+    auto colour = [](QLabel* label) { return label->palette().color(QPalette::WindowText); };
+
+    testing::internal::CaptureStdout();
+    window.Show_Status(0, 1, 0);
+    window.Show_Status(1, 3, 0);
+    window.Show_Status(1, 3, 0);
+    window.Show_Status(1, 7, 5);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "INIT: Waiting...\nFIRMWARE: Waiting...\nPROJECT: Not Used\n"
+              "INIT: OK\nFIRMWARE: Write in Progress...\n"
+              "FIRMWARE: File Firmware not found\nPROJECT: Error\n");
+    EXPECT_EQ(init->text(), "OK");
+    EXPECT_EQ(colour(init), QColor(0, 255, 0));
+    EXPECT_EQ(firmware->text(), "File Firmware not found");
+    EXPECT_EQ(colour(firmware), QColor(255, 0, 0));
+    EXPECT_EQ(project->text(), "Error");
+
+    testing::internal::CaptureStdout();
+    window.Show_Status(3, 8, 9);
+    window.Show_Status(3, 8, 4);  // the configuration line shows in blue while it reads back
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "INIT: PROTECTION\nFIRMWARE: PROTECTION\nPROJECT: PROTECTION\n"
+              "PROJECT: Read in Progress...\n");
+    EXPECT_EQ(colour(project), QColor(0, 0, 255));
+    EXPECT_EQ(colour(firmware), QColor(255, 0, 0));
+}
+
+TEST(UpdaterWindow, CloseDuringTheSequenceTakesEffectAtItsEnd) {
+    UpdateWindow window({"/dev/no-such-port", "FW", "FR", "PW", "PR", "a", "b/"});
+    ASSERT_TRUE(window.FormCreate());
+    window.show();
+    bool open_after_close_request = false;
+    QTimer::singleShot(200, &window, [&] {
+        window.close();
+        open_after_close_request = window.isVisible();
+    });
+    testing::internal::CaptureStdout();
+    window.RunSequence();
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(open_after_close_request);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_NE(log.find("INIT: Device Not Found\n"), std::string::npos) << log;
+}
+
+TEST(UpdaterWindow, ProgressOfATransfer) {
+    const struct {
+        std::uint32_t address, start, end;
+        int percent;
+    } cases[] = {
+        {0x4000, 0x4000, 0x4200, 0},   {0x4080, 0x4000, 0x4200, 25},
+        {0x4100, 0x4000, 0x4180, 66},  {0x4200, 0x4000, 0x4200, 100},
+        {0x4180, 0x4000, 0x412C, 100},  // last block past the end
+        {0x4080, 0x4000, 0x4000, 0},   {0x24000, 0x4000, 0x24000, 100},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Progress_Percent(c.address, c.start, c.end), c.percent) << std::hex << c.address;
+    }
+}
+
+TEST(UpdaterWindow, AcceptedProtectionWords) {
+    EXPECT_TRUE(Protection_Accepted(0));
+    EXPECT_TRUE(Protection_Accepted(static_cast<std::int32_t>(Accepted_Protection)));
+    EXPECT_FALSE(Protection_Accepted(-1));  // no reply yet
+    EXPECT_FALSE(Protection_Accepted(static_cast<std::int32_t>(Accepted_Protection ^ 1)));
+    EXPECT_FALSE(Protection_Accepted(0x12345678));
+}
+
+TEST(UpdaterReadBack, NamesCarryTheTimeStamp) {
+    const Local_Time may{2014, 5, 7, 9, 5, 3, 42};
+    EXPECT_EQ(Time_Stamp(may), "20145795342");
+    EXPECT_EQ(Time_Stamp({2025, 12, 31, 23, 59, 59, 999}), "20251231235959999");
+    EXPECT_EQ(Firmware_Read_Back_Name("/opt/t/MASTER/sim4810.sim", may),
+              "/opt/t/MASTER/USB20145795342.b79");
+    EXPECT_EQ(Project_Read_Back_Name("/p/My Conf/bin/", may),
+              "/p/My Conf/bin/ParGen_20145795342.b79");
+}
+
+TEST(UpdaterReadBack, CompareFilesOverTheImageLengthAndAlwaysDeletesTheReadBack) {
+    auto folder = fs::temp_directory_path() / ("updater-compare-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::string image(450, '\0');
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7);
+    auto changed = [&](std::size_t at) {
+        std::string copy = image + std::string(62, '\xFF');
+        copy[at] ^= 1;
+        return copy;
+    };
+    const struct {
+        const char* name;
+        std::optional<std::string> image_bytes, read_back_bytes;
+        bool same;
+    } cases[] = {
+        {"whole blocks read back", image, image + std::string(62, '\xFF'), true},
+        {"exactly as long", image, image, true},
+        {"differs in the first byte", image, changed(0), false},
+        {"differs at a chunk's last byte", image, changed(199), false},
+        {"differs at a chunk's first byte", image, changed(200), false},
+        {"differs in the image's last byte", image, changed(449), false},
+        {"difference only after the image", image, image + "x", true},
+        {"read-back ends early", image, image.substr(0, 449), false},
+        {"empty read-back", image, std::string(), false},
+        {"empty image", std::string(), std::string("abc"), true},
+        {"no read-back", image, std::nullopt, false},
+        {"no image", std::nullopt, image, false},
+    };
+    for (const auto& c : cases) {
+        auto image_path = (folder / "image.sim").string();
+        auto read_back_path = (folder / "USB1.b79").string();
+        fs::remove(image_path);
+        if (c.image_bytes) std::ofstream(image_path, std::ios::binary) << *c.image_bytes;
+        if (c.read_back_bytes)
+            std::ofstream(read_back_path, std::ios::binary) << *c.read_back_bytes;
+        EXPECT_EQ(Compare_Files(image_path, read_back_path), c.same) << c.name;
+        EXPECT_FALSE(fs::exists(read_back_path)) << c.name;
+    }
+    fs::remove_all(folder);
+}

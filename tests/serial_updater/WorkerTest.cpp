@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "serial_updater/BootProtocol.h"
+#include "serial_updater/BootWorker.h"
+
+using namespace updater;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A clock that only moves when the worker sleeps, so retry bounds of tens of seconds are checked
+// in microseconds.
+class Simulated_Clock final : public Pacer {
+  public:
+    Clock::time_point Now() override { return now_; }
+    void Sleep_Until(Clock::time_point when) override {
+        if (when > now_) now_ = when;
+    }
+    Clock::duration Elapsed() const { return now_ - Clock::time_point{}; }
+
+  private:
+    Clock::time_point now_{};
+};
+
+enum class Answer { Good, Silent, Spoiled };
+
+// The boot loader behind the line: answers 25 ms after each frame, as a device at the line rate
+// would, and records every frame. Which answer a frame gets is up to the test.
+class Scripted_Device final : public Line {
+  public:
+    Scripted_Device(Pacer& clock, bool opens) : clock_(clock), opens_(opens) {}
+
+    std::function<Answer(std::size_t frame_index)> script = [](std::size_t) {
+        return Answer::Good;
+    };
+    std::vector<std::string> frames;
+    std::map<std::uint32_t, Block_Bytes> memory;
+
+    bool Open(const std::string&) override { return opens_; }
+    bool Raise_Dtr() override { return true; }
+    void Purge_Send() override {}
+    void Purge_Receive() override { reply_.clear(); }
+    bool Write(std::string_view frame) override {
+        frames.emplace_back(frame);
+        Answer answer = script(frames.size() - 1);
+        reply_ = answer == Answer::Silent ? "" : Reply_To(frame);
+        if (answer == Answer::Spoiled) reply_[reply_.size() > 20 ? 20 : 5] ^= 1;
+        ready_at_ = clock_.Now() + 25ms;
+        return true;
+    }
+    int Waiting() override {
+        return clock_.Now() >= ready_at_ ? static_cast<int>(reply_.size()) : 0;
+    }
+    std::string Read(int count) override {
+        std::string taken = reply_.substr(0, static_cast<std::size_t>(count));
+        reply_.erase(0, taken.size());
+        return taken;
+    }
+
+  private:
+    std::string Reply_To(std::string_view frame) {
+        auto address =
+            static_cast<std::uint32_t>(std::stoul(std::string(frame.substr(2, 6)), 0, 16));
+        if (frame.substr(8, 2) == "02") {
+            Block_Bytes block{};
+            for (std::size_t i = 0; i < Block_Size; ++i) {
+                block[i] = static_cast<std::uint8_t>(
+                    std::stoul(std::string(frame.substr(14 + 2 * i, 2)), 0, 16));
+            }
+            memory[address] = block;
+            return "#01O.K.\r\n";
+        }
+        Block_Bytes block{};
+        if (auto found = memory.find(address); found != memory.end()) block = found->second;
+        std::string text;
+        char digits[3];
+        for (auto b : block) std::snprintf(digits, sizeof digits, "%02X", b), text += digits;
+        std::snprintf(digits, sizeof digits, "%02X", Xor_Of(block));
+        return text + digits;
+    }
+
+    Pacer& clock_;
+    bool opens_;
+    std::string reply_;
+    Pacer::Clock::time_point ready_at_{};
+};
+
+class Worker : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("updater-worker-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    BootWorker& Start(bool opens = true) {
+        auto line = std::make_unique<Scripted_Device>(clock_, opens);
+        device_ = line.get();
+        worker_ = std::make_unique<BootWorker>("/dev/ttyTEST", std::move(line), clock_);
+        return *worker_;
+    }
+    // Waits (in real time, briefly: the simulated clock makes every exchange instant) until the
+    // worker is free again; the device and the clock may be looked at afterwards.
+    void Finish() {
+        for (int i = 0; i < 10000 && worker_->Request() != Idle; ++i)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(worker_->Request(), Idle) << "the worker did not end its transfer";
+    }
+    std::string Image(std::size_t length) {
+        std::string bytes(length, '\0');
+        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(i % 251);
+        auto path = (folder_ / "image.bin").string();
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(length));
+        return path;
+    }
+    int Write(int region, const std::string& path) {
+        std::uint64_t length = 0;
+        return worker_->Start_Write(region, path, length);
+    }
+    std::vector<fs::path> Files() const {
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path());
+        return names;
+    }
+
+    fs::path folder_;
+    Simulated_Clock clock_;
+    Scripted_Device* device_ = nullptr;
+    std::unique_ptr<BootWorker> worker_;
+};
+
+}  // namespace
+
+TEST_F(Worker, ImageIsSentInWholeBlocksPaddedWithZeros) {
+    BootWorker& worker = Start();
+    std::uint64_t length = 0;
+    ASSERT_EQ(worker.Start_Write(1, Image(300), length), Start_Ok);
+    EXPECT_EQ(length, 300u);
+    Finish();
+    EXPECT_FALSE(worker.Last_Transfer_Failed());
+    ASSERT_EQ(device_->frames.size(), 3u);
+    EXPECT_EQ(device_->frames[0].substr(0, 14), "00024000020080");
+    EXPECT_EQ(device_->frames[1].substr(0, 14), "00024080020080");
+    EXPECT_EQ(device_->frames[2].substr(0, 14), "00024100020080");
+    const Block_Bytes& last = device_->memory[0x24100];
+    for (std::size_t i = 0; i < 44; ++i) EXPECT_EQ(last[i], (256 + i) % 251) << i;
+    for (std::size_t i = 44; i < Block_Size; ++i) EXPECT_EQ(last[i], 0) << i;
+}
+
+TEST_F(Worker, NumberOfWriteFramesFollowsImageLength) {
+    const std::pair<std::size_t, std::size_t> cases[] = {
+        {0, 0}, {1, 1}, {128, 1}, {256, 2}, {257, 3}};
+    for (auto [length, frames] : cases) {
+        Start();
+        ASSERT_EQ(Write(0, Image(length)), Start_Ok);
+        Finish();
+        EXPECT_FALSE(worker_->Last_Transfer_Failed()) << length;
+        EXPECT_EQ(device_->frames.size(), frames) << length;
+        EXPECT_EQ(worker_->Address(), Firmware_Region.First + 128 * frames) << length;
+    }
+}
+
+TEST_F(Worker, ImageLongerThanItsRegionIsRefusedAndNothingSent) {
+    const struct {
+        int region;
+        std::size_t length;
+        int result;
+    } cases[] = {{0, 128 * 1024, Start_Ok},
+                 {0, 128 * 1024 + 1, Start_Too_Long},
+                 {1, 16 * 1024, Start_Ok},
+                 {1, 16 * 1024 + 1, Start_Too_Long}};
+    for (const auto& c : cases) {
+        Start();
+        EXPECT_EQ(Write(c.region, Image(c.length)), c.result) << c.region << " " << c.length;
+        Finish();
+        if (c.result == Start_Too_Long) {
+            EXPECT_TRUE(device_->frames.empty());
+        }
+    }
+}
+
+TEST_F(Worker, TransfersThatCannotStart) {
+    BootWorker& worker = Start();
+    EXPECT_EQ(Write(0, (folder_ / "missing.sim").string()), Start_File_Error);
+    EXPECT_EQ(Write(0, folder_.string()), Start_File_Error);  // a folder is no image
+    EXPECT_EQ(Write(2, Image(10)), Start_File_Error);
+    EXPECT_EQ(worker.Start_Read(0, 10, (folder_ / "no-such-folder" / "x.b79").string()),
+              Start_File_Error);
+    EXPECT_EQ(worker.Request(), Idle);
+    EXPECT_TRUE(device_->frames.empty());
+}
+
+TEST_F(Worker, ReadBackAsksWholeBlocksAndFileAppearsComplete) {
+    BootWorker& worker = Start();
+    ASSERT_EQ(Write(0, Image(300)), Start_Ok);
+    Finish();
+    auto read_back = (folder_ / "USB1.b79").string();
+    ASSERT_EQ(worker.Start_Read(0, 300, read_back), Start_Ok);
+    Finish();
+    EXPECT_FALSE(worker.Last_Transfer_Failed());
+    ASSERT_EQ(device_->frames.size(), 6u);
+    EXPECT_EQ(device_->frames[3], "00004000030080\r");
+    EXPECT_EQ(device_->frames[5], "00004100030080\r");
+    ASSERT_EQ(fs::file_size(read_back), 384u);
+    std::ifstream in(read_back, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t i = 0; i < 300; ++i) ASSERT_EQ(static_cast<unsigned char>(bytes[i]), i % 251);
+    EXPECT_EQ(Files().size(), 2u);  // the image and the read-back, no part file
+}
+
+// A block whose replies are spoiled is tried again: a first try and eight retries, no more.
+TEST_F(Worker, SpoiledRepliesAreRetriedEightTimesPerBlock) {
+    for (bool reading : {false, true}) {
+        for (std::size_t spoiled : {8u, 9u}) {
+            BootWorker& worker = Start();
+            device_->script = [&, spoiled](std::size_t i) {
+                // The second block's first tries (frames 1 .. spoiled) get spoiled answers.
+                std::size_t offset = reading ? 3 : 0;
+                return i >= offset + 1 && i <= offset + spoiled ? Answer::Spoiled : Answer::Good;
+            };
+            if (reading) {
+                ASSERT_EQ(Write(0, Image(384)), Start_Ok);
+                Finish();
+            }
+            auto read_back = (folder_ / "USB.b79").string();
+            fs::remove(read_back);
+            int started = reading ? worker.Start_Read(0, 384, read_back) : Write(0, Image(384));
+            ASSERT_EQ(started, Start_Ok);
+            Finish();
+            bool lost = spoiled > static_cast<std::size_t>(Max_Block_Retries);
+            EXPECT_EQ(worker.Last_Transfer_Failed(), lost) << reading << spoiled;
+            // Three blocks: the first, the spoiled tries of the second (and its good one), the
+            // third.
+            EXPECT_EQ(device_->frames.size() - (reading ? 3 : 0), lost ? 1 + spoiled : 3 + spoiled)
+                << reading << spoiled;
+            EXPECT_EQ(fs::exists(read_back), reading && !lost);
+            EXPECT_FALSE(fs::exists(read_back + ".part"));
+        }
+    }
+}
+
+TEST_F(Worker, SilentDeviceEndsTheTransferWithinTheBound) {
+    const struct {
+        bool reading;
+        Pacer::Clock::duration at_least, at_most;
+    } cases[] = {{false, 30s, 40s}, {true, 4s, 6s}};
+    for (const auto& c : cases) {
+        BootWorker& worker = Start();
+        ASSERT_EQ(Write(0, Image(1024)), Start_Ok);
+        Finish();
+        device_->script = [](std::size_t i) { return i >= 10 ? Answer::Silent : Answer::Good; };
+        auto start = clock_.Elapsed();
+        auto read_back = (folder_ / "USB.b79").string();
+        ASSERT_EQ(c.reading ? worker.Start_Read(0, 1024, read_back) : Write(0, Image(1024)),
+                  Start_Ok);
+        Finish();
+        EXPECT_TRUE(worker.Last_Transfer_Failed());
+        auto took = clock_.Elapsed() - start;
+        EXPECT_GE(took, c.at_least) << c.reading;
+        EXPECT_LE(took, c.at_most) << c.reading;
+        EXPECT_EQ(Files().size(), 1u) << "only the image is left";
+    }
+}
+
+TEST_F(Worker, ProtectionWordIsReadOnce) {
+    BootWorker& worker = Start();
+    EXPECT_EQ(worker.Protection_Word(), -1);
+    device_->memory[Protection_Address] = Block_Bytes{0x48, 0x10, 0xA5, 0xC3};
+    ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
+    Finish();
+    EXPECT_EQ(worker.Protection_Word(), 0x4810A5C3);
+    EXPECT_EQ(device_->frames, std::vector<std::string>{"0003F000030080\r"});
+
+    // A spoiled reply is not asked again; its bytes count as decoded.
+    device_->memory[Protection_Address] = Block_Bytes{0x12, 0x34, 0x56, 0x78};
+    device_->script = [](std::size_t) { return Answer::Spoiled; };
+    ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
+    Finish();
+    EXPECT_EQ(worker.Protection_Word(), 0x12345678);
+    EXPECT_EQ(device_->frames.size(), 2u);
+}
+
+TEST_F(Worker, SilentDeviceReadsProtectionZeroAfterHalfASecond) {
+    BootWorker& worker = Start();
+    device_->script = [](std::size_t) { return Answer::Silent; };
+    ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
+    Finish();
+    EXPECT_EQ(worker.Protection_Word(), 0);
+    EXPECT_GE(clock_.Elapsed(), 490ms);
+    EXPECT_LE(clock_.Elapsed(), 600ms);
+}
+
+TEST_F(Worker, PortThatDidNotOpenSendsNothing) {
+    BootWorker& worker = Start(false);
+    ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
+    Finish();
+    EXPECT_EQ(worker.Port_Ok(), 0);
+    EXPECT_EQ(worker.Protection_Word(), 0);
+    ASSERT_EQ(Write(0, Image(256)), Start_Ok);
+    Finish();
+    EXPECT_TRUE(worker.Last_Transfer_Failed());
+    EXPECT_TRUE(device_->frames.empty());
+    EXPECT_LT(clock_.Elapsed(), 1s);
+}

@@ -1,0 +1,256 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/AppState.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
+#include "shell/NewConfigurationDialog.h"
+#include "shell/OpenConfigurationDialog.h"
+#include "support/NumberedTexts.h"
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::NumberedText;
+using testing::UseNumberedTexts;
+
+class ConfDialogs : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(tmp_.isValid());
+        UseNumberedTexts(state_.UiTexts);
+        state_.SetAppDir(platform::PathFromUtf8(tmp_.path().toStdString()));
+    }
+
+    void MakeConfFolder(const std::string& name) {
+        fs::create_directories(state_.ProjectsDir / platform::PathFromUtf8(name));
+    }
+
+    QTemporaryDir tmp_;
+    AppState state_;
+    platform::FakePrompts prompts_;
+};
+
+class NewConfDialog : public ConfDialogs {
+  public:
+    void SetUp() override {
+        ConfDialogs::SetUp();
+        dlg_ = std::make_unique<NewConfigurationDialog>(state_, prompts_);
+        name_ = dlg_->findChild<QLineEdit*>("E_New_Proj");
+        ASSERT_NE(name_, nullptr);
+    }
+
+    void Show() {
+        dlg_->open();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<NewConfigurationDialog> dlg_;
+    QLineEdit* name_ = nullptr;
+};
+
+TEST_F(NewConfDialog, CreatesTheFolderWithBinAndOpensItUnderTheExactName) {
+    Show();
+    name_->setText("Line 2 ");  // the trailing blank is part of the name
+    dlg_->findChild<QPushButton*>("Btn_OK")->click();
+
+    EXPECT_TRUE(prompts_.errors.empty());
+    EXPECT_FALSE(dlg_->isVisible());
+    EXPECT_EQ(dlg_->result(), QDialog::Accepted);
+    const fs::path folder = state_.ProjectsDir / "Line 2 ";
+    EXPECT_TRUE(fs::is_directory(folder / "bin"));
+    EXPECT_EQ(state_.ActiveConfName, "Line 2 ");
+    EXPECT_EQ(state_.ActiveConfDir, folder);
+    EXPECT_EQ(state_.ParGenPath, folder / "ParGen.xml");
+    EXPECT_EQ(state_.SdoPath, folder / "sdo.xml");
+    EXPECT_FALSE(fs::exists(state_.ParGenPath));
+    EXPECT_FALSE(fs::exists(state_.SdoPath));
+
+    // The next showing starts with an empty name.
+    Show();
+    EXPECT_EQ(name_->text(), "");
+}
+
+TEST_F(NewConfDialog, EnterInTheNameFieldIsOkOnce) {
+    MakeConfFolder("Press");
+    Show();
+    dlg_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+
+    // A refused name shows its box once: Enter must not also reach a default button.
+    QTest::keyClicks(name_, "Press");
+    QTest::keyClick(name_, Qt::Key_Return);
+    EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(31)});
+    EXPECT_TRUE(dlg_->isVisible());
+
+    QTest::keyClicks(name_, " 2");
+    QTest::keyClick(name_, Qt::Key_Enter);
+    EXPECT_EQ(prompts_.errors.size(), 1u);
+    EXPECT_EQ(dlg_->result(), QDialog::Accepted);
+    EXPECT_TRUE(fs::is_directory(state_.ProjectsDir / "Press 2" / "bin"));
+    EXPECT_EQ(state_.ActiveConfName, "Press 2");
+}
+
+struct RefusedName {
+    const char* name;
+    int message;
+};
+
+TEST_F(NewConfDialog, RefusedNamesKeepTheDialogOpenAndChangeNothing) {
+    MakeConfFolder("Plant");
+    std::ofstream(state_.ProjectsDir / "notes") << "a file, not a configuration";
+    state_.OpenConfiguration("Plant");
+    const RefusedName cases[] = {
+        {"", 32},  {"Plant", 31},      {"../x", 30}, {"a/b", 30},   {"..", 30},
+        {".", 30}, {"say \"hi\"", 30}, {"C:x", 30},  {"notes", 30},  // a file of that name: the
+                                                                     // folder cannot be created
+    };
+    const auto entriesBefore = std::distance(fs::directory_iterator(state_.ProjectsDir), {});
+    for (const RefusedName& c : cases) {
+        Show();
+        name_->setText(c.name);
+        prompts_.errors.clear();
+        dlg_->Btn_OKClick();
+
+        EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(c.message)}) << c.name;
+        EXPECT_TRUE(dlg_->isVisible()) << c.name;
+        EXPECT_EQ(name_->text(), c.name) << "the typed name stays for correcting";
+        EXPECT_EQ(state_.ActiveConfName, "Plant") << c.name;
+        dlg_->reject();
+    }
+    EXPECT_FALSE(fs::exists(state_.AppDir / "x")) << "nothing outside PROJECTS";
+    EXPECT_EQ(std::distance(fs::directory_iterator(state_.ProjectsDir), {}), entriesBefore);
+}
+
+TEST_F(NewConfDialog, MissingProjectsFolderIsARefusedName) {
+    fs::remove_all(state_.ProjectsDir);
+    Show();
+    name_->setText("Plant");
+    dlg_->Btn_OKClick();
+    EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(30)});
+    EXPECT_TRUE(dlg_->isVisible());
+    EXPECT_FALSE(state_.HasActiveConf());
+}
+
+class OpenConfDialog : public ConfDialogs {
+  public:
+    void SetUp() override {
+        ConfDialogs::SetUp();
+        dlg_ = std::make_unique<OpenConfigurationDialog>(state_, prompts_);
+        list_ = dlg_->findChild<QListWidget*>("ListBox1");
+        ASSERT_NE(list_, nullptr);
+    }
+
+    void Show() {
+        dlg_->open();
+        QApplication::processEvents();
+    }
+
+    std::vector<std::string> ListedNames() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < list_->count(); ++i)
+            names.push_back(list_->item(i)->text().toStdString());
+        return names;
+    }
+
+    std::unique_ptr<OpenConfigurationDialog> dlg_;
+    QListWidget* list_ = nullptr;
+};
+
+TEST_F(OpenConfDialog, ListsTheFoldersInFileSystemOrder) {
+    for (const char* name : {"Beta", "alpha", "Gamma 3", "Ünïcode"}) MakeConfFolder(name);
+    std::ofstream(state_.ProjectsDir / "readme.txt") << "not a configuration";
+    MakeConfFolder("bad\\name");  // made outside the configurator; New refuses such names
+
+    std::vector<std::string> expected;
+    for (const auto& entry : fs::directory_iterator(state_.ProjectsDir)) {
+        const std::string name = platform::PathToUtf8(entry.path().filename());
+        if (entry.is_directory() && name != "bad\\name") expected.push_back(name);
+    }
+    Show();
+    EXPECT_EQ(dlg_->SL, expected);
+    EXPECT_EQ(ListedNames(), expected);
+    EXPECT_EQ(expected.size(), 4u);
+}
+
+struct Preselection {
+    const char* active;                   // nullptr: no configuration open
+    std::optional<std::string> selected;  // no value: the first listed folder
+};
+
+TEST_F(OpenConfDialog, PreselectsTheActiveConfigurationIgnoringLetterCase) {
+    for (const char* name : {"Plant North", "PRESS", "Ärger"}) MakeConfFolder(name);
+    const Preselection cases[] = {
+        {"Plant North", "Plant North"}, {"plant north", "Plant North"}, {"press", "PRESS"},
+        {"Deleted", std::nullopt},      {nullptr, std::nullopt},
+    };
+    for (const Preselection& c : cases) {
+        if (c.active) {
+            state_.OpenConfiguration(c.active);
+        } else {
+            state_.CloseConfiguration();
+        }
+        Show();
+        const std::string want = c.selected.value_or(dlg_->SL.at(0));
+        const std::string label = c.active ? c.active : "(none open)";
+        ASSERT_NE(list_->currentItem(), nullptr) << label;
+        EXPECT_EQ(list_->currentItem()->text().toStdString(), want) << label;
+        EXPECT_EQ(dlg_->Name_Conf, want) << label;
+        dlg_->reject();
+    }
+    // Only a to z are folded: other letters must match exactly.
+    EXPECT_GE(dlg_->FindConfiguration("Ärger"), 0);
+    EXPECT_EQ(dlg_->FindConfiguration("äRGER"), -1);
+    EXPECT_EQ(dlg_->FindConfiguration("ÄRGER"), dlg_->FindConfiguration("Ärger"));
+}
+
+TEST_F(OpenConfDialog, ChoosingAnotherItemAndOkReturnsItsName) {
+    for (const char* name : {"One", "Two"}) MakeConfFolder(name);
+    state_.OpenConfiguration("One");
+    Show();
+    const int other = dlg_->FindConfiguration("Two");
+    list_->setCurrentRow(other);
+    dlg_->findChild<QPushButton*>("Btn_OK")->click();
+    EXPECT_EQ(dlg_->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg_->Name_Conf, "Two");
+    EXPECT_EQ(state_.ActiveConfName, "One") << "the main window, not the dialog, opens it";
+}
+
+TEST_F(OpenConfDialog, EmptyListKeepsTheLastNameAndOkStillCloses) {
+    Show();  // the first showing of the run finds no folder
+    EXPECT_EQ(list_->count(), 0);
+    dlg_->findChild<QPushButton*>("Btn_OK")->click();
+    EXPECT_EQ(dlg_->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg_->Name_Conf, "");
+
+    MakeConfFolder("Only");
+    Show();
+    EXPECT_EQ(dlg_->Name_Conf, "Only");
+    dlg_->findChild<QPushButton*>("Btn_Cancel")->click();
+    EXPECT_EQ(dlg_->result(), QDialog::Rejected);
+
+    fs::remove_all(state_.ProjectsDir / "Only");
+    Show();
+    EXPECT_EQ(list_->count(), 0);
+    EXPECT_EQ(dlg_->Name_Conf, "Only") << "kept between showings";
+    dlg_->reject();
+}
+
+}  // namespace
+}  // namespace tessel

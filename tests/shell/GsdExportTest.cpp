@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "app/AppState.h"
+#include "outputs/GsdText.h"
+#include "platform/ActionGuard.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
+#include "platform/QtText.h"
+#include "shell/GsdExport.h"
+#include "support/TempDir.h"
+
+namespace tessel::outputs {
+namespace {
+
+using platform::Q;
+using tessel::testing::ReadFile;
+
+// An open configuration in a temporary folder, with the built-in texts.
+struct GsdFixture : ::testing::Test {
+    tessel::testing::TempDir dir;
+    AppState state;
+    platform::FakePrompts prompts;
+
+    GsdFixture() {
+        FillDefaultTexts(state.UiTexts);
+        state.ActiveConfDir = dir.path();
+        state.ParGenPath = dir / "ParGen.xml";
+        state.SdoPath = dir / "sdo.xml";
+        state.Maker.gsdCompany = "Fixture Company";
+    }
+    void WriteCounts(const std::string& nbIn, const std::string& nbOut) {
+        dir.Write("ParGen.xml", "<GeneralParameter><Profi_NB_IN>" + nbIn +
+                                    "</Profi_NB_IN><Profi_NB_OUT>" + nbOut +
+                                    "</Profi_NB_OUT></GeneralParameter>");
+    }
+    std::string Expected(std::int32_t nbOut, std::int32_t nbIn) const {
+        return GsdText({nbOut, nbIn}, state.Maker);
+    }
+};
+
+TEST_F(GsdFixture, WithoutParGenShowsTheMessageAndAsksNothing) {
+    prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / "out")));
+    Create_GSD(state, prompts, nullptr);
+    EXPECT_EQ(prompts.errors, std::vector<QString>{Q(state.T(155))});
+    EXPECT_TRUE(prompts.lastSaveFilter.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.gsd"));
+}
+
+TEST_F(GsdFixture, WritesTheChosenFileWithTheExtensionRule) {
+    WriteCounts("100", "244");
+    const std::pair<std::string, std::string> cases[] = {
+        {"gateway", "gateway.gsd"},
+        {"GATEWAY.GSD", "GATEWAY.GSD"},
+        {"gateway.gsd.bak", "gateway.gsd.bak.gsd"},
+    };
+    for (const auto& [chosen, written] : cases) {
+        prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / chosen)));
+        Create_GSD(state, prompts, nullptr);
+        EXPECT_EQ(ReadFile(dir / written), Expected(244, 100)) << chosen;
+    }
+    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(dir.path())));
+    EXPECT_EQ(prompts.lastSaveFilter, "Generic Station Description (*.gsd)");
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(prompts.questions.empty());
+}
+
+TEST_F(GsdFixture, CountsThatAreNotNumbersGiveZero) {
+    WriteCounts("abc", "");
+    prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / "zero.gsd")));
+    Create_GSD(state, prompts, nullptr);
+    EXPECT_EQ(ReadFile(dir / "zero.gsd"), Expected(0, 0));
+}
+
+TEST_F(GsdFixture, CancelWritesNothing) {
+    WriteCounts("8", "8");
+    Create_GSD(state, prompts, nullptr);  // no answer queued: the dialog is cancelled
+    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(dir.path())));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".gsd"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(GsdFixture, ExistingFileIsReplacedOnlyAfterYes) {
+    WriteCounts("10", "20");
+    const auto file = dir.Write("old.GSD", "old");
+    for (const bool answer : {false, true}) {
+        prompts.saveAnswers.push_back(Q(platform::PathToUtf8(file)));
+        prompts.confirmAnswers.push_back(answer);
+        Create_GSD(state, prompts, nullptr);
+        EXPECT_EQ(ReadFile(file), answer ? Expected(20, 10) : "old");
+    }
+    EXPECT_EQ(prompts.questions, (std::vector<QString>{Q(state.T(154)), Q(state.T(154))}));
+}
+
+TEST_F(GsdFixture, WriteFailureReachesTheErrorReport) {
+    WriteCounts("10", "20");
+    dir.Write("plain", "x");
+    const auto target = dir / "plain" / "gateway.gsd";  // its folder is a regular file
+    prompts.saveAnswers.push_back(Q(platform::PathToUtf8(target)));
+    EXPECT_FALSE(
+        platform::RunGuarded(prompts, nullptr, [&] { Create_GSD(state, prompts, nullptr); }));
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_TRUE(prompts.errors[0].contains(Q(platform::PathToUtf8(target))))
+        << prompts.errors[0].toStdString();
+}
+
+}  // namespace
+}  // namespace tessel::outputs

@@ -1,0 +1,355 @@
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "LoopbackHttpServer.h"
+#include "app/AppState.h"
+#include "localisation/UiTexts.h"
+#include "platform/Prompts.h"
+#include "shell/OptionsDialog.h"
+#include "support/TempDir.h"
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::WriteFile;
+
+// A 48 x 48 bitmap of one colour, so a test can tell which flag a slot shows.
+void WriteFlag(const fs::path& file, QColor colour) {
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+}
+
+bool Shown(const QWidget* w) {
+    return !w->isHidden();
+}
+
+// A mouse press and release at the widget's top left corner.
+void LeftClick(QWidget* w) {
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+class SoftOptions : public ::testing::Test {
+  protected:
+    SoftOptions() {
+        state.SetAppDir(tmp.path().toStdString());
+        FillDefaultTexts(state.UiTexts);
+    }
+
+    OptionsDialog& Dialog() {
+        if (!dialog) {
+            dialog = std::make_unique<OptionsDialog>(
+                state, prompts,
+                [this] {
+                    ++languageChanges;
+                    dialog->ApplyTexts();  // as the main window re-captions every window
+                },
+                [this](bool enabled) { timerSwitches.push_back(enabled); });
+        }
+        return *dialog;
+    }
+    template <typename W>
+    W* Find(const char* name) {
+        W* w = Dialog().findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString Text(const char* label) { return Find<QLabel>(label)->text(); }
+    void AddLanguages(int count) {
+        for (int i = 1; i <= count; ++i)
+            WriteFile(state.LanguageDir / ("Lang" + std::to_string(10 + i) + ".lng"), "");
+    }
+    int ShownSlots() {
+        int shown = 0;
+        for (int i = 1; i <= kLanguageSlots; ++i)
+            shown += Shown(Find<QLabel>(("L_L" + std::to_string(i)).c_str()));
+        return shown;
+    }
+
+    QTemporaryDir tmp;
+    AppState state;
+    platform::FakePrompts prompts;
+    int languageChanges = 0;
+    std::vector<bool> timerSwitches;
+    std::unique_ptr<OptionsDialog> dialog;
+};
+
+TEST_F(SoftOptions, LanguagePagesFollowFileCountAndPageButtons) {
+    struct Case {
+        int files;
+        std::vector<const char*> clicks;
+        const char* label;
+        bool prev, next;
+        int shownSlots;
+        const char* firstName;
+    } cases[] = {
+        {0, {}, "Page 1 / 0", false, true, 0, ""},
+        {0, {"Btn_Next"}, "Page 1 / 0", false, true, 0, ""},  // Next shown, does nothing
+        {6, {}, "Page 1 / 1", false, false, 6, "Lang11"},
+        {7, {}, "Page 1 / 2", false, true, 6, "Lang11"},
+        {7, {"Btn_Next"}, "Page 2 / 2", true, false, 1, "Lang17"},
+        {7, {"Btn_Next", "Btn_Next"}, "Page 2 / 2", true, false, 1, "Lang17"},
+        {7, {"Btn_Next", "Btn_Prev", "Btn_Prev"}, "Page 1 / 2", false, true, 6, "Lang11"},
+        {13, {"Btn_Next", "Btn_Next"}, "Page 3 / 3", true, false, 1, "Lang23"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.files) + " files, " + std::to_string(c.clicks.size()) +
+                     " clicks");
+        fs::remove_all(state.LanguageDir);
+        fs::create_directory(state.LanguageDir);
+        AddLanguages(c.files);
+        Dialog().FormShow();
+        for (const char* button : c.clicks) Dialog().Btn_NextClick(Find<QPushButton>(button));
+
+        EXPECT_EQ(Text("L_Page_Lang"), c.label);
+        EXPECT_EQ(Shown(Find<QPushButton>("Btn_Prev")), c.prev);
+        EXPECT_EQ(Shown(Find<QPushButton>("Btn_Next")), c.next);
+        EXPECT_EQ(ShownSlots(), c.shownSlots);
+        if (c.shownSlots > 0) {
+            EXPECT_EQ(Text("L_L1"), c.firstName);
+        }
+    }
+}
+
+TEST(LanguageList, RegularLngFilesOnlySortedIgnoringCase) {
+    QTemporaryDir tmp;
+    const fs::path dir = tmp.path().toStdString();
+    for (const char* name : {"Zulu.lng", "deutsch.lng", "English.lng", "alpha.lng", "Italiano.lng",
+                             "notes.txt", "Upper.LNG", "a:b.lng", ".lng", "English.lng.bak"})
+        WriteFile(dir / name, "");
+    WriteFile(dir / "Readonly.lng", "");
+    fs::permissions(dir / "Readonly.lng", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directory(dir / "Folder.lng");
+    fs::create_symlink(dir / "Folder.lng", dir / "LinkToFolder.lng");
+    fs::create_symlink(dir / "English.lng", dir / "Linked.lng");
+    fs::create_symlink(dir / "gone", dir / "Dangling.lng");
+    ASSERT_EQ(mkfifo((dir / "Pipe.lng").c_str(), 0600), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = (dir / "Socket.lng").string();
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    sockPath.copy(addr.sun_path, sockPath.size());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    EXPECT_EQ(ListLanguageFiles(dir),
+              (std::vector<std::string>{"alpha.lng", "deutsch.lng", "English.lng", "Italiano.lng",
+                                        "Linked.lng", "Readonly.lng", "Zulu.lng"}));
+    EXPECT_TRUE(ListLanguageFiles(dir / "missing").empty());
+    close(sock);
+}
+
+TEST_F(SoftOptions, SlotShowsOwnFlagElseDefaultFlagElseNone) {
+    WriteFile(state.LanguageDir / "Alpha.lng", "");
+    WriteFile(state.LanguageDir / "Beta.lng", "");
+    WriteFile(state.LanguageDir / "Gamma.lng", "");
+    WriteFlag(state.LanguageDir / "Alpha.bmp", Qt::red);
+    WriteFile(state.LanguageDir / "Gamma.bmp", "not a bitmap");
+    const auto colourOf = [this](const char* image) -> std::optional<QRgb> {
+        const QLabel* label = Find<QLabel>(image);
+        if (!Shown(label)) return std::nullopt;
+        return label->pixmap().toImage().pixel(0, 0);
+    };
+
+    Dialog().FormShow();
+    EXPECT_EQ(colourOf("I_L1"), QColor(Qt::red).rgb());
+    EXPECT_EQ(colourOf("I_L2"), std::nullopt);  // no flag of its own, no default flag
+    EXPECT_EQ(colourOf("I_L3"), std::nullopt);
+    EXPECT_TRUE(Shown(Find<QLabel>("L_L2")));  // the name stays, only the image goes
+
+    WriteFlag(state.LanguageDir / "DefaultFlag.bmp", Qt::blue);
+    Dialog().FormShow();
+    EXPECT_EQ(colourOf("I_L1"), QColor(Qt::red).rgb());
+    EXPECT_EQ(colourOf("I_L2"), QColor(Qt::blue).rgb());
+    EXPECT_EQ(colourOf("I_L3"), QColor(Qt::blue).rgb());  // an unreadable bitmap counts as none
+}
+
+// Choosing Deutsch from English, the answer to the question, then how the dialog is left.
+TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
+    struct Case {
+        bool yes;
+        bool ok;
+        bool clickFlag;  // the flag or the name: both choose
+        int changes;
+        const char* savedName;
+        const char* caption;
+        const char* selected;
+    } cases[] = {
+        {false, true, false, 0, "English", "Software Options", "Selected Language : English"},
+        {true, false, true, 1, "English", "Software-Optionen", "Gewählte Sprache : Deutsch"},
+        {true, true, false, 1, "Deutsch", "Software-Optionen", "Gewählte Sprache : Deutsch"},
+    };
+    WriteFile(state.LanguageDir / "Deutsch.lng",
+              "STR38 = Software-Optionen\r\nSTR42 = Gewählte Sprache : ¶\r\n");
+    WriteFile(state.LanguageDir / "English.lng", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.yes ? "Yes" : "No") + (c.ok ? ", OK" : ", Cancel"));
+        state.LanguageName = "English";
+        FillDefaultTexts(state.UiTexts);
+        Dialog().ApplyTexts();
+        languageChanges = 0;
+        prompts.questions.clear();
+        prompts.confirmAnswers = {c.yes};
+        Dialog().FormShow();
+
+        LeftClick(Find<QLabel>(c.clickFlag ? "I_L1" : "L_L1"));
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(prompts.questions[0],
+                  "Do you want to change the Language from English to Deutsch?");
+        EXPECT_EQ(state.LanguageName, "English");  // the setting changes only on OK
+        Find<QPushButton>(c.ok ? "Btn_OK" : "Btn_Cancel")->click();
+
+        EXPECT_EQ(Dialog().result(), c.ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(languageChanges, c.changes);
+        EXPECT_EQ(state.LanguageName, c.savedName);
+        EXPECT_EQ(state.T(38), c.caption);
+        EXPECT_EQ(Dialog().windowTitle(), c.caption);
+        EXPECT_EQ(Text("L_Sel_Lang"), c.selected);
+    }
+}
+
+TEST_F(SoftOptions, LanguageFileGoneSinceListingFallsBackToEnglish) {
+    WriteFile(state.LanguageDir / "Deutsch.lng", "STR38 = Software-Optionen\n");
+    state.LanguageName = "English";
+    Dialog().FormShow();
+    fs::remove(state.LanguageDir / "Deutsch.lng");
+    prompts.confirmAnswers = {true};
+
+    Dialog().LangClick(1);
+    Dialog().LangClick(2);  // an empty slot: nothing to choose, nothing asked
+
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(languageChanges, 1);
+    EXPECT_EQ(state.T(38), "Software Options");
+    EXPECT_EQ(Dialog().LanguageInUse(), "English");
+    EXPECT_EQ(Text("L_Sel_Lang"), "Selected Language : English");
+}
+
+// The saved flags as the dialog shows them, and what OK stores and switches.
+TEST_F(SoftOptions, ConnectionBoxesEnableTheUpdateChecks) {
+    struct Case {
+        bool internet, update;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.internet) + std::to_string(c.update));
+        state.InternetEnabled = c.internet;
+        state.UpdateCheckEnabled = c.update;
+        state.JumpFieldOnEnter = c.internet;
+        state.AutoSizeOnDoubleClick = c.update;
+        timerSwitches.clear();
+        Dialog().FormShow();
+
+        auto* update = Find<QCheckBox>("CB_Update");
+        EXPECT_EQ(update->isEnabled(), c.internet);
+        EXPECT_EQ(update->isChecked(), c.update);  // a disabled box keeps its tick
+        EXPECT_EQ(Find<QPushButton>("Btn_Check_Update")->isEnabled(), c.internet && c.update);
+
+        state.InternetEnabled = state.UpdateCheckEnabled = !c.internet;  // OK must overwrite
+        state.JumpFieldOnEnter = state.AutoSizeOnDoubleClick = !c.update;
+        Dialog().Btn_OKClick();
+        EXPECT_EQ(state.InternetEnabled, c.internet);
+        EXPECT_EQ(state.UpdateCheckEnabled, c.update);
+        EXPECT_EQ(state.JumpFieldOnEnter, c.internet);  // carried through the hidden page
+        EXPECT_EQ(state.AutoSizeOnDoubleClick, c.update);
+        EXPECT_EQ(timerSwitches, std::vector<bool>{c.internet && c.update});
+        EXPECT_EQ(Dialog().result(), QDialog::Accepted);
+    }
+}
+
+TEST_F(SoftOptions, TickingTheBoxesSwitchesTheManualCheck) {
+    Dialog().FormShow();
+    auto* internet = Find<QCheckBox>("CB_En_Con");
+    auto* update = Find<QCheckBox>("CB_Update");
+    auto* check = Find<QPushButton>("Btn_Check_Update");
+    const auto* tabs = Find<QTabWidget>("PC_Options");
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(Find<QWidget>("TS_Soft_Settings"))));
+    EXPECT_EQ(tabs->currentWidget(), Find<QWidget>("TS_Language"));
+
+    internet->click();
+    EXPECT_TRUE(update->isEnabled());
+    EXPECT_FALSE(check->isEnabled());
+    update->click();
+    EXPECT_TRUE(check->isEnabled());
+    internet->click();
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_TRUE(update->isChecked());
+    EXPECT_FALSE(check->isEnabled());
+}
+
+TEST_F(SoftOptions, ManualCheckShowsLinkOrNoUpdateText) {
+    state.Maker.webHost = "www.norvane.example";
+    std::optional<std::string> answer;
+    Dialog().SetHttpGet([&](const std::string&) { return answer; });
+    std::vector<QString> opened;
+    Dialog().SetUrlOpener([&](const QString& url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto* link = Find<QLabel>("LL_Check_Update");
+    struct Case {
+        std::optional<std::string> answer;
+        bool newer;
+    } cases[] = {
+        {"VER. 2.006", true}, {"VER. 2.005", false}, {std::nullopt, false}, {"VER. 2.007", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.value_or("(no answer)"));
+        Dialog().FormShow();
+        EXPECT_FALSE(Shown(link));
+        answer = c.answer;
+        Dialog().Btn_Check_UpdateClick();
+        EXPECT_TRUE(Shown(link));
+        EXPECT_EQ(link->textFormat(), c.newer ? Qt::RichText : Qt::PlainText);
+        EXPECT_EQ(link->text(), c.newer ? NewVersionAnchor(state, 52) : "No Update Available");
+    }
+
+    emit link->linkActivated(NewVersionLinkTarget(state));
+    emit link->linkActivated("http://elsewhere.example/");
+    EXPECT_EQ(opened, std::vector<QString>{NewVersionLinkTarget(state)});
+}
+
+TEST_F(SoftOptions, ManualCheckAgainstLoopbackServer) {
+    struct Case {
+        std::string response;
+        bool newer;
+    } cases[] = {{test::HttpResponse(200, "VER. 2.006"), true},
+                 {test::HttpResponse(500, "VER. 2.006"), false}};
+    for (const Case& c : cases) {
+        test::LoopbackHttpServer server(c.response);
+        state.Maker.webHost = server.HostPort();
+        Dialog().FormShow();
+        Dialog().Btn_Check_UpdateClick();
+        EXPECT_EQ(Text("LL_Check_Update"),
+                  c.newer ? NewVersionAnchor(state, 52) : "No Update Available");
+        EXPECT_EQ(server.Requests().size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace tessel
