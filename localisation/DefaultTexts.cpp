@@ -406,14 +406,34 @@ constexpr const char* kDefaultTexts[] = {
     // Communication settings dialog
     /* 367 */ "Read with Input Register",
 };
-static_assert(std::size(kDefaultTexts) == kUiTextCount);
+static_assert(std::size(kDefaultTexts) == kGivenTextCount);
+
+struct AddedText {
+    int index;
+    const char* text;
+};
+
+// Texts of the features added after the given ones, each feature in its own block of numbers.
+constexpr AddedText kAddedTexts[] = {
+    // Register map: CSV import and export, clipboard, undo, byte map, configuration check (369-399)
+
+    // Commissioning report (400-429)
+
+    // Window polish (430-449)
+
+    // Installation and serial-port access (450-469)
+
+    {kUiTextCount, nullptr},  // end mark, not a text
+};
 
 }  // namespace
 
 void FillDefaultTexts(UiTextTable& texts) {
-    texts.items.clear();
-    texts.items.reserve(std::size(kDefaultTexts));
-    for (const char* text : kDefaultTexts) texts.items.emplace_back(text);
+    texts.items.assign(kUiTextCount, std::string());
+    for (int i = 0; i < kGivenTextCount; ++i) texts.items[i] = kDefaultTexts[i];
+    for (const AddedText& added : kAddedTexts)
+        if (added.index >= kGivenTextCount && added.index < kUiTextCount)
+            texts.items[added.index] = added.text;
     texts.UiTextCount = kUiTextCount;
 }
 

@@ -6,8 +6,11 @@
 
 namespace tessel {
 
-// Number of UI texts; a language-file line whose index is not below it is ignored.
-inline constexpr int kUiTextCount = 368;
+// The texts the configurator was first given: 0 to 367. Later features add theirs after them.
+inline constexpr int kGivenTextCount = 368;
+// Room of the text table; a language-file line whose index is not below it is ignored. Numbers
+// between the given texts and this that no feature uses yet hold an empty text.
+inline constexpr int kUiTextCount = 470;
 
 // Every caption, hint and message of the configurator, addressed by a fixed index.
 struct UiTextTable {
@@ -18,7 +21,7 @@ struct UiTextTable {
     const std::string& operator[](int i) const;
 };
 
-// Clears the table and adds the 368 built-in English texts in index order.
+// Clears the table and fills it with the built-in English texts in index order.
 void FillDefaultTexts(UiTextTable& texts);
 
 // Applies the lines of one language file to the table. A file that cannot be read changes nothing.

@@ -8,8 +8,8 @@ namespace {
 TEST(DefaultTexts, TableHoldsEveryTextWithItsBlanks) {
     UiTextTable texts;
     FillDefaultTexts(texts);
-    ASSERT_EQ(texts.items.size(), 368u);
-    EXPECT_EQ(texts.UiTextCount, 368);
+    ASSERT_EQ(texts.items.size(), static_cast<std::size_t>(kUiTextCount));
+    EXPECT_EQ(texts.UiTextCount, kUiTextCount);
 
     const std::pair<int, const char*> samples[] = {
         {0, "Begin"},
@@ -39,10 +39,10 @@ TEST(DefaultTexts, RefillingRestoresTheTableAndOutOfRangeReadsAreEmpty) {
     texts.items[5] = "changed";
     texts.items.push_back("extra");
     FillDefaultTexts(texts);
-    EXPECT_EQ(texts.items.size(), 368u);
+    EXPECT_EQ(texts.items.size(), static_cast<std::size_t>(kUiTextCount));
     EXPECT_EQ(texts[5], "Step 5");
     EXPECT_EQ(texts[-1], "");
-    EXPECT_EQ(texts[368], "");
+    EXPECT_EQ(texts[kUiTextCount], "");
 }
 
 }  // namespace

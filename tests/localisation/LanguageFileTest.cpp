@@ -87,7 +87,7 @@ TEST(LanguageFile, EmptyMissingOrUnreadableFilesChangeNothing) {
         UiTextTable texts = defaults;
         LoadLanguageFile(texts, file);
         EXPECT_EQ(texts.items, defaults.items) << file;
-        EXPECT_EQ(texts.UiTextCount, 368);
+        EXPECT_EQ(texts.UiTextCount, kUiTextCount);
     }
 }
 
@@ -107,7 +107,7 @@ TEST(LanguageFile, BinaryNoiseLeavesAWholeTableOfValidText) {
         UiTextTable texts;
         FillDefaultTexts(texts);
         LoadLanguageFile(texts, dir.Write("noise.lng", prefix + Noise(1 << 20, 4810)));
-        ASSERT_EQ(texts.items.size(), 368u);
+        ASSERT_EQ(texts.items.size(), static_cast<std::size_t>(kUiTextCount));
         for (const auto& text : texts.items) EXPECT_TRUE(IsValidUtf8(text));
         if (prefix.size() != 2) {
             EXPECT_EQ(texts[7], "survived");  // the one readable line still counts

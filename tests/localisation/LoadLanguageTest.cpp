@@ -43,7 +43,7 @@ TEST(LoadLanguage, UsesTheNamedFileOrFallsBackToEnglish) {
         EXPECT_EQ(texts[3], c.entry3) << c.requested;
         // Everything the file does not name is back to the built-in English.
         EXPECT_EQ(texts[4], "Step 4") << c.requested;
-        EXPECT_EQ(texts.items.size(), 368u);
+        EXPECT_EQ(texts.items.size(), static_cast<std::size_t>(kUiTextCount));
     }
 }
 
@@ -57,7 +57,7 @@ TEST(LoadLanguage, WithoutAnyFileTheBuiltInTextsStay) {
         LoadLanguage(texts, dir, name);
         EXPECT_EQ(name, "English");
         EXPECT_EQ(texts.items, defaults.items);
-        EXPECT_EQ(texts.UiTextCount, 368);
+        EXPECT_EQ(texts.UiTextCount, kUiTextCount);
     }
 }
 

@@ -24,7 +24,11 @@ TEST(ShippedLanguages, EnglishFileReproducesTheBuiltInTexts) {
     EXPECT_EQ(texts.items, defaults.items);
 }
 
+// Every number that has a built-in text is named once in each file; numbers that no feature uses
+// yet are named nowhere.
 TEST(ShippedLanguages, EveryFileNamesEachEntryOnceAndNoTextLineIsSkipped) {
+    UiTextTable english;
+    FillDefaultTexts(english);
     for (const char* language : kLanguages) {
         const auto text = ReadLanguageText(kShipped / (std::string(language) + ".lng"));
         ASSERT_TRUE(text) << language;
@@ -43,7 +47,7 @@ TEST(ShippedLanguages, EveryFileNamesEachEntryOnceAndNoTextLineIsSkipped) {
             named.insert(entry->index);
         }
         for (int i = 0; i < kUiTextCount; ++i)
-            EXPECT_EQ(named.count(i), 1u) << language << ": entry " << i;
+            EXPECT_EQ(named.count(i), english[i].empty() ? 0u : 1u) << language << ": entry " << i;
     }
 }
 
@@ -60,7 +64,7 @@ TEST(ShippedLanguages, TranslationsKeepTheBlanksAtTheEnds) {
         LoadLanguage(texts, kShipped, name);
         ASSERT_EQ(name, language);
         for (int i = 0; i < kUiTextCount; ++i) {
-            EXPECT_FALSE(texts[i].empty()) << language << ": entry " << i;
+            EXPECT_EQ(texts[i].empty(), english[i].empty()) << language << ": entry " << i;
             EXPECT_EQ(blankAt(texts[i], true), blankAt(english[i], true)) << language << " " << i;
             EXPECT_EQ(blankAt(texts[i], false), blankAt(english[i], false)) << language << " " << i;
         }
