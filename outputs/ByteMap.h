@@ -1,0 +1,96 @@
+// The PROFIBUS byte map of a register map: which row and which half uses each byte.
+#pragma once
+// For each direction (the Modbus Read table fills the PROFIBUS input bytes, the Modbus Write
+// table the output bytes) the map lists, byte by byte, every register row whose high or low byte
+// lands there, and which register addresses occur in more than one row of the table. It only
+// describes the map: two rows on one byte are allowed (a master may read one byte twice on
+// purpose), so double use is something to show, never a reason to refuse.
+//
+// Typical use:
+//   const outputs::ByteMap map = outputs::BuildByteMap(sdoMap, byteIn, byteOut);
+//   for (int b = 0; b < map.read.ByteSlots(); ++b)
+//       switch (map.read.StateOf(b)) { case outputs::ByteState::UsedTwice: ... }
+//   summary: map.BytesUsedTwice(), map.RepeatedRegisters()
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "project/SdoFile.h"
+
+namespace tessel::outputs {
+
+// Which half of a 16-bit register a byte carries.
+enum class ByteHalf { High, Low };
+
+// One use of a byte: the table row (counted from 1) and the half of its register.
+struct ByteUse {
+    int row = 0;
+    ByteHalf half = ByteHalf::High;
+    bool operator==(const ByteUse&) const = default;
+};
+
+// How a byte is used, for colouring: not at all, by one row's high or low byte, or more than
+// once (two rows, or one row whose high and low byte are the same byte).
+enum class ByteState { Free, High, Low, UsedTwice };
+
+// A register address that more than one row of the same table holds.
+struct RepeatedRegister {
+    std::int32_t address = 0;
+    std::vector<int> rows;  // table rows from 1, ascending
+    bool operator==(const RepeatedRegister&) const = default;
+};
+
+// One register row as the map reads it: its table row number and the texts of its register
+// address, high byte and low byte cells. Only texts that the configurator's integer conversion
+// accepts count; a byte address outside 0..byte count, or a register address outside 0..65535,
+// is not placed (the range checks report those).
+struct MapRow {
+    int row = 0;
+    std::string address, high, low;
+};
+
+// The rows of one sdo.xml section numbered as the table shows them: position + 1.
+std::vector<MapRow> NumberedRows(const std::vector<project::SdoRow>& rows);
+
+// The largest byte count a map covers; a count above it (from a damaged ParGen.xml) is cut here.
+inline constexpr std::int32_t kMaxMapByteCount = 65535;
+
+// The byte map of one direction: bytes 0 to the byte count, both inclusive, as the tables bound
+// the PROFIBUS columns.
+class DirectionByteMap {
+  public:
+    // Number of bytes shown: byteCount + 1 (0 for a negative count).
+    int ByteSlots() const { return static_cast<int>(uses_.size()); }
+    // The uses of byte `byte` in row order, high before low within a row; empty outside the map.
+    const std::vector<ByteUse>& UsesOf(int byte) const;
+    ByteState StateOf(int byte) const;
+    // Bytes with more than one use.
+    int BytesUsedTwice() const;
+    // Register addresses in more than one row, ascending by address.
+    const std::vector<RepeatedRegister>& RepeatedRegisters() const { return repeated_; }
+
+  private:
+    friend DirectionByteMap BuildDirectionMap(const std::vector<MapRow>& rows,
+                                              std::int32_t byteCount);
+    std::vector<std::vector<ByteUse>> uses_;
+    std::vector<RepeatedRegister> repeated_;
+};
+
+// Builds one direction from its rows (any order; uses come out sorted by row).
+DirectionByteMap BuildDirectionMap(const std::vector<MapRow>& rows, std::int32_t byteCount);
+
+// Both directions: `read` for the Modbus Read table (ProfiBUS_IN, bound Profi_NB_IN), `write`
+// for the Modbus Write table (ProfiBUS_OUT, bound Profi_NB_OUT).
+struct ByteMap {
+    DirectionByteMap read, write;
+    // Sums over both directions, what the one-line summary under the tables counts.
+    int BytesUsedTwice() const { return read.BytesUsedTwice() + write.BytesUsedTwice(); }
+    int RepeatedRegisters() const {
+        return static_cast<int>(read.RepeatedRegisters().size() + write.RepeatedRegisters().size());
+    }
+};
+
+// The map of an sdo.xml map, rows numbered by their position in each section.
+ByteMap BuildByteMap(const project::SdoMap& map, std::int32_t byteIn, std::int32_t byteOut);
+
+}  // namespace tessel::outputs
