@@ -126,11 +126,13 @@ void WriteParameterTexts(Lines& out) {
 
 void WriteDpKeywords(Lines& out) {
     Section(out, "General DP Keywords", 86);
-    out.Add({"", "GSD_Revision = 5", "Vendor_Name = \"Norvane\"", "Model_Name = \"GX4810\"",
-             "Revision = \"1.00\"", "Ident_Number = 0xAFF4", "Protocol_Ident = 0",
-             "Station_Type = 0", "FMS_supp = 0", "Hardware_Release = \"V1.00\"",
-             "Software_Release = \"V1.00\"", "Redundancy = 0", "Repeater_Ctrl_Sig = 2",
-             "24V_Pins = 0", "", ""});
+    out.Add({"", "GSD_Revision = 5"});
+    out.Add("Vendor_Name = \"" + std::string(kGsdVendorName) + "\"");
+    out.Add("Model_Name = \"" + std::string(kGsdModelName) + "\"");
+    out.Add({"Revision = \"1.00\"", "Ident_Number = " + std::string(kGsdIdentNumber),
+             "Protocol_Ident = 0", "Station_Type = 0", "FMS_supp = 0",
+             "Hardware_Release = \"V1.00\"", "Software_Release = \"V1.00\"", "Redundancy = 0",
+             "Repeater_Ctrl_Sig = 2", "24V_Pins = 0", "", ""});
     Section(out, "Supported baudrates", 79);
     out.Add({"", "9.6_supp = 1", "19.2_supp = 1", "45.45_supp = 1", "93.75_supp = 1",
              "187.5_supp = 1", "500_supp = 1", "1.5M_supp = 1", "3M_supp = 1", "6M_supp = 1",
@@ -167,16 +169,26 @@ void WriteSlaveValues(Lines& out, const GsdCounts& counts, std::int64_t modules)
 }
 
 // The modules of one kind: full modules of 64 bytes, the last one taking the rest.
-void WriteModules(Lines& out, const char* kind, int idByte, std::int32_t bytes,
-                  std::int64_t firstNumber) {
+void AddModules(std::vector<GsdModule>& modules, bool masterInput, std::int32_t bytes,
+                std::int64_t firstNumber) {
     const std::int64_t count = ModuleCount(bytes);
+    const char* kind = masterInput ? "DI" : "DO";
+    const int idByte = masterInput ? 0x42 : 0x82;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::int64_t number = firstNumber + i;
         const std::int64_t length = i + 1 < count ? kModuleBytes : bytes - kModuleBytes * i;
         const std::string n = std::to_string(number);
-        out.Add("Module=\"" + std::string(kind) + "  (PORT" + n + ")    \" " + Hex(idByte) + "," +
-                Hex(length - 1) + "," + Hex(0) + "," + Hex(number));
-        out.Add(n);
+        modules.push_back({number, masterInput, length,
+                           "Module=\"" + std::string(kind) + "  (PORT" + n + ")    \" " +
+                               Hex(idByte) + "," + Hex(length - 1) + "," + Hex(0) + "," +
+                               Hex(number)});
+    }
+}
+
+void WriteModules(Lines& out, const std::vector<GsdModule>& modules) {
+    for (const GsdModule& module : modules) {
+        out.Add(module.line);
+        out.Add(std::to_string(module.number));
         out.Add("EndModule");
     }
 }
@@ -250,6 +262,13 @@ std::optional<GsdCounts> ReadGsdCounts(const std::filesystem::path& parGenPath) 
     return GsdCounts{reader->IntOr("Profi_NB_OUT", 0), reader->IntOr("Profi_NB_IN", 0)};
 }
 
+std::vector<GsdModule> GsdModules(const GsdCounts& counts) {
+    std::vector<GsdModule> modules;
+    AddModules(modules, true, counts.nbOut, 1);
+    AddModules(modules, false, counts.nbIn, ModuleCount(counts.nbOut) + 1);
+    return modules;
+}
+
 std::string GsdText(const GsdCounts& counts, const platform::MakerSettings& maker) {
     const std::int64_t inputs = ModuleCount(counts.nbOut);
     const std::int64_t outputs = ModuleCount(counts.nbIn);
@@ -263,8 +282,7 @@ std::string GsdText(const GsdCounts& counts, const platform::MakerSettings& make
     WriteParameterTexts(out);
     WriteDpKeywords(out);
     WriteSlaveValues(out, counts, inputs + outputs);
-    WriteModules(out, "DI", 0x42, counts.nbOut, 1);
-    WriteModules(out, "DO", 0x82, counts.nbIn, inputs + 1);
+    WriteModules(out, GsdModules(counts));
     WriteSlots(out, inputs + outputs);
     return out.Take();
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/MakerSettings.h"
 
@@ -25,6 +26,23 @@ std::optional<GsdCounts> ReadGsdCounts(const std::filesystem::path& parGenPath);
 // Every module of the file carries its number in one identifier byte, so a file declares at
 // most this many modules.
 inline constexpr std::int64_t kMaxGsdModules = 255;
+
+// What the master's engineering tool knows the gateway by.
+inline constexpr const char* kGsdVendorName = "Norvane";
+inline constexpr const char* kGsdModelName = "GX4810";
+inline constexpr const char* kGsdIdentNumber = "0xAFF4";
+
+// One module of the file's module list: the master's inputs (the gateway's Profi_NB_OUT bytes)
+// first, then its outputs, numbered from 1.
+struct GsdModule {
+    std::int64_t number = 0;
+    bool masterInput = true;
+    std::int64_t length = 0;  // bytes, 1 to 64
+    std::string line;         // the Module= line as the file carries it
+};
+
+// The module list for the counts, in file order (no limit on the count here).
+std::vector<GsdModule> GsdModules(const GsdCounts& counts);
 
 // Counts too large for one GSD file.
 class GsdError : public std::runtime_error {
