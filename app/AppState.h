@@ -46,8 +46,8 @@ struct AppState {
     // Sets AppDir and the three folders beside it, creating those that are missing (silently).
     void SetAppDir(const std::filesystem::path& appDir);
 
-    // UiTexts[i] as a QString-ready UTF-8 text.
-    const std::string& T(int i) const { return UiTexts[i]; }
+    // One text of the table, UTF-8.
+    const std::string& T(Text text) const { return UiTexts[text]; }
 };
 
 }  // namespace tessel

@@ -115,29 +115,30 @@ void EthernetUpdateDialog::BuildPage2() {
 }
 
 void EthernetUpdateDialog::ApplyTexts() {
-    auto t = [this](int i) { return platform::Q(state_.T(i)); };
-    setWindowTitle(t(57));
-    frame_.title.L_SW_Desc->setText(t(57));
-    L_Ping->setText(t(59));
-    Btn_Ping->setText(t(60));
-    frame_.Btn_Cancel->setText(t(61));
-    frame_.Btn_Next->setText(t(62));
-    page2_.L_Options->setText(t(63));
-    page2_.CB_Firmware->setText(t(64));
-    page2_.CB_Read_Firm->setText(t(65));
-    page2_.CB_Conf->setText(t(66));
-    page2_.CB_Read_Conf->setText(t(67));
-    page2_.Btn_Update->setText(t(68));
-    for (std::size_t i = 0; i < E_IP_.size(); ++i)
-        E_IP_[i]->setToolTip(t(341 + static_cast<int>(i)));
-    Btn_Ping->setToolTip(t(345));
-    frame_.Btn_Cancel->setToolTip(t(346));
-    frame_.Btn_Next->setToolTip(t(347));
-    page2_.CB_Firmware->setToolTip(t(348));
-    page2_.CB_Read_Firm->setToolTip(t(349));
-    page2_.CB_Conf->setToolTip(t(350));
-    page2_.CB_Read_Conf->setToolTip(t(351));
-    page2_.Btn_Update->setToolTip(t(352));
+    auto t = [this](Text text) { return platform::Q(state_.T(text)); };
+    setWindowTitle(t(Text::EthernetTitle));
+    frame_.title.L_SW_Desc->setText(t(Text::EthernetTitle));
+    L_Ping->setText(t(Text::EthernetCheckLabel));
+    Btn_Ping->setText(t(Text::PingButton));
+    frame_.Btn_Cancel->setText(t(Text::EthernetCancel));
+    frame_.Btn_Next->setText(t(Text::EthernetNext));
+    page2_.L_Options->setText(t(Text::EthernetOptions));
+    page2_.CB_Firmware->setText(t(Text::EthernetFirmware));
+    page2_.CB_Read_Firm->setText(t(Text::EthernetReadFirmware));
+    page2_.CB_Conf->setText(t(Text::EthernetConfiguration));
+    page2_.CB_Read_Conf->setText(t(Text::EthernetReadConfiguration));
+    page2_.Btn_Update->setText(t(Text::EthernetExecute));
+    static constexpr Text kOctetHints[] = {Text::EthernetOctet1Hint, Text::EthernetOctet2Hint,
+                                           Text::EthernetOctet3Hint, Text::EthernetOctet4Hint};
+    for (std::size_t i = 0; i < E_IP_.size(); ++i) E_IP_[i]->setToolTip(t(kOctetHints[i]));
+    Btn_Ping->setToolTip(t(Text::PingHint));
+    frame_.Btn_Cancel->setToolTip(t(Text::EthernetCancelHint));
+    frame_.Btn_Next->setToolTip(t(Text::EthernetNextHint));
+    page2_.CB_Firmware->setToolTip(t(Text::EthernetFirmwareHint));
+    page2_.CB_Read_Firm->setToolTip(t(Text::EthernetReadFirmwareHint));
+    page2_.CB_Conf->setToolTip(t(Text::EthernetConfigurationHint));
+    page2_.CB_Read_Conf->setToolTip(t(Text::EthernetReadConfigurationHint));
+    page2_.Btn_Update->setToolTip(t(Text::EthernetExecuteHint));
 }
 
 void EthernetUpdateDialog::showEvent(QShowEvent* event) {
@@ -153,7 +154,8 @@ void EthernetUpdateDialog::FormShow() {
         Valid_IP(state_.LastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
         for (std::size_t i = 0; i < parts.size(); ++i) E_IP_[i]->setText(platform::Q(parts[i]));
     }
-    L_IP_Address->setText(platform::Q(state_.T(58)) + QStringLiteral(" GX4810"));
+    L_IP_Address->setText(platform::Q(state_.T(Text::EthernetAddressLabel)) +
+                          QStringLiteral(" GX4810"));
     Esegui_Ping = false;
 }
 
@@ -232,7 +234,7 @@ void EthernetUpdateDialog::PingUntilAnswered(const std::string& host) {
     } while (answered < kPingAnswersNeeded && clock_.now() - started <= kPingBound);
 }
 
-void EthernetUpdateDialog::ShowPingResult(int text, const QColor& colour) {
+void EthernetUpdateDialog::ShowPingResult(Text text, const QColor& colour) {
     QPalette pal = LPing->palette();
     pal.setColor(QPalette::WindowText, colour);
     LPing->setPalette(pal);
@@ -247,18 +249,18 @@ void EthernetUpdateDialog::LbButton1Click() {
         PingUntilAnswered(platform::S(AddressText()));
         Esegui_Ping = ping_ == 1;
         if (Esegui_Ping)
-            ShowPingResult(69, kFoundColour);
+            ShowPingResult(Text::DeviceFound, kFoundColour);
         else
-            ShowPingResult(70, kNotFoundColour);
+            ShowPingResult(Text::DeviceNotFound, kNotFoundColour);
     } catch (...) {
         Esegui_Ping = false;
-        ShowPingResult(71, kNotFoundColour);
+        ShowPingResult(Text::CheckIpAddress, kNotFoundColour);
     }
 }
 
 void EthernetUpdateDialog::LbButton2Click() {
     if (!Esegui_Ping) {
-        prompts_.Error(this, platform::Q(state_.T(72)));
+        prompts_.Error(this, platform::Q(state_.T(Text::DeviceNotInNetwork)));
         return;
     }
     ShowPage2();

@@ -14,6 +14,7 @@
 
 #include "device_update/UpdateFrame.h"
 #include "device_update/UpdateParts.h"
+#include "localisation/TextNames.h"
 #include "platform/IcmpEcho.h"
 #include "platform/StartProgram.h"
 
@@ -96,7 +97,7 @@ class EthernetUpdateDialog : public QDialog {
     void ShowPage1();
     void ShowPage2();
     void PingUntilAnswered(const std::string& host);
-    void ShowPingResult(int text, const QColor& colour);
+    void ShowPingResult(Text text, const QColor& colour);
     bool DotMovesOn(const QString& typed, QLineEdit* next);
 
     AppState& state_;

@@ -1,6 +1,8 @@
 // Update over RS232: picks the port and the parts, then starts Ser_4810_Update and waits for it.
 #include "device_update/SerialUpdateDialog.h"
 
+#include <iterator>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -59,28 +61,31 @@ void SerialUpdateDialog::BuildPage2() {
 }
 
 void SerialUpdateDialog::ApplyTexts() {
-    auto t = [this](int i) { return platform::Q(state_.T(i)); };
-    setWindowTitle(t(73));
-    frame_.title.L_SW_Desc->setText(t(74));
-    for (std::size_t i = 0; i < L_Steps_.size(); ++i)
-        L_Steps_[i]->setText(t(75 + static_cast<int>(i)));
-    Btn_COM_List->setToolTip(t(80));
-    page2_.L_Options->setText(t(81));
-    page2_.CB_Firmware->setText(t(82));
-    page2_.CB_Read_Firm->setText(t(83));
-    page2_.CB_Conf->setText(t(84));
-    page2_.CB_Read_Conf->setText(t(85));
-    frame_.Btn_Cancel->setText(t(86));
-    frame_.Btn_Next->setText(t(87));
-    page2_.Btn_Update->setText(t(88));
-    CB_Com->setToolTip(t(333));
-    frame_.Btn_Cancel->setToolTip(t(334));
-    frame_.Btn_Next->setToolTip(t(335));
-    page2_.CB_Firmware->setToolTip(t(336));
-    page2_.CB_Read_Firm->setToolTip(t(337));
-    page2_.CB_Conf->setToolTip(t(338));
-    page2_.CB_Read_Conf->setToolTip(t(339));
-    page2_.Btn_Update->setToolTip(t(340));
+    auto t = [this](Text text) { return platform::Q(state_.T(text)); };
+    setWindowTitle(t(Text::SerialTitle));
+    frame_.title.L_SW_Desc->setText(t(Text::SerialDescription));
+    static constexpr Text kSteps[] = {Text::SerialStepsIntro, Text::SerialStepTurnOff,
+                                      Text::SerialStepBootMode, Text::SerialStepSelectPort,
+                                      Text::SerialStepTurnOn};
+    static_assert(std::size(kSteps) == std::tuple_size_v<decltype(L_Steps_)>);
+    for (std::size_t i = 0; i < L_Steps_.size(); ++i) L_Steps_[i]->setText(t(kSteps[i]));
+    Btn_COM_List->setToolTip(t(Text::RefreshPortsHint));
+    page2_.L_Options->setText(t(Text::SerialOptions));
+    page2_.CB_Firmware->setText(t(Text::SerialFirmware));
+    page2_.CB_Read_Firm->setText(t(Text::SerialReadFirmware));
+    page2_.CB_Conf->setText(t(Text::SerialConfiguration));
+    page2_.CB_Read_Conf->setText(t(Text::SerialReadConfiguration));
+    frame_.Btn_Cancel->setText(t(Text::SerialCancel));
+    frame_.Btn_Next->setText(t(Text::SerialNext));
+    page2_.Btn_Update->setText(t(Text::SerialExecute));
+    CB_Com->setToolTip(t(Text::PortListHint));
+    frame_.Btn_Cancel->setToolTip(t(Text::SerialCancelHint));
+    frame_.Btn_Next->setToolTip(t(Text::SerialNextHint));
+    page2_.CB_Firmware->setToolTip(t(Text::SerialFirmwareHint));
+    page2_.CB_Read_Firm->setToolTip(t(Text::SerialReadFirmwareHint));
+    page2_.CB_Conf->setToolTip(t(Text::SerialConfigurationHint));
+    page2_.CB_Read_Conf->setToolTip(t(Text::SerialReadConfigurationHint));
+    page2_.Btn_Update->setToolTip(t(Text::SerialExecuteHint));
 }
 
 void SerialUpdateDialog::showEvent(QShowEvent* event) {
@@ -125,7 +130,7 @@ void SerialUpdateDialog::ShowPage2() {
 
 void SerialUpdateDialog::Btn_NextClick() {
     if (CB_Com->currentIndex() < 0 || CB_Com->currentText().isEmpty()) {
-        prompts_.Error(this, platform::Q(state_.T(89)));
+        prompts_.Error(this, platform::Q(state_.T(Text::SelectComPort)));
         return;
     }
     ShowPage2();

@@ -63,51 +63,57 @@ void CommSettingsDialog::ConnectChangeTracking() {
 }
 
 void CommSettingsDialog::ApplyTexts() {
-    setWindowTitle(Q(state_.T(90)));
-    L_SW_Desc->setText(Q(state_.T(91)));
+    setWindowTitle(Q(state_.T(Text::CommTitle)));
+    L_SW_Desc->setText(Q(state_.T(Text::CommDescription)));
 
-    GB_select_Device->setTitle(Q(state_.T(94)));
+    GB_select_Device->setTitle(Q(state_.T(Text::SelectDeviceBox)));
     // Rebuilt with the new texts; the next showing selects the stored generation again.
     CB_Select_Device->clear();
-    CB_Select_Device->addItems({Q(state_.T(95)), Q(state_.T(96))});
+    CB_Select_Device->addItems(
+        {Q(state_.T(Text::DeviceGeneration0)), Q(state_.T(Text::DeviceGeneration1))});
     CB_Select_Device->setCurrentIndex(0);
-    CB_Select_Device->setToolTip(Q(state_.T(194)));
+    CB_Select_Device->setToolTip(Q(state_.T(Text::SelectDeviceHint)));
 
-    GB_PROFIBUS_Slave->setTitle(Q(state_.T(97)));
-    L_ID_Device->setText(Q(state_.T(98)));
-    E_ID_DEV_PROFI_Slave->setToolTip(Q(state_.T(195)));
-    L_Baudrate->setText(Q(state_.T(99)));
-    CB_Baud_PROFI_Slave->setToolTip(Q(state_.T(196)));
-    L_Byte_IN->setText(Q(state_.T(100)));
-    E_B_IN_PROFI_Slave->setToolTip(Q(state_.T(197)));
-    L_Byte_OUT->setText(Q(state_.T(101)));
-    E_B_OUT_PROFI_Slave->setToolTip(Q(state_.T(198)));
+    GB_PROFIBUS_Slave->setTitle(Q(state_.T(Text::ProfibusSlaveBox)));
+    L_ID_Device->setText(Q(state_.T(Text::ProfibusIdLabel)));
+    E_ID_DEV_PROFI_Slave->setToolTip(Q(state_.T(Text::ProfibusIdHint)));
+    L_Baudrate->setText(Q(state_.T(Text::BaudrateLabel)));
+    CB_Baud_PROFI_Slave->setToolTip(Q(state_.T(Text::BaudrateHint)));
+    L_Byte_IN->setText(Q(state_.T(Text::BytesInLabel)));
+    E_B_IN_PROFI_Slave->setToolTip(Q(state_.T(Text::BytesInHint)));
+    L_Byte_OUT->setText(Q(state_.T(Text::BytesOutLabel)));
+    E_B_OUT_PROFI_Slave->setToolTip(Q(state_.T(Text::BytesOutHint)));
 
-    GB_Modbus_TCP_Slave->setTitle(Q(state_.T(102)));
-    L_IP_Address->setText(Q(state_.T(103)));
-    L_Subnet_Mask->setText(Q(state_.T(104)));
-    CB_ModTCPs_EN_GAT->setText(Q(state_.T(105)));
-    CB_ModTCPs_EN_GAT->setToolTip(Q(state_.T(207)));
+    GB_Modbus_TCP_Slave->setTitle(Q(state_.T(Text::ModbusTcpSlaveBox)));
+    L_IP_Address->setText(Q(state_.T(Text::IpAddressLabel)));
+    L_Subnet_Mask->setText(Q(state_.T(Text::SubnetMaskLabel)));
+    CB_ModTCPs_EN_GAT->setText(Q(state_.T(Text::GatewayCheck)));
+    CB_ModTCPs_EN_GAT->setToolTip(Q(state_.T(Text::GatewayHint)));
+    static constexpr Text kIpHints[4] = {Text::IpOctet1Hint, Text::IpOctet2Hint, Text::IpOctet3Hint,
+                                         Text::IpOctet4Hint};
+    static constexpr Text kMaskHints[4] = {Text::MaskOctet1Hint, Text::MaskOctet2Hint,
+                                           Text::MaskOctet3Hint, Text::MaskOctet4Hint};
+    static constexpr Text kGatewayHints[4] = {Text::GatewayOctet1Hint, Text::GatewayOctet2Hint,
+                                              Text::GatewayOctet3Hint, Text::GatewayOctet4Hint};
     for (std::size_t i = 0; i < 4; ++i) {
-        const int n = static_cast<int>(i);
-        E_IP[i]->setToolTip(Q(state_.T(199 + n)));
-        E_SM[i]->setToolTip(Q(state_.T(203 + n)));
-        E_GAT[i]->setToolTip(Q(state_.T(208 + n)));
+        E_IP[i]->setToolTip(Q(state_.T(kIpHints[i])));
+        E_SM[i]->setToolTip(Q(state_.T(kMaskHints[i])));
+        E_GAT[i]->setToolTip(Q(state_.T(kGatewayHints[i])));
     }
-    L_Port->setText(Q(state_.T(106)));
-    E_PORT->setToolTip(Q(state_.T(212)));
-    CB_ModTCPs_Write_Regs_in_Read->setText(Q(state_.T(107)));
-    CB_ModTCPs_Write_Regs_in_Read->setToolTip(Q(state_.T(213)));
-    CB_ModTCPs_Read_Input_Reg->setText(Q(state_.T(367)));
+    L_Port->setText(Q(state_.T(Text::PortLabel)));
+    E_PORT->setToolTip(Q(state_.T(Text::PortHint)));
+    CB_ModTCPs_Write_Regs_in_Read->setText(Q(state_.T(Text::WriteRegsReadableCheck)));
+    CB_ModTCPs_Write_Regs_in_Read->setToolTip(Q(state_.T(Text::WriteRegsReadableHint)));
+    CB_ModTCPs_Read_Input_Reg->setText(Q(state_.T(Text::ReadWithInputRegsCheck)));
 
     for (Section& section : sections_) {
-        section.collapse->setToolTip(Q(state_.T(108)));
-        section.expand->setToolTip(Q(state_.T(109)));
+        section.collapse->setToolTip(Q(state_.T(Text::CollapseHint)));
+        section.expand->setToolTip(Q(state_.T(Text::ExpandHint)));
     }
-    Btn_OK->setText(Q(state_.T(92)));
-    Btn_OK->setToolTip(Q(state_.T(233)));
-    Btn_Cancel->setText(Q(state_.T(93)));
-    Btn_Cancel->setToolTip(Q(state_.T(234)));
+    Btn_OK->setText(Q(state_.T(Text::CommOk)));
+    Btn_OK->setToolTip(Q(state_.T(Text::CommOkHint)));
+    Btn_Cancel->setText(Q(state_.T(Text::CommCancel)));
+    Btn_Cancel->setToolTip(Q(state_.T(Text::CommCancelHint)));
 }
 
 // ---- showing -------------------------------------------------------------------------------
@@ -275,7 +281,7 @@ void CommSettingsDialog::Btn_OKClick() {
 }
 
 void CommSettingsDialog::Btn_CancelClick() {
-    if (Is_Change && !prompts_.Confirm(this, Q(state_.T(126)))) return;
+    if (Is_Change && !prompts_.Confirm(this, Q(state_.T(Text::DropChangesQuestion)))) return;
     reject();
 }
 

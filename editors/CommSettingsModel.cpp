@@ -14,28 +14,31 @@ using project::ParGenFields;
 struct RangeCheck {
     std::string ParGenFields::*field;
     std::int32_t min, max;
-    int message;  // UiTexts index
+    Text message;
 };
 
 // The octet checks of address and mask, then (only with the gateway on) the gateway octets.
 constexpr RangeCheck kAddressChecks[] = {
-    {&ParGenFields::TCP_IP_1, 0, 255, 110}, {&ParGenFields::TCP_IP_2, 0, 255, 111},
-    {&ParGenFields::TCP_IP_3, 0, 255, 112}, {&ParGenFields::TCP_IP_4, 0, 255, 113},
-    {&ParGenFields::TCP_SM_1, 0, 255, 114}, {&ParGenFields::TCP_SM_2, 0, 255, 115},
-    {&ParGenFields::TCP_SM_3, 0, 255, 116}, {&ParGenFields::TCP_SM_4, 0, 255, 117},
+    {&ParGenFields::TCP_IP_1, 0, 255, Text::IpOctet1Invalid},
+    {&ParGenFields::TCP_IP_2, 0, 255, Text::IpOctet2Invalid},
+    {&ParGenFields::TCP_IP_3, 0, 255, Text::IpOctet3Invalid},
+    {&ParGenFields::TCP_IP_4, 0, 255, Text::IpOctet4Invalid},
+    {&ParGenFields::TCP_SM_1, 0, 255, Text::MaskOctet1Invalid},
+    {&ParGenFields::TCP_SM_2, 0, 255, Text::MaskOctet2Invalid},
+    {&ParGenFields::TCP_SM_3, 0, 255, Text::MaskOctet3Invalid},
+    {&ParGenFields::TCP_SM_4, 0, 255, Text::MaskOctet4Invalid},
 };
 constexpr RangeCheck kGatewayChecks[] = {
-    {&ParGenFields::TCP_GA_1, 0, 255, 118},
-    {&ParGenFields::TCP_GA_2, 0, 255, 119},
-    {&ParGenFields::TCP_GA_3, 0, 255, 120},
-    {&ParGenFields::TCP_GA_4, 0, 255, 121},
+    {&ParGenFields::TCP_GA_1, 0, 255, Text::GatewayOctet1Invalid},
+    {&ParGenFields::TCP_GA_2, 0, 255, Text::GatewayOctet2Invalid},
+    {&ParGenFields::TCP_GA_3, 0, 255, Text::GatewayOctet3Invalid},
+    {&ParGenFields::TCP_GA_4, 0, 255, Text::GatewayOctet4Invalid},
 };
-constexpr int kPortMessage = 122;
 constexpr std::int32_t kReservedPort = 10000;  // taken by the gateway itself
 constexpr RangeCheck kProfibusChecks[] = {
-    {&ParGenFields::Profi_ID, 1, 125, 123},
-    {&ParGenFields::Profi_NB_IN, 0, 244, 124},
-    {&ParGenFields::Profi_NB_OUT, 0, 244, 125},
+    {&ParGenFields::Profi_ID, 1, 125, Text::ProfibusIdInvalid},
+    {&ParGenFields::Profi_NB_IN, 0, 244, Text::BytesInInvalid},
+    {&ParGenFields::Profi_NB_OUT, 0, 244, Text::BytesOutInvalid},
 };
 
 // The field as a number; text that is not an integer counts as -1, below every range.
@@ -44,7 +47,7 @@ std::int32_t NumberOf(const std::string& text) {
 }
 
 template <std::size_t N>
-std::optional<int> FirstFailure(const ParGenFields& f, const RangeCheck (&checks)[N]) {
+std::optional<Text> FirstFailure(const ParGenFields& f, const RangeCheck (&checks)[N]) {
     for (const RangeCheck& check : checks) {
         const std::int32_t n = NumberOf(f.*check.field);
         if (n < check.min || n > check.max) return check.message;
@@ -104,14 +107,14 @@ project::ParGenFields FieldsToSave(const CommSettingsValues& values) {
     return f;
 }
 
-std::optional<int> FirstInvalidField(const CommSettingsValues& values) {
+std::optional<Text> FirstInvalidField(const CommSettingsValues& values) {
     const ParGenFields& f = values.texts;
     if (auto failed = FirstFailure(f, kAddressChecks)) return failed;
     if (values.gatewayOn) {
         if (auto failed = FirstFailure(f, kGatewayChecks)) return failed;
     }
     const std::int32_t port = NumberOf(f.TCP_PORT);
-    if (port < 0 || port > 65535 || port == kReservedPort) return kPortMessage;
+    if (port < 0 || port > 65535 || port == kReservedPort) return Text::PortInvalid;
     return FirstFailure(f, kProfibusChecks);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <optional>
 
+#include "localisation/TextNames.h"
 #include "project/ParGenFile.h"
 
 namespace tessel::editors {
@@ -26,9 +27,9 @@ CommSettingsValues DialogValuesFrom(const std::optional<project::ParGenReader>& 
 // the device index as decimal text and the baud rate code of "Auto Baudrate".
 project::ParGenFields FieldsToSave(const CommSettingsValues& values);
 
-// Range checks in the order the dialog reports them; the result is the UiTexts index of the
-// first failure's message, or no value when every field passes. Text that is not an integer
+// Range checks in the order the dialog reports them; the result is the message of the first
+// failure, or no value when every field passes. Text that is not an integer
 // fails every range. The gateway octets count only while the gateway is on.
-std::optional<int> FirstInvalidField(const CommSettingsValues& values);
+std::optional<Text> FirstInvalidField(const CommSettingsValues& values);
 
 }  // namespace tessel::editors

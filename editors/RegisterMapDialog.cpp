@@ -159,18 +159,25 @@ QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
 }
 
 void RegisterMapDialog::ApplyTexts() {
-    setWindowTitle(Q(state_.T(127)));
-    L_SW_Desc->setText(Q(state_.T(128)));
-    Btn_OK->setText(Q(state_.T(129)));
-    Btn_Cancel->setText(Q(state_.T(130)));
-    Btn_DelRow->setText(Q(state_.T(131)));
-    Btn_InsRow->setText(Q(state_.T(132)));
-    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Read), Q(state_.T(133)));
-    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Write), Q(state_.T(134)));
-    // Headers 135..139 belong to the Modbus Read table, 140..144 to the Modbus Write table.
-    for (const auto& [table, first] : {std::pair{ASG_Read, 135}, std::pair{ASG_Write, 140}}) {
+    setWindowTitle(Q(state_.T(Text::AccessTitle)));
+    L_SW_Desc->setText(Q(state_.T(Text::AccessDescription)));
+    Btn_OK->setText(Q(state_.T(Text::AccessOk)));
+    Btn_Cancel->setText(Q(state_.T(Text::AccessCancel)));
+    Btn_DelRow->setText(Q(state_.T(Text::DeleteRow)));
+    Btn_InsRow->setText(Q(state_.T(Text::InsertRow)));
+    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Read), Q(state_.T(Text::ModbusReadTab)));
+    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Write), Q(state_.T(Text::ModbusWriteTab)));
+    // The two tables share their layout but each has its own header texts.
+    static constexpr Text kReadHeaders[kColumns] = {Text::ReadColumnNumber,
+                                                    Text::ReadColumnRegister, Text::ReadColumnHigh,
+                                                    Text::ReadColumnLow, Text::ReadColumnMnemonic};
+    static constexpr Text kWriteHeaders[kColumns] = {
+        Text::WriteColumnNumber, Text::WriteColumnRegister, Text::WriteColumnHigh,
+        Text::WriteColumnLow, Text::WriteColumnMnemonic};
+    for (const auto& [table, names] :
+         {std::pair{ASG_Read, kReadHeaders}, std::pair{ASG_Write, kWriteHeaders}}) {
         QStringList headers;
-        for (int c = 0; c < kColumns; ++c) headers << Q(state_.T(first + c));
+        for (int c = 0; c < kColumns; ++c) headers << Q(state_.T(names[c]));
         table->setHorizontalHeaderLabels(headers);
     }
 }
@@ -249,7 +256,8 @@ void RegisterMapDialog::Btn_DelRowClick() {
     QTableWidget& table = TableInFront();
     const int row = table.currentRow() + 1;
     if (row < 1) return;
-    if (!prompts_.Confirm(this, Q(state_.T(153)) + QString::number(row))) return;
+    if (!prompts_.Confirm(this, Q(state_.T(Text::DeleteRowQuestion)) + QString::number(row)))
+        return;
     Delete_Grid_Row(row, table);
 }
 

@@ -86,10 +86,13 @@ std::optional<CellFault> FirstFault(const TextGrid& grid, std::int32_t bound) {
 
 std::string FaultMessage(const UiTextTable& texts, AccessTable table, const CellFault& fault,
                          std::int32_t bound) {
-    // UiTexts 145..148 belong to the Modbus Read table, 149..152 to the Modbus Write table:
-    // the "Error row " text first, then one text per column.
-    const int base = table == AccessTable::Read ? 145 : 149;
-    std::string text = texts[base] + std::to_string(fault.row) + texts[base + fault.column];
+    // Each table has its own texts: the "Error row " text first, then one text per column.
+    static constexpr Text kReadTexts[] = {Text::ReadErrorRow, Text::ReadRegisterOutOfRange,
+                                          Text::ReadHighOutOfRange, Text::ReadLowOutOfRange};
+    static constexpr Text kWriteTexts[] = {Text::WriteErrorRow, Text::WriteRegisterOutOfRange,
+                                           Text::WriteHighOutOfRange, Text::WriteLowOutOfRange};
+    const Text* names = table == AccessTable::Read ? kReadTexts : kWriteTexts;
+    std::string text = texts[names[0]] + std::to_string(fault.row) + texts[names[fault.column]];
     if (fault.column != 1) text += std::to_string(bound);
     return text;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "localisation/TextNames.h"
+
 namespace tessel {
 
 // The texts the configurator was first given: 0 to 367. Later features add theirs after them.
@@ -19,6 +21,7 @@ struct UiTextTable {
 
     // Entry i; an index outside the table gives an empty text.
     const std::string& operator[](int i) const;
+    const std::string& operator[](Text text) const { return (*this)[TextNumber(text)]; }
 };
 
 // Clears the table and fills it with the built-in English texts in index order.

@@ -28,14 +28,15 @@ void Create_GSD(AppState& state, platform::Prompts& prompts, QWidget* parent) {
     // settings gets its message and no file dialog.
     const auto counts = ReadGsdCounts(state.ParGenPath);
     if (!counts) {
-        prompts.Error(parent, Q(state.T(155)));
+        prompts.Error(parent, Q(state.T(Text::SetCommunicationBeforeGsd)));
         return;
     }
     const QString chosen = prompts.SaveFileName(
         parent, Q(platform::PathToUtf8(state.ActiveConfDir)), QString::fromLatin1(kGsdFilter));
     if (chosen.isEmpty()) return;
     const auto file = platform::PathFromUtf8(WithGsdExtension(platform::S(chosen)));
-    if (FileExists(file) && !prompts.Confirm(parent, Q(state.T(154)))) return;
+    if (FileExists(file) && !prompts.Confirm(parent, Q(state.T(Text::OverwriteFileQuestion))))
+        return;
     Write_GSD(file, *counts, state.Maker);
 }
 

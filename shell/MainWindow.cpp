@@ -224,11 +224,11 @@ void MainWindow::SetProgramStarter(platform::ProgramStarter starter) {
 
 void MainWindow::ShowActiveConfiguration() {
     if (state_.HasActiveConf()) {
-        L_Name_Conf->setText(Q(state_.T(11)));
+        L_Name_Conf->setText(Q(state_.T(Text::OpenedConfiguration)));
         L_Name_Conf_L2->setText(Q(state_.ActiveConfName));
     } else {
-        L_Name_Conf->setText(Q(state_.T(9)));
-        L_Name_Conf_L2->setText(Q(state_.T(10)));
+        L_Name_Conf->setText(Q(state_.T(Text::NoConfigurationOpen)));
+        L_Name_Conf_L2->setText(Q(state_.T(Text::UseStep1ToOpen)));
     }
 }
 
@@ -251,7 +251,7 @@ void MainWindow::Btn_Click(QObject* sender) {
         return;
     }
     if (!state_.HasActiveConf()) {
-        prompts_.Error(this, Q(state_.T(18)));
+        prompts_.Error(this, Q(state_.T(Text::ProjectNotValid)));
         return;
     }
     if (sender == Btn_Prm_Gen) {
@@ -305,23 +305,25 @@ int MainWindow::Select_Type_810() const {
 }
 
 void MainWindow::ApplyTexts() {
-    L_Begin->setText(Q(state_.T(0)));
-    for (int i = 0; i < 8; ++i) L_Step[i]->setText(Q(state_.T(1 + i)));
-    Btn_Info->setToolTip(Q(state_.T(12)));
-    Btn_Opz->setToolTip(Q(state_.T(13)));
-    Btn_Close->setToolTip(Q(state_.T(14)));
-    Btn_New->setText(Q(state_.T(15)));
-    Btn_Open->setText(Q(state_.T(16)));
-    Btn_CreateBin->setText(Q(state_.T(17)));
-    Btn_Prm_Gen->setText(Q(state_.T(20)));
-    Btn_Set_Access->setText(Q(state_.T(21)));
-    Btn_PROFIBUS_GSD->setText(Q(state_.T(22)));
-    Btn_New->setToolTip(Q(state_.T(170)));
-    Btn_Open->setToolTip(Q(state_.T(171)));
-    Btn_Prm_Gen->setToolTip(Q(state_.T(172)));
-    Btn_Set_Access->setToolTip(Q(state_.T(173)));
-    Btn_PROFIBUS_GSD->setToolTip(Q(state_.T(175)));
-    Btn_CreateBin->setToolTip(Q(state_.T(176)));
+    L_Begin->setText(Q(state_.T(Text::Begin)));
+    static constexpr Text kSteps[8] = {Text::Step1, Text::Step2, Text::Step3, Text::Step4,
+                                       Text::Step5, Text::Step6, Text::Step7, Text::Step8};
+    for (int i = 0; i < 8; ++i) L_Step[i]->setText(Q(state_.T(kSteps[i])));
+    Btn_Info->setToolTip(Q(state_.T(Text::InformationHint)));
+    Btn_Opz->setToolTip(Q(state_.T(Text::OptionsHint)));
+    Btn_Close->setToolTip(Q(state_.T(Text::CloseHint)));
+    Btn_New->setText(Q(state_.T(Text::NewConfigurationButton)));
+    Btn_Open->setText(Q(state_.T(Text::OpenConfigurationButton)));
+    Btn_CreateBin->setText(Q(state_.T(Text::UpdateDeviceButton)));
+    Btn_Prm_Gen->setText(Q(state_.T(Text::SetCommunicationButton)));
+    Btn_Set_Access->setText(Q(state_.T(Text::SetAccessButton)));
+    Btn_PROFIBUS_GSD->setText(Q(state_.T(Text::GsdButton)));
+    Btn_New->setToolTip(Q(state_.T(Text::NewConfigurationHint)));
+    Btn_Open->setToolTip(Q(state_.T(Text::OpenConfigurationHint)));
+    Btn_Prm_Gen->setToolTip(Q(state_.T(Text::SetCommunicationHint)));
+    Btn_Set_Access->setToolTip(Q(state_.T(Text::SetAccessHint)));
+    Btn_PROFIBUS_GSD->setToolTip(Q(state_.T(Text::GsdHint)));
+    Btn_CreateBin->setToolTip(Q(state_.T(Text::UpdateDeviceHint)));
 }
 
 void MainWindow::Change_Language() {
@@ -362,7 +364,7 @@ void MainWindow::Timer_UpdateTimer() {
     timerUpdate_.stop();
     if (softOptions_->Check_Version()) {
         LL_Update->setText(platform::AnchorHtml(platform::DownloadPageUrl(Q(state_.Maker.webHost)),
-                                                Q(state_.T(19))));
+                                                Q(state_.T(Text::NewVersionLink))));
         LL_Update->show();
     } else {
         LL_Update->hide();

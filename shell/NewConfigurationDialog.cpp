@@ -77,14 +77,14 @@ void NewConfigurationDialog::FormCreate() {
 }
 
 void NewConfigurationDialog::ApplyTexts() {
-    setWindowTitle(Q(state_.T(25)));
-    L_SW_Desc->setText(Q(state_.T(26)));
-    Label1->setText(Q(state_.T(27)));
-    E_New_Proj->setToolTip(Q(state_.T(177)));
-    Btn_OK->setText(Q(state_.T(28)));
-    Btn_OK->setToolTip(Q(state_.T(178)));
-    Btn_Cancel->setText(Q(state_.T(29)));
-    Btn_Cancel->setToolTip(Q(state_.T(179)));
+    setWindowTitle(Q(state_.T(Text::NewTitle)));
+    L_SW_Desc->setText(Q(state_.T(Text::NewDescription)));
+    Label1->setText(Q(state_.T(Text::NewNameLabel)));
+    E_New_Proj->setToolTip(Q(state_.T(Text::NewNameHint)));
+    Btn_OK->setText(Q(state_.T(Text::NewOk)));
+    Btn_OK->setToolTip(Q(state_.T(Text::NewOkHint)));
+    Btn_Cancel->setText(Q(state_.T(Text::NewCancel)));
+    Btn_Cancel->setToolTip(Q(state_.T(Text::NewCancelHint)));
 }
 
 void NewConfigurationDialog::showEvent(QShowEvent* event) {
@@ -101,22 +101,22 @@ void NewConfigurationDialog::Btn_OKClick() {
     // The name is used exactly as typed: not trimmed, so trailing blanks stay part of it.
     const std::string name = platform::S(E_New_Proj->text());
     if (name.empty()) {
-        prompts_.Error(this, Q(state_.T(32)));
+        prompts_.Error(this, Q(state_.T(Text::NameMissing)));
         return;
     }
     // A name must stay one folder directly under PROJECTS ("../x" and "a/b" would leave it) and
     // must not carry characters that would later break the updater's command line.
     if (!platform::IsPlainPathComponent(name)) {
-        prompts_.Error(this, Q(state_.T(30)));
+        prompts_.Error(this, Q(state_.T(Text::NameNotValid)));
         return;
     }
     const std::filesystem::path folder = state_.ProjectsDir / platform::PathFromUtf8(name);
     switch (CreateConfigurationFolder(folder)) {
         case CreateResult::AlreadyExists:
-            prompts_.Error(this, Q(state_.T(31)));
+            prompts_.Error(this, Q(state_.T(Text::NameAlreadyExists)));
             return;
         case CreateResult::Refused:
-            prompts_.Error(this, Q(state_.T(30)));
+            prompts_.Error(this, Q(state_.T(Text::NameNotValid)));
             return;
         case CreateResult::Created:
             break;

@@ -86,14 +86,14 @@ void OpenConfigurationDialog::FormCreate() {
 }
 
 void OpenConfigurationDialog::ApplyTexts() {
-    setWindowTitle(Q(state_.T(33)));
-    L_SW_Desc->setText(Q(state_.T(34)));
-    Label1->setText(Q(state_.T(35)));
-    ListBox1->setToolTip(Q(state_.T(180)));
-    Btn_OK->setText(Q(state_.T(36)));
-    Btn_OK->setToolTip(Q(state_.T(181)));
-    Btn_Cancel->setText(Q(state_.T(37)));
-    Btn_Cancel->setToolTip(Q(state_.T(182)));
+    setWindowTitle(Q(state_.T(Text::OpenTitle)));
+    L_SW_Desc->setText(Q(state_.T(Text::OpenDescription)));
+    Label1->setText(Q(state_.T(Text::OpenListLabel)));
+    ListBox1->setToolTip(Q(state_.T(Text::OpenListHint)));
+    Btn_OK->setText(Q(state_.T(Text::OpenOk)));
+    Btn_OK->setToolTip(Q(state_.T(Text::OpenOkHint)));
+    Btn_Cancel->setText(Q(state_.T(Text::OpenCancel)));
+    Btn_Cancel->setToolTip(Q(state_.T(Text::OpenCancelHint)));
 }
 
 void OpenConfigurationDialog::showEvent(QShowEvent* event) {

@@ -186,19 +186,19 @@ void OptionsDialog::BuildSoftSettingsPage() {
 }
 
 void OptionsDialog::ApplyTexts() {
-    setWindowTitle(Q(state_.T(38)));
-    L_SW_Desc->setText(Q(state_.T(39)));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), Q(state_.T(40)));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), Q(state_.T(41)));
-    L_Sel_Lang->setText(Q(state_.T(42)));
+    setWindowTitle(Q(state_.T(Text::OptionsTitle)));
+    L_SW_Desc->setText(Q(state_.T(Text::OptionsDescription)));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), Q(state_.T(Text::LanguageTab)));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), Q(state_.T(Text::ConnectionTab)));
+    L_Sel_Lang->setText(Q(state_.T(Text::SelectedLanguage)));
     ShowPageLabel(showPage_);
-    Btn_Prev->setText(Q(state_.T(45)));
-    Btn_Next->setText(Q(state_.T(46)));
-    CB_En_Con->setText(Q(state_.T(47)));
-    CB_Update->setText(Q(state_.T(48)));
-    Btn_Check_Update->setText(Q(state_.T(49)));
-    Btn_OK->setText(Q(state_.T(50)));
-    Btn_Cancel->setText(Q(state_.T(51)));
+    Btn_Prev->setText(Q(state_.T(Text::PreviousPage)));
+    Btn_Next->setText(Q(state_.T(Text::NextPage)));
+    CB_En_Con->setText(Q(state_.T(Text::EnableInternet)));
+    CB_Update->setText(Q(state_.T(Text::CheckUpdateAtStart)));
+    Btn_Check_Update->setText(Q(state_.T(Text::CheckUpdateNow)));
+    Btn_OK->setText(Q(state_.T(Text::OptionsOk)));
+    Btn_Cancel->setText(Q(state_.T(Text::OptionsCancel)));
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {
@@ -254,12 +254,12 @@ void OptionsDialog::ShowSlot(int slot, const std::string& name) {
 
 void OptionsDialog::ShowPageLabel(int page) {
     const int pages = LanguagePageCount(static_cast<int>(SL_Languages.size()));
-    L_Page_Lang->setText(Q(state_.T(43)) + QString::number(page) + Q(state_.T(44)) +
-                         QString::number(pages));
+    L_Page_Lang->setText(Q(state_.T(Text::PageLabel)) + QString::number(page) +
+                         Q(state_.T(Text::PageOf)) + QString::number(pages));
 }
 
 void OptionsDialog::ShowSelectedLanguage() {
-    L_Sel_Lang->setText(Q(state_.T(42) + Language_In_Use));
+    L_Sel_Lang->setText(Q(state_.T(Text::SelectedLanguage) + Language_In_Use));
 }
 
 std::string OptionsDialog::LanguageAt(int index) const {
@@ -291,8 +291,9 @@ void OptionsDialog::LangClick(int slot) {
     const int index = (showPage_ - 1) * kLanguageSlots + slot - 1;
     if (slot < 1 || slot > kLanguageSlots || index >= static_cast<int>(SL_Languages.size())) return;
     const std::string name = LanguageAt(index);
-    const std::string question =
-        state_.T(54) + Language_In_Use + state_.T(55) + name + state_.T(56);
+    const std::string question = state_.T(Text::ChangeLanguageFrom) + Language_In_Use +
+                                 state_.T(Text::ChangeLanguageTo) + name +
+                                 state_.T(Text::ChangeLanguageEnd);
     if (!prompts_.Confirm(this, Q(question))) return;
 
     // The texts change now; LanguageName, which the settings file keeps, only on OK.
@@ -338,10 +339,10 @@ bool OptionsDialog::Check_Version() {
 void OptionsDialog::Btn_Check_UpdateClick() {
     if (Check_Version()) {
         LL_Check_Update->setTextFormat(Qt::RichText);
-        LL_Check_Update->setText(NewVersionAnchor(state_, 52));
+        LL_Check_Update->setText(NewVersionAnchor(state_, Text::OptionsNewVersionLink));
     } else {
         LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(Q(state_.T(53)));
+        LL_Check_Update->setText(Q(state_.T(Text::NoUpdateAvailable)));
     }
     LL_Check_Update->show();
 }

@@ -63,8 +63,8 @@ QString NewVersionLinkTarget(const AppState& state) {
     return platform::DownloadPageUrl(platform::Q(state.Maker.webHost));
 }
 
-QString NewVersionAnchor(const AppState& state, int textIndex) {
-    return platform::AnchorHtml(NewVersionLinkTarget(state), platform::Q(state.T(textIndex)));
+QString NewVersionAnchor(const AppState& state, Text text) {
+    return platform::AnchorHtml(NewVersionLinkTarget(state), platform::Q(state.T(text)));
 }
 
 bool OpenNewVersionLink(const AppState& state, const QString& link, const UrlOpenerFn& open) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "localisation/TextNames.h"
+
 namespace tessel {
 struct AppState;
 
@@ -37,8 +39,8 @@ std::string VersionQueryUrl(const std::string& webHost);
 bool Check_Version(const AppState& state, const HttpGetFn& get = {});
 
 // Caption of a link label announcing a new version: an anchor to the download page on the
-// maker's web host whose text is UiTexts[textIndex], HTML-escaped.
-QString NewVersionAnchor(const AppState& state, int textIndex);
+// maker's web host whose text is `text`, HTML-escaped.
+QString NewVersionAnchor(const AppState& state, Text text);
 
 // The only link target that a new-version link label opens.
 QString NewVersionLinkTarget(const AppState& state);

@@ -385,7 +385,7 @@ TEST(HostileCommunicationSettings, TenThousandCharacterValues) {
         EXPECT_EQ(dialog.findChild<QLineEdit*>("E_B_OUT_PROFI_Slave")->text().size(), 10000);
         EXPECT_FALSE(dialog.Validate());
         ASSERT_EQ(prompts.errors.size(), 1u);
-        EXPECT_EQ(platform::S(prompts.errors[0]), state.T(110));
+        EXPECT_EQ(platform::S(prompts.errors[0]), state.T(Text::IpOctet1Invalid));
 
         outputs::ConfigImage compiler;
         compiler.Compile_Bin(plain1, dir / "none.xml");

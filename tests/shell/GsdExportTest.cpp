@@ -42,7 +42,7 @@ struct GsdFixture : ::testing::Test {
 TEST_F(GsdFixture, WithoutParGenShowsTheMessageAndAsksNothing) {
     prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / "out")));
     Create_GSD(state, prompts, nullptr);
-    EXPECT_EQ(prompts.errors, std::vector<QString>{Q(state.T(155))});
+    EXPECT_EQ(prompts.errors, std::vector<QString>{Q(state.T(Text::SetCommunicationBeforeGsd))});
     EXPECT_TRUE(prompts.lastSaveFilter.isEmpty());
     EXPECT_FALSE(std::filesystem::exists(dir / "out.gsd"));
 }
@@ -91,7 +91,8 @@ TEST_F(GsdFixture, ExistingFileIsReplacedOnlyAfterYes) {
         Create_GSD(state, prompts, nullptr);
         EXPECT_EQ(ReadFile(file), answer ? Expected(20, 10) : "old");
     }
-    EXPECT_EQ(prompts.questions, (std::vector<QString>{Q(state.T(154)), Q(state.T(154))}));
+    EXPECT_EQ(prompts.questions, (std::vector<QString>{Q(state.T(Text::OverwriteFileQuestion)),
+                                                       Q(state.T(Text::OverwriteFileQuestion))}));
 }
 
 TEST_F(GsdFixture, WriteFailureReachesTheErrorReport) {

@@ -229,7 +229,7 @@ TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
         EXPECT_EQ(Dialog().result(), c.ok ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(languageChanges, c.changes);
         EXPECT_EQ(state.LanguageName, c.savedName);
-        EXPECT_EQ(state.T(38), c.caption);
+        EXPECT_EQ(state.T(Text::OptionsTitle), c.caption);
         EXPECT_EQ(Dialog().windowTitle(), c.caption);
         EXPECT_EQ(Text("L_Sel_Lang"), c.selected);
     }
@@ -247,7 +247,7 @@ TEST_F(SoftOptions, LanguageFileGoneSinceListingFallsBackToEnglish) {
 
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(languageChanges, 1);
-    EXPECT_EQ(state.T(38), "Software Options");
+    EXPECT_EQ(state.T(Text::OptionsTitle), "Software Options");
     EXPECT_EQ(Dialog().LanguageInUse(), "English");
     EXPECT_EQ(Text("L_Sel_Lang"), "Selected Language : English");
 }
@@ -326,7 +326,8 @@ TEST_F(SoftOptions, ManualCheckShowsLinkOrNoUpdateText) {
         Dialog().Btn_Check_UpdateClick();
         EXPECT_TRUE(Shown(link));
         EXPECT_EQ(link->textFormat(), c.newer ? Qt::RichText : Qt::PlainText);
-        EXPECT_EQ(link->text(), c.newer ? NewVersionAnchor(state, 52) : "No Update Available");
+        EXPECT_EQ(link->text(), c.newer ? NewVersionAnchor(state, Text::OptionsNewVersionLink)
+                                        : "No Update Available");
     }
 
     emit link->linkActivated(NewVersionLinkTarget(state));
@@ -345,8 +346,9 @@ TEST_F(SoftOptions, ManualCheckAgainstLoopbackServer) {
         state.Maker.webHost = server.HostPort();
         Dialog().FormShow();
         Dialog().Btn_Check_UpdateClick();
-        EXPECT_EQ(Text("LL_Check_Update"),
-                  c.newer ? NewVersionAnchor(state, 52) : "No Update Available");
+        EXPECT_EQ(
+            Text("LL_Check_Update"),
+            c.newer ? NewVersionAnchor(state, Text::OptionsNewVersionLink) : "No Update Available");
         EXPECT_EQ(server.Requests().size(), 1u);
     }
 }

@@ -68,7 +68,7 @@ TEST(VersionCheck, AnchorEscapesTextAndOnlyItsTargetOpens) {
     state.Maker.webHost = "www.norvane.example";
     const QString target = "http://www.norvane.example/Home/download/download.asp#GX4810M";
 
-    EXPECT_EQ(NewVersionAnchor(state, 52),
+    EXPECT_EQ(NewVersionAnchor(state, Text::OptionsNewVersionLink),
               "<a href=\"" + target + "\">New &lt;b&gt;version&lt;/b&gt; &amp; more</a>");
 
     std::vector<QString> opened;

@@ -58,10 +58,11 @@ fs::path ProgramDir(const char* argv0) {
     return fs::absolute(fs::path(argv0), ec).parent_path();
 }
 
-std::string Text155() {
+// The built-in English text of `text`, as the configurator shows it without a language file.
+std::string EnglishText(tessel::Text text) {
     tessel::UiTextTable texts;
     tessel::FillDefaultTexts(texts);
-    return texts[155];
+    return texts[text];
 }
 
 int Bank(const fs::path& dir) {
@@ -87,7 +88,7 @@ int Bank(const fs::path& dir) {
 int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir) {
     const auto counts = tessel::outputs::ReadGsdCounts(dir / "ParGen.xml");
     if (!counts) {
-        std::cerr << Text155() << "\n";
+        std::cerr << EnglishText(tessel::Text::SetCommunicationBeforeGsd) << "\n";
         return kExitFailed;
     }
     const fs::path target = PathFromUtf8(tessel::outputs::WithGsdExtension(file));
