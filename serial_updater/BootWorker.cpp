@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 
 #include "serial_updater/SerialPort.h"
 
@@ -111,11 +110,16 @@ void BootWorker::Run() {
     if (Request() != Idle && Request() != Quit_Request) Finish(false);
 }
 
+std::string BootWorker::Port_Error() const {
+    std::lock_guard lock(port_error_lock_);
+    return port_error_;
+}
+
 void BootWorker::Open_Port() {
     port_ok_.store(0);
     if (!line_->Open(port_name_) || !line_->Raise_Dtr()) {
-        // The window only says "Device Not Found"; the reason goes to the engineer's log.
-        std::cerr << "Ser_4810_Update: " << line_->Last_Error() << std::endl;
+        std::lock_guard lock(port_error_lock_);
+        port_error_ = line_->Last_Error();
         return;
     }
     port_ok_.store(1, std::memory_order_release);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -59,6 +60,9 @@ class BootWorker {
 
     const std::string& Port_Name() const { return port_name_; }
     int Port_Ok() const { return port_ok_.load(std::memory_order_acquire); }
+    // The system's reason when the port did not open; empty before the worker tried, or after
+    // it succeeded.
+    std::string Port_Error() const;
     int Request() const { return request_.load(std::memory_order_acquire); }
     std::int32_t Protection_Word() const { return protection_word_.load(); }
     std::uint32_t Address() const { return address_.load(); }
@@ -96,6 +100,8 @@ class BootWorker {
     Pacer& pacer_;
 
     std::atomic<int> port_ok_{0};
+    mutable std::mutex port_error_lock_;
+    std::string port_error_;
     std::atomic<int> request_{Idle};
     std::atomic<bool> stopping_{false};
     std::atomic<std::int32_t> protection_word_{-1};

@@ -8,12 +8,10 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
-#include <filesystem>
 #include <iostream>
 #include <thread>
 
 #include "serial_updater/BootWorker.h"
-#include "serial_updater/ReadBack.h"
 
 namespace updater {
 namespace {
@@ -30,11 +28,6 @@ QLabel* Make_Label(QWidget* parent, const char* name, const QString& text, QRect
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(where);
     return label;
-}
-
-bool Is_File(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
 }
 
 }  // namespace
@@ -116,11 +109,11 @@ void UpdateWindow::OnStartTimer() {
 }
 
 void UpdateWindow::OnProgressTimer() {
-    if (!worker_) return;
-    GPB->setValue(
-        Progress_Percent(worker_->Address(), worker_->Start_Address(), worker_->End_Address()));
+    if (!following_) return;
+    GPB->setValue(Progress_Percent(following_->Address(), following_->Start_Address(),
+                                   following_->End_Address()));
     QCoreApplication::processEvents();
-    if (worker_->Request() == Idle) T_Auto->stop();
+    if (following_->Request() == Idle) T_Auto->stop();
 }
 
 void UpdateWindow::closeEvent(QCloseEvent* event) {
@@ -150,126 +143,45 @@ void UpdateWindow::Show_Line(Status_Line line, QLabel* label, int code) {
 }
 
 void UpdateWindow::Show_Status(int init_status, int firmware_status, int project_status) {
-    init_status_ = init_status;
-    firmware_status_ = firmware_status;
-    project_status_ = project_status;
     Show_Line(Status_Line::Init, LInit, init_status);
     Show_Line(Status_Line::Firmware, LFirm, firmware_status);
     Show_Line(Status_Line::Project, LProj, project_status);
     QCoreApplication::processEvents();
 }
 
-void UpdateWindow::Set_Part_Status(Status_Line line, int code) {
-    if (line == Status_Line::Firmware)
-        Show_Status(init_status_, code, project_status_);
-    else
-        Show_Status(init_status_, firmware_status_, code);
-}
-
 // ---- the sequence ---------------------------------------------------------------------------
 
 void UpdateWindow::RunSequence() {
     running_ = true;
-    Show_Status(Init_Waiting, options_.Do_Firmware ? Part_Waiting : Part_Not_Used,
-                options_.Do_Project ? Part_Waiting : Part_Not_Used);
-    worker_ = std::make_unique<BootWorker>(options_.Port_Device);
-    Wait(Port_Start_Wait);
-    if (Check_Device()) {
-        Update_Firmware();
-        Wait(Step_Pause);
-        // A firmware that did not arrive whole leaves the configuration alone.
-        if (firmware_status_ == Part_Not_Used || firmware_status_ == Part_Ok) Update_Project();
+    Sequence_Result result = Run_Update_Sequence(options_, *this);
+    following_ = nullptr;
+    worker_ = std::move(result.Worker);
+    if (result.Device == Device_Result::Not_Found) {
+        // The window only says "Device Not Found"; the reason goes to the engineer's log.
+        std::cerr << "Ser_4810_Update: " << result.Port_Error << std::endl;
     }
     End_Sequence();
 }
 
-bool UpdateWindow::Check_Device() {
-    worker_->Start_Read_Protection();
-    Wait(Protection_Reply_Wait);
-    if (!Protection_Accepted(worker_->Protection_Word())) {
-        Show_Status(Init_Protection, Firmware_Protection, Project_Protection);
-        return false;
-    }
-    if (worker_->Port_Ok() != 1) {
-        Show_Status(Init_Not_Found, firmware_status_, project_status_);
-        return false;
-    }
-    Show_Status(Init_Ok, firmware_status_, project_status_);
-    Wait(Step_Pause);
-    return true;
-}
-
-void UpdateWindow::Update_Firmware() {
-    if (!options_.Do_Firmware) return;
-    if (!Is_File(options_.Firmware_File)) {
-        return Set_Part_Status(Status_Line::Firmware, Part_File_Missing);
-    }
-    Write_Part(Status_Line::Firmware, 0, options_.Firmware_File, options_.Verify_Firmware);
-}
-
-void UpdateWindow::Update_Project() {
-    if (!options_.Do_Project) return;
+void UpdateWindow::Reset_Progress() {
     GPB->setValue(0);
-    // The folder arrives with its trailing separator; without one the name runs into
-    // "bank.bin" and the file is reported missing, as the configurator would see it too.
-    std::string bank = options_.Project_Folder + "bank.bin";
-    if (!Is_File(bank)) return Set_Part_Status(Status_Line::Project, Part_File_Missing);
-    Write_Part(Status_Line::Project, 1, bank, options_.Verify_Project);
 }
 
-// Writes one image and, when asked, reads it back and compares. A write that did not start or
-// was given up shows "Error" and is not read back: the region holds no known image.
-void UpdateWindow::Write_Part(Status_Line line, int region, const std::string& image, bool verify) {
-    std::uint64_t length = 0;
-    int started = worker_->Start_Write(region, image, length);
-    Set_Part_Status(line, started == Start_Ok ? Part_Writing : Part_Error);
-    bool written = Run_Transfer(started);
-    if (started == Start_Ok && !written) Set_Part_Status(line, Part_Error);
-    Wait(Step_Pause);
-    if (!written) return;
-    if (!verify) return Set_Part_Status(line, Part_Ok);
-    Verify_Part(line, region, image, length);
-}
-
-void UpdateWindow::Verify_Part(Status_Line line, int region, const std::string& image,
-                               std::uint64_t length) {
-    GPB->setValue(0);
-    // Named after the moment the read-back starts.
-    const std::string read_back =
-        line == Status_Line::Firmware
-            ? Firmware_Read_Back_Name(options_.Firmware_File, Local_Time_Now())
-            : Project_Read_Back_Name(options_.Project_Folder, Local_Time_Now());
-    int started = worker_->Start_Read(region, static_cast<std::uint32_t>(length), read_back);
-    Set_Part_Status(line, started == Start_Ok ? Part_Reading : Part_Error);
-    if (started == Start_Ok && !Run_Transfer(started)) {
-        std::error_code ignored;
-        std::filesystem::remove(read_back, ignored);
-        return Set_Part_Status(line, Part_Error);
-    }
-    Set_Part_Status(line, Compare_Files(image, read_back) ? Part_Ok : Part_Error_After_Read);
-}
-
-// Follows a transfer that Start_ answered with started; true when it ran to its end.
-bool UpdateWindow::Run_Transfer(int started) {
-    if (started != Start_Ok) return false;
+void UpdateWindow::Follow_Transfer(const BootWorker& worker, Transfer_Kind) {
+    following_ = &worker;
     T_Auto->start();
-    Wait_Transfer();
-    return !worker_->Last_Transfer_Failed();
+    while (T_Auto->isActive()) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(Wait_Slice);
+    }
 }
 
-void UpdateWindow::Wait(std::chrono::milliseconds time) {
+void UpdateWindow::Pause(std::chrono::milliseconds time) {
     auto until = std::chrono::steady_clock::now() + time;
     for (auto now = std::chrono::steady_clock::now(); now < until;
          now = std::chrono::steady_clock::now()) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(Wait_Slice, until - now));
-    }
-}
-
-void UpdateWindow::Wait_Transfer() {
-    while (T_Auto->isActive()) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(Wait_Slice);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "serial_updater/UpdateArguments.h"
+#include "serial_updater/UpdateSequence.h"
 #include "serial_updater/UpdateStatus.h"
 
 class QLabel;
@@ -15,13 +16,6 @@ class QTimer;
 
 namespace updater {
 
-class BootWorker;
-
-// Fixed waits of the update sequence: the boot loader's start after the port is opened, the
-// protection reply, and the pause after each step.
-inline constexpr std::chrono::milliseconds Port_Start_Wait{1200};
-inline constexpr std::chrono::milliseconds Protection_Reply_Wait{50};
-inline constexpr std::chrono::milliseconds Step_Pause{500};
 inline constexpr std::chrono::milliseconds Sequence_Start_Delay{300};
 inline constexpr std::chrono::milliseconds Progress_Interval{100};
 inline constexpr std::chrono::milliseconds Wait_Slice{10};
@@ -31,10 +25,10 @@ inline constexpr std::chrono::milliseconds Wait_Slice{10};
 // dismisses itself.
 inline constexpr char Autoclose_Variable[] = "TESSEL_UPDATER_AUTOCLOSE";
 
-// The updater's window: reads the command line, runs the whole update by itself once it is shown,
-// and shows the outcome in three status lines (each change is also one line on standard output,
-// such as "FIRMWARE: Write in Progress...") and a progress bar.
-class UpdateWindow : public QWidget {
+// The updater's window: reads the command line, runs the whole update (UpdateSequence) by itself
+// once it is shown, and shows the outcome in three status lines (each change is also one line on
+// standard output, such as "FIRMWARE: Write in Progress...") and a progress bar.
+class UpdateWindow : public QWidget, private Sequence_Front {
     Q_OBJECT
 
   public:
@@ -47,7 +41,7 @@ class UpdateWindow : public QWidget {
     // The whole update: device check, firmware, configuration, each with its read-back.
     void RunSequence();
     // Sets the three status lines from their codes and paints them at once.
-    void Show_Status(int init_status, int firmware_status, int project_status);
+    void Show_Status(int init_status, int firmware_status, int project_status) override;
     void OnStartTimer();
     void OnProgressTimer();
 
@@ -60,24 +54,16 @@ class UpdateWindow : public QWidget {
   private:
     void Build_Controls();
     void Show_Line(Status_Line line, QLabel* label, int code);
-    void Set_Part_Status(Status_Line line, int code);
-    bool Check_Device();
-    void Update_Firmware();
-    void Update_Project();
-    void Write_Part(Status_Line line, int region, const std::string& image, bool verify);
-    void Verify_Part(Status_Line line, int region, const std::string& image, std::uint64_t length);
-    bool Run_Transfer(int started);
-    void Wait(std::chrono::milliseconds time);
-    void Wait_Transfer();
+    // What the sequence asks of the window: its waits keep the window alive.
+    void Pause(std::chrono::milliseconds time) override;
+    void Reset_Progress() override;
+    void Follow_Transfer(const BootWorker& worker, Transfer_Kind what) override;
     void End_Sequence();
 
     UpdateArguments options_;
     bool autoclose_ = false;
     bool running_ = false;
     bool close_pending_ = false;
-    int init_status_ = Init_Waiting;
-    int firmware_status_ = Part_Not_Used;
-    int project_status_ = Part_Not_Used;
     int shown_[3] = {-1, -1, -1};
 
     QWidget* Panel_Auto = nullptr;
@@ -88,7 +74,8 @@ class UpdateWindow : public QWidget {
     QProgressBar* GPB = nullptr;
     QTimer* T_Avvio_Auto = nullptr;
     QTimer* T_Auto = nullptr;
-    std::unique_ptr<BootWorker> worker_;
+    const BootWorker* following_ = nullptr;  // the worker whose transfer the bar shows
+    std::unique_ptr<BootWorker> worker_;     // kept after the sequence: it holds the port
 };
 
 }  // namespace updater
