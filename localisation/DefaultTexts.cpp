@@ -416,6 +416,37 @@ struct AddedText {
 // Texts of the features added after the given ones, each feature in its own block of numbers.
 constexpr AddedText kAddedTexts[] = {
     // Register map: CSV import and export, clipboard, undo, byte map, configuration check (369-399)
+    {369, "Import..."},
+    {370, "Export..."},
+    {371, "Byte Map"},
+    {372, "Byte"},
+    {373, "row %1 high"},
+    {374, "row %1 low"},
+    {375, "%1 PROFIBUS byte used twice"},
+    {376, "%1 PROFIBUS bytes used twice"},
+    {377, "%1 register address used twice"},
+    {378, "%1 register addresses used twice"},
+    {379, "%1 \u2014 see Byte Map"},
+    {380, "%1: register address %2 is used in rows %3"},
+    {381, "%1: PROFIBUS byte %2 is used by %3"},
+    {382, "CSV files (*.csv)"},
+    {383, "CSV, comma separated (*.csv)"},
+    {384, "CSV, semicolon separated (*.csv)"},
+    {385, "CSV line %1: %2"},
+    {386, "the first line must be table,address,profibus_high,profibus_low,mnemonic"},
+    {387, "the table must be read or write"},
+    {388, "a quoted field is not closed"},
+    {389, "more than 244 rows for %1"},
+    {390, "Paste refused: the copied block would run past row 244"},
+    {391, "Paste refused: the copied block is wider than the table from this column"},
+    {392, "No ParGen.xml: the device would get the generation-0 defaults"},
+    {393, "The register map is empty"},
+    {394, "%1 holds %2 rows; Set Access keeps the first 244"},
+    {395, "%1 (value \"%2\")"},
+    {396, "The byte counts need %1 GSD modules; a GSD file holds at most 255"},
+    {397, "The configuration check found errors; nothing was started:"},
+    {398, "The configuration check found warnings:"},
+    {399, "Continue"},
 
     // Commissioning report (400-429)
 

@@ -71,6 +71,26 @@ TEST(ShippedLanguages, TranslationsKeepTheBlanksAtTheEnds) {
     }
 }
 
+// A translation names the same numbered places (%1, %2, ...) as the English text, so no value
+// goes missing from a message.
+TEST(ShippedLanguages, TranslationsKeepTheNumberedPlaces) {
+    UiTextTable english;
+    FillDefaultTexts(english);
+    const auto places = [](const std::string& s) {
+        std::multiset<char> found;
+        for (std::size_t i = 0; i + 1 < s.size(); ++i)
+            if (s[i] == '%' && s[i + 1] >= '1' && s[i + 1] <= '9') found.insert(s[i + 1]);
+        return found;
+    };
+    for (const char* language : {"Italiano", "Deutsch"}) {
+        UiTextTable texts;
+        std::string name = language;
+        LoadLanguage(texts, kShipped, name);
+        for (int i = kGivenTextCount; i < kUiTextCount; ++i)
+            EXPECT_EQ(places(texts[i]), places(english[i])) << language << " " << i;
+    }
+}
+
 TEST(ShippedLanguages, TranslationsAreReadAsUtf8) {
     const std::tuple<const char*, int, const char*> samples[] = {
         {"Italiano", 29, "Annulla"},
