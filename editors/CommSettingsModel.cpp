@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/IntConv.h"
 
@@ -47,12 +48,12 @@ std::int32_t NumberOf(const std::string& text) {
 }
 
 template <std::size_t N>
-std::optional<Text> FirstFailure(const ParGenFields& f, const RangeCheck (&checks)[N]) {
+void AddFailures(const ParGenFields& f, const RangeCheck (&checks)[N],
+                 std::vector<FieldFault>& faults) {
     for (const RangeCheck& check : checks) {
         const std::int32_t n = NumberOf(f.*check.field);
-        if (n < check.min || n > check.max) return check.message;
+        if (n < check.min || n > check.max) faults.push_back({check.message, f.*check.field});
     }
-    return std::nullopt;
 }
 
 std::string Flag(bool on) {
@@ -107,15 +108,22 @@ project::ParGenFields FieldsToSave(const CommSettingsValues& values) {
     return f;
 }
 
-std::optional<Text> FirstInvalidField(const CommSettingsValues& values) {
+std::vector<FieldFault> InvalidFields(const CommSettingsValues& values) {
     const ParGenFields& f = values.texts;
-    if (auto failed = FirstFailure(f, kAddressChecks)) return failed;
-    if (values.gatewayOn) {
-        if (auto failed = FirstFailure(f, kGatewayChecks)) return failed;
-    }
+    std::vector<FieldFault> faults;
+    AddFailures(f, kAddressChecks, faults);
+    if (values.gatewayOn) AddFailures(f, kGatewayChecks, faults);
     const std::int32_t port = NumberOf(f.TCP_PORT);
-    if (port < 0 || port > 65535 || port == kReservedPort) return Text::PortInvalid;
-    return FirstFailure(f, kProfibusChecks);
+    if (port < 0 || port > 65535 || port == kReservedPort)
+        faults.push_back({Text::PortInvalid, f.TCP_PORT});
+    AddFailures(f, kProfibusChecks, faults);
+    return faults;
+}
+
+std::optional<Text> FirstInvalidField(const CommSettingsValues& values) {
+    const std::vector<FieldFault> faults = InvalidFields(values);
+    if (faults.empty()) return std::nullopt;
+    return faults.front().message;
 }
 
 }  // namespace tessel::editors

@@ -1,6 +1,8 @@
 // Set Communication without widgets: the field values, their checks and ParGen.xml fields.
 #pragma once
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "localisation/TextNames.h"
 #include "project/ParGenFile.h"
@@ -31,5 +33,13 @@ project::ParGenFields FieldsToSave(const CommSettingsValues& values);
 // failure, or no value when every field passes. Text that is not an integer
 // fails every range. The gateway octets count only while the gateway is on.
 std::optional<Text> FirstInvalidField(const CommSettingsValues& values);
+
+// Every field that fails its range check, in the same order: its message and the text the field
+// holds.
+struct FieldFault {
+    Text message{};
+    std::string text;
+};
+std::vector<FieldFault> InvalidFields(const CommSettingsValues& values);
 
 }  // namespace tessel::editors

@@ -72,14 +72,19 @@ TextGrid GridFromRows(const std::vector<project::SdoRow>& rows) {
     return grid;
 }
 
+std::vector<int> FaultyColumns(const std::vector<std::string>& cells, std::int32_t bound) {
+    std::vector<int> columns;
+    if (!IsUsedRow(cells) || cells.size() < 3) return columns;
+    if (!InRange(cells[0], kLastRegister)) columns.push_back(1);
+    if (!InRange(cells[1], bound)) columns.push_back(2);
+    if (!InRange(cells[2], bound)) columns.push_back(3);
+    return columns;
+}
+
 std::optional<CellFault> FirstFault(const TextGrid& grid, std::int32_t bound) {
     for (std::size_t r = 0; r < grid.size(); ++r) {
-        const auto& cells = grid[r];
-        if (!IsUsedRow(cells) || cells.size() < 3) continue;
-        const int row = static_cast<int>(r) + 1;
-        if (!InRange(cells[0], kLastRegister)) return CellFault{row, 1};
-        if (!InRange(cells[1], bound)) return CellFault{row, 2};
-        if (!InRange(cells[2], bound)) return CellFault{row, 3};
+        const std::vector<int> columns = FaultyColumns(grid[r], bound);
+        if (!columns.empty()) return CellFault{static_cast<int>(r) + 1, columns.front()};
     }
     return std::nullopt;
 }

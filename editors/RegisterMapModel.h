@@ -50,6 +50,8 @@ struct CellFault {
     int column = 0;  // 1, 2 or 3
 };
 std::optional<CellFault> FirstFault(const TextGrid& grid, std::int32_t bound);
+// The columns (1, 2, 3 in that order) of one row that fail those ranges; none for an unused row.
+std::vector<int> FaultyColumns(const std::vector<std::string>& cells, std::int32_t bound);
 
 // Which table a message is about: they share the layout but not the texts.
 enum class AccessTable { Read, Write };

@@ -269,21 +269,24 @@ std::vector<GsdModule> GsdModules(const GsdCounts& counts) {
     return modules;
 }
 
+std::int64_t GsdModuleCount(const GsdCounts& counts) {
+    return ModuleCount(counts.nbOut) + ModuleCount(counts.nbIn);
+}
+
 std::string GsdText(const GsdCounts& counts, const platform::MakerSettings& maker) {
-    const std::int64_t inputs = ModuleCount(counts.nbOut);
-    const std::int64_t outputs = ModuleCount(counts.nbIn);
-    if (inputs + outputs > kMaxGsdModules) {
+    const std::int64_t modules = GsdModuleCount(counts);
+    if (modules > kMaxGsdModules) {
         throw GsdError("A GSD file holds at most " + std::to_string(kMaxGsdModules) + " modules; " +
                        std::to_string(counts.nbOut) + " input and " + std::to_string(counts.nbIn) +
-                       " output bytes need " + std::to_string(inputs + outputs) + ".");
+                       " output bytes need " + std::to_string(modules) + ".");
     }
     Lines out;
     WriteHeader(out, maker);
     WriteParameterTexts(out);
     WriteDpKeywords(out);
-    WriteSlaveValues(out, counts, inputs + outputs);
+    WriteSlaveValues(out, counts, modules);
     WriteModules(out, GsdModules(counts));
-    WriteSlots(out, inputs + outputs);
+    WriteSlots(out, modules);
     return out.Take();
 }
 

@@ -44,6 +44,10 @@ struct GsdModule {
 // The module list for the counts, in file order (no limit on the count here).
 std::vector<GsdModule> GsdModules(const GsdCounts& counts);
 
+// How many modules the counts need, without building them: each direction in modules of at most
+// 64 bytes, none for a count of 0 or less.
+std::int64_t GsdModuleCount(const GsdCounts& counts);
+
 // Counts too large for one GSD file.
 class GsdError : public std::runtime_error {
   public:
