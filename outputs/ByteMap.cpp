@@ -21,6 +21,11 @@ std::optional<std::int32_t> ValueIn(const std::string& text, std::int32_t last) 
 
 const std::vector<ByteUse> kNoUses;
 
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
 }  // namespace
 
 std::vector<MapRow> NumberedRows(const std::vector<project::SdoRow>& rows) {
@@ -57,7 +62,9 @@ DirectionByteMap BuildDirectionMap(const std::vector<MapRow>& rows, std::int32_t
 
     std::vector<const MapRow*> ordered;
     ordered.reserve(rows.size());
-    for (const MapRow& row : rows) ordered.push_back(&row);
+    for (const MapRow& row : rows) {
+        if (!IsBlank(row.address)) ordered.push_back(&row);
+    }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const MapRow* a, const MapRow* b) { return a->row < b->row; });
 

@@ -41,7 +41,8 @@ struct RepeatedRegister {
 };
 
 // One register row as the map reads it: its table row number and the texts of its register
-// address, high byte and low byte cells. Only texts that the configurator's integer conversion
+// address, high byte and low byte cells. A row whose register address is blank is not in use, as
+// in the tables, and places nothing. Only texts that the configurator's integer conversion
 // accepts count; a byte address outside 0..byte count, or a register address outside 0..65535,
 // is not placed (the range checks report those).
 struct MapRow {

@@ -17,6 +17,7 @@ TEST(ByteMap, PlacesEachHalfOnItsByteAndMarksDoubleUse) {
         {3, "101", "4", "4"},   // one row on one byte for both halves: used twice as well
         {4, "102", "8", "9"},   // 9 is past the bound 8: not placed
         {5, "103", "x", " 1"},  // not integers: not placed
+        {6, " ", "0", "0"},     // blank register address: the row is not in use
     };
     const DirectionByteMap map = BuildDirectionMap(rows, 8);
     ASSERT_EQ(map.ByteSlots(), 9);  // bytes 0..8

@@ -1,0 +1,59 @@
+// The byte map in words, in the language of the text table: uses of a byte, the summary line.
+#include "outputs/ByteMapText.h"
+
+#include "localisation/FillText.h"
+#include "localisation/RegisterMapTexts.h"
+
+namespace tessel::outputs {
+namespace {
+
+// "%1 thing used twice" in its singular or plural form; nothing for a count of 0.
+void AddCount(std::string& line, int count, int singular, int plural, const UiTextTable& texts) {
+    if (count == 0) return;
+    if (!line.empty()) line += ", ";
+    line += FillText(texts[count == 1 ? singular : plural], {std::to_string(count)});
+}
+
+}  // namespace
+
+std::string UsesText(const std::vector<ByteUse>& uses, const UiTextTable& texts) {
+    std::string text;
+    for (const ByteUse& use : uses) {
+        if (!text.empty()) text += ", ";
+        const int which = use.half == ByteHalf::High ? map_text::kRowHigh : map_text::kRowLow;
+        text += FillText(texts[which], {std::to_string(use.row)});
+    }
+    return text;
+}
+
+std::string RowsText(const std::vector<int>& rows) {
+    std::string text;
+    for (int row : rows) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(row);
+    }
+    return text;
+}
+
+std::string DoubleUseSummary(const ByteMap& map, const UiTextTable& texts) {
+    std::string line;
+    AddCount(line, map.BytesUsedTwice(), map_text::kOneByteTwice, map_text::kBytesTwice, texts);
+    AddCount(line, map.RepeatedRegisters(), map_text::kOneRegisterTwice, map_text::kRegistersTwice,
+             texts);
+    return line.empty() ? line : FillText(texts[map_text::kSeeByteMap], {line});
+}
+
+std::string ByteUseLine(const DirectionByteMap& map, int byte, int tableNameText,
+                        const UiTextTable& texts) {
+    return FillText(texts[map_text::kByteUsedBy], {texts[tableNameText], std::to_string(byte),
+                                                   UsesText(map.UsesOf(byte), texts)});
+}
+
+std::string RepeatedRegisterLine(const RepeatedRegister& repeated, int tableNameText,
+                                 const UiTextTable& texts) {
+    return FillText(
+        texts[map_text::kRegisterInRows],
+        {texts[tableNameText], std::to_string(repeated.address), RowsText(repeated.rows)});
+}
+
+}  // namespace tessel::outputs

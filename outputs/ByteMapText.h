@@ -1,0 +1,32 @@
+// The byte map in words, in the language of the text table: uses of a byte, the summary line.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "localisation/UiTexts.h"
+#include "outputs/ByteMap.h"
+
+namespace tessel::outputs {
+
+// The uses of one byte: "row 1 high, row 3 low".
+std::string UsesText(const std::vector<ByteUse>& uses, const UiTextTable& texts);
+
+// Row numbers as a list: "2, 7".
+std::string RowsText(const std::vector<int>& rows);
+
+// The one line shown under the register tables, for example
+// "2 PROFIBUS bytes used twice, 1 register address used twice — see Byte Map";
+// empty when no byte is used twice and no register address repeats.
+std::string DoubleUseSummary(const ByteMap& map, const UiTextTable& texts);
+
+// The warning about one byte, naming the table:
+// "Modbus Read: PROFIBUS byte 5 is used by row 1 high, row 3 low".
+std::string ByteUseLine(const DirectionByteMap& map, int byte, int tableNameText,
+                        const UiTextTable& texts);
+
+// The warning about one register address in several rows, naming the table:
+// "Modbus Write: register address 100 is used in rows 2, 7".
+std::string RepeatedRegisterLine(const RepeatedRegister& repeated, int tableNameText,
+                                 const UiTextTable& texts);
+
+}  // namespace tessel::outputs

@@ -1,0 +1,220 @@
+// One check of a whole configuration folder: errors that would stop a step, warnings worth a look.
+#include "outputs/ConfigChecker.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include "editors/CommSettingsModel.h"
+#include "editors/RegisterMapModel.h"
+#include "localisation/FillText.h"
+#include "localisation/RegisterMapTexts.h"
+#include "outputs/ByteMap.h"
+#include "outputs/ByteMapText.h"
+#include "outputs/ConfigImage.h"
+#include "outputs/GsdText.h"
+#include "project/ParGenFile.h"
+#include "project/SdoFile.h"
+
+namespace tessel::outputs {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One register table as the checks see it.
+struct TableView {
+    MapTable table;
+    editors::AccessTable kind;
+    int nameText;  // "Modbus Read" / "Modbus Write"
+    const std::vector<project::SdoRow>* rows;
+    std::size_t total;  // rows the section holds in the file
+    std::int32_t bound;
+};
+
+class Checker {
+  public:
+    Checker(const fs::path& folder, const UiTextTable& texts)
+        : parGenPath_(folder / "ParGen.xml"), sdoPath_(folder / "sdo.xml"), texts_(texts) {}
+
+    CheckResult Run() {
+        ReadParGen();
+        ReadSdo();
+        CheckCommunication();
+        CheckRegisterRows();
+        CheckGsdModules();
+        if (errors_.empty()) TryCompiling();
+        AddMapWarnings();
+        CheckResult result;
+        result.findings = std::move(errors_);
+        result.findings.insert(result.findings.end(), warnings_.begin(), warnings_.end());
+        return result;
+    }
+
+  private:
+    void Add(Finding finding) {
+        (finding.severity == Severity::Error ? errors_ : warnings_).push_back(std::move(finding));
+    }
+    void AddError(FindingKind kind, std::string text) {
+        Add({Severity::Error, kind, MapTable::None, 0, -1, {}, std::move(text)});
+    }
+    void AddWarning(FindingKind kind, std::string text, MapTable table = MapTable::None,
+                    int byte = -1) {
+        Add({Severity::Warning, kind, table, 0, byte, {}, std::move(text)});
+    }
+    std::string WithValue(const std::string& message, const std::string& value) const {
+        return FillText(texts_[map_text::kWithValue], {message, value});
+    }
+
+    void ReadParGen() {
+        try {
+            parGen_ = project::ParGenReader::Open(parGenPath_);
+        } catch (const std::exception& e) {
+            AddError(FindingKind::UnreadableFile, e.what());
+            return;
+        }
+        if (!parGen_) {
+            AddWarning(FindingKind::NoCommunicationFile, texts_[map_text::kNoCommSettings]);
+            return;
+        }
+        // The bounds Set Access uses.
+        byteIn_ = parGen_->IntOr("Profi_NB_IN", editors::kDefaultByteCount);
+        byteOut_ = parGen_->IntOr("Profi_NB_OUT", editors::kDefaultByteCount);
+    }
+
+    void ReadSdo() {
+        std::error_code ec;
+        if (!fs::exists(sdoPath_, ec)) return;
+        try {
+            map_ = project::ReadSdo(sdoPath_, project::kTableRows);
+        } catch (const std::exception& e) {
+            sdoReadable_ = false;
+            AddError(FindingKind::UnreadableFile, e.what());
+        }
+    }
+
+    void CheckCommunication() {
+        if (!parGen_) return;
+        const editors::CommSettingsValues values = editors::DialogValuesFrom(parGen_);
+        for (const editors::FieldFault& fault : editors::InvalidFields(values)) {
+            Finding finding{Severity::Error,
+                            FindingKind::CommunicationValue,
+                            MapTable::None,
+                            0,
+                            -1,
+                            fault.text,
+                            WithValue(texts_[fault.message], fault.text)};
+            Add(std::move(finding));
+        }
+    }
+
+    std::vector<TableView> Tables() const {
+        if (!map_) return {};
+        return {{MapTable::Read, editors::AccessTable::Read, map_text::kModbusRead, &map_->in,
+                 map_->inTotal, byteIn_},
+                {MapTable::Write, editors::AccessTable::Write, map_text::kModbusWrite, &map_->out,
+                 map_->outTotal, byteOut_}};
+    }
+
+    void CheckRegisterRows() {
+        for (const TableView& view : Tables()) {
+            for (std::size_t i = 0; i < view.rows->size(); ++i) {
+                const project::SdoRow& r = (*view.rows)[i];
+                const std::vector<std::string> cells = {r.Address, r.Add_Profi_Hi, r.Add_Profi_Lo};
+                const int row = static_cast<int>(i) + 1;
+                for (int column : editors::FaultyColumns(cells, view.bound)) {
+                    const std::string& value = cells[static_cast<std::size_t>(column) - 1];
+                    const std::string message = editors::FaultMessage(
+                        texts_, view.kind, editors::CellFault{row, column}, view.bound);
+                    Add({Severity::Error, FindingKind::RegisterValue, view.table, row, -1, value,
+                         WithValue(message, value)});
+                }
+            }
+        }
+    }
+
+    void CheckGsdModules() {
+        if (!parGen_) return;  // the GSD step asks for the communication settings first
+        const GsdCounts counts{parGen_->IntOr("Profi_NB_OUT", 0), parGen_->IntOr("Profi_NB_IN", 0)};
+        const std::int64_t modules = GsdModuleCount(counts);
+        if (modules > kMaxGsdModules) {
+            AddError(FindingKind::TooManyGsdModules,
+                     FillText(texts_[map_text::kTooManyGsdModules], {std::to_string(modules)}));
+        }
+    }
+
+    void TryCompiling() {
+        try {
+            ConfigImage compiler;
+            compiler.Compile_Bin(parGenPath_, sdoPath_);
+        } catch (const std::exception& e) {
+            AddError(FindingKind::ImageRefused, e.what());
+        }
+    }
+
+    void AddMapWarnings() {
+        if (!sdoReadable_) return;
+        if (!map_ || (map_->inTotal == 0 && map_->outTotal == 0)) {
+            AddWarning(FindingKind::EmptyRegisterMap, texts_[map_text::kEmptyMap]);
+            return;
+        }
+        const std::vector<TableView> tables = Tables();
+        for (const TableView& view : tables) {
+            if (view.total <= project::kTableRows) continue;
+            AddWarning(FindingKind::SectionTooLong,
+                       FillText(texts_[map_text::kSectionTooLong],
+                                {texts_[view.nameText], std::to_string(view.total)}),
+                       view.table);
+        }
+        std::vector<DirectionByteMap> maps;
+        for (const TableView& view : tables) {
+            maps.push_back(BuildDirectionMap(NumberedRows(*view.rows), view.bound));
+        }
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            for (const RepeatedRegister& repeated : maps[t].RepeatedRegisters()) {
+                AddWarning(FindingKind::RegisterUsedTwice,
+                           RepeatedRegisterLine(repeated, tables[t].nameText, texts_),
+                           tables[t].table);
+            }
+        }
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            for (int byte = 0; byte < maps[t].ByteSlots(); ++byte) {
+                if (maps[t].StateOf(byte) != ByteState::UsedTwice) continue;
+                AddWarning(FindingKind::ByteUsedTwice,
+                           ByteUseLine(maps[t], byte, tables[t].nameText, texts_), tables[t].table,
+                           byte);
+            }
+        }
+    }
+
+    fs::path parGenPath_, sdoPath_;
+    const UiTextTable& texts_;
+    std::optional<project::ParGenReader> parGen_;
+    std::optional<project::SdoMap> map_;
+    bool sdoReadable_ = true;
+    std::int32_t byteIn_ = editors::kDefaultByteCount;
+    std::int32_t byteOut_ = editors::kDefaultByteCount;
+    std::vector<Finding> errors_, warnings_;
+};
+
+}  // namespace
+
+std::size_t CheckResult::Errors() const {
+    return static_cast<std::size_t>(
+        std::count_if(findings.begin(), findings.end(),
+                      [](const Finding& f) { return f.severity == Severity::Error; }));
+}
+
+std::size_t CheckResult::Warnings() const {
+    return findings.size() - Errors();
+}
+
+CheckResult CheckConfiguration(const std::filesystem::path& folder, const UiTextTable& texts) {
+    return Checker(folder, texts).Run();
+}
+
+std::string FindingLine(const Finding& finding) {
+    return (finding.severity == Severity::Error ? "error: " : "warning: ") + finding.text;
+}
+
+}  // namespace tessel::outputs
