@@ -2,13 +2,12 @@
 #include "outputs/ByteMapText.h"
 
 #include "localisation/FillText.h"
-#include "localisation/RegisterMapTexts.h"
 
 namespace tessel::outputs {
 namespace {
 
 // "%1 thing used twice" in its singular or plural form; nothing for a count of 0.
-void AddCount(std::string& line, int count, int singular, int plural, const UiTextTable& texts) {
+void AddCount(std::string& line, int count, Text singular, Text plural, const UiTextTable& texts) {
     if (count == 0) return;
     if (!line.empty()) line += ", ";
     line += FillText(texts[count == 1 ? singular : plural], {std::to_string(count)});
@@ -20,7 +19,7 @@ std::string UsesText(const std::vector<ByteUse>& uses, const UiTextTable& texts)
     std::string text;
     for (const ByteUse& use : uses) {
         if (!text.empty()) text += ", ";
-        const int which = use.half == ByteHalf::High ? map_text::kRowHigh : map_text::kRowLow;
+        const Text which = use.half == ByteHalf::High ? Text::ByteUseRowHigh : Text::ByteUseRowLow;
         text += FillText(texts[which], {std::to_string(use.row)});
     }
     return text;
@@ -37,23 +36,22 @@ std::string RowsText(const std::vector<int>& rows) {
 
 std::string DoubleUseSummary(const ByteMap& map, const UiTextTable& texts) {
     std::string line;
-    AddCount(line, map.BytesUsedTwice(), map_text::kOneByteTwice, map_text::kBytesTwice, texts);
-    AddCount(line, map.RepeatedRegisters(), map_text::kOneRegisterTwice, map_text::kRegistersTwice,
+    AddCount(line, map.BytesUsedTwice(), Text::OneByteUsedTwice, Text::BytesUsedTwice, texts);
+    AddCount(line, map.RepeatedRegisters(), Text::OneRegisterUsedTwice, Text::RegistersUsedTwice,
              texts);
-    return line.empty() ? line : FillText(texts[map_text::kSeeByteMap], {line});
+    return line.empty() ? line : FillText(texts[Text::SeeByteMap], {line});
 }
 
-std::string ByteUseLine(const DirectionByteMap& map, int byte, int tableNameText,
+std::string ByteUseLine(const DirectionByteMap& map, int byte, Text tableName,
                         const UiTextTable& texts) {
-    return FillText(texts[map_text::kByteUsedBy], {texts[tableNameText], std::to_string(byte),
-                                                   UsesText(map.UsesOf(byte), texts)});
+    return FillText(texts[Text::ByteUsedBy],
+                    {texts[tableName], std::to_string(byte), UsesText(map.UsesOf(byte), texts)});
 }
 
-std::string RepeatedRegisterLine(const RepeatedRegister& repeated, int tableNameText,
+std::string RepeatedRegisterLine(const RepeatedRegister& repeated, Text tableName,
                                  const UiTextTable& texts) {
-    return FillText(
-        texts[map_text::kRegisterInRows],
-        {texts[tableNameText], std::to_string(repeated.address), RowsText(repeated.rows)});
+    return FillText(texts[Text::RegisterInRows],
+                    {texts[tableName], std::to_string(repeated.address), RowsText(repeated.rows)});
 }
 
 }  // namespace tessel::outputs

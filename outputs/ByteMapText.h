@@ -21,12 +21,12 @@ std::string DoubleUseSummary(const ByteMap& map, const UiTextTable& texts);
 
 // The warning about one byte, naming the table:
 // "Modbus Read: PROFIBUS byte 5 is used by row 1 high, row 3 low".
-std::string ByteUseLine(const DirectionByteMap& map, int byte, int tableNameText,
+std::string ByteUseLine(const DirectionByteMap& map, int byte, Text tableName,
                         const UiTextTable& texts);
 
 // The warning about one register address in several rows, naming the table:
 // "Modbus Write: register address 100 is used in rows 2, 7".
-std::string RepeatedRegisterLine(const RepeatedRegister& repeated, int tableNameText,
+std::string RepeatedRegisterLine(const RepeatedRegister& repeated, Text tableName,
                                  const UiTextTable& texts);
 
 }  // namespace tessel::outputs

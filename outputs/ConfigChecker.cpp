@@ -9,7 +9,6 @@
 #include "editors/CommSettingsModel.h"
 #include "editors/RegisterMapModel.h"
 #include "localisation/FillText.h"
-#include "localisation/RegisterMapTexts.h"
 #include "outputs/ByteMap.h"
 #include "outputs/ByteMapText.h"
 #include "outputs/ConfigImage.h"
@@ -26,7 +25,7 @@ namespace fs = std::filesystem;
 struct TableView {
     MapTable table;
     editors::AccessTable kind;
-    int nameText;  // "Modbus Read" / "Modbus Write"
+    Text name;  // "Modbus Read" / "Modbus Write"
     const std::vector<project::SdoRow>* rows;
     std::size_t total;  // rows the section holds in the file
     std::int32_t bound;
@@ -63,7 +62,7 @@ class Checker {
         Add({Severity::Warning, kind, table, 0, byte, {}, std::move(text)});
     }
     std::string WithValue(const std::string& message, const std::string& value) const {
-        return FillText(texts_[map_text::kWithValue], {message, value});
+        return FillText(texts_[Text::CheckWithValue], {message, value});
     }
 
     void ReadParGen() {
@@ -74,7 +73,7 @@ class Checker {
             return;
         }
         if (!parGen_) {
-            AddWarning(FindingKind::NoCommunicationFile, texts_[map_text::kNoCommSettings]);
+            AddWarning(FindingKind::NoCommunicationFile, texts_[Text::CheckNoParGen]);
             return;
         }
         // The bounds Set Access uses.
@@ -110,9 +109,9 @@ class Checker {
 
     std::vector<TableView> Tables() const {
         if (!map_) return {};
-        return {{MapTable::Read, editors::AccessTable::Read, map_text::kModbusRead, &map_->in,
+        return {{MapTable::Read, editors::AccessTable::Read, Text::ModbusReadTab, &map_->in,
                  map_->inTotal, byteIn_},
-                {MapTable::Write, editors::AccessTable::Write, map_text::kModbusWrite, &map_->out,
+                {MapTable::Write, editors::AccessTable::Write, Text::ModbusWriteTab, &map_->out,
                  map_->outTotal, byteOut_}};
     }
 
@@ -139,7 +138,7 @@ class Checker {
         const std::int64_t modules = GsdModuleCount(counts);
         if (modules > kMaxGsdModules) {
             AddError(FindingKind::TooManyGsdModules,
-                     FillText(texts_[map_text::kTooManyGsdModules], {std::to_string(modules)}));
+                     FillText(texts_[Text::CheckTooManyGsdModules], {std::to_string(modules)}));
         }
     }
 
@@ -155,15 +154,15 @@ class Checker {
     void AddMapWarnings() {
         if (!sdoReadable_) return;
         if (!map_ || (map_->inTotal == 0 && map_->outTotal == 0)) {
-            AddWarning(FindingKind::EmptyRegisterMap, texts_[map_text::kEmptyMap]);
+            AddWarning(FindingKind::EmptyRegisterMap, texts_[Text::CheckEmptyMap]);
             return;
         }
         const std::vector<TableView> tables = Tables();
         for (const TableView& view : tables) {
             if (view.total <= project::kTableRows) continue;
             AddWarning(FindingKind::SectionTooLong,
-                       FillText(texts_[map_text::kSectionTooLong],
-                                {texts_[view.nameText], std::to_string(view.total)}),
+                       FillText(texts_[Text::CheckSectionTooLong],
+                                {texts_[view.name], std::to_string(view.total)}),
                        view.table);
         }
         std::vector<DirectionByteMap> maps;
@@ -173,15 +172,14 @@ class Checker {
         for (std::size_t t = 0; t < tables.size(); ++t) {
             for (const RepeatedRegister& repeated : maps[t].RepeatedRegisters()) {
                 AddWarning(FindingKind::RegisterUsedTwice,
-                           RepeatedRegisterLine(repeated, tables[t].nameText, texts_),
-                           tables[t].table);
+                           RepeatedRegisterLine(repeated, tables[t].name, texts_), tables[t].table);
             }
         }
         for (std::size_t t = 0; t < tables.size(); ++t) {
             for (int byte = 0; byte < maps[t].ByteSlots(); ++byte) {
                 if (maps[t].StateOf(byte) != ByteState::UsedTwice) continue;
                 AddWarning(FindingKind::ByteUsedTwice,
-                           ByteUseLine(maps[t], byte, tables[t].nameText, texts_), tables[t].table,
+                           ByteUseLine(maps[t], byte, tables[t].name, texts_), tables[t].table,
                            byte);
             }
         }
