@@ -103,15 +103,20 @@ void EthernetUpdateDialog::BuildPage1() {
     Btn_Ping->resize(100, 28);
     LPing = AddLabel(this, "LPing");
     LPing->resize(190, 17);
-    connect(Btn_Ping, &QPushButton::clicked, this, [this] { LbButton1Click(); });
+    platform::ConnectGuarded(Btn_Ping, &QPushButton::clicked, this, prompts_,
+                             [this] { LbButton1Click(); });
 
-    AddPage1Buttons(this, frame_);
-    connect(frame_.Btn_Next, &QPushButton::clicked, this, [this] { LbButton2Click(); });
+    AddPage1Buttons(frame_);
+    platform::ConnectGuarded(frame_.Btn_Cancel, &QPushButton::clicked, this, prompts_,
+                             [this] { reject(); });
+    platform::ConnectGuarded(frame_.Btn_Next, &QPushButton::clicked, this, prompts_,
+                             [this] { LbButton2Click(); });
 }
 
 void EthernetUpdateDialog::BuildPage2() {
     page2_ = BuildOptionsPage(this, frame_);
-    connect(page2_.Btn_Update, &QPushButton::clicked, this, [this] { LbButton4Click(); });
+    platform::ConnectGuarded(page2_.Btn_Update, &QPushButton::clicked, this, prompts_,
+                             [this] { LbButton4Click(); });
 }
 
 void EthernetUpdateDialog::ApplyTexts() {

@@ -49,15 +49,20 @@ void SerialUpdateDialog::BuildPage1() {
     Btn_COM_List->setObjectName("Btn_COM_List");
     Btn_COM_List->resize(26, 26);
     Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    connect(Btn_COM_List, &QToolButton::clicked, this, [this] { Btn_COM_ListClick(); });
+    platform::ConnectGuarded(Btn_COM_List, &QToolButton::clicked, this, prompts_,
+                             [this] { Btn_COM_ListClick(); });
 
-    AddPage1Buttons(this, frame_);
-    connect(frame_.Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(); });
+    AddPage1Buttons(frame_);
+    platform::ConnectGuarded(frame_.Btn_Cancel, &QPushButton::clicked, this, prompts_,
+                             [this] { reject(); });
+    platform::ConnectGuarded(frame_.Btn_Next, &QPushButton::clicked, this, prompts_,
+                             [this] { Btn_NextClick(); });
 }
 
 void SerialUpdateDialog::BuildPage2() {
     page2_ = BuildOptionsPage(this, frame_);
-    connect(page2_.Btn_Update, &QPushButton::clicked, this, [this] { Btn_UpdateClick(); });
+    platform::ConnectGuarded(page2_.Btn_Update, &QPushButton::clicked, this, prompts_,
+                             [this] { Btn_UpdateClick(); });
 }
 
 void SerialUpdateDialog::ApplyTexts() {

@@ -65,10 +65,9 @@ UpdateFrame BuildUpdateFrame(QDialog* dialog, const QString& softwareCode) {
     return f;
 }
 
-void AddPage1Buttons(QDialog* dialog, UpdateFrame& frame) {
+void AddPage1Buttons(UpdateFrame& frame) {
     frame.Btn_Cancel = AddPanelButton(frame.P_Button, "Btn_Cancel", 16, 100);
     frame.Btn_Next = AddPanelButton(frame.P_Button, "Btn_Next", 234, 100);
-    QObject::connect(frame.Btn_Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 UpdateOptionsPage BuildOptionsPage(QDialog* dialog, const UpdateFrame& frame) {

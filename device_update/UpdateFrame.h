@@ -41,9 +41,9 @@ constexpr int kUpdateClientHeight = 233;
 
 // Fixes the dialog's size and window buttons (close box only) and builds the two panels.
 UpdateFrame BuildUpdateFrame(QDialog* dialog, const QString& softwareCode);
-// Adds Cancel and Next to the bottom panel. Built after the dialog's own page-1 controls, so
-// that Tab reaches them last.
-void AddPage1Buttons(QDialog* dialog, UpdateFrame& frame);
+// Adds Cancel and Next to the bottom panel; the dialog connects both. Built after the dialog's
+// own page-1 controls, so that Tab reaches them last.
+void AddPage1Buttons(UpdateFrame& frame);
 // Builds page 2, hidden until SwitchToPage2; every option is ticked until the user changes it.
 UpdateOptionsPage BuildOptionsPage(QDialog* dialog, const UpdateFrame& frame);
 

@@ -49,16 +49,19 @@ void CommSettingsDialog::FormCreate() {
 
 void CommSettingsDialog::ConnectChangeTracking() {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
-        connect(edit, &QLineEdit::textChanged, this, &CommSettingsDialog::On_Change);
+        platform::ConnectGuarded(edit, &QLineEdit::textChanged, this, prompts_,
+                                 [this] { On_Change(); });
     }
     // The option box of the other generation takes the place of the current one at once.
-    connect(CB_Select_Device, &QComboBox::currentIndexChanged, this, [this] {
-        On_Change();
-        StackSections();
-    });
+    platform::ConnectGuarded(CB_Select_Device, &QComboBox::currentIndexChanged, this, prompts_,
+                             [this] {
+                                 On_Change();
+                                 StackSections();
+                             });
     for (QCheckBox* check :
          {CB_ModTCPs_EN_GAT, CB_ModTCPs_Write_Regs_in_Read, CB_ModTCPs_Read_Input_Reg}) {
-        connect(check, &QCheckBox::toggled, this, &CommSettingsDialog::On_Click);
+        platform::ConnectGuarded(check, &QCheckBox::toggled, this, prompts_,
+                                 [this] { On_Click(); });
     }
 }
 

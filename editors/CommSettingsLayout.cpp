@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "app/AppState.h"
+#include "platform/ActionGuard.h"
 #include "platform/QtText.h"
 #include "widgets/TitlePanel.h"
 
@@ -174,8 +175,10 @@ void CommSettingsDialog::CreateButtons() {
                             kButtonHeight);
     // Enter in a field saves nothing by itself: only the OK button does.
     for (QPushButton* button : {Btn_OK, Btn_Cancel}) button->setAutoDefault(false);
-    connect(Btn_OK, &QPushButton::clicked, this, &CommSettingsDialog::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &CommSettingsDialog::Btn_CancelClick);
+    platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_,
+                             [this] { Btn_OKClick(); });
+    platform::ConnectGuarded(Btn_Cancel, &QPushButton::clicked, this, prompts_,
+                             [this] { Btn_CancelClick(); });
 
     const char* const sectionNames[] = {"Select_Device", "PROFIBUS_Slave", "Modbus_TCP_Slave"};
     for (std::size_t i = 0; i < sections_.size(); ++i) {
@@ -193,9 +196,10 @@ void CommSettingsDialog::CreateButtons() {
                                 kCornerButtonSize);
             corner->setFocusPolicy(Qt::NoFocus);
         }
-        connect(section.collapse, &QToolButton::clicked, this,
-                [this, box] { CollapseSection(box); });
-        connect(section.expand, &QToolButton::clicked, this, [this, box] { ExpandSection(box); });
+        platform::ConnectGuarded(section.collapse, &QToolButton::clicked, this, prompts_,
+                                 [this, box] { CollapseSection(box); });
+        platform::ConnectGuarded(section.expand, &QToolButton::clicked, this, prompts_,
+                                 [this, box] { ExpandSection(box); });
     }
 }
 

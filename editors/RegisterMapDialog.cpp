@@ -1,6 +1,7 @@
 // Set Access: the dialog that edits sdo.xml, the Read and Write register tables.
 #include "editors/RegisterMapDialog.h"
 
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -116,10 +117,14 @@ QWidget* RegisterMapDialog::BuildButtonPanel() {
     Btn_Cancel = MakeButton(panel, "Btn_Cancel");
     Btn_DelRow = MakeButton(panel, "Btn_DelRow");
     Btn_InsRow = MakeButton(panel, "Btn_InsRow");
-    connect(Btn_OK, &QPushButton::clicked, this, &RegisterMapDialog::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_DelRow, &QPushButton::clicked, this, &RegisterMapDialog::Btn_DelRowClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &RegisterMapDialog::Btn_InsRowClick);
+    const std::pair<QPushButton*, std::function<void()>> actions[] = {
+        {Btn_OK, [this] { Btn_OKClick(); }},
+        {Btn_Cancel, [this] { reject(); }},
+        {Btn_DelRow, [this] { Btn_DelRowClick(); }},
+        {Btn_InsRow, [this] { Btn_InsRowClick(); }},
+    };
+    for (const auto& [button, action] : actions)
+        platform::ConnectGuarded(button, &QPushButton::clicked, this, prompts_, action);
 
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(8, 6, 8, 6);

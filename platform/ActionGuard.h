@@ -1,8 +1,11 @@
 // The general error report: every user action runs inside it.
 #pragma once
 #include <functional>
+#include <type_traits>
+#include <utility>
 
-class QWidget;
+#include <QObject>
+#include <QWidget>
 
 namespace tessel::platform {
 class Prompts;
@@ -11,5 +14,23 @@ class Prompts;
 // is shown in an error box with its own text. No exception crosses the Qt event loop.
 // Returns true when the action ran to its end.
 bool RunGuarded(Prompts& prompts, QWidget* parent, const std::function<void()>& action);
+
+// The one way a window connects a user action: every emission of `signal` runs `action` inside
+// RunGuarded, the error box over `owner`. The action takes the signal's arguments or none. The
+// connection ends with `owner`; `prompts` must outlive it.
+template <typename Sender, typename Signal, typename Action>
+QMetaObject::Connection ConnectGuarded(const Sender* sender, Signal signal, QWidget* owner,
+                                       Prompts& prompts, Action action) {
+    return QObject::connect(
+        sender, signal, owner, [&prompts, owner, action = std::move(action)](const auto&... args) {
+            RunGuarded(prompts, owner, [&] {
+                if constexpr (std::is_invocable_v<const Action&, decltype(args)...>) {
+                    action(args...);
+                } else {
+                    action();
+                }
+            });
+        });
+}
 
 }  // namespace tessel::platform

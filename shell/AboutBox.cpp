@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "platform/ActionGuard.h"
 #include "platform/OpenUrl.h"
 #include "platform/QtText.h"
 
@@ -46,7 +47,8 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, 
 
 }  // namespace
 
-AboutBox::AboutBox(const AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+AboutBox::AboutBox(const AppState& state, platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts) {
     setObjectName("AboutBox");
     setWindowTitle(QStringLiteral("About..."));
     Image2 = new QLabel(this);
@@ -76,7 +78,7 @@ AboutBox::AboutBox(const AppState& state, QWidget* parent) : QDialog(parent), st
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName("Btn_OK");
     ok->setGeometry(350, 112, 75, 25);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    platform::ConnectGuarded(ok, &QPushButton::clicked, this, prompts_, [this] { accept(); });
     setFixedSize(436, 148);
 }
 
@@ -100,7 +102,7 @@ void AboutBox::showEvent(QShowEvent* event) {
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == Label4 || watched == Image2) && event->type() == QEvent::MouseButtonRelease) {
-        Label4Click();
+        platform::RunGuarded(prompts_, this, [this] { Label4Click(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -6,13 +6,16 @@
 #include "app/AppState.h"
 
 namespace tessel {
+namespace platform {
+class Prompts;
+}
 
 // The About box: product picture, identity texts and a link to the maker's home page.
 // It is not translated.
 class AboutBox : public QDialog {
     Q_OBJECT
   public:
-    explicit AboutBox(const AppState& state, QWidget* parent = nullptr);
+    AboutBox(const AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
     void FormShow();
     void Label4Click();
 
@@ -22,6 +25,7 @@ class AboutBox : public QDialog {
 
   private:
     const AppState& state_;
+    platform::Prompts& prompts_;
     QLabel *Image2, *Label1, *Label2, *Label6, *Label3, *Label8, *Label9, *Label10, *Label12,
         *Label4;
 };

@@ -74,8 +74,8 @@ void MainWindow::FormCreate(const std::filesystem::path& appDir) {
 
     timerUpdate_.setObjectName("Timer_Update");
     timerUpdate_.setInterval(kFirstCheckInterval);
-    connect(&timerUpdate_, &QTimer::timeout, this,
-            [this] { platform::RunGuarded(prompts_, this, [this] { Timer_UpdateTimer(); }); });
+    platform::ConnectGuarded(&timerUpdate_, &QTimer::timeout, this, prompts_,
+                             [this] { Timer_UpdateTimer(); });
     SetUpdateTimer(state_.InternetEnabled && state_.UpdateCheckEnabled);
 
     setWindowTitle(
@@ -103,8 +103,7 @@ QToolButton* MainWindow::MakeButton(const char* name, QStyle::StandardPixmap ico
     b->setIcon(style()->standardIcon(icon));
     b->setIconSize(QSize(24, 24));
     b->setFixedSize(size);
-    connect(b, &QToolButton::clicked, this,
-            [this, b] { platform::RunGuarded(prompts_, this, [this, b] { Btn_Click(b); }); });
+    platform::ConnectGuarded(b, &QToolButton::clicked, this, prompts_, [this, b] { Btn_Click(b); });
     return b;
 }
 
@@ -163,8 +162,8 @@ void MainWindow::CreateControls() {
     LL_Update->setObjectName("LL_Update");
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(LL_Update, &QLabel::linkActivated, this,
-            [this](const QString& link) { LL_UpdateLinkClick(link); });
+    platform::ConnectGuarded(LL_Update, &QLabel::linkActivated, this, prompts_,
+                             [this](const QString& link) { LL_UpdateLinkClick(link); });
     LL_Update->hide();
 
     Shape1 = new QFrame(this);
@@ -205,7 +204,7 @@ void MainWindow::LayoutControls() {
 void MainWindow::CreateDialogs() {
     newProject_ = std::make_unique<NewConfigurationDialog>(state_, prompts_, this);
     openConf_ = std::make_unique<OpenConfigurationDialog>(state_, prompts_, this);
-    about_ = std::make_unique<AboutBox>(state_, this);
+    about_ = std::make_unique<AboutBox>(state_, prompts_, this);
     softOptions_ = std::make_unique<OptionsDialog>(
         state_, prompts_, [this] { Change_Language(); },
         [this](bool enabled) { SetUpdateTimer(enabled); }, this);
@@ -380,7 +379,7 @@ void MainWindow::FormClose() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == L_Norvane && event->type() == QEvent::MouseButtonRelease) {
-        L_NorvaneClick();
+        platform::RunGuarded(prompts_, this, [this] { L_NorvaneClick(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);

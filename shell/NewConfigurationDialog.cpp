@@ -10,6 +10,7 @@
 #include <QShowEvent>
 
 #include "app/AppState.h"
+#include "platform/ActionGuard.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
@@ -71,9 +72,12 @@ void NewConfigurationDialog::FormCreate() {
     for (QPushButton* button : {Btn_OK, Btn_Cancel}) button->setAutoDefault(false);
 
     // E_New_ProjKeyPress: Enter in the name field is the OK button.
-    connect(E_New_Proj, &QLineEdit::returnPressed, this, &NewConfigurationDialog::Btn_OKClick);
-    connect(Btn_OK, &QPushButton::clicked, this, &NewConfigurationDialog::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ConnectGuarded(E_New_Proj, &QLineEdit::returnPressed, this, prompts_,
+                             [this] { Btn_OKClick(); });
+    platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_,
+                             [this] { Btn_OKClick(); });
+    platform::ConnectGuarded(Btn_Cancel, &QPushButton::clicked, this, prompts_,
+                             [this] { reject(); });
 }
 
 void NewConfigurationDialog::ApplyTexts() {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
+#include "platform/ActionGuard.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/QtText.h"
@@ -79,10 +80,11 @@ void OpenConfigurationDialog::FormCreate() {
     outer->addLayout(body, 1);
     resize(kClientWidth, kClientHeight);
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this,
-            &OpenConfigurationDialog::ListBox1Click);
-    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ConnectGuarded(ListBox1, &QListWidget::currentRowChanged, this, prompts_,
+                             [this] { ListBox1Click(); });
+    platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_, [this] { accept(); });
+    platform::ConnectGuarded(Btn_Cancel, &QPushButton::clicked, this, prompts_,
+                             [this] { reject(); });
 }
 
 void OpenConfigurationDialog::ApplyTexts() {

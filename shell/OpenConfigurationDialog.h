@@ -44,8 +44,7 @@ class OpenConfigurationDialog : public QDialog {
     std::string CurrentConfName() const;
 
     AppState& state_;
-    [[maybe_unused]] platform::Prompts&
-        prompts_;  // the common dialog services; this one shows no box
+    platform::Prompts& prompts_;
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     QLabel* Label1 = nullptr;

@@ -101,15 +101,18 @@ OptionsDialog::OptionsDialog(AppState& state, platform::Prompts& prompts,
     // The software settings are carried through unchanged; the user never reaches their page.
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Soft_Settings), false);
     for (QCheckBox* box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
-        connect(box, &QCheckBox::toggled, this, [this] { CB_En_ConClick(); });
+        platform::ConnectGuarded(box, &QCheckBox::toggled, this, prompts_,
+                                 [this] { CB_En_ConClick(); });
 
     Btn_OK = Named<QPushButton>(this, "Btn_OK");
     Btn_OK->setGeometry(kClientWidth - 200, kClientHeight - 44, 90, 32);
     Btn_OK->setDefault(true);
-    connect(Btn_OK, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_OKClick(); }); });
+    platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_,
+                             [this] { Btn_OKClick(); });
     Btn_Cancel = Named<QPushButton>(this, "Btn_Cancel");
     Btn_Cancel->setGeometry(kClientWidth - 100, kClientHeight - 44, 90, 32);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ConnectGuarded(Btn_Cancel, &QPushButton::clicked, this, prompts_,
+                             [this] { reject(); });
 
     ApplyTexts();
 }
@@ -147,8 +150,8 @@ void OptionsDialog::BuildLanguagePage() {
     Btn_Next = Named<QPushButton>(TS_Language, "Btn_Next");
     Btn_Next->setGeometry(350, 200, 90, 28);
     for (QPushButton* button : {Btn_Prev, Btn_Next})
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { Guarded([this, button] { Btn_NextClick(button); }); });
+        platform::ConnectGuarded(button, &QPushButton::clicked, this, prompts_,
+                                 [this, button] { Btn_NextClick(button); });
 }
 
 void OptionsDialog::BuildConnectionPage() {
@@ -161,15 +164,14 @@ void OptionsDialog::BuildConnectionPage() {
     CB_Update->setGeometry(40, 44, 400, 22);  // indented: it depends on CB_En_Con
     Btn_Check_Update = Named<QPushButton>(TS_Con_Options, "Btn_Check_Update");
     Btn_Check_Update->setGeometry(16, 90, 280, 30);
-    connect(Btn_Check_Update, &QPushButton::clicked, this,
-            [this] { Guarded([this] { Btn_Check_UpdateClick(); }); });
+    platform::ConnectGuarded(Btn_Check_Update, &QPushButton::clicked, this, prompts_,
+                             [this] { Btn_Check_UpdateClick(); });
     LL_Check_Update = PlainLabel(TS_Con_Options, "LL_Check_Update");
     LL_Check_Update->setGeometry(16, 128, 420, 40);
     LL_Check_Update->setWordWrap(true);
     LL_Check_Update->setOpenExternalLinks(false);
-    connect(LL_Check_Update, &QLabel::linkActivated, this, [this](const QString& link) {
-        Guarded([this, link] { LL_Check_UpdateLinkClick(link); });
-    });
+    platform::ConnectGuarded(LL_Check_Update, &QLabel::linkActivated, this, prompts_,
+                             [this](const QString& link) { LL_Check_UpdateLinkClick(link); });
 }
 
 void OptionsDialog::BuildSoftSettingsPage() {
@@ -279,7 +281,7 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < kLanguageSlots; ++i) {
             if (watched == I_L[i] || watched == L_L[i]) {
-                Guarded([this, i] { LangClick(i + 1); });
+                platform::RunGuarded(prompts_, this, [this, i] { LangClick(i + 1); });
                 return true;
             }
         }
@@ -325,11 +327,6 @@ void OptionsDialog::Btn_OKClick() {
     state_.JumpFieldOnEnter = CB_Soft_Set_Jump_Table->isChecked();
     state_.AutoSizeOnDoubleClick = CB_DoubleClick_Auto_Size->isChecked();
     accept();
-}
-
-// Every user action runs under the general error report, so no error crosses the event loop.
-void OptionsDialog::Guarded(const std::function<void()>& action) {
-    platform::RunGuarded(prompts_, this, action);
 }
 
 bool OptionsDialog::Check_Version() {

@@ -77,7 +77,6 @@ class OptionsDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Guarded(const std::function<void()>& action);
     void BuildTitlePanel();
     void BuildLanguagePage();
     void BuildConnectionPage();
