@@ -9,19 +9,13 @@
 namespace tessel {
 
 void AppState::OpenConfiguration(const std::string& name) {
-    ActiveConfName = name;
-    ActiveConfDir = ProjectsDir / platform::PathFromUtf8(name);
-    Set_Files();
+    Active.Open(ProjectsDir, name);
+    ConfigurationToReopen = name;
 }
 
 void AppState::CloseConfiguration() {
-    ActiveConfDir.clear();
-    Set_Files();
-}
-
-void AppState::Set_Files() {
-    ParGenPath = ActiveConfDir / "ParGen.xml";
-    SdoPath = ActiveConfDir / "sdo.xml";
+    Active.Close();
+    ConfigurationToReopen.clear();
 }
 
 void AppState::SetAppDir(const std::filesystem::path& appDir) {

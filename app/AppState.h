@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/ActiveConfiguration.h"
 #include "app/Product.h"
 #include "localisation/UiTexts.h"
 #include "platform/MakerSettings.h"
@@ -19,10 +20,12 @@ struct AppState {
     std::filesystem::path ProjectsDir;  // AppDir/PROJECTS: one folder per configuration
     std::filesystem::path LanguageDir;  // AppDir/LANGUAGE: language files and flags
 
-    std::string ActiveConfName;           // empty: none
-    std::filesystem::path ActiveConfDir;  // empty: no configuration is open
-    std::filesystem::path ParGenPath;     // ActiveConfDir/ParGen.xml
-    std::filesystem::path SdoPath;        // ActiveConfDir/sdo.xml
+    // The configuration open now. The main window changes it, through OpenConfiguration and
+    // CloseConfiguration below.
+    ActiveConfiguration Active;
+    // The configuration to reopen at the next start, as the settings file keeps it. It follows
+    // every open and close; a saved name whose folder is missing at start stays as it was.
+    std::string ConfigurationToReopen;
 
     std::string LastIpAddress = DefaultIpAddress;
     std::string LanguageName = "English";
@@ -33,15 +36,10 @@ struct AppState {
 
     platform::MakerSettings Maker;
 
-    bool HasActiveConf() const { return !ActiveConfDir.empty(); }
-
-    // Makes `name` the active configuration (ProjectsDir/name) and derives the file paths.
+    // Makes ProjectsDir/name the active configuration and the one to reopen.
     void OpenConfiguration(const std::string& name);
-    // No configuration open.
+    // No configuration open and none to reopen.
     void CloseConfiguration();
-
-    // ParGenPath and SdoPath from ActiveConfDir.
-    void Set_Files();
 
     // Sets AppDir and the three folders beside it, creating those that are missing (silently).
     void SetAppDir(const std::filesystem::path& appDir);

@@ -25,7 +25,7 @@ bool Flag(pugi::xml_node root, const char* name) {
 }
 
 void ApplyDefaults(AppState& s) {
-    s.ActiveConfName.clear();
+    s.ConfigurationToReopen.clear();
     s.LastIpAddress = DefaultIpAddress;
     s.LanguageName = "English";
     s.InternetEnabled = s.UpdateCheckEnabled = s.JumpFieldOnEnter = s.AutoSizeOnDoubleClick = false;
@@ -46,7 +46,7 @@ void ReadSettings(AppState& s) {
     const auto root = platform::DocumentRoot(doc);
     // Names that become folder or file names must be one plain path component.
     if (auto v = Nested(root, "lastproj", "projectname"); v && platform::IsPlainPathComponent(*v)) {
-        s.ActiveConfName = *v;
+        s.ConfigurationToReopen = *v;
     }
     if (auto v = Nested(root, "lastipadd", "ipaddress")) s.LastIpAddress = *v;
     if (auto v = Nested(root, "lastlang", "language"); v && platform::IsPlainPathComponent(*v)) {
@@ -61,7 +61,10 @@ void ReadSettings(AppState& s) {
 std::string SettingsToXml(const AppState& s) {
     pugi::xml_document doc;
     auto root = doc.append_child("Conf_Settings");
-    root.append_child("lastproj").append_child("projectname").text().set(s.ActiveConfName.c_str());
+    root.append_child("lastproj")
+        .append_child("projectname")
+        .text()
+        .set(s.ConfigurationToReopen.c_str());
     root.append_child("lastipadd").append_child("ipaddress").text().set(s.LastIpAddress.c_str());
     root.append_child("lastlang").append_child("language").text().set(s.LanguageName.c_str());
     auto net = root.append_child("lastinternet");

@@ -278,7 +278,7 @@ void EthernetUpdateDialog::WriteLanflashFile() {
     params.acceptedProtection = state_.Maker.acceptedProtectionEthernet;
     params.options = Options();
     params.masterDir = state_.MasterDir;
-    params.activeConfDir = state_.ActiveConfDir;
+    params.activeConfDir = state_.Active.Folder();
     SaveLanflashXml(state_.AppDir, params);
 }
 

@@ -146,7 +146,7 @@ void SerialUpdateDialog::Btn_UpdateClick() {
     platform::RunGuarded(prompts_, this, [this] {
         const std::string port = platform::S(CB_Com->currentData().toString());
         const std::string line =
-            BuildUpdaterCommandLine(port, Options(), state_.MasterDir, state_.ActiveConfDir);
+            BuildUpdaterCommandLine(port, Options(), state_.MasterDir, state_.Active.Folder());
         start_(ExecutablePath(state_.AppDir, "Ser_4810_Update"), platform::Q(line));
     });
 }

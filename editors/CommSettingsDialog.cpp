@@ -148,7 +148,7 @@ void CommSettingsDialog::showEvent(QShowEvent* event) {
 bool CommSettingsDialog::FormShow() {
     std::optional<project::ParGenReader> file;
     try {
-        file = project::ParGenReader::Open(state_.ParGenPath);
+        file = project::ParGenReader::Open(state_.Active.ParGenPath());
     } catch (const std::exception& e) {
         prompts_.Error(isVisible() ? this : parentWidget(), QString::fromUtf8(e.what()));
         return false;
@@ -279,7 +279,7 @@ void CommSettingsDialog::Btn_OKClick() {
     const project::ParGenFields fields = editors::FieldsToSave(ReadControls());
     // A write failure names the file and the reason; the dialog stays open with every value.
     const bool saved = platform::RunGuarded(
-        prompts_, this, [&] { project::WriteParGen(state_.ParGenPath, fields); });
+        prompts_, this, [&] { project::WriteParGen(state_.Active.ParGenPath(), fields); });
     if (saved) accept();
 }
 

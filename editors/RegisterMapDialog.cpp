@@ -192,7 +192,7 @@ bool RegisterMapDialog::FormShow() {
     QWidget* owner = isVisible() ? this : parentWidget();
     // Both files are read into `data` first, so a failure leaves no half-filled table.
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
-        data = editors::LoadAccessData(state_.ParGenPath, state_.SdoPath);
+        data = editors::LoadAccessData(state_.Active.ParGenPath(), state_.Active.SdoPath());
     });
     if (!read) return false;
     Byte_IN = data.byteIn;
@@ -249,7 +249,7 @@ void RegisterMapDialog::Btn_OKClick() {
     const project::SdoMap map =
         editors::MapFromGrids(GridFromTable(*ASG_Read), GridFromTable(*ASG_Write));
     const bool saved =
-        platform::RunGuarded(prompts_, this, [&] { project::WriteSdo(state_.SdoPath, map); });
+        platform::RunGuarded(prompts_, this, [&] { project::WriteSdo(state_.Active.SdoPath(), map); });
     if (saved) accept();
 }
 

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.AppDir = dir;
     tessel::ReadSettings(state);
     // Names that become paths are plain components or absent.
-    if (!state.ActiveConfName.empty() &&
-        !tessel::platform::IsPlainPathComponent(state.ActiveConfName))
+    if (!state.ConfigurationToReopen.empty() &&
+        !tessel::platform::IsPlainPathComponent(state.ConfigurationToReopen))
         __builtin_trap();
     if (!tessel::platform::IsPlainPathComponent(state.LanguageName)) __builtin_trap();
     return 0;

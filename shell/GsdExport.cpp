@@ -26,13 +26,13 @@ void Create_GSD(AppState& state, platform::Prompts& prompts, QWidget* parent) {
     using platform::Q;
     // The counts are read before anything is asked, so a configuration without communication
     // settings gets its message and no file dialog.
-    const auto counts = ReadGsdCounts(state.ParGenPath);
+    const auto counts = ReadGsdCounts(state.Active.ParGenPath());
     if (!counts) {
         prompts.Error(parent, Q(state.T(Text::SetCommunicationBeforeGsd)));
         return;
     }
     const QString chosen = prompts.SaveFileName(
-        parent, Q(platform::PathToUtf8(state.ActiveConfDir)), QString::fromLatin1(kGsdFilter));
+        parent, Q(platform::PathToUtf8(state.Active.Folder())), QString::fromLatin1(kGsdFilter));
     if (chosen.isEmpty()) return;
     const auto file = platform::PathFromUtf8(WithGsdExtension(platform::S(chosen)));
     if (FileExists(file) && !prompts.Confirm(parent, Q(state.T(Text::OverwriteFileQuestion))))

@@ -69,7 +69,6 @@ void MainWindow::FormCreate(const std::filesystem::path& appDir) {
     LayoutControls();
     state_.SetAppDir(appDir);
     state_.Maker = platform::LoadMakerSettings(appDir);
-    state_.ActiveConfName.clear();
     ReadSettings(state_);
 
     timerUpdate_.setObjectName("Timer_Update");
@@ -85,16 +84,20 @@ void MainWindow::FormCreate(const std::filesystem::path& appDir) {
 
     LoadLanguage(state_.UiTexts, state_.LanguageDir, state_.LanguageName);
 
-    const auto confDir = state_.ProjectsDir / platform::PathFromUtf8(state_.ActiveConfName);
-    std::error_code ec;
-    if (!state_.ActiveConfName.empty() && std::filesystem::is_directory(confDir, ec)) {
-        state_.ActiveConfDir = confDir;
-    } else {
-        state_.ActiveConfDir.clear();
-    }
+    RestoreConfiguration();
     ShowActiveConfiguration();
     ApplyTexts();
-    state_.Set_Files();
+}
+
+// The configuration of the last run opens again when its folder is still there. Its name stays
+// the one to reopen either way, so a folder restored before the next start opens then.
+void MainWindow::RestoreConfiguration() {
+    const std::string& name = state_.ConfigurationToReopen;
+    std::error_code ec;
+    if (!name.empty() &&
+        std::filesystem::is_directory(state_.ProjectsDir / platform::PathFromUtf8(name), ec)) {
+        state_.Active.Open(state_.ProjectsDir, name);
+    }
 }
 
 QToolButton* MainWindow::MakeButton(const char* name, QStyle::StandardPixmap icon, QSize size) {
@@ -222,9 +225,9 @@ void MainWindow::SetProgramStarter(platform::ProgramStarter starter) {
 }
 
 void MainWindow::ShowActiveConfiguration() {
-    if (state_.HasActiveConf()) {
+    if (state_.Active.IsOpen()) {
         L_Name_Conf->setText(Q(state_.T(Text::OpenedConfiguration)));
-        L_Name_Conf_L2->setText(Q(state_.ActiveConfName));
+        L_Name_Conf_L2->setText(Q(state_.Active.Name()));
     } else {
         L_Name_Conf->setText(Q(state_.T(Text::NoConfigurationOpen)));
         L_Name_Conf_L2->setText(Q(state_.T(Text::UseStep1ToOpen)));
@@ -249,7 +252,7 @@ void MainWindow::Btn_Click(QObject* sender) {
         }
         return;
     }
-    if (!state_.HasActiveConf()) {
+    if (!state_.Active.IsOpen()) {
         prompts_.Error(this, Q(state_.T(Text::ProjectNotValid)));
         return;
     }
@@ -264,28 +267,29 @@ void MainWindow::Btn_Click(QObject* sender) {
     }
 }
 
+// The created configuration becomes the active one.
 void MainWindow::Create_New_Project() {
     if (newProject_->exec() != QDialog::Accepted) return;
+    state_.OpenConfiguration(newProject_->CreatedName());
     ShowActiveConfiguration();
 }
 
+// The chosen configuration becomes the active one; an empty choice leaves none open.
 void MainWindow::Open_Project() {
     if (openConf_->exec() != QDialog::Accepted) return;
     if (!openConf_->Name_Conf.empty()) {
         state_.OpenConfiguration(openConf_->Name_Conf);
     } else {
-        state_.ActiveConfName.clear();
         state_.CloseConfiguration();
     }
     ShowActiveConfiguration();
-    state_.Set_Files();
 }
 
 // Compiles the active configuration into bank.bin, then opens the update dialog of its
 // generation. An error while compiling or saving ends the action before any dialog opens.
 void MainWindow::Update_Device() {
-    compiler_.Compile_Bin(state_.ParGenPath, state_.SdoPath);
-    compiler_.Save_Bin(state_.ActiveConfDir);
+    compiler_.Compile_Bin(state_.Active.ParGenPath(), state_.Active.SdoPath());
+    compiler_.Save_Bin(state_.Active.Folder());
     if (Select_Type_810() == 1) {
         bootTcp_->exec();
     } else {
@@ -296,7 +300,7 @@ void MainWindow::Update_Device() {
 // The device generation of the active configuration; 0 whenever it cannot be read.
 int MainWindow::Select_Type_810() const {
     try {
-        const auto reader = project::ParGenReader::Open(state_.ParGenPath);
+        const auto reader = project::ParGenReader::Open(state_.Active.ParGenPath());
         return reader ? reader->IntOr("Device_Type", 0) : 0;
     } catch (const std::exception&) {
         return 0;

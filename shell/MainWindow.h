@@ -75,6 +75,7 @@ class MainWindow : public QWidget {
 
   private:
     void FormCreate(const std::filesystem::path& appDir);
+    void RestoreConfiguration();
     void CreateControls();
     void LayoutControls();
     void CreateDialogs();

@@ -128,7 +128,7 @@ void NewConfigurationDialog::Btn_OKClick() {
     // bin receives bank.bin; a failure here surfaces when the image is written there.
     std::error_code ec;
     std::filesystem::create_directories(folder / "bin", ec);
-    state_.OpenConfiguration(name);
+    created_ = name;
     accept();
 }
 

@@ -1,5 +1,7 @@
 // New configuration: asks for a name and creates its folder.
 #pragma once
+#include <string>
+
 #include <QDialog>
 
 class QLabel;
@@ -12,8 +14,8 @@ namespace platform {
 class Prompts;
 }
 
-// Creates a new, empty configuration folder under PROJECTS and makes it the active
-// configuration. exec() gives Accepted only once the folder exists and is active.
+// Creates a new, empty configuration folder under PROJECTS. exec() gives Accepted only once the
+// folder exists; the caller then opens CreatedName().
 class NewConfigurationDialog : public QDialog {
     Q_OBJECT
   public:
@@ -22,9 +24,11 @@ class NewConfigurationDialog : public QDialog {
     void ApplyTexts();
     // Empties the name field and focuses it; runs on every showing.
     void FormShow();
-    // Checks the typed name, creates the folder and its bin sub-folder, opens the configuration
-    // and closes with Accepted; on any refusal shows the error and stays open with the name.
+    // Checks the typed name, creates the folder and its bin sub-folder and closes with Accepted;
+    // on any refusal shows the error and stays open with the name.
     void Btn_OKClick();
+    // The name of the folder the last accepted showing created.
+    const std::string& CreatedName() const { return created_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -34,6 +38,7 @@ class NewConfigurationDialog : public QDialog {
 
     AppState& state_;
     platform::Prompts& prompts_;
+    std::string created_;
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     QLabel* Label1 = nullptr;

@@ -108,7 +108,7 @@ void OpenConfigurationDialog::FormShow() {
     ListBox1->clear();
     for (const std::string& name : SL) ListBox1->addItem(Q(name));
 
-    int row = FindConfiguration(CurrentConfName());
+    int row = FindConfiguration(state_.Active.Name());
     if (row < 0 && !SL.empty()) row = 0;
     // An empty list selects nothing and leaves Name_Conf as it was.
     if (row >= 0) {
@@ -146,15 +146,6 @@ void OpenConfigurationDialog::ListBox1Click() {
     if (row >= 0 && static_cast<std::size_t>(row) < SL.size()) {
         Name_Conf = SL[static_cast<std::size_t>(row)];
     }
-}
-
-std::string OpenConfigurationDialog::CurrentConfName() const {
-    if (state_.ActiveConfDir.empty()) return {};
-    const std::string dir = platform::PathToUtf8(state_.ActiveConfDir);
-    const std::string prefix = platform::PathToUtf8(state_.ProjectsDir) +
-                               static_cast<char>(std::filesystem::path::preferred_separator);
-    if (dir.compare(0, prefix.size(), prefix) != 0) return {};
-    return dir.substr(prefix.size());
 }
 
 }  // namespace tessel

@@ -40,8 +40,6 @@ class OpenConfigurationDialog : public QDialog {
 
   private:
     void FormCreate();
-    // The name of the active configuration as the part of ActiveConfDir below PROJECTS.
-    std::string CurrentConfName() const;
 
     AppState& state_;
     platform::Prompts& prompts_;

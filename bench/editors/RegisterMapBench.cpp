@@ -17,6 +17,7 @@
 #include "editors/RegisterMapModel.h"
 #include "editors/TableRows.h"
 #include "localisation/UiTexts.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
@@ -66,10 +67,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     tessel::AppState state;
     tessel::FillDefaultTexts(state.UiTexts);
-    state.ActiveConfDir = dir;
-    state.Set_Files();
-    tessel::project::WriteParGen(state.ParGenPath, tessel::project::ParGenFields{});
-    tessel::project::WriteSdo(state.SdoPath, FullMap());
+    state.Active.Open(dir.parent_path(), tessel::platform::PathToUtf8(dir.filename()));
+    tessel::project::WriteParGen(state.Active.ParGenPath(), tessel::project::ParGenFields{});
+    tessel::project::WriteSdo(state.Active.SdoPath(), FullMap());
 
     tessel::platform::FakePrompts prompts;
     auto start = Clock::now();

@@ -28,8 +28,8 @@ Loaded Read(const TempDir& dir) {
     AppState s;
     s.AppDir = dir.path();
     ReadSettings(s);
-    return {s.ActiveConfName,     s.LastIpAddress,    s.LanguageName,         s.InternetEnabled,
-            s.UpdateCheckEnabled, s.JumpFieldOnEnter, s.AutoSizeOnDoubleClick};
+    return {s.ConfigurationToReopen, s.LastIpAddress,    s.LanguageName,         s.InternetEnabled,
+            s.UpdateCheckEnabled,    s.JumpFieldOnEnter, s.AutoSizeOnDoubleClick};
 }
 
 TEST(Settings, DefaultsAreWrittenByteForByte) {
@@ -85,7 +85,7 @@ TEST(Settings, RoundTripKeepsAMissingConfigurationName) {
     TempDir dir;
     AppState s;
     s.AppDir = dir.path();
-    s.ActiveConfName = "Deleted meanwhile";
+    s.ConfigurationToReopen = "Deleted meanwhile";
     s.LastIpAddress = "10.1.2.3";
     s.InternetEnabled = true;
     Save_Setting(s);

@@ -39,7 +39,7 @@ class SerialDialogTest : public UpdateDialogTest {
 
 TEST_F(SerialDialogTest, CommandLineCarriesTheTickedBoxesInTheirPlaces) {
     const std::string master = platform::PathToUtf8(state.MasterDir / "sim4810.sim");
-    const std::string bin = platform::PathToUtf8(state.ActiveConfDir / "bin") + "/";
+    const std::string bin = platform::PathToUtf8(state.Active.Folder() / "bin") + "/";
     struct Case {
         bool fw, fr, pw, pr;
         const char* words;

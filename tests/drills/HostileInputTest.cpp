@@ -36,8 +36,7 @@ AppState PlantState(const tessel::testing::TempDir& dir) {
     AppState state;
     state.SetAppDir(dir.path());
     FillDefaultTexts(state.UiTexts);
-    state.ActiveConfDir = dir / "Plant";
-    state.Set_Files();
+    state.Active.Open(dir.path(), "Plant");
     return state;
 }
 

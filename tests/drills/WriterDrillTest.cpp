@@ -238,7 +238,7 @@ class Fault {
 
 void RunDrill(const Writer& writer, DiskFault kind, const Layout& at) {
     Session s(at);
-    ASSERT_TRUE(s.window->State().HasActiveConf());
+    ASSERT_TRUE(s.window->State().Active.IsOpen());
     writer.open(s);
     const fs::path target = writer.target(at);
     const auto before = Snapshot(target.parent_path());

@@ -130,7 +130,7 @@ class UpdateRoadTest : public ::testing::Test {
             create.Btn_OKClick();
         });
         Click("Btn_New");
-        ASSERT_TRUE(State().HasActiveConf());
+        ASSERT_TRUE(State().Active.IsOpen());
 
         CommSettingsDialog& settings = window->ParGenDialog();
         WhenShown(settings, [&] {
@@ -155,7 +155,7 @@ class UpdateRoadTest : public ::testing::Test {
         ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front().toStdString();
     }
 
-    fs::path BankBin() { return State().ActiveConfDir / "bin" / "bank.bin"; }
+    fs::path BankBin() { return State().Active.Folder() / "bin" / "bank.bin"; }
 
     TempDir dir;
     const fs::path appDir = dir.path() / "Tessel App";

@@ -104,7 +104,7 @@ TEST_F(ParGenDialog, WithoutFileShowsDefaultsUnchanged) {
 
 TEST_F(ParGenDialog, FillsEachKeyOnItsOwnAndReadsOnlyOneAsSet) {
     // TCP_IP_4 is missing; the flags hold texts that are not exactly "1"; texts stay unconverted.
-    WriteFile(state_.ParGenPath,
+    WriteFile(state_.Active.ParGenPath(),
               "<GeneralParameter><Device_Type>1</Device_Type><TCP_IP_1>010</TCP_IP_1>"
               "<TCP_IP_2>20</TCP_IP_2><TCP_IP_3>30</TCP_IP_3><TCP_GA_1>x</TCP_GA_1>"
               "<TCP_EN_GAT>true</TCP_EN_GAT><TCP_En_Read_WriteRegs>01</TCP_En_Read_WriteRegs>"
@@ -129,8 +129,8 @@ TEST_F(ParGenDialog, FillsEachKeyOnItsOwnAndReadsOnlyOneAsSet) {
 
 TEST_F(ParGenDialog, DeviceTypeOutsideTheListShowsGenerationZero) {
     for (const char* stored : {"2", "-1", "abc", "1.0"}) {
-        WriteFile(state_.ParGenPath, std::string("<GeneralParameter><Device_Type>") + stored +
-                                         "</Device_Type></GeneralParameter>");
+        WriteFile(state_.Active.ParGenPath(), std::string("<GeneralParameter><Device_Type>") +
+                                                  stored + "</Device_Type></GeneralParameter>");
         ASSERT_TRUE(dlg_->FormShow());
         EXPECT_EQ(Devices()->currentIndex(), 0) << stored;
         EXPECT_TRUE(Check("CB_ModTCPs_Write_Regs_in_Read")->isVisibleTo(dlg_.get())) << stored;
@@ -204,7 +204,7 @@ TEST_F(ParGenDialog, ValidationReportsOnlyTheFirstFailure) {
             EXPECT_TRUE(prompts_.errors.empty()) << label;
         }
     }
-    EXPECT_FALSE(fs::exists(state_.ParGenPath)) << "validation alone writes nothing";
+    EXPECT_FALSE(fs::exists(state_.Active.ParGenPath())) << "validation alone writes nothing";
 }
 
 std::vector<std::pair<std::string, std::string>> RootElements(const fs::path& file) {
@@ -227,7 +227,7 @@ TEST_F(ParGenDialog, OkSavesEveryFieldAsTypedAndCloses) {
     dlg_->Btn_OKClick();  // refused: nothing written, still open
     EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(124)});
     EXPECT_TRUE(dlg_->isVisible());
-    EXPECT_FALSE(fs::exists(state_.ParGenPath));
+    EXPECT_FALSE(fs::exists(state_.Active.ParGenPath()));
 
     Edit("E_B_IN_PROFI_Slave")->setText("12");
     Get<QPushButton>("Btn_OK")->click();
@@ -258,20 +258,20 @@ TEST_F(ParGenDialog, OkSavesEveryFieldAsTypedAndCloses) {
         {"Profi_NB_IN", "12"},
         {"Profi_NB_OUT", "244"},
     };
-    EXPECT_EQ(RootElements(state_.ParGenPath), expected);
+    EXPECT_EQ(RootElements(state_.Active.ParGenPath()), expected);
 
     // Shown again without a change, OK rewrites the very same bytes.
-    const std::string first = ReadFile(state_.ParGenPath);
+    const std::string first = ReadFile(state_.Active.ParGenPath());
     Show();
     EXPECT_EQ(Edit("E_GAT2")->text(), "not a number");
     dlg_->Btn_OKClick();
-    EXPECT_EQ(ReadFile(state_.ParGenPath), first);
+    EXPECT_EQ(ReadFile(state_.Active.ParGenPath()), first);
 }
 
 TEST_F(ParGenDialog, FileThatCannotBeWrittenKeepsTheDialogOpenWithTheValues) {
     Show();
     Edit("E_IP4")->setText("77");
-    fs::remove_all(state_.ActiveConfDir);  // the folder vanished behind the dialog's back
+    fs::remove_all(state_.Active.Folder());  // the folder vanished behind the dialog's back
 
     dlg_->Btn_OKClick();
     ASSERT_EQ(prompts_.errors.size(), 1u);
@@ -287,7 +287,7 @@ TEST_F(ParGenDialog, MalformedFileIsReportedAndTheDialogDoesNotOpen) {
     Edit("E_IP1")->setText("left from before");
     dlg_->reject();
     const std::string broken = "<GeneralParameter>\n<TCP_IP_1>10</TCP_IP_2>\n</GeneralParameter>";
-    WriteFile(state_.ParGenPath, broken);
+    WriteFile(state_.Active.ParGenPath(), broken);
 
     bool opened = false;
     QTimer::singleShot(0, dlg_.get(), [&] {
@@ -303,7 +303,7 @@ TEST_F(ParGenDialog, MalformedFileIsReportedAndTheDialogDoesNotOpen) {
     EXPECT_NE(message.find("ParGen.xml"), std::string::npos) << message;
     EXPECT_NE(message.find("line 2"), std::string::npos) << message;
     EXPECT_EQ(Edit("E_IP1")->text(), "left from before") << "nothing is filled";
-    EXPECT_EQ(ReadFile(state_.ParGenPath), broken) << "nothing is written";
+    EXPECT_EQ(ReadFile(state_.Active.ParGenPath()), broken) << "nothing is written";
 
     // Shown without exec(): it closes itself again at once.
     dlg_->open();
@@ -381,7 +381,7 @@ TEST_F(ParGenDialog, CancelAsksOnlyAfterAChange) {
             dlg_->reject();
         }
     }
-    EXPECT_FALSE(fs::exists(state_.ParGenPath)) << "Cancel never writes";
+    EXPECT_FALSE(fs::exists(state_.Active.ParGenPath())) << "Cancel never writes";
 }
 
 TEST_F(ParGenDialog, TitleBarCloseNeverAsksAndEscapeDoes) {
@@ -401,7 +401,7 @@ TEST_F(ParGenDialog, TitleBarCloseNeverAsksAndEscapeDoes) {
     EXPECT_TRUE(dlg_->isVisible());
     EXPECT_EQ(Edit("E_PORT")->text(), "503");
     dlg_->close();
-    EXPECT_FALSE(fs::exists(state_.ParGenPath));
+    EXPECT_FALSE(fs::exists(state_.Active.ParGenPath()));
 }
 
 struct Layout {

@@ -16,6 +16,7 @@
 #include "app/AppState.h"
 #include "editors/RegisterMapDialog.h"
 #include "localisation/UiTexts.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "support/TempDir.h"
@@ -58,8 +59,7 @@ class SetAccess : public ::testing::Test {
   protected:
     SetAccess() {
         FillDefaultTexts(state.UiTexts);
-        state.ActiveConfDir = dir.path();
-        state.Set_Files();
+        state.Active.Open(dir.path().parent_path(), platform::PathToUtf8(dir.path().filename()));
     }
 
     // ParGen.xml with the two byte counts; std::nullopt leaves the element out.
@@ -89,7 +89,7 @@ TEST_F(SetAccess, BoundsComeFromTheByteCounts) {
         {"", std::nullopt, "12", 244, 12}, {"", "x", " 7", 244, 244},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(state.ParGenPath);
+        std::filesystem::remove(state.Active.ParGenPath());
         if (c.file) WriteParGen(c.nbIn, c.nbOut);
         dlg.Byte_IN = dlg.Byte_OUT = -5;
         ASSERT_TRUE(dlg.FormShow());
@@ -139,7 +139,7 @@ TEST_F(SetAccess, ValidatesUsedRowsAgainstTheirBounds) {
         {std::nullopt, std::nullopt, false, {"  ", "999", "x", "note"}, ""},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(state.ParGenPath);
+        std::filesystem::remove(state.Active.ParGenPath());
         if (c.nbIn || c.nbOut) WriteParGen(c.nbIn, c.nbOut);
         ASSERT_TRUE(dlg.FormShow());
         SetRow(Table(c.write), 1, c.row);
@@ -165,7 +165,7 @@ TEST_F(SetAccess, OnlyTheFirstErrorOfTheReadTableIsReported) {
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(S(prompts.errors[0]),
               "Modbus Read Error row 7!! Address PROFIBUS High must be between 0 and 244");
-    EXPECT_FALSE(std::filesystem::exists(state.SdoPath));
+    EXPECT_FALSE(std::filesystem::exists(state.Active.SdoPath()));
     EXPECT_NE(dlg.result(), QDialog::Accepted);
 }
 
@@ -201,7 +201,7 @@ TEST_F(SetAccess, LoweredByteCountRefusesSavedAddresses) {
     SetRow(*dlg.ASG_Write, 2, {"6", "200", "201", ""});
     dlg.Btn_OKClick();
     ASSERT_TRUE(prompts.errors.empty());
-    const std::string saved = ReadFile(state.SdoPath);
+    const std::string saved = ReadFile(state.Active.SdoPath());
 
     WriteParGen("244", "150");
     dlg.setResult(QDialog::Rejected);
@@ -210,7 +210,7 @@ TEST_F(SetAccess, LoweredByteCountRefusesSavedAddresses) {
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(S(prompts.errors[0]),
               "Modbus Write Error row 2!! Address PROFIBUS High must be between 0 and 150");
-    EXPECT_EQ(ReadFile(state.SdoPath), saved);
+    EXPECT_EQ(ReadFile(state.Active.SdoPath()), saved);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
@@ -281,10 +281,10 @@ TEST_F(SetAccess, LongSectionShowsItsFirstRowsAndLeavesTheFileAlone) {
             "<row Address=\"" + std::to_string(i) + "\" Add_Profi_Hi=\"1\" Add_Profi_Lo=\"2\"/>";
     }
     dir.Write("sdo.xml", SdoXml(rows, ""));
-    const std::string before = ReadFile(state.SdoPath);
+    const std::string before = ReadFile(state.Active.SdoPath());
     ASSERT_TRUE(dlg.FormShow());
     EXPECT_EQ(RowOf(*dlg.ASG_Read, kRows), (Cells{"244", "1", "2", ""}));
-    EXPECT_EQ(ReadFile(state.SdoPath), before);
+    EXPECT_EQ(ReadFile(state.Active.SdoPath()), before);
 }
 
 TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {
@@ -304,7 +304,7 @@ TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {
     };
     for (const Case& c : cases) {
         dir.Write("sdo.xml", good);
-        std::filesystem::remove(state.ParGenPath);
+        std::filesystem::remove(state.Active.ParGenPath());
         ASSERT_TRUE(dlg.FormShow());
         dir.Write(c.file, c.content);
         prompts.errors.clear();
@@ -333,8 +333,7 @@ TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {
 }
 
 TEST_F(SetAccess, UnwritableFileKeepsTheDialogOpenWithTheTables) {
-    state.ActiveConfDir = dir / "no such folder";
-    state.Set_Files();
+    state.Active.Open(dir.path(), "no such folder");
     ASSERT_TRUE(dlg.FormShow());
     SetRow(*dlg.ASG_Read, 4, {"4", "4", "4", "typed"});
     dlg.setResult(QDialog::Rejected);
@@ -368,7 +367,7 @@ TEST_F(SetAccess, ShowingsKeepThePageAndDropCancelledEdits) {
     EXPECT_EQ(pagesAtOpen[0], dlg.TS_Mod_Write);
     EXPECT_EQ(pagesAtOpen[1], dlg.TS_Mod_Read);
     EXPECT_EQ(RowOf(*dlg.ASG_Write, 1), Cells{});
-    EXPECT_FALSE(std::filesystem::exists(state.SdoPath));
+    EXPECT_FALSE(std::filesystem::exists(state.Active.SdoPath()));
 }
 
 TEST_F(SetAccess, SetLangTakesEachCaptionFromItsText) {

@@ -13,6 +13,7 @@
 #include "app/AppState.h"
 #include "editors/RegisterMapDialog.h"
 #include "localisation/UiTexts.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
@@ -30,12 +31,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     tessel::AppState state;
     tessel::FillDefaultTexts(state.UiTexts);
-    state.ActiveConfDir = dir;
-    state.Set_Files();
+    state.Active.Open(dir.parent_path(), tessel::platform::PathToUtf8(dir.filename()));
     tessel::project::ParGenFields counts;
     counts.Profi_NB_IN = "32";
     counts.Profi_NB_OUT = "16";
-    tessel::project::WriteParGen(state.ParGenPath, counts);
+    tessel::project::WriteParGen(state.Active.ParGenPath(), counts);
     tessel::project::SdoMap map;
     map.in = {{"0", "0", "1", "Motor speed"},
               {"1", "2", "3", "Motor current"},
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     map.out = {{"100", "0", "1", "Speed set-point"},
                {"101", "2", "3", "Control word"},
                {"102", "4", "5", "Ramp time"}};
-    tessel::project::WriteSdo(state.SdoPath, map);
+    tessel::project::WriteSdo(state.Active.SdoPath(), map);
 
     tessel::platform::FakePrompts prompts;
     tessel::RegisterMapDialog dlg(state, prompts);

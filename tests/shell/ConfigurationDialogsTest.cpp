@@ -75,12 +75,9 @@ TEST_F(NewConfDialog, CreatesTheFolderWithBinAndOpensItUnderTheExactName) {
     EXPECT_EQ(dlg_->result(), QDialog::Accepted);
     const fs::path folder = state_.ProjectsDir / "Line 2 ";
     EXPECT_TRUE(fs::is_directory(folder / "bin"));
-    EXPECT_EQ(state_.ActiveConfName, "Line 2 ");
-    EXPECT_EQ(state_.ActiveConfDir, folder);
-    EXPECT_EQ(state_.ParGenPath, folder / "ParGen.xml");
-    EXPECT_EQ(state_.SdoPath, folder / "sdo.xml");
-    EXPECT_FALSE(fs::exists(state_.ParGenPath));
-    EXPECT_FALSE(fs::exists(state_.SdoPath));
+    EXPECT_EQ(dlg_->CreatedName(), "Line 2 ");
+    EXPECT_FALSE(fs::exists(folder / "ParGen.xml"));
+    EXPECT_FALSE(fs::exists(folder / "sdo.xml"));
 
     // The next showing starts with an empty name.
     Show();
@@ -104,7 +101,7 @@ TEST_F(NewConfDialog, EnterInTheNameFieldIsOkOnce) {
     EXPECT_EQ(prompts_.errors.size(), 1u);
     EXPECT_EQ(dlg_->result(), QDialog::Accepted);
     EXPECT_TRUE(fs::is_directory(state_.ProjectsDir / "Press 2" / "bin"));
-    EXPECT_EQ(state_.ActiveConfName, "Press 2");
+    EXPECT_EQ(dlg_->CreatedName(), "Press 2");
 }
 
 struct RefusedName {
@@ -131,7 +128,7 @@ TEST_F(NewConfDialog, RefusedNamesKeepTheDialogOpenAndChangeNothing) {
         EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(c.message)}) << c.name;
         EXPECT_TRUE(dlg_->isVisible()) << c.name;
         EXPECT_EQ(name_->text(), c.name) << "the typed name stays for correcting";
-        EXPECT_EQ(state_.ActiveConfName, "Plant") << c.name;
+        EXPECT_EQ(dlg_->CreatedName(), "") << c.name;
         dlg_->reject();
     }
     EXPECT_FALSE(fs::exists(state_.AppDir / "x")) << "nothing outside PROJECTS";
@@ -145,7 +142,7 @@ TEST_F(NewConfDialog, MissingProjectsFolderIsARefusedName) {
     dlg_->Btn_OKClick();
     EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(30)});
     EXPECT_TRUE(dlg_->isVisible());
-    EXPECT_FALSE(state_.HasActiveConf());
+    EXPECT_EQ(dlg_->CreatedName(), "");
 }
 
 class OpenConfDialog : public ConfDialogs {
@@ -229,7 +226,7 @@ TEST_F(OpenConfDialog, ChoosingAnotherItemAndOkReturnsItsName) {
     dlg_->findChild<QPushButton*>("Btn_OK")->click();
     EXPECT_EQ(dlg_->result(), QDialog::Accepted);
     EXPECT_EQ(dlg_->Name_Conf, "Two");
-    EXPECT_EQ(state_.ActiveConfName, "One") << "the main window, not the dialog, opens it";
+    EXPECT_EQ(state_.Active.Name(), "One") << "the main window, not the dialog, opens it";
 }
 
 TEST_F(OpenConfDialog, EmptyListKeepsTheLastNameAndOkStillCloses) {

@@ -24,9 +24,7 @@ struct GsdFixture : ::testing::Test {
 
     GsdFixture() {
         FillDefaultTexts(state.UiTexts);
-        state.ActiveConfDir = dir.path();
-        state.ParGenPath = dir / "ParGen.xml";
-        state.SdoPath = dir / "sdo.xml";
+        state.Active.Open(dir.path().parent_path(), platform::PathToUtf8(dir.path().filename()));
         state.Maker.gsdCompany = "Fixture Company";
     }
     void WriteCounts(const std::string& nbIn, const std::string& nbOut) {

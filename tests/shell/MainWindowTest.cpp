@@ -65,14 +65,14 @@ TEST(MainWindow, RestoresTheSavedConfigurationOnlyWhenItsFolderExists) {
     platform::FakePrompts prompts;
     {
         MainWindow w(dir.path(), prompts);
-        EXPECT_FALSE(w.State().HasActiveConf());
+        EXPECT_FALSE(w.State().Active.IsOpen());
         EXPECT_EQ(Text(w, "L_Name_Conf").toStdString(), Defaults()[9]);
         w.close();  // the name is written back unchanged
     }
     std::filesystem::create_directories(dir / "PROJECTS" / "Line 4");
     MainWindow w(dir.path(), prompts);
-    EXPECT_EQ(w.State().ActiveConfDir, dir / "PROJECTS" / "Line 4");
-    EXPECT_EQ(w.State().ParGenPath, dir / "PROJECTS" / "Line 4" / "ParGen.xml");
+    EXPECT_EQ(w.State().Active.Folder(), dir / "PROJECTS" / "Line 4");
+    EXPECT_EQ(w.State().Active.ParGenPath(), dir / "PROJECTS" / "Line 4" / "ParGen.xml");
     EXPECT_EQ(Text(w, "L_Name_Conf").toStdString(), Defaults()[11]);
     EXPECT_EQ(Text(w, "L_Name_Conf_L2"), "Line 4");
 }
@@ -132,7 +132,7 @@ TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {
         {nullptr, 0},
     };
     for (const auto& c : cases) {
-        std::filesystem::remove(w.State().ParGenPath);
+        std::filesystem::remove(w.State().Active.ParGenPath());
         if (c.file) dir.Write("PROJECTS/P/ParGen.xml", c.file);
         EXPECT_EQ(w.Select_Type_810(), c.type) << (c.file ? c.file : "(no file)");
     }
