@@ -16,6 +16,7 @@
 #include "device_update/ExeName.h"
 #include "device_update/LanflashFile.h"
 #include "platform/ActionGuard.h"
+#include "platform/AsciiText.h"
 #include "platform/IntConv.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
@@ -28,19 +29,12 @@ const QColor kNotFoundColour(255, 0, 0);
 constexpr int kFieldLefts[] = {35, 91, 147, 203};
 constexpr int kDotLefts[] = {83, 139, 195};
 
-// Blanks and control characters at both ends go.
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    return text;
-}
-
 // Moves the trimmed text before the first "." of `rest` into `part`; false without a ".".
 bool TakePart(std::string_view& rest, std::string& part) {
     const auto dot = rest.find('.');
     if (dot == std::string_view::npos) return false;
-    part = Trimmed(rest.substr(0, dot));
-    rest = Trimmed(rest.substr(dot + 1));
+    part = platform::TrimBlanks(rest.substr(0, dot));
+    rest = platform::TrimBlanks(rest.substr(dot + 1));
     return true;
 }
 
@@ -184,7 +178,7 @@ void EthernetUpdateDialog::ShowPage2() {
 
 bool EthernetUpdateDialog::Valid_IP(std::string_view IP, std::string& ip1, std::string& ip2,
                                     std::string& ip3, std::string& ip4) {
-    std::string_view rest = Trimmed(IP);
+    std::string_view rest = platform::TrimBlanks(IP);
     if (!TakePart(rest, ip1) || !TakePart(rest, ip2) || !TakePart(rest, ip3)) return false;
     ip4 = rest;
     return IsOctet(ip1) && IsOctet(ip2) && IsOctet(ip3) && IsOctet(ip4);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/AsciiText.h"
 #include "platform/IntConv.h"
 #include "project/ParGenFile.h"
 
@@ -10,10 +11,6 @@ namespace tessel::editors {
 namespace {
 
 constexpr std::int32_t kLastRegister = 65535;
-
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
 
 bool InRange(const std::string& text, std::int32_t last) {
     // A text that is not an integer counts as -1, which no range accepts.
@@ -51,7 +48,7 @@ void InsertGridRow(TextGrid& grid, int row) {
 }
 
 bool IsUsedRow(const std::vector<std::string>& row) {
-    return !row.empty() && !std::all_of(row[0].begin(), row[0].end(), IsBlank);
+    return !row.empty() && !platform::TrimBlanks(row[0]).empty();
 }
 
 std::vector<project::SdoRow> UsedRows(const TextGrid& grid) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "localisation/TextDecoding.h"
+#include "platform/AsciiText.h"
 #include "platform/IntConv.h"
 
 namespace tessel {
@@ -12,17 +13,6 @@ namespace {
 
 constexpr std::string_view kPilcrow = "\xC2\xB6";  // U+00B6 in UTF-8
 constexpr std::string_view kCommentMark = "/#/";
-
-bool IsTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-// Removes blanks and control characters (codes up to 32) at both ends.
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Drops the last character (one code point, up to four UTF-8 bytes).
 std::string_view DropLastCharacter(std::string_view s) {
@@ -37,7 +27,8 @@ std::optional<int> ParseIndex(std::string_view line, std::size_t equals, int tex
     // Between "STR" and "=" stands the index and then one separator character, normally a blank.
     // That character is dropped whatever it is, so "STR11=x" names entry 1: files written by
     // hand rely on this rule, and keeping it keeps their meaning.
-    const std::string_view indexText = Trim(DropLastCharacter(line.substr(3, equals - 3)));
+    const std::string_view indexText =
+        platform::TrimBlanks(DropLastCharacter(line.substr(3, equals - 3)));
     const auto index = platform::ParseInt(indexText);
     if (!index || *index < 0 || *index >= textCount) return std::nullopt;
     return *index;
@@ -46,17 +37,17 @@ std::optional<int> ParseIndex(std::string_view line, std::size_t equals, int tex
 }  // namespace
 
 std::optional<LanguageEntry> ParseLanguageLine(std::string_view line, int textCount) {
-    line = Trim(line);
+    line = platform::TrimBlanks(line);
     if (!line.starts_with("STR")) return std::nullopt;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
     const auto index = ParseIndex(line, equals, textCount);
     if (!index) return std::nullopt;
 
-    std::string_view text = Trim(line.substr(equals + 1));
+    std::string_view text = platform::TrimBlanks(line.substr(equals + 1));
     if (text.empty()) return std::nullopt;  // the entry keeps its current text
     if (const std::size_t comment = text.find(kCommentMark); comment != std::string_view::npos) {
-        text = Trim(text.substr(0, comment));
+        text = platform::TrimBlanks(text.substr(0, comment));
         // A line that held nothing but a comment is taken as a note on the entry, not as a wish
         // to blank it: the entry keeps its current text. A single pilcrow blanks an entry.
         if (text.empty()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/AsciiText.h"
 #include "platform/IntConv.h"
 
 namespace tessel::outputs {
@@ -20,11 +21,6 @@ std::optional<std::int32_t> ValueIn(const std::string& text, std::int32_t last) 
 }
 
 const std::vector<ByteUse> kNoUses;
-
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-}
 
 }  // namespace
 
@@ -63,7 +59,7 @@ DirectionByteMap BuildDirectionMap(const std::vector<MapRow>& rows, std::int32_t
     std::vector<const MapRow*> ordered;
     ordered.reserve(rows.size());
     for (const MapRow& row : rows) {
-        if (!IsBlank(row.address)) ordered.push_back(&row);
+        if (!platform::TrimBlanks(row.address).empty()) ordered.push_back(&row);
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const MapRow* a, const MapRow* b) { return a->row < b->row; });

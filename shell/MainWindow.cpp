@@ -21,6 +21,7 @@
 #include "shell/NewConfigurationDialog.h"
 #include "shell/OpenConfigurationDialog.h"
 #include "shell/OptionsDialog.h"
+#include "shell/VersionCheck.h"
 
 namespace tessel {
 namespace {
@@ -352,7 +353,7 @@ void MainWindow::L_NorvaneClick() {
 
 // Opens only the download page that this program built; any other target is ignored.
 void MainWindow::LL_UpdateLinkClick(const QString& Link) {
-    if (Link == platform::DownloadPageUrl(Q(state_.Maker.webHost))) platform::OpenUrl(Link);
+    OpenNewVersionLink(state_, Link);
 }
 
 void MainWindow::SetUpdateTimer(bool enabled) {
@@ -366,8 +367,7 @@ void MainWindow::SetUpdateTimer(bool enabled) {
 void MainWindow::Timer_UpdateTimer() {
     timerUpdate_.stop();
     if (softOptions_->Check_Version()) {
-        LL_Update->setText(platform::AnchorHtml(platform::DownloadPageUrl(Q(state_.Maker.webHost)),
-                                                Q(state_.T(Text::NewVersionLink))));
+        LL_Update->setText(NewVersionAnchor(state_, Text::NewVersionLink));
         LL_Update->show();
     } else {
         LL_Update->hide();

@@ -13,6 +13,7 @@
 
 #include "app/AppState.h"
 #include "platform/ActionGuard.h"
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/QtText.h"
@@ -25,14 +26,6 @@ using platform::Q;
 
 constexpr int kClientWidth = 377;
 constexpr int kClientHeight = 351;
-
-// Upper case of the letters a to z only, as the name comparison of the list wants it.
-std::string UpperAsciiLetters(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -133,9 +126,9 @@ void OpenConfigurationDialog::ListConfigurations() {
 }
 
 int OpenConfigurationDialog::FindConfiguration(const std::string& name) const {
-    const std::string wanted = UpperAsciiLetters(name);
+    const std::string wanted = platform::UpperAscii(name);
     for (std::size_t i = 0; i < SL.size(); ++i) {
-        if (UpperAsciiLetters(SL[i]) == wanted) return static_cast<int>(i);
+        if (platform::UpperAscii(SL[i]) == wanted) return static_cast<int>(i);
     }
     return -1;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/AppState.h"
+#include "platform/AsciiText.h"
 #include "platform/HttpGet.h"
 #include "platform/IntConv.h"
 #include "platform/OpenUrl.h"
@@ -11,21 +12,6 @@
 
 namespace tessel {
 namespace {
-
-// Blanks and control characters at both ends go.
-std::string_view Trim(std::string_view s) {
-    const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 constexpr std::string_view kNoVersionAnswer = "VER. 0.000";
 
@@ -35,15 +21,15 @@ int Conv_Version(const std::string& Ver_str) {
     std::string_view text = Ver_str;
     if (const auto blank = text.find(' '); blank != std::string_view::npos)
         text = text.substr(blank + 1);
-    text = Trim(text);
+    text = platform::TrimBlanks(text);
     if (text.size() < 5) return -1;
     const std::string digits{text[0], text[2], text[3], text[4]};
     return platform::ParseIntOr(digits, -1);
 }
 
 bool AnswerHasNewerVersion(const std::string& answer, const std::string& ownVersion) {
-    const std::string_view trimmed = Trim(answer);
-    if (trimmed.empty() || UpperAscii(trimmed) == kNoVersionAnswer) return false;
+    const std::string_view trimmed = platform::TrimBlanks(answer);
+    if (trimmed.empty() || platform::UpperAscii(trimmed) == kNoVersionAnswer) return false;
     const int own = Conv_Version(ownVersion);
     const int server = Conv_Version(std::string(trimmed));
     return own != -1 && server != -1 && server > own;

@@ -1,0 +1,20 @@
+// Small text rules shared by the readers of names, numbers and answers: blanks at the ends and
+// the upper case of the letters a to z.
+#include "platform/AsciiText.h"
+
+namespace tessel::platform {
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string UpperAscii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+}  // namespace tessel::platform
