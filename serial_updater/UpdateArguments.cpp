@@ -2,14 +2,10 @@
 #include "serial_updater/UpdateArguments.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace updater {
 namespace {
-
-bool Is_Separator(char c) {
-    auto code = static_cast<unsigned char>(c);
-    return code >= 1 && code <= 32;
-}
 
 bool Is_Word(const std::string& argument, std::string_view word) {
     if (argument.size() != word.size()) return false;
@@ -20,24 +16,6 @@ bool Is_Word(const std::string& argument, std::string_view word) {
 }
 
 }  // namespace
-
-std::vector<std::string> Split_Command_Line(std::string_view text) {
-    std::vector<std::string> arguments;
-    std::string current;
-    bool quoted = false;
-    for (char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (!quoted && Is_Separator(c)) {
-            if (!current.empty()) arguments.push_back(std::move(current));
-            current.clear();
-        } else if (c != '\0') {
-            current.push_back(c);
-        }
-    }
-    if (!current.empty()) arguments.push_back(std::move(current));
-    return arguments;
-}
 
 UpdateArguments Read_Options(const std::vector<std::string>& arguments) {
     auto argument = [&](std::size_t position) {

@@ -18,7 +18,11 @@ TEST(CommandLine, SplitsLikeTheUpdaterReadsIt) {
         {"  a\t\tb\r\nc  ", {"a", "b", "c"}},
         {"\"C:\\x y\\bin\\\"", {"C:\\x y\\bin\\"}},  // a backslash before a quote stays
         {"a\"b c\"d", {"ab cd"}},
-        {"\"\"\"\"x y", {"x", "y"}},  // empty pairs at an argument's start
+        {R"(\\.\COM3 FW FR PW PR "C:\Program Files\T\MASTER\sim4810.sim" "C:\P\My Conf\bin\")",
+         {R"(\\.\COM3)", "FW", "FR", "PW", "PR", R"(C:\Program Files\T\MASTER\sim4810.sim)",
+          R"(C:\P\My Conf\bin\)"}},
+        {"\"\"\"\"x y", {"x", "y"}},   // empty pairs at an argument's start
+        {"\"\"x \"\" y", {"x", "y"}},  // an empty pair alone is no argument
         {"", {}},
         {"\"unterminated arg", {"unterminated arg"}},
     };

@@ -48,23 +48,6 @@ TEST(UpdaterCommandLine, WordsCountOnlyInTheirPositions) {
     EXPECT_FALSE(Read_Options({}).Has_Arguments);
 }
 
-TEST(UpdaterCommandLine, SplitKeepsQuotedBlanksAndTrailingBackslash) {
-    const struct {
-        const char* text;
-        std::vector<std::string> args;
-    } cases[] = {
-        {R"(\\.\COM3 FW FR PW PR "C:\Program Files\T\MASTER\sim4810.sim" "C:\P\My Conf\bin\")",
-         {R"(\\.\COM3)", "FW", "FR", "PW", "PR", R"(C:\Program Files\T\MASTER\sim4810.sim)",
-          R"(C:\P\My Conf\bin\)"}},
-        {"  a\t\tb\r\nc ", {"a", "b", "c"}},
-        {"\"\"x \"\" y", {"x", "y"}},
-        {"ab\"c d\"e", {"abc de"}},
-        {"\"open to the end", {"open to the end"}},
-        {"", {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Split_Command_Line(c.text), c.args) << c.text;
-}
-
 TEST(UpdaterWindow, PanelFollowsTheCommandLine) {
     const struct {
         std::vector<std::string> args;
