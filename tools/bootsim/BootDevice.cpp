@@ -1,6 +1,8 @@
 // bootsim's model of the boot loader: memory regions, requests and the answers to them.
 #include "tools/bootsim/BootDevice.h"
 
+#include <algorithm>
+
 namespace bootsim {
 namespace {
 
@@ -96,6 +98,18 @@ std::string Corrupt(const Reply& reply, unsigned which) {
         text[at] = text[at] == '0' ? '1' : '0';
     } else if (text.size() > 5) {
         text[5] = 'X';
+    }
+    return text;
+}
+
+std::string Corrupt_Request(std::string_view frame, unsigned which) {
+    std::string text(frame);
+    constexpr std::size_t Header = 14;
+    if (text.size() == Header + 2 * Block_Bytes + 2) {
+        std::size_t at = Header + which % (2 * Block_Bytes);
+        text[at] = text[at] == '0' ? '1' : '0';
+    } else if (!text.empty()) {
+        text[which % std::min(text.size(), Header)] = 'G';
     }
     return text;
 }

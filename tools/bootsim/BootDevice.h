@@ -54,4 +54,9 @@ class Boot_Device {
 // to another digit, or the O.K. of an acknowledgement broken.
 std::string Corrupt(const Reply& reply, unsigned which);
 
+// A request frame (without its carriage return) as noise on the line may leave it: one character
+// changed so that the device must refuse it, a data digit of a write (its check no longer holds)
+// or a header digit of any other frame (no longer a hexadecimal digit).
+std::string Corrupt_Request(std::string_view frame, unsigned which);
+
 }  // namespace bootsim

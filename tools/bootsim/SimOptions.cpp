@@ -26,13 +26,19 @@ Options:
   --protection WORD   protection word of the device (decimal or 0x hex; default 0)
   --line-rate         take as long as a 115200 bit/s line in both directions (11520 chars/s)
   --corrupt PERCENT   spoil that share of the replies (one character changed)
+  --corrupt-requests PERCENT
+                      spoil that share of the frames as the device receives them (one
+                      character changed); the device refuses them with "ERR."
   --drop PERCENT      ignore that share of the frames (no reply at all)
   --stop-after N      answer the first N frames, then nothing (the protection read counts)
   --hang-up-after N   answer the first N frames, then close the terminal, as a port that is
                       unplugged; bootsim goes on until it is stopped and still writes --dump
-  --delay MS          wait MS milliseconds before each reply
+  --latency MS        take MS milliseconds before each reply starts (--delay is the same)
   --pieces N          send each reply in N pieces ...
-  --piece-gap MS      ... MS milliseconds apart (default 3)
+  --piece-gap MS      ... MS milliseconds apart (default 3); an acknowledgement of 9
+                      characters in 3 pieces has its verdict split
+  --ack-tail MS       after each acknowledgement send 3 more characters (CR LF ">") in a
+                      burst of their own, MS milliseconds later
   --seed N            seed of the fault choices (default 1), so a run can be repeated
   --dump DIR          at the end (also when stopped by a signal) write DIR/region0.bin
                       (128 KiB) and DIR/region1.bin (16 KiB)
@@ -97,14 +103,18 @@ Sim_Options Parse_Options(const std::vector<std::string>& arguments) {
             options.Protection_Word = static_cast<std::uint32_t>(word);
         } else if (option == "--corrupt")
             options.Corrupt_Percent = Share(option, value());
+        else if (option == "--corrupt-requests")
+            options.Corrupt_Request_Percent = Share(option, value());
         else if (option == "--drop")
             options.Drop_Percent = Share(option, value());
         else if (option == "--stop-after")
             options.Stop_After = Whole_Number(option, value());
         else if (option == "--hang-up-after")
             options.Hang_Up_After = Whole_Number(option, value());
-        else if (option == "--delay")
-            options.Delay_Ms = Small(option, value());
+        else if (option == "--latency" || option == "--delay")
+            options.Latency_Ms = Small(option, value());
+        else if (option == "--ack-tail")
+            options.Ack_Tail_Ms = Small(option, value());
         else if (option == "--pieces")
             options.Pieces = std::max(1u, Small(option, value()));
         else if (option == "--piece-gap")

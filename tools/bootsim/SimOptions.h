@@ -11,10 +11,12 @@ struct Sim_Options {
     std::uint32_t Protection_Word = 0;
     bool Line_Rate = false;
     double Corrupt_Percent = 0;
+    double Corrupt_Request_Percent = 0;
     double Drop_Percent = 0;
     std::optional<unsigned long> Stop_After;
     std::optional<unsigned long> Hang_Up_After;
-    unsigned Delay_Ms = 0;
+    unsigned Latency_Ms = 0;
+    std::optional<unsigned> Ack_Tail_Ms;
     unsigned Pieces = 1;
     unsigned Piece_Gap_Ms = 3;
     unsigned long Seed = 1;

@@ -23,6 +23,7 @@ namespace bootsim {
 namespace {
 
 constexpr std::size_t Longest_Frame = 1024;  // anything longer is noise, not a frame
+constexpr char Ack_Tail[] = "\r\n>";         // what --ack-tail sends after an acknowledgement
 
 // Answers frames as the device, with the faults the options ask for.
 class Simulator {
@@ -35,6 +36,9 @@ class Simulator {
           random_(options.Seed) {}
 
     void On_Input(std::string_view text, Clock::time_point read_at);
+    // When something is due to be sent without a frame to answer (an acknowledgement's tail).
+    std::optional<Clock::time_point> Next_Due() const;
+    void Send_Due();
     void Dump() const;
     void Report() const;
 
@@ -49,10 +53,12 @@ class Simulator {
     Line_Timing timing_;
     std::mt19937_64 random_;
     std::string frame_;
+    std::optional<Clock::time_point> tail_due_;
     unsigned long frames_ = 0;
     unsigned long chars_in_ = 0;
     unsigned long chars_out_ = 0;
     unsigned long spoiled_ = 0;
+    unsigned long requests_spoiled_ = 0;
     unsigned long dropped_ = 0;
 };
 
@@ -84,14 +90,36 @@ void Simulator::Answer(std::string_view frame, Clock::time_point arrived) {
         ++dropped_;
         return;
     }
-    Reply reply = device_.Handle(frame);
+    std::string received(frame);
+    if (Chance(options_.Corrupt_Request_Percent)) {
+        received = Corrupt_Request(frame, static_cast<unsigned>(random_()));
+        ++requests_spoiled_;
+    }
+    Reply reply = device_.Handle(received);
     std::string text = reply.Text;
     if (Chance(options_.Corrupt_Percent)) {
         text = Corrupt(reply, static_cast<unsigned>(random_()));
         ++spoiled_;
     }
-    std::this_thread::sleep_until(arrived + std::chrono::milliseconds(options_.Delay_Ms));
+    std::this_thread::sleep_until(arrived + std::chrono::milliseconds(options_.Latency_Ms));
+    if (tail_due_) {  // the previous acknowledgement's tail leaves before this reply
+        std::this_thread::sleep_until(*tail_due_);
+        Send_Due();
+    }
     Send(text);
+    if (options_.Ack_Tail_Ms && reply.Kind != Reply_Kind::Data) {
+        tail_due_ = Clock::now() + std::chrono::milliseconds(*options_.Ack_Tail_Ms);
+    }
+}
+
+std::optional<Clock::time_point> Simulator::Next_Due() const {
+    return tail_due_;
+}
+
+void Simulator::Send_Due() {
+    if (!tail_due_ || Clock::now() < *tail_due_) return;
+    tail_due_.reset();
+    Send(Ack_Tail);
 }
 
 void Simulator::Send(std::string_view text) {
@@ -128,7 +156,8 @@ void Simulator::Dump() const {
 void Simulator::Report() const {
     std::cerr << "bootsim: frames " << frames_ << ", characters received " << chars_in_
               << ", characters sent " << chars_out_ << ", replies spoiled " << spoiled_
-              << ", frames dropped " << dropped_ << std::endl;
+              << ", requests spoiled " << requests_spoiled_ << ", frames dropped " << dropped_
+              << std::endl;
 }
 
 // Standard input ends the simulator only when it is a pipe or a terminal: started with
@@ -146,8 +175,9 @@ int Stop_Signals() {
     return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
-// Milliseconds left until the deadline, for poll(); -1 without one.
-int Poll_Timeout(const std::optional<Clock::time_point>& deadline) {
+// Milliseconds left until the earlier of two moments, for poll(); -1 without either.
+int Poll_Timeout(std::optional<Clock::time_point> deadline, std::optional<Clock::time_point> due) {
+    if (due && (!deadline || *due < *deadline)) deadline = due;
     if (!deadline) return -1;
     auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
@@ -164,9 +194,10 @@ void Serve(Simulator& simulator, Pty& pty, const Sim_Options& options) {
     for (;;) {
         pollfd watched[] = {
             {pty.Fd(), POLLIN, 0}, {stop, POLLIN, 0}, {watch_input ? STDIN_FILENO : -1, POLLIN, 0}};
-        int ready = ::poll(watched, 3, Poll_Timeout(deadline));
+        int ready = ::poll(watched, 3, Poll_Timeout(deadline, simulator.Next_Due()));
         if (ready < 0 && errno != EINTR) return;
         if (deadline && Clock::now() >= *deadline) return;
+        simulator.Send_Due();
         if (watched[1].revents) return;
         if (watched[2].revents) {
             char discard[256];
