@@ -67,22 +67,36 @@ std::string Write_Frame(std::uint8_t memory, std::uint32_t address, const Block_
     return frame;
 }
 
-Poll_Decision Ack_Watch::On_Poll(int waiting) {
-    if (waiting < 0) return {Poll_Step::Give_Up};
+Ack_Watch::Ack_Watch(Steady::time_point sent, Steady::duration wait_limit,
+                     Steady::duration quiet_gap)
+    : give_up_at_(sent + wait_limit), quiet_gap_(quiet_gap) {}
+
+Reply_Decision Ack_Watch::On_Look(Steady::time_point now, int waiting) {
+    if (waiting < 0) return {Reply_Step::Give_Up};
     if (waiting == 0) {
-        return {++idle_polls_ >= Ack_Idle_Poll_Limit ? Poll_Step::Give_Up : Poll_Step::Again};
+        if (now >= give_up_at_) return {Reply_Step::Give_Up};
+        return {Reply_Step::Wait, 0, give_up_at_};
     }
-    if (waiting == previous_) return {Poll_Step::Read, std::min(waiting, Ack_Max_Chars)};
-    previous_ = waiting;
-    return {Poll_Step::Again};
+    if (waiting >= Ack_Max_Chars) return {Reply_Step::Read, Ack_Max_Chars};
+    if (waiting != seen_) {
+        seen_ = waiting;
+        last_change_ = now;
+    }
+    auto quiet_until = last_change_ + (waiting >= Ack_Verdict_Chars ? quiet_gap_ : Ack_Piece_Gap);
+    if (now >= quiet_until) return {Reply_Step::Read, waiting};
+    return {Reply_Step::Wait, 0, quiet_until};
 }
 
-Poll_Decision Data_Watch::On_Poll(int waiting) {
-    if (waiting < 0) return {Poll_Step::Give_Up};
+Data_Watch::Data_Watch(Steady::time_point sent, Steady::duration wait_limit)
+    : give_up_at_(sent + wait_limit) {}
+
+Reply_Decision Data_Watch::On_Look(Steady::time_point now, int waiting) {
+    if (waiting < 0) return {Reply_Step::Give_Up};
     if (waiting >= Data_Reply_Min_Chars) {
-        return {Poll_Step::Read, std::min(waiting, Data_Reply_Max_Chars)};
+        return {Reply_Step::Read, std::min(waiting, Data_Reply_Max_Chars)};
     }
-    return {++short_polls_ >= Data_Poll_Limit ? Poll_Step::Give_Up : Poll_Step::Again};
+    if (now >= give_up_at_) return {Reply_Step::Give_Up};
+    return {Reply_Step::Wait, 0, give_up_at_};
 }
 
 bool Ack_Ok(std::string_view reply) {

@@ -9,8 +9,9 @@
 #include <string_view>
 
 // The boot loader's serial protocol: request frames, the two kinds of reply, the memory map, and
-// the poll-by-poll rules that decide when a reply is complete. Everything here is pure, so the
-// worker thread only moves characters and the rules can be tested with literal strings.
+// the rules that decide from the characters waiting, and the time, when a reply is complete.
+// Everything here is pure, so the worker thread only moves characters and the rules can be tested
+// with literal strings and made-up times.
 namespace updater {
 
 inline constexpr std::size_t Block_Size = 128;
@@ -47,43 +48,67 @@ std::string Command_Frame(std::uint8_t memory, std::uint32_t address, std::uint1
 // The write-block request: header with count 0080, the 128 bytes, their XOR, carriage return.
 std::string Write_Frame(std::uint8_t memory, std::uint32_t address, const Block_Bytes& data);
 
-// Polling: replies are looked at every Poll_Interval, never waited for in a blocking read.
-inline constexpr std::chrono::milliseconds Poll_Interval{10};
+using Steady = std::chrono::steady_clock;
 
 inline constexpr int Ack_Max_Chars = 256;
-inline constexpr int Ack_Idle_Poll_Limit = 1100;  // about 11 s with nothing received
 inline constexpr int Data_Reply_Min_Chars = 258;
 inline constexpr int Data_Reply_Max_Chars = 320;
-inline constexpr int Data_Poll_Limit = 50;  // about 0.5 s without a whole reply
 
-// What to do after one poll of the waiting count: poll again, read Count characters and judge
-// them, or give the exchange up as failed.
-enum class Poll_Step { Again, Read, Give_Up };
-struct Poll_Decision {
-    Poll_Step Step;
+// Positions 0 to 6 of an acknowledgement hold its verdict; once they are in, only its tail is
+// still to come.
+inline constexpr int Ack_Verdict_Chars = 7;
+
+// Quiet on the line after which an acknowledgement whose verdict is in is taken. It only lets the
+// rest of the text arrive that the device sends in the same breath, so that it does not land in
+// front of the next reply: a UART hands characters over within 4 character times (0.35 ms at
+// 115200 bit/s), a full-speed USB adapter once per 1 ms frame, so 1.5 ms (17 character times)
+// covers both with room. A tail that comes later still is caught by the worker (it lengthens its
+// gap when it sees one).
+inline constexpr std::chrono::microseconds Ack_Quiet_Gap{1500};
+
+// Quiet after which an acknowledgement with fewer than Ack_Verdict_Chars is taken (and fails). A
+// USB adapter holds received characters until its latency timer runs out (16 ms as delivered,
+// often set higher), so the pieces of one acknowledgement can arrive that far apart; none of them
+// is judged before the line has been quiet this long.
+inline constexpr std::chrono::milliseconds Ack_Piece_Gap{100};
+
+// What to do after looking at the line: wait until more characters arrive or Until has come, read
+// Count characters and judge them, or give the exchange up as failed.
+enum class Reply_Step { Wait, Read, Give_Up };
+struct Reply_Decision {
+    Reply_Step Step;
     int Count = 0;
+    Steady::time_point Until{};
 };
 
-// An acknowledgement is complete when characters are waiting and none came in since the previous
-// poll; it is given up after Ack_Idle_Poll_Limit polls that found nothing, or at once when the
-// port reports no count (-1: not open, or gone).
+// Decides when the acknowledgement of a write frame sent at `sent` is complete, from the number
+// of characters waiting each time the line is looked at (at least whenever it changes). It is
+// taken once the line has been quiet for the gap (Ack_Piece_Gap while the verdict is not in,
+// quiet_gap after), or at once when Ack_Max_Chars are waiting; it is given up when nothing at all
+// has come within wait_limit, or at once when the port reports no count (-1: not open, or gone).
 class Ack_Watch {
   public:
-    Poll_Decision On_Poll(int waiting);
+    Ack_Watch(Steady::time_point sent, Steady::duration wait_limit,
+              Steady::duration quiet_gap = Ack_Quiet_Gap);
+    Reply_Decision On_Look(Steady::time_point now, int waiting);
 
   private:
-    int previous_ = 0;
-    int idle_polls_ = 0;
+    Steady::time_point give_up_at_;
+    Steady::duration quiet_gap_;
+    int seen_ = 0;
+    Steady::time_point last_change_{};
 };
 
-// A data reply is complete when at least Data_Reply_Min_Chars are waiting; it is given up after
-// Data_Poll_Limit polls that found fewer, or at once when the port reports no count.
+// Decides when the data reply to a read frame sent at `sent` is complete: the moment
+// Data_Reply_Min_Chars are waiting. It is given up when they have not come within wait_limit, or
+// at once when the port reports no count.
 class Data_Watch {
   public:
-    Poll_Decision On_Poll(int waiting);
+    Data_Watch(Steady::time_point sent, Steady::duration wait_limit);
+    Reply_Decision On_Look(Steady::time_point now, int waiting);
 
   private:
-    int short_polls_ = 0;
+    Steady::time_point give_up_at_;
 };
 
 // True when characters 3 to 6 of the reply are "O.K." (the first three are not examined).

@@ -15,17 +15,20 @@ constexpr int Quit_Request = -1;
 
 }  // namespace
 
-BootWorker::BootWorker(std::string port_name)
-    : BootWorker(std::move(port_name), std::make_unique<SerialPort>(), steady_) {}
+BootWorker::BootWorker(std::string port_name, const Time_Budgets& budgets)
+    : BootWorker(std::move(port_name), std::make_unique<SerialPort>(), steady_, budgets) {}
 
-BootWorker::BootWorker(std::string port_name, std::unique_ptr<Line> line, Pacer& pacer)
+BootWorker::BootWorker(std::string port_name, std::unique_ptr<Line> line, Pacer& pacer,
+                       const Time_Budgets& budgets)
     : port_name_(std::move(port_name)),
       line_(std::move(line)),
       pacer_(pacer),
+      budgets_(budgets),
       thread_([this] { Run(); }) {}
 
 BootWorker::~BootWorker() {
     stopping_.store(true);
+    line_->Stop_Waiting();
     int idle = Idle;
     if (request_.compare_exchange_strong(idle, Quit_Request)) request_.notify_one();
     thread_.join();
@@ -140,7 +143,8 @@ void BootWorker::Write_Step() {
         return;
     }
     resend_ = true;
-    if (Give_Up_Block()) Finish(false);
+    if (Give_Up_Block()) return Finish(false);
+    Settle();
 }
 
 void BootWorker::Read_Step() {
@@ -157,15 +161,17 @@ void BootWorker::Read_Step() {
 }
 
 void BootWorker::Read_Protection_Step() {
-    // One try only. A device that does not answer reads as 0, since the block was cleared; a
-    // spoiled reply gives the bytes as decoded, which are refused unless they happen to be right.
+    // One try only. A device that does not answer reads as 0, since the block was cleared, and the
+    // read counts as failed; a spoiled reply gives the bytes as decoded, which are refused unless
+    // they happen to be right.
     Send_Command(Program_Memory, Protection_Address, Block_Size, Command_Read) && Receive_Block();
     protection_word_.store(Protection_Word_Of(block_));
-    Finish(true);
+    Finish(reply_taken_);
 }
 
 void BootWorker::Block_Done() {
     address_.fetch_add(Block_Size);
+    ++blocks_done_;
     block_failures_ = 0;
     block_first_try_.reset();
 }
@@ -179,7 +185,7 @@ bool BootWorker::Give_Up_Block() {
     if (stopping_.load()) return true;
     ++block_failures_;
     return block_failures_ > Max_Block_Retries ||
-           pacer_.Now() - *block_first_try_ >= Block_Give_Up_Time;
+           pacer_.Now() - *block_first_try_ >= budgets_.Block_Give_Up;
 }
 
 void BootWorker::Finish(bool ok) {
@@ -202,7 +208,9 @@ bool BootWorker::Send(const std::string& frame) {
     if (Port_Ok() != 1) return false;
     line_->Purge_Send();
     line_->Purge_Receive();
-    return line_->Write(frame);
+    bool sent = line_->Write(frame);
+    sent_at_ = pacer_.Now();
+    return sent;
 }
 
 bool BootWorker::Send_Command(std::uint8_t memory, std::uint32_t address, std::uint16_t count,
@@ -214,34 +222,42 @@ bool BootWorker::Send_Block(std::uint8_t memory, std::uint32_t address) {
     return Send(Write_Frame(memory, address, block_));
 }
 
-// Polls the waiting count every Poll_Interval, at a steady rate, until the watch decides; the
-// characters it asks for, or nothing when it gives up (or the worker is being stopped).
+// Waits on the line until the watch decides: the characters it asks for, or nothing when it
+// gives up (or the worker is being stopped).
 template <typename Watch>
-std::optional<std::string> BootWorker::Poll_Reply(Watch& watch) {
-    auto next = pacer_.Now();
+std::optional<std::string> BootWorker::Await_Reply(Watch& watch) {
     for (;;) {
-        next = std::max(next + Poll_Interval, pacer_.Now());
-        pacer_.Sleep_Until(next);
         if (stopping_.load()) return std::nullopt;
-        Poll_Decision decision = watch.On_Poll(line_->Waiting());
-        if (decision.Step == Poll_Step::Give_Up) return std::nullopt;
-        if (decision.Step == Poll_Step::Read) return line_->Read(decision.Count);
+        int waiting = line_->Waiting();
+        Reply_Decision decision = watch.On_Look(pacer_.Now(), waiting);
+        switch (decision.Step) {
+            case Reply_Step::Give_Up:
+                return std::nullopt;
+            case Reply_Step::Read:
+                return line_->Read(decision.Count);
+            case Reply_Step::Wait:
+                line_->Wait_For_Input(waiting, decision.Until);
+                break;
+        }
     }
 }
 
 bool BootWorker::Wait_Ack() {
     if (Port_Ok() != 1) return false;
-    Ack_Watch watch;
-    auto reply = Poll_Reply(watch);
+    Ack_Watch watch(sent_at_, budgets_.Ack_Wait, ack_gap_);
+    auto reply = Await_Reply(watch);
+    ack_taken_at_ = pacer_.Now();
     return reply && Ack_Ok(*reply);
 }
 
 bool BootWorker::Receive_Block() {
     block_.fill(0);
     block_length_ = 0;
+    reply_taken_ = false;
     if (Port_Ok() != 1) return false;
-    Data_Watch watch;
-    auto reply = Poll_Reply(watch);
+    Data_Watch watch(sent_at_, budgets_.Data_Wait);
+    auto reply = Await_Reply(watch);
+    reply_taken_ = reply.has_value();
     bool ok = false;
     if (reply) {
         Data_Reply decoded = Decode_Data_Reply(*reply);
@@ -252,6 +268,36 @@ bool BootWorker::Receive_Block() {
     // Whatever came after the reply belongs to no request.
     if (int left = line_->Waiting(); left > 0) line_->Read(left);
     return ok;
+}
+
+// Lets the line fall quiet after a failed acknowledgement, discarding what still comes. When
+// something came, the acknowledgement was taken before its tail had arrived. Once may be a hiccup
+// of the line; when it happens again within Tail_Habit_Blocks blocks, the device or its adapter
+// pauses inside its acknowledgements as a habit, and from then on they wait that much longer for
+// quiet, so the tail no longer spoils the reply after them.
+void BootWorker::Settle() {
+    if (Port_Ok() != 1) return;
+    const auto start = pacer_.Now();
+    auto last_arrival = start;
+    bool tail_seen = false;
+    while (!stopping_.load()) {
+        int waiting = line_->Waiting();
+        if (waiting < 0) return;
+        auto now = pacer_.Now();
+        if (waiting > 0) {
+            line_->Read(waiting);
+            last_arrival = now;
+            tail_seen = true;
+        }
+        if (now - last_arrival >= Settle_Quiet || now - start >= Settle_Limit) break;
+        line_->Wait_For_Input(0, std::min(last_arrival + Settle_Quiet, start + Settle_Limit));
+    }
+    if (!tail_seen) return;
+    if (last_tail_block_ && blocks_done_ - *last_tail_block_ <= Tail_Habit_Blocks) {
+        auto needed = (last_arrival - ack_taken_at_) + ack_gap_ + Ack_Quiet_Gap;
+        ack_gap_ = std::min<Pacer::Clock::duration>(std::max(ack_gap_, needed), Longest_Ack_Gap);
+    }
+    last_tail_block_ = blocks_done_;
 }
 
 }  // namespace updater

@@ -14,6 +14,7 @@
 #include "serial_updater/BootProtocol.h"
 #include "serial_updater/Line.h"
 #include "serial_updater/StagedFile.h"
+#include "serial_updater/TimeBudgets.h"
 
 // The worker thread that owns the serial port and moves image files to and from the device in
 // 128-byte blocks. The window hands it one request at a time through Request: it fills the
@@ -31,18 +32,29 @@ inline constexpr int Start_Too_Long = -3;  // the image does not fit its region
 
 // Retry budget of one block. Replies that arrive but are wrong fail fast, so a block gets its
 // first try and Max_Block_Retries more; a device that has stopped answering makes each try last
-// up to the 11 s acknowledgement wait, so a block is also given up once it has been tried for
-// Block_Give_Up_Time: a silent device ends a write within about 33 s and a read within about 5 s.
+// up to the acknowledgement wait (11 s), so a block is also given up once it has been tried for
+// the block budget (30 s): a silent device ends a write within about 33 s and a read within
+// about 5 s.
 inline constexpr int Max_Block_Retries = 8;
-inline constexpr std::chrono::seconds Block_Give_Up_Time{30};
 inline constexpr std::chrono::milliseconds Read_Retry_Pause{10};
+
+// Before a write block goes again, the line is let fall quiet for Settle_Quiet (at most
+// Settle_Limit), so that the rest of the failed reply cannot land in front of the next one. A USB
+// adapter's latency timer (16 ms as delivered) holds characters back that long.
+inline constexpr std::chrono::milliseconds Settle_Quiet{20};
+inline constexpr std::chrono::milliseconds Settle_Limit{250};
+// When the tail of an acknowledgement came late twice within Tail_Habit_Blocks blocks, later
+// acknowledgements wait for quiet long enough to take it in, up to Longest_Ack_Gap.
+inline constexpr std::uint64_t Tail_Habit_Blocks = 16;
+inline constexpr std::chrono::milliseconds Longest_Ack_Gap{20};
 
 class BootWorker {
   public:
     // Worker on the machine's serial port Port_Name; the thread starts and opens it at once.
-    explicit BootWorker(std::string port_name);
+    explicit BootWorker(std::string port_name, const Time_Budgets& budgets = {});
     // Worker on a given line and clock (the clock must outlive the worker).
-    BootWorker(std::string port_name, std::unique_ptr<Line> line, Pacer& pacer);
+    BootWorker(std::string port_name, std::unique_ptr<Line> line, Pacer& pacer,
+               const Time_Budgets& budgets = {});
     // Ends the thread: a running transfer is abandoned and its read-back file removed.
     ~BootWorker();
     BootWorker(const BootWorker&) = delete;
@@ -55,7 +67,8 @@ class BootWorker {
     // Reads length bytes (0: the whole region) of region 0 or 1 in whole blocks into file_name,
     // which appears only when the transfer has succeeded. Start_Ok, Start_Busy, Start_File_Error.
     int Start_Read(int region, std::uint32_t length, const std::string& file_name);
-    // Reads the protection word, once; it is -1 until the read ends and 0 when it failed.
+    // Reads the protection word, once; it is -1 until the read ends and 0 when it failed. The read
+    // counts as given up (Last_Transfer_Failed) when no reply came at all.
     int Start_Read_Protection();
 
     const std::string& Port_Name() const { return port_name_; }
@@ -92,12 +105,14 @@ class BootWorker {
     bool Wait_Ack();
     bool Receive_Block();
     template <typename Watch>
-    std::optional<std::string> Poll_Reply(Watch& watch);
+    std::optional<std::string> Await_Reply(Watch& watch);
+    void Settle();
 
     const std::string port_name_;
     std::unique_ptr<Line> line_;
     Steady_Pacer steady_;
     Pacer& pacer_;
+    const Time_Budgets budgets_;
 
     std::atomic<int> port_ok_{0};
     mutable std::mutex port_error_lock_;
@@ -123,6 +138,12 @@ class BootWorker {
     // Worker only.
     Block_Bytes block_{};
     std::size_t block_length_ = 0;
+    bool reply_taken_ = false;  // the last data reply came, whole or spoiled
+    Pacer::Clock::time_point sent_at_{};
+    Pacer::Clock::time_point ack_taken_at_{};
+    Pacer::Clock::duration ack_gap_ = Ack_Quiet_Gap;
+    std::uint64_t blocks_done_ = 0;
+    std::optional<std::uint64_t> last_tail_block_;  // blocks_done_ when a tail last came late
     int block_failures_ = 0;
     std::optional<Pacer::Clock::time_point> block_first_try_;
 

@@ -3,14 +3,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace updater {
@@ -26,6 +29,16 @@ bool No_Modem_Lines(int error) {
     return error == ENOTTY || error == EINVAL;
 }
 
+// Received characters kept beyond this are left to the kernel: no reply is that long, and a line
+// that floods is read from here in bounded steps.
+constexpr std::size_t Received_Limit = 4096;
+
+timespec Time_Spec(Pacer::Clock::duration span) {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
+    if (ns < 0) ns = 0;
+    return {static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
 }  // namespace
 
 Pacer::Clock::time_point Steady_Pacer::Now() {
@@ -36,8 +49,11 @@ void Steady_Pacer::Sleep_Until(Clock::time_point when) {
     std::this_thread::sleep_until(when);
 }
 
+SerialPort::SerialPort() : stop_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
 SerialPort::~SerialPort() {
     Close();
+    if (stop_fd_ >= 0) ::close(stop_fd_);
 }
 
 bool SerialPort::Fail(const std::string& what) {
@@ -97,6 +113,7 @@ void SerialPort::Close() {
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
+    received_.clear();
 }
 
 bool SerialPort::Raise_Dtr() {
@@ -119,6 +136,7 @@ void SerialPort::Purge_Send() {
 
 void SerialPort::Purge_Receive() {
     if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+    received_.clear();
 }
 
 bool SerialPort::Write(std::string_view bytes) {
@@ -141,24 +159,65 @@ bool SerialPort::Write(std::string_view bytes) {
     return true;
 }
 
+void SerialPort::Take_Arrived() {
+    char buffer[1024];
+    while (fd_ >= 0 && received_.size() < Received_Limit) {
+        auto room = std::min(sizeof buffer, Received_Limit - received_.size());
+        ssize_t got = ::read(fd_, buffer, room);
+        if (got > 0) {
+            received_.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;  // nothing more now (EAGAIN), or the line is gone, which Hung_Up tells
+        }
+    }
+}
+
+// A line whose other end has gone (a closed pseudo-terminal, an unplugged adapter) shows a
+// hang-up: it is reported as no line rather than as a silent one.
+bool SerialPort::Hung_Up() {
+    pollfd probe{fd_, POLLIN, 0};
+    return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 int SerialPort::Waiting() {
     if (fd_ < 0) return -1;
-    int count = 0;
-    if (::ioctl(fd_, FIONREAD, &count) != 0) return -1;
-    if (count > 0) return count;
-    // A line whose other end has gone (a closed pseudo-terminal, an unplugged adapter) shows a
-    // hang-up: report it as no line rather than as a silent one.
-    pollfd probe{fd_, POLLIN, 0};
-    if (::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL))) return -1;
-    return 0;
+    Take_Arrived();
+    if (!received_.empty()) return static_cast<int>(received_.size());
+    return Hung_Up() ? -1 : 0;
 }
 
 std::string SerialPort::Read(int count) {
     if (fd_ < 0 || count <= 0) return {};
-    std::string data(static_cast<std::size_t>(count), '\0');
-    ssize_t got = ::read(fd_, data.data(), data.size());
-    data.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    Take_Arrived();
+    auto taken = std::min(received_.size(), static_cast<std::size_t>(count));
+    std::string data = received_.substr(0, taken);
+    received_.erase(0, taken);
     return data;
+}
+
+void SerialPort::Wait_For_Input(int known, Pacer::Clock::time_point until) {
+    for (;;) {
+        if (fd_ < 0) return;
+        Take_Arrived();
+        if (static_cast<int>(received_.size()) > known) return;
+        auto left = until - Pacer::Clock::now();
+        if (left <= Pacer::Clock::duration::zero()) return;
+        pollfd watched[] = {{fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+        timespec limit = Time_Spec(left);
+        int ready = ::ppoll(watched, 2, &limit, nullptr);
+        if (ready < 0 && errno != EINTR) return;
+        if (watched[1].revents) return;
+        if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return;
+    }
+}
+
+void SerialPort::Stop_Waiting() {
+    const std::uint64_t one = 1;
+    // The event only ever grows, so a write that did not happen (it cannot overflow here) would
+    // only leave a stop unsignalled, which the worker's own flag still catches between waits.
+    if (stop_fd_ >= 0 && ::write(stop_fd_, &one, sizeof one) < 0) return;
 }
 
 }  // namespace updater

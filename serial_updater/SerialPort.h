@@ -10,13 +10,16 @@
 // no flow control of any kind. Pseudo-terminals are accepted, so the updater also runs against
 // the boot-loader simulator and socat/ser2net set-ups. The kernel's terminal buffers (4 KiB)
 // hold far more than one frame (273 characters) or one reply (258), so none are sized here.
+// Received characters are taken from the kernel as soon as they are looked at and kept here
+// until they are read, so that a wait for more characters sleeps on the descriptor until new
+// ones arrive.
 namespace updater {
 
 inline constexpr std::chrono::milliseconds Write_Time_Limit{1000};
 
 class SerialPort final : public Line {
   public:
-    SerialPort() = default;
+    SerialPort();
     ~SerialPort() override;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -40,14 +43,23 @@ class SerialPort final : public Line {
     int Waiting() override;
     // Up to count characters that have already arrived, without waiting; empty when none.
     std::string Read(int count) override;
+    // Sleeps on the descriptor until more than `known` characters are waiting, the line hangs up,
+    // `until` comes or Stop_Waiting is called.
+    void Wait_For_Input(int known, Pacer::Clock::time_point until) override;
+    void Stop_Waiting() override;
     // The system's reason for the last failed Open, Raise_Dtr or Write.
     std::string Last_Error() const override { return last_error_; }
 
   private:
     bool Fail(const std::string& what);
     bool Set_Up_Line();
+    // Moves what the kernel holds into received_ (up to Received_Limit).
+    void Take_Arrived();
+    bool Hung_Up();
 
     int fd_ = -1;
+    int stop_fd_ = -1;  // an event that stays set once Stop_Waiting was called
+    std::string received_;
     std::string last_error_;
 };
 

@@ -105,59 +105,92 @@ TEST(BootReplies, DataReplyDecoding) {
     EXPECT_EQ(good.Block, block);
 }
 
-// Each case: the waiting counts that successive polls find, and the decision at the last one.
+// Each case: the looks at the line (microseconds after the frame was sent, characters waiting)
+// and what the watch decides at the last one: Read with a count, Wait until a moment (also in
+// microseconds after sending), or Give_Up. Every look before the last must decide to wait.
+struct Look {
+    long us;
+    int waiting;
+};
 struct Watch_Case {
     const char* name;
-    std::vector<int> polls;
-    Poll_Step step;
-    int count;
+    std::vector<Look> looks;
+    Reply_Step step;
+    long value = 0;  // Read: count; Wait: until
 };
 
+const Steady::time_point Sent{std::chrono::hours(1)};
+
+Steady::time_point At(long us) {
+    return Sent + std::chrono::microseconds(us);
+}
+
 template <typename Watch>
-void Check_Watch(const Watch_Case& c) {
-    Watch watch;
-    Poll_Decision decision{Poll_Step::Again};
-    for (std::size_t i = 0; i < c.polls.size(); ++i) {
-        decision = watch.On_Poll(c.polls[i]);
-        if (i + 1 < c.polls.size()) {
-            ASSERT_EQ(decision.Step, Poll_Step::Again) << c.name << ", poll " << i;
+void Check_Watch(Watch watch, const Watch_Case& c) {
+    Reply_Decision decision{Reply_Step::Wait};
+    for (std::size_t i = 0; i < c.looks.size(); ++i) {
+        decision = watch.On_Look(At(c.looks[i].us), c.looks[i].waiting);
+        if (i + 1 < c.looks.size()) {
+            ASSERT_EQ(decision.Step, Reply_Step::Wait) << c.name << ", look " << i;
+            ASSERT_GT(decision.Until, At(c.looks[i].us)) << c.name << ", look " << i;
         }
     }
-    EXPECT_EQ(decision.Step, c.step) << c.name;
-    if (c.step == Poll_Step::Read) {
-        EXPECT_EQ(decision.Count, c.count) << c.name;
+    ASSERT_EQ(decision.Step, c.step) << c.name;
+    if (c.step == Reply_Step::Read) {
+        EXPECT_EQ(decision.Count, c.value) << c.name;
+    } else if (c.step == Reply_Step::Wait) {
+        EXPECT_EQ(decision.Until, At(c.value)) << c.name;
     }
 }
 
-std::vector<int> Repeat(int value, int times, std::vector<int> then = {}) {
-    std::vector<int> polls(static_cast<std::size_t>(times), value);
-    polls.insert(polls.end(), then.begin(), then.end());
-    return polls;
+TEST(BootReplies, AcknowledgementIsTakenAfterAShortQuietOnceItsVerdictIsIn) {
+    const Watch_Case cases[] = {
+        {"nothing yet: wait up to the limit", {{0, 0}}, Reply_Step::Wait, 11'000'000},
+        {"nothing at all within 11 s", {{0, 0}, {11'000'000, 0}}, Reply_Step::Give_Up},
+        {"port gone", {{5000, -1}}, Reply_Step::Give_Up},
+        {"whole: wait 1.5 ms of quiet", {{24'500, 9}}, Reply_Step::Wait, 26'000},
+        {"whole and quiet", {{24'500, 9}, {26'000, 9}}, Reply_Step::Read, 9},
+        {"tail inside the gap starts it again",
+         {{24'500, 7}, {25'000, 9}, {26'000, 9}},
+         Reply_Step::Wait,
+         26'500},
+        {"tail inside the gap is read with it",
+         {{24'500, 7}, {25'000, 9}, {26'500, 9}},
+         Reply_Step::Read,
+         9},
+        {"verdict not in: wait 100 ms of quiet",
+         {{24'500, 4}, {34'500, 4}},
+         Reply_Step::Wait,
+         124'500},
+        {"verdict completed 20 ms later",
+         {{24'500, 4}, {44'500, 9}, {46'000, 9}},
+         Reply_Step::Read,
+         9},
+        {"short reply taken after 100 ms", {{24'500, 4}, {124'500, 4}}, Reply_Step::Read, 4},
+        {"at most 256 taken, at once", {{24'500, 300}}, Reply_Step::Read, 256},
+        {"the 11 s limit is for silence only",
+         {{10'999'000, 3}, {11'050'000, 3}},
+         Reply_Step::Wait,
+         11'099'000},
+    };
+    for (const auto& c : cases) Check_Watch(Ack_Watch(Sent, std::chrono::seconds(11)), c);
+    // A longer gap, as the worker sets after it saw a tail come late.
+    Check_Watch(Ack_Watch(Sent, std::chrono::seconds(11), std::chrono::milliseconds(10)),
+                {"own gap", {{24'500, 9}, {30'000, 9}}, Reply_Step::Wait, 34'500});
 }
 
-TEST(BootReplies, AcknowledgementIsReadWhenNoCharacterCameForOnePoll) {
+TEST(BootReplies, DataReplyIsTakenTheMomentItIsWholeOrGivenUpAfterHalfASecond) {
     const Watch_Case cases[] = {
-        {"quiet after arrival", {0, 0, 9, 9}, Poll_Step::Read, 9},
-        {"still arriving", {3, 7, 9, 9}, Poll_Step::Read, 9},
-        {"at most 256 taken", {300, 300}, Poll_Step::Read, 256},
-        {"port gone", {0, -1}, Poll_Step::Give_Up, 0},
-        {"1100 idle polls", Repeat(0, 1100), Poll_Step::Give_Up, 0},
-        {"idle polls need not be in a row", Repeat(0, 1099, {4, 0}), Poll_Step::Give_Up, 0},
-        {"1099 idle polls then a reply", Repeat(0, 1099, {9, 9}), Poll_Step::Read, 9},
+        {"whole at once", {{23'700, 258}}, Reply_Step::Read, 258},
+        {"growing", {{5000, 100}, {23'000, 257}, {23'700, 258}}, Reply_Step::Read, 258},
+        {"at most 320 taken", {{23'700, 400}}, Reply_Step::Read, 320},
+        {"short: wait up to the limit", {{23'700, 257}}, Reply_Step::Wait, 500'000},
+        {"short at the limit", {{23'700, 257}, {500'000, 257}}, Reply_Step::Give_Up},
+        {"nothing at the limit", {{500'000, 0}}, Reply_Step::Give_Up},
+        {"late but inside the limit", {{0, 0}, {499'000, 258}}, Reply_Step::Read, 258},
+        {"port gone", {{100, -1}}, Reply_Step::Give_Up},
     };
-    for (const auto& c : cases) Check_Watch<Ack_Watch>(c);
-}
-
-TEST(BootReplies, DataReplyIsReadOnceWholeOrGivenUpAfterFiftyShortPolls) {
-    const Watch_Case cases[] = {
-        {"whole at once", {258}, Poll_Step::Read, 258},
-        {"growing", {0, 100, 257, 258}, Poll_Step::Read, 258},
-        {"at most 320 taken", {400}, Poll_Step::Read, 320},
-        {"port gone", {-1}, Poll_Step::Give_Up, 0},
-        {"50 short polls", Repeat(257, 50), Poll_Step::Give_Up, 0},
-        {"49 short polls then whole", Repeat(0, 49, {258}), Poll_Step::Read, 258},
-    };
-    for (const auto& c : cases) Check_Watch<Data_Watch>(c);
+    for (const auto& c : cases) Check_Watch(Data_Watch(Sent, std::chrono::milliseconds(500)), c);
 }
 
 TEST(BootReplies, ProtectionWordIsFirstFourBytesMostSignificantFirst) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,17 @@ class Simulated_Clock final : public Pacer {
 
 enum class Answer { Good, Silent, Spoiled };
 
-// The boot loader behind the line: answers 25 ms after each frame, as a device at the line rate
-// would, and records every frame. Which answer a frame gets is up to the test.
+// A piece of a reply and when it arrives, counted from the moment its frame was written.
+struct Piece {
+    Pacer::Clock::duration At;
+    std::string Text;
+};
+using Shape = std::function<std::vector<Piece>(const std::string& reply)>;
+
+// The boot loader behind the line: answers each frame whole 25 ms after it was written, as a
+// device at the line rate would, and records every frame. Which answer a frame gets, and in what
+// pieces and when its characters arrive, is up to the test. Pieces still on their way survive a
+// purge, as on a real line.
 class Scripted_Device final : public Line {
   public:
     Scripted_Device(Pacer& clock, bool opens) : clock_(clock), opens_(opens) {}
@@ -42,31 +52,58 @@ class Scripted_Device final : public Line {
     std::function<Answer(std::size_t frame_index)> script = [](std::size_t) {
         return Answer::Good;
     };
+    Shape shape = [](const std::string& reply) { return std::vector<Piece>{{25ms, reply}}; };
     std::vector<std::string> frames;
     std::map<std::uint32_t, Block_Bytes> memory;
 
     bool Open(const std::string&) override { return opens_; }
     bool Raise_Dtr() override { return true; }
     void Purge_Send() override {}
-    void Purge_Receive() override { reply_.clear(); }
+    void Purge_Receive() override {
+        Deliver();
+        received_.clear();
+    }
     bool Write(std::string_view frame) override {
         frames.emplace_back(frame);
         Answer answer = script(frames.size() - 1);
-        reply_ = answer == Answer::Silent ? "" : Reply_To(frame);
-        if (answer == Answer::Spoiled) reply_[reply_.size() > 20 ? 20 : 5] ^= 1;
-        ready_at_ = clock_.Now() + 25ms;
+        if (answer == Answer::Silent) return true;
+        std::string reply = Reply_To(frame);
+        if (answer == Answer::Spoiled) reply[reply.size() > 20 ? 20 : 5] ^= 1;
+        for (auto& piece : shape(reply)) coming_.push_back({clock_.Now() + piece.At, piece.Text});
         return true;
     }
     int Waiting() override {
-        return clock_.Now() >= ready_at_ ? static_cast<int>(reply_.size()) : 0;
+        Deliver();
+        return static_cast<int>(received_.size());
     }
     std::string Read(int count) override {
-        std::string taken = reply_.substr(0, static_cast<std::size_t>(count));
-        reply_.erase(0, taken.size());
+        Deliver();
+        std::string taken = received_.substr(0, static_cast<std::size_t>(count));
+        received_.erase(0, taken.size());
         return taken;
     }
+    void Wait_For_Input(int known, Pacer::Clock::time_point until) override {
+        if (stopped_ || Waiting() > known) return;
+        auto next = until;
+        for (const auto& piece : coming_) next = std::min(next, piece.When);
+        clock_.Sleep_Until(next);
+    }
+    void Stop_Waiting() override { stopped_ = true; }
 
   private:
+    struct Timed {
+        Pacer::Clock::time_point When;
+        std::string Text;
+    };
+    void Deliver() {
+        auto now = clock_.Now();
+        std::stable_sort(coming_.begin(), coming_.end(),
+                         [](const Timed& a, const Timed& b) { return a.When < b.When; });
+        while (!coming_.empty() && coming_.front().When <= now) {
+            received_ += coming_.front().Text;
+            coming_.erase(coming_.begin());
+        }
+    }
     std::string Reply_To(std::string_view frame) {
         auto address =
             static_cast<std::uint32_t>(std::stoul(std::string(frame.substr(2, 6)), 0, 16));
@@ -90,8 +127,9 @@ class Scripted_Device final : public Line {
 
     Pacer& clock_;
     bool opens_;
-    std::string reply_;
-    Pacer::Clock::time_point ready_at_{};
+    std::atomic<bool> stopped_{false};
+    std::string received_;
+    std::vector<Timed> coming_;
 };
 
 class Worker : public ::testing::Test {
@@ -281,6 +319,7 @@ TEST_F(Worker, ProtectionWordIsReadOnce) {
     ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
     Finish();
     EXPECT_EQ(worker.Protection_Word(), 0x4810A5C3);
+    EXPECT_FALSE(worker.Last_Transfer_Failed());
     EXPECT_EQ(device_->frames, std::vector<std::string>{"0003F000030080\r"});
 
     // A spoiled reply is not asked again; its bytes count as decoded.
@@ -289,6 +328,7 @@ TEST_F(Worker, ProtectionWordIsReadOnce) {
     ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
     Finish();
     EXPECT_EQ(worker.Protection_Word(), 0x12345678);
+    EXPECT_FALSE(worker.Last_Transfer_Failed()) << "a spoiled reply is still an answer";
     EXPECT_EQ(device_->frames.size(), 2u);
 }
 
@@ -298,6 +338,7 @@ TEST_F(Worker, SilentDeviceReadsProtectionZeroAfterHalfASecond) {
     ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
     Finish();
     EXPECT_EQ(worker.Protection_Word(), 0);
+    EXPECT_TRUE(worker.Last_Transfer_Failed()) << "no answer";
     EXPECT_GE(clock_.Elapsed(), 490ms);
     EXPECT_LE(clock_.Elapsed(), 600ms);
 }
@@ -313,4 +354,92 @@ TEST_F(Worker, PortThatDidNotOpenSendsNothing) {
     EXPECT_TRUE(worker.Last_Transfer_Failed());
     EXPECT_TRUE(device_->frames.empty());
     EXPECT_LT(clock_.Elapsed(), 1s);
+}
+
+// A data reply is taken the moment it is whole; an acknowledgement after 1.5 ms of quiet. Nothing
+// waits for a clock tick: four blocks each way take exactly their replies' time.
+TEST_F(Worker, RepliesAreTakenTheMomentTheyAreComplete) {
+    BootWorker& worker = Start();
+    ASSERT_EQ(Write(0, Image(4 * 128)), Start_Ok);
+    Finish();
+    EXPECT_EQ(clock_.Elapsed(), 4 * (25ms + Ack_Quiet_Gap));
+    auto before = clock_.Elapsed();
+    ASSERT_EQ(worker.Start_Read(0, 4 * 128, (folder_ / "USB.b79").string()), Start_Ok);
+    Finish();
+    EXPECT_EQ(clock_.Elapsed() - before, 4 * 25ms);
+    EXPECT_EQ(device_->frames.size(), 8u);
+}
+
+// Replies of a slow device, and replies that a USB adapter hands over in pieces, are read whole:
+// every block succeeds at its first try.
+TEST_F(Worker, LateAndSplitRepliesSucceedAtTheFirstTry) {
+    const struct {
+        const char* name;
+        Shape shape;
+    } cases[] = {
+        {"200 ms late",
+         [](const std::string& r) {
+             return std::vector<Piece>{{200ms, r}};
+         }},
+        {"three pieces 20 ms apart (the verdict split)",
+         [](const std::string& r) {
+             std::size_t third = r.size() / 3;
+             return std::vector<Piece>{{25ms, r.substr(0, third)},
+                                       {45ms, r.substr(third, third)},
+                                       {65ms, r.substr(2 * third)}};
+         }},
+        {"first character alone, the rest 90 ms later",
+         [](const std::string& r) {
+             return std::vector<Piece>{{25ms, r.substr(0, 1)}, {115ms, r.substr(1)}};
+         }},
+    };
+    for (const auto& c : cases) {
+        BootWorker& worker = Start();
+        device_->shape = c.shape;
+        ASSERT_EQ(Write(0, Image(300)), Start_Ok);
+        Finish();
+        auto read_back = (folder_ / "USB.b79").string();
+        ASSERT_EQ(worker.Start_Read(0, 300, read_back), Start_Ok);
+        Finish();
+        EXPECT_FALSE(worker.Last_Transfer_Failed()) << c.name;
+        EXPECT_EQ(device_->frames.size(), 6u) << c.name;
+        std::ifstream in(read_back, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), 384u) << c.name;
+        for (std::size_t i = 0; i < 300; ++i)
+            ASSERT_EQ(static_cast<unsigned char>(bytes[i]), i % 251);
+    }
+}
+
+// Acknowledgements whose last characters come 8 ms after the rest: they land in front of the next
+// acknowledgement, which fails. Once is taken as a hiccup of the line (the acknowledgements stay
+// quick); the second time within a few blocks as the device's habit, and the worker then waits
+// long enough for such tails, so that every later block succeeds at its first try.
+TEST_F(Worker, LateTailsOfAcknowledgements) {
+    const struct {
+        const char* name;
+        bool every_ack;  // else only the fourth frame's
+        std::size_t frames;
+    } cases[] = {{"every acknowledgement", true, 10}, {"one acknowledgement", false, 9}};
+    for (const auto& c : cases) {
+        BootWorker& worker = Start();
+        device_->shape = [&, device = device_](const std::string& r) {
+            bool tail = r.size() < 20 && (c.every_ack || device->frames.size() == 4);
+            if (!tail) return std::vector<Piece>{{25ms, r}};
+            return std::vector<Piece>{{25ms, r.substr(0, 7)}, {33ms, r.substr(7) + ">"}};
+        };
+        ASSERT_EQ(Write(0, Image(8 * 128)), Start_Ok);
+        Finish();
+        EXPECT_FALSE(worker.Last_Transfer_Failed()) << c.name;
+        EXPECT_EQ(device_->frames.size(), c.frames) << c.name;
+        for (std::uint32_t block = 0; block < 8; ++block) {
+            EXPECT_EQ(device_->memory[0x4000 + 128 * block][0], (128 * block) % 251) << block;
+        }
+        if (!c.every_ack) {  // after a hiccup acknowledgements are still taken 1.5 ms after quiet
+            auto before = clock_.Elapsed();
+            ASSERT_EQ(Write(1, Image(4 * 128)), Start_Ok);
+            Finish();
+            EXPECT_EQ(clock_.Elapsed() - before, 4 * (25ms + Ack_Quiet_Gap));
+        }
+    }
 }
