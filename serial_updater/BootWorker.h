@@ -72,6 +72,7 @@ class BootWorker {
     int Start_Read_Protection();
 
     const std::string& Port_Name() const { return port_name_; }
+    const Time_Budgets& Budgets() const { return budgets_; }
     int Port_Ok() const { return port_ok_.load(std::memory_order_acquire); }
     // The system's reason when the port did not open; empty before the worker tried, or after
     // it succeeded.

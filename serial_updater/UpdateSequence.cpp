@@ -5,6 +5,7 @@
 
 #include "serial_updater/BootWorker.h"
 #include "serial_updater/ReadBack.h"
+#include "serial_updater/SerialPort.h"
 
 namespace updater {
 namespace {
@@ -32,6 +33,7 @@ class Sequence {
 
   private:
     bool Check_Device();
+    void Wait_Protection_Read();
     void Update_Firmware();
     void Update_Project();
     Part_Result Write_Part(Status_Line line, int region, const std::string& image, bool verify);
@@ -60,14 +62,14 @@ Sequence_Result Sequence::Run() {
     try {
         Show(Init_Waiting, options_.Do_Firmware ? Part_Waiting : Part_Not_Used,
              options_.Do_Project ? Part_Waiting : Part_Not_Used);
-        worker_ = make_worker_ ? make_worker_(options_.Port_Device)
-                               : std::make_unique<BootWorker>(options_.Port_Device);
+        worker_ = make_worker_
+                      ? make_worker_(options_.Port_Device)
+                      : std::make_unique<BootWorker>(options_.Port_Device, Budgets_For_This_Run());
         Wait(Port_Start_Wait);
         if (Check_Device()) {
             Update_Firmware();
             Wait(Step_Pause);
-            // A firmware that did not arrive whole leaves the configuration alone.
-            if (firmware_status_ == Part_Not_Used || firmware_status_ == Part_Ok) Update_Project();
+            if (Configuration_May_Follow(firmware_status_)) Update_Project();
         }
     } catch (const Sequence_Stopped&) {
         Abandon();
@@ -79,21 +81,33 @@ Sequence_Result Sequence::Run() {
 bool Sequence::Check_Device() {
     worker_->Start_Read_Protection();
     Wait(Protection_Reply_Wait);
-    if (!Protection_Accepted(worker_->Protection_Word())) {
-        result_.Device = Device_Result::Protected;
+    Wait_Protection_Read();
+    bool answered = worker_->Request() == Idle && !worker_->Last_Transfer_Failed();
+    result_.Device = Judge_Device(worker_->Protection_Word(), worker_->Port_Ok(), answered);
+    if (result_.Device == Device_Result::Protected) {
         Show(Init_Protection, Firmware_Protection, Project_Protection);
         return false;
     }
-    if (worker_->Port_Ok() != 1) {
-        result_.Device = Device_Result::Not_Found;
+    if (result_.Device == Device_Result::Not_Found) {
         result_.Port_Error = worker_->Port_Error();
         Show(Init_Not_Found, firmware_status_, project_status_);
         return false;
     }
-    result_.Device = Device_Result::Ready;
     Show(Init_Ok, firmware_status_, project_status_);
     Wait(Step_Pause);
     return true;
+}
+
+// Until the protection read has ended: a slow device is judged by its word, not by how soon it
+// answered. The worker's own reply limit ends the read; this bound, beyond that limit, only keeps
+// the sequence from waiting on a worker that never came back (the word is then still -1 and
+// refused).
+void Sequence::Wait_Protection_Read() {
+    const auto until = std::chrono::steady_clock::now() + worker_->Budgets().Data_Wait +
+                       Write_Time_Limit + Protection_Reply_Wait;
+    while (worker_->Request() != Idle && std::chrono::steady_clock::now() < until) {
+        Wait(Protection_Poll);
+    }
 }
 
 void Sequence::Update_Firmware() {
@@ -206,6 +220,16 @@ void Sequence::Abandon() {
 }
 
 }  // namespace
+
+Device_Result Judge_Device(std::int32_t protection_word, int port_ok, bool answered) {
+    if (!Protection_Accepted(protection_word)) return Device_Result::Protected;
+    if (port_ok != 1) return Device_Result::Not_Found;
+    return answered ? Device_Result::Ready : Device_Result::Protected;
+}
+
+bool Configuration_May_Follow(int firmware_status) {
+    return firmware_status == Part_Not_Used || firmware_status == Part_Ok;
+}
 
 Sequence_Result Run_Update_Sequence(const UpdateArguments& options, Sequence_Front& front,
                                     const Worker_Maker& make_worker) {

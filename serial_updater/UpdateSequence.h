@@ -16,9 +16,11 @@
 namespace updater {
 
 // Fixed waits of the update sequence: the boot loader's start after the port is opened, the
-// protection reply, and the pause after each step.
+// protection reply (the word is judged after this wait, and not before its read has ended: the
+// sequence then looks every Protection_Poll), and the pause after each step.
 inline constexpr std::chrono::milliseconds Port_Start_Wait{1200};
 inline constexpr std::chrono::milliseconds Protection_Reply_Wait{50};
+inline constexpr std::chrono::milliseconds Protection_Poll{1};
 inline constexpr std::chrono::milliseconds Step_Pause{500};
 
 enum class Transfer_Kind { Firmware_Write, Firmware_Read_Back, Project_Write, Project_Read_Back };
@@ -58,6 +60,17 @@ enum class Part_Result {
 // How the device check ended; Stopped: the sequence was stopped before the device was judged.
 enum class Device_Result { Ready, Not_Found, Protected, Stopped };
 
+// The device check, judged once the protection read has ended: a refused protection word (also
+// -1, a read that never ended) stops the update as protected; otherwise a port that did not open
+// is "Device Not Found"; otherwise a device that did not answer at all (absent, or not in its boot
+// loader) counts as protected too. A slow device is judged by its word, never by how soon it
+// answered.
+Device_Result Judge_Device(std::int32_t protection_word, int port_ok, bool answered);
+
+// The configuration is written only when the firmware was not asked for or arrived whole: after
+// a firmware that failed the device holds no known image, and the configuration waits.
+bool Configuration_May_Follow(int firmware_status);
+
 struct Sequence_Result {
     Device_Result Device = Device_Result::Stopped;
     Part_Result Firmware = Part_Result::Not_Asked;
@@ -71,7 +84,8 @@ struct Sequence_Result {
 using Worker_Maker = std::function<std::unique_ptr<BootWorker>(const std::string& port)>;
 
 // Runs the whole sequence once for the command line's options. make_worker gives the worker for
-// the port (the machine's serial port by default). A stopped sequence abandons its transfer and
+// the port (by default the machine's serial port, with the time limits of this run,
+// Budgets_For_This_Run). A stopped sequence abandons its transfer and
 // leaves no read-back file behind.
 Sequence_Result Run_Update_Sequence(const UpdateArguments& options, Sequence_Front& front,
                                     const Worker_Maker& make_worker = {});

@@ -116,6 +116,11 @@ void UpdateWindow::OnProgressTimer() {
     if (following_->Request() == Idle) T_Auto->stop();
 }
 
+void UpdateWindow::Request_Stop() {
+    stop_requested_ = true;
+    close();
+}
+
 void UpdateWindow::closeEvent(QCloseEvent* event) {
     // The sequence runs inside a timer event; closing under it would pull the window away from a
     // transfer in progress, so the request is kept until the sequence has ended.
@@ -167,18 +172,24 @@ void UpdateWindow::Reset_Progress() {
     GPB->setValue(0);
 }
 
+// The sequence's waits keep the window alive; each ends early when a stop was asked for.
 void UpdateWindow::Follow_Transfer(const BootWorker& worker, Transfer_Kind) {
     following_ = &worker;
     T_Auto->start();
-    while (T_Auto->isActive()) {
+    while (T_Auto->isActive() && !stop_requested_) {
         QCoreApplication::processEvents();
-        std::this_thread::sleep_for(Wait_Slice);
+        // The end is taken up at once, not at the progress timer's next tick.
+        if (worker.Request() == Idle)
+            OnProgressTimer();
+        else
+            std::this_thread::sleep_for(Wait_Slice);
     }
+    if (stop_requested_) T_Auto->stop();
 }
 
 void UpdateWindow::Pause(std::chrono::milliseconds time) {
     auto until = std::chrono::steady_clock::now() + time;
-    for (auto now = std::chrono::steady_clock::now(); now < until;
+    for (auto now = std::chrono::steady_clock::now(); now < until && !stop_requested_;
          now = std::chrono::steady_clock::now()) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(Wait_Slice, until - now));
@@ -187,7 +198,7 @@ void UpdateWindow::Pause(std::chrono::milliseconds time) {
 
 void UpdateWindow::End_Sequence() {
     running_ = false;
-    if (close_pending_ || autoclose_) close();
+    if (close_pending_ || autoclose_ || stop_requested_) close();
 }
 
 }  // namespace updater

@@ -45,6 +45,10 @@ class UpdateWindow : public QWidget, private Sequence_Front {
     void OnStartTimer();
     void OnProgressTimer();
 
+    // Ends the program soon and cleanly (SIGTERM, SIGINT): a running sequence stops where it is,
+    // its transfer is abandoned and no read-back file, whole or partial, is left behind.
+    void Request_Stop();
+
     const UpdateArguments& Options() const { return options_; }
     bool Sequence_Running() const { return running_; }
 
@@ -58,12 +62,14 @@ class UpdateWindow : public QWidget, private Sequence_Front {
     void Pause(std::chrono::milliseconds time) override;
     void Reset_Progress() override;
     void Follow_Transfer(const BootWorker& worker, Transfer_Kind what) override;
+    bool Stop_Requested() override { return stop_requested_; }
     void End_Sequence();
 
     UpdateArguments options_;
     bool autoclose_ = false;
     bool running_ = false;
     bool close_pending_ = false;
+    bool stop_requested_ = false;
     int shown_[3] = {-1, -1, -1};
 
     QWidget* Panel_Auto = nullptr;

@@ -6,11 +6,14 @@
 // arguments it shows an empty window. The exit code is always 0; the outcome is what the window
 // shows, and each change of a status line is also printed on standard output.
 // With TESSEL_UPDATER_AUTOCLOSE=1 in the environment the window closes itself at the end.
+// SIGTERM and SIGINT end it cleanly: a transfer under way is abandoned and no read-back file, whole
+// or partial, is left behind.
 
 #include <QApplication>
 #include <string>
 #include <vector>
 
+#include "serial_updater/StopSignals.h"
 #include "serial_updater/UpdateWindow.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +21,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     QApplication app(argc, argv);
     updater::UpdateWindow window(arguments);
+    updater::Call_On_Stop_Signal(&window, [&window] {
+        window.Request_Stop();
+        QApplication::closeAllWindows();  // also a message box still open
+    });
     if (window.FormCreate()) {
         window.show();
         app.exec();

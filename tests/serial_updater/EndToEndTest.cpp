@@ -1,9 +1,11 @@
 // The real Ser_4810_Update (offscreen, closing itself at the end) against bootsim on a
 // pseudo-terminal, with small images so that each run takes a few seconds.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -188,28 +190,40 @@ TEST_F(UpdaterEndToEnd, UpdateWritesAndVerifiesWhatTheWordsAsk) {
     EXPECT_EQ(Reported("frames"), 23u);
 }
 
+// The word is judged when its read has ended: a slow device is updated, a protected one or one
+// that does not answer at all is not.
 TEST_F(UpdaterEndToEnd, ProtectionWordDecidesWhetherAnythingIsWritten) {
     const struct {
         std::vector<std::string> device;
-        const char* init;
-        const char* firmware;
+        bool written;
     } cases[] = {
-        {{"--protection", "0x4810A5C3"}, "OK", "OK"},
-        {{"--protection", "0"}, "OK", "OK"},
-        {{"--protection", "0x12345678"}, "PROTECTION", "PROTECTION"},
-        {{"--protection", "0xFFFFFFFF"}, "PROTECTION", "PROTECTION"},
-        {{"--delay", "200"}, "PROTECTION", "PROTECTION"},  // no reply within 50 ms
+        {{"--protection", "0x4810A5C3"}, true},
+        {{"--protection", "0"}, true},
+        {{"--latency", "30"}, true},
+        {{"--latency", "200"}, true},
+        {{"--protection", "0x12345678"}, false},
+        {{"--protection", "0xFFFFFFFF"}, false},
+        {{"--protection", "0x12345678", "--latency", "200"}, false},
+        {{"--stop-after", "0"}, false},  // no answer at all
     };
-    Put(Firmware(), Bytes(200, 3));
+    const std::string firmware = Bytes(200, 3);
+    const std::string bank = Bytes(300, 4);
+    Put(Firmware(), firmware);
+    Put(Bank(), bank);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.device[0] + " " + c.device[1]);
+        std::string name;
+        for (const auto& word : c.device) name += word + " ";
+        SCOPED_TRACE(name);
         std::string port = Start_Device(c.device);
         Outcome outcome = Run({port, "FW", "NO", "PW", "NO", Firmware(), Bin_Folder()});
-        bool written = c.firmware == std::string("OK");
-        Expect_Last(outcome, c.init, c.firmware, written ? "File Project not found" : "PROTECTION");
+        if (c.written)
+            Expect_Last(outcome, "OK", "OK", "OK");
+        else
+            Expect_Last(outcome, "PROTECTION", "PROTECTION", "PROTECTION");
         Stop_Device();
-        if (!written) {
-            EXPECT_EQ(Region(0), Erased_Firmware);
+        EXPECT_EQ(Region(0), c.written ? Written_Region(firmware, 128 * 1024) : Erased_Firmware);
+        EXPECT_EQ(Region(1), c.written ? Written_Region(bank, 16 * 1024) : Erased_Configuration);
+        if (!c.written) {
             EXPECT_EQ(Reported("frames"), 1u);
         }
     }
@@ -310,7 +324,33 @@ TEST_F(UpdaterEndToEnd, LineThatVanishesDuringTheWriteEndsInError) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
-// A line that spoils, splits or delays replies still ends with both images verified.
+// Stopped by a signal while it reads back, the updater abandons the transfer and ends by itself:
+// neither the read-back file nor its partial file stays.
+TEST_F(UpdaterEndToEnd, StopSignalDuringReadBackLeavesNoFile) {
+    Put(Firmware(), Bytes(40 * 128, 12));
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        std::string port = Start_Device({"--line-rate"});
+        Child updater({Updater, port, "FW", "FR", "NO", "NO", Firmware(), Bin_Folder()},
+                      {{"QT_QPA_PLATFORM=offscreen"}, {}});
+        for (auto line = updater.Read_Line(Run_Limit); line; line = updater.Read_Line(Run_Limit)) {
+            if (*line == "FIRMWARE: Read in Progress...") break;
+        }
+        auto part_file = [&] {
+            for (const auto& file : Leftovers())
+                if (file.string().ends_with(".part")) return true;
+            return false;
+        };
+        ASSERT_TRUE(part_file()) << "the read-back had not begun";
+        ::kill(updater.Pid(), signal_number);
+        EXPECT_EQ(updater.Wait(Run_Limit), std::optional<int>(0)) << "it did not end by itself";
+        EXPECT_TRUE(Leftovers().empty());
+        Stop_Device();
+    }
+}
+
+// A line that spoils replies or requests, splits or delays replies, or lets the end of an
+// acknowledgement come late, still ends with both images verified.
 class FaultyLine : public UpdaterEndToEnd,
                    public ::testing::WithParamInterface<std::vector<std::string>> {};
 
@@ -329,11 +369,26 @@ TEST_P(FaultyLine, StillEndsVerified) {
     if (fault[0] == "--corrupt") {
         EXPECT_GE(Reported("replies spoiled"), 3u) << "the faults did happen";
     }
+    if (fault[0] == "--corrupt-requests") {
+        EXPECT_GE(Reported("requests spoiled"), 3u) << "the faults did happen";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     UpdaterEndToEnd, FaultyLine,
-    ::testing::Values(std::vector<std::string>{"--corrupt", "5", "--seed", "7"},
-                      std::vector<std::string>{"--pieces", "3", "--piece-gap", "2"},
-                      std::vector<std::string>{"--delay", "20"}),
-    [](const auto& info) { return info.param[0].substr(2); });
+    ::testing::Values(
+        std::vector<std::string>{"--corrupt", "5", "--seed", "7"},
+        std::vector<std::string>{"--corrupt-requests", "5", "--seed", "7"},
+        std::vector<std::string>{"--pieces", "3", "--piece-gap", "2"},
+        // The acknowledgement's verdict split, its pieces further apart than a poll used to be.
+        std::vector<std::string>{"--pieces", "3", "--piece-gap", "15"},
+        std::vector<std::string>{"--ack-tail", "8"},
+        std::vector<std::string>{"--latency", "20", "--line-rate"}),
+    [](const auto& info) {
+        std::string name;
+        for (const auto& word : info.param) {
+            for (char c : word) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+            name += '_';
+        }
+        return name.substr(2, name.size() - 3);
+    });

@@ -9,6 +9,7 @@
 
 #include "serial_updater/ReadBack.h"
 #include "serial_updater/UpdateArguments.h"
+#include "serial_updater/UpdateSequence.h"
 #include "serial_updater/UpdateStatus.h"
 #include "serial_updater/UpdateWindow.h"
 
@@ -147,12 +148,35 @@ TEST(UpdaterWindow, ProgressOfATransfer) {
     }
 }
 
-TEST(UpdaterWindow, AcceptedProtectionWords) {
-    EXPECT_TRUE(Protection_Accepted(0));
-    EXPECT_TRUE(Protection_Accepted(static_cast<std::int32_t>(Accepted_Protection)));
-    EXPECT_FALSE(Protection_Accepted(-1));  // no reply yet
-    EXPECT_FALSE(Protection_Accepted(static_cast<std::int32_t>(Accepted_Protection ^ 1)));
-    EXPECT_FALSE(Protection_Accepted(0x12345678));
+TEST(UpdateSequence, DeviceCheckJudgesTheWordBeforeThePort) {
+    const auto accepted = static_cast<std::int32_t>(Accepted_Protection);
+    const struct {
+        std::int32_t word;
+        int port_ok;
+        bool answered;
+        Device_Result verdict;
+    } cases[] = {
+        {0, 1, true, Device_Result::Ready},
+        {accepted, 1, true, Device_Result::Ready},
+        {accepted ^ 1, 1, true, Device_Result::Protected},
+        {0x12345678, 1, true, Device_Result::Protected},
+        {-1, 1, false, Device_Result::Protected},  // the read never ended
+        {0, 1, false, Device_Result::Protected},   // a device that did not answer
+        {0, 0, false, Device_Result::Not_Found},   // what a port that did not open reads
+        {0x12345678, 0, true, Device_Result::Protected},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Judge_Device(c.word, c.port_ok, c.answered), c.verdict)
+            << std::hex << c.word << " " << c.port_ok << c.answered;
+    }
+}
+
+TEST(UpdateSequence, ConfigurationFollowsOnlyAWholeOrUnaskedFirmware) {
+    for (int firmware = 0; firmware <= 9; ++firmware) {
+        EXPECT_EQ(Configuration_May_Follow(firmware),
+                  firmware == Part_Not_Used || firmware == Part_Ok)
+            << firmware;
+    }
 }
 
 TEST(UpdaterReadBack, NamesCarryTheTimeStamp) {
