@@ -87,14 +87,17 @@ class Bench_Run {
             auto line = updater_->Read_Line(
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
             if (!line) return false;
-            lines_.push_back(
-                {std::chrono::duration<double>(Clock::now() - started_).count(), *line});
+            lines_.push_back({Seconds_Since_Start(), *line});
             if (*line == last) return true;
         }
         return false;
     }
 
     const std::vector<Stamped_Line>& Lines() const { return lines_; }
+    // Seconds since the updater was started.
+    double Seconds_Since_Start() const {
+        return std::chrono::duration<double>(Clock::now() - started_).count();
+    }
     std::optional<double> Time_Of(const std::string& text) const {
         for (const auto& line : lines_) {
             if (line.Text == text) return line.Seconds;
