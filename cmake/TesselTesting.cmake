@@ -1,13 +1,24 @@
-# tessel_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# tessel_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [SLOW gtest-filter])
 # One GoogleTest executable per subsystem; Qt runs offscreen; each test case is its own CTest test.
+# The cases that SLOW matches (tests that run real programs and wait in real time) carry the CTest
+# label "slow", so that a quick round can leave them out: ctest -LE slow.
 function(tessel_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SLOW" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TESSEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                               TESSEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(ARG_SLOW)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST TEST_FILTER "-${ARG_SLOW}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST TEST_FILTER "${ARG_SLOW}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS slow)
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  endif()
 endfunction()

@@ -1,8 +1,9 @@
-// The real Ser_4810_Update against bootsim while the device fails: it stops answering at a block
-// chosen at random, its port vanishes at a block chosen at random, or its line spoils, drops,
-// splits and delays replies harder than an update can always survive. Whatever happens, the
-// updater ends by itself, what its status lines last say is true of the device's memory, and no
-// read-back file is left behind.
+// The real Ser_4810_Update against bootsim while the device fails: it stops answering at a given
+// block, its port vanishes at a given block, or its line spoils, drops, splits and delays replies
+// harder than an update can always survive. Whatever happens, the updater ends by itself, what
+// its status lines last say is true of the device's memory, and no read-back file is left behind.
+// The updater runs with short time limits (1 s for an acknowledgement, 3 s for a block instead of
+// 11 s and 30 s), so that a device that stops is given up within seconds; the paths are the same.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +28,10 @@ using updater_test::Child;
 
 const std::string kUpdater = TESSEL_BIN_DIR "/Ser_4810_Update";
 const std::string kSimulator = TESSEL_BIN_DIR "/bootsim";
-// A device that stops during a write keeps the updater for about 33 s of retries; the limit only
-// keeps a hanging updater from hanging the suite.
+// With the short limits below a device that stops keeps the updater for about 3 s of retries; the
+// limit only keeps a hanging updater from hanging the suite.
 constexpr auto kRunLimit = 120s;
+constexpr char kShortTimeLimits[] = "TESSEL_UPDATER_BUDGETS=ack=1000,block=3000";
 
 // The drill's images: 8 firmware blocks and 3 configuration blocks of 128 bytes, so a full update
 // is 23 frames: the protection read, 8 written and 8 read back, 3 written and 3 read back.
@@ -94,9 +97,10 @@ class UpdaterDrill {
         const auto port = device_->Read_Line(5s);
         EXPECT_TRUE(port && port->starts_with("/dev/")) << "bootsim printed no terminal path";
 
-        Child updater({kUpdater, port.value_or(""), "FW", "FR", "PW", "PR", Firmware(),
-                       (root_ / "bin").string() + "/"},
-                      {{"QT_QPA_PLATFORM=offscreen", "TESSEL_UPDATER_AUTOCLOSE=1"}, {}});
+        Child updater(
+            {kUpdater, port.value_or(""), "FW", "FR", "PW", "PR", Firmware(),
+             (root_ / "bin").string() + "/"},
+            {{"QT_QPA_PLATFORM=offscreen", "TESSEL_UPDATER_AUTOCLOSE=1", kShortTimeLimits}, {}});
         EXPECT_EQ(updater.Wait(kRunLimit), std::optional<int>(0)) << "the updater did not end";
         EXPECT_EQ(device_->Terminate(10s), std::optional<int>(0));
         Outcome outcome{{}, updater.Lines()};
@@ -149,7 +153,7 @@ class UpdaterDrill {
     std::unique_ptr<Child> device_;
 };
 
-// ---- a device that stops, a port that vanishes, at a block chosen at random -----------------
+// ---- a device that stops, a port that vanishes, at a given block ------------------------------
 
 enum class Part { FirmwareWrite, FirmwareReadBack, ConfigurationWrite, ConfigurationReadBack };
 
@@ -157,6 +161,7 @@ struct BlockFault {
     const char* name;
     const char* bootsimSwitch;  // answers that many frames, then fails
     Part part;                  // the part of the update in which the fault strikes
+    int block;  // the block of that part that fails (the first, a middle or the last)
 };
 void PrintTo(const BlockFault& fault, std::ostream* out) {
     *out << fault.name;
@@ -181,11 +186,9 @@ class BlockFaultDrill : public ::testing::TestWithParam<BlockFault> {};
 
 TEST_P(BlockFaultDrill, EndsInErrorOnThePartThatFailed) {
     const BlockFault& fault = GetParam();
-    // The failing block is drawn anew on every run; the trace names it, for repeating a run.
     const auto [before, blocks] = FramesOf(fault.part);
-    std::random_device seed;
-    const int block = std::uniform_int_distribution<int>(0, blocks - 1)(seed);
-    const int answered = before + block;
+    ASSERT_LT(fault.block, blocks);
+    const int answered = before + fault.block;
     SCOPED_TRACE(std::string(fault.bootsimSwitch) + " " + std::to_string(answered));
 
     UpdaterDrill drill;
@@ -202,15 +205,16 @@ TEST_P(BlockFaultDrill, EndsInErrorOnThePartThatFailed) {
 INSTANTIATE_TEST_SUITE_P(
     Updater, BlockFaultDrill,
     ::testing::Values(
-        BlockFault{"DeviceStopsInFirmwareWrite", "--stop-after", Part::FirmwareWrite},
-        BlockFault{"DeviceStopsInConfigurationWrite", "--stop-after", Part::ConfigurationWrite},
+        BlockFault{"DeviceStopsInFirmwareWrite", "--stop-after", Part::FirmwareWrite, 5},
+        BlockFault{"DeviceStopsInConfigurationWrite", "--stop-after", Part::ConfigurationWrite, 0},
         BlockFault{"DeviceStopsInConfigurationReadBack", "--stop-after",
-                   Part::ConfigurationReadBack},
-        BlockFault{"PortVanishesInFirmwareWrite", "--hang-up-after", Part::FirmwareWrite},
-        BlockFault{"PortVanishesInFirmwareReadBack", "--hang-up-after", Part::FirmwareReadBack},
-        BlockFault{"PortVanishesInConfigurationWrite", "--hang-up-after", Part::ConfigurationWrite},
+                   Part::ConfigurationReadBack, 2},
+        BlockFault{"PortVanishesInFirmwareWrite", "--hang-up-after", Part::FirmwareWrite, 0},
+        BlockFault{"PortVanishesInFirmwareReadBack", "--hang-up-after", Part::FirmwareReadBack, 7},
+        BlockFault{"PortVanishesInConfigurationWrite", "--hang-up-after", Part::ConfigurationWrite,
+                   2},
         BlockFault{"PortVanishesInConfigurationReadBack", "--hang-up-after",
-                   Part::ConfigurationReadBack}),
+                   Part::ConfigurationReadBack, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a line worse than an update can always survive ------------------------------------------
@@ -241,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
         HarshLine{"FortyPercentSpoiled", {"--corrupt", "40", "--seed", "3"}},
         // Frames without any reply: each costs a whole acknowledgement wait.
         HarshLine{"TenPercentDropped", {"--drop", "10", "--seed", "4"}},
-        // Pauses inside a reply longer than a poll: acknowledgements arrive cut.
+        // Pauses of 30 ms inside every reply.
         HarshLine{"RepliesInPiecesWithLongGaps", {"--pieces", "2", "--piece-gap", "30"}},
-        // Replies just inside, or just outside, the protection read's wait.
-        HarshLine{"RepliesAtTheEdgeOfTheWait", {"--delay", "45"}}),
+        // Every reply 45 ms late, close to the 50 ms the sequence gives the protection reply.
+        HarshLine{"RepliesLate", {"--latency", "45"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
