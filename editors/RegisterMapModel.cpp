@@ -99,13 +99,21 @@ std::string FaultMessage(const UiTextTable& texts, AccessTable table, const Cell
     return text;
 }
 
+ByteBounds ReadByteBounds(const std::filesystem::path& parGenPath) {
+    ByteBounds bounds;
+    if (const auto parGen = project::ParGenReader::Open(parGenPath)) {
+        bounds.in = parGen->IntOr("Profi_NB_IN", kDefaultByteCount);
+        bounds.out = parGen->IntOr("Profi_NB_OUT", kDefaultByteCount);
+    }
+    return bounds;
+}
+
 AccessData LoadAccessData(const std::filesystem::path& parGenPath,
                           const std::filesystem::path& sdoPath) {
     AccessData data;
-    if (const auto parGen = project::ParGenReader::Open(parGenPath)) {
-        data.byteIn = parGen->IntOr("Profi_NB_IN", kDefaultByteCount);
-        data.byteOut = parGen->IntOr("Profi_NB_OUT", kDefaultByteCount);
-    }
+    const ByteBounds bounds = ReadByteBounds(parGenPath);
+    data.byteIn = bounds.in;
+    data.byteOut = bounds.out;
     std::error_code ec;
     if (std::filesystem::exists(sdoPath, ec)) {
         const project::SdoMap map = project::ReadSdo(sdoPath, project::kTableRows);

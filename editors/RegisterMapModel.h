@@ -61,6 +61,15 @@ enum class AccessTable { Read, Write };
 std::string FaultMessage(const UiTextTable& texts, AccessTable table, const CellFault& fault,
                          std::int32_t bound);
 
+// The bounds of both tables: Profi_NB_IN and Profi_NB_OUT of ParGen.xml, each 244 when the file
+// or the element is missing or not a number. Throws the reader's errors for a file that cannot be
+// read or is not well-formed.
+struct ByteBounds {
+    std::int32_t in = kDefaultByteCount;   // Modbus Read table
+    std::int32_t out = kDefaultByteCount;  // Modbus Write table
+};
+ByteBounds ReadByteBounds(const std::filesystem::path& parGenPath);
+
 // What one showing of the dialog starts from.
 struct AccessData {
     std::int32_t byteIn = kDefaultByteCount;   // bound of the Modbus Read table

@@ -468,4 +468,13 @@ void FillDefaultTexts(UiTextTable& texts) {
     texts.UiTextCount = kUiTextCount;
 }
 
+const UiTextTable& BuiltInTexts() {
+    static const UiTextTable texts = [] {
+        UiTextTable t;
+        FillDefaultTexts(t);
+        return t;
+    }();
+    return texts;
+}
+
 }  // namespace tessel

@@ -27,6 +27,10 @@ struct UiTextTable {
 // Clears the table and fills it with the built-in English texts in index order.
 void FillDefaultTexts(UiTextTable& texts);
 
+// The built-in English texts, filled once on first use: for tools and checks that show no
+// language of the user's.
+const UiTextTable& BuiltInTexts();
+
 // Applies the lines of one language file to the table. A file that cannot be read changes nothing.
 void LoadLanguageFile(UiTextTable& texts, const std::filesystem::path& file);
 

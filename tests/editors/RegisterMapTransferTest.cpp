@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "editors/RegisterMapTransfer.h"
+#include "platform/AtomicFile.h"
+#include "support/TempDir.h"
+
+namespace tessel::editors {
+namespace {
+
+using project::CsvStyle;
+using project::SdoMap;
+using project::SdoRow;
+
+// The map every spreadsheet file below holds.
+SdoMap PlantMap() {
+    SdoMap map;
+    map.in = {{"100", "0", "1", "Speed, set point"},
+              {"101", "2", "3", "Mode \"auto\""},
+              {"102", "4", "5", "Two\r\nlines"},
+              {"103", "6", "7", "Temp\xC3\xA9rature \xC3\xA8 ok"}};
+    map.out = {{"200", "0", "1",
+                "Stra\xC3\x9F"
+                "e"},
+               {"201", "2", "3", ""}};
+    map.inTotal = map.in.size();
+    map.outTotal = map.out.size();
+    return map;
+}
+
+bool SameRows(const SdoMap& a, const SdoMap& b) {
+    return a.in == b.in && a.out == b.out;
+}
+
+// UTF-16 LE with its mark, as "Unicode text" is saved (ASCII and Latin-1 only here).
+std::string Utf16Le(const std::string& latin1) {
+    std::string out = "\xFF\xFE";
+    for (char c : latin1) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(MapImport, SpreadsheetFilesImportToTheSameRowsAndExportBack) {
+    const std::string comma =
+        "table,address,profibus_high,profibus_low,mnemonic\r\n"
+        "read,100,0,1,\"Speed, set point\"\r\n"
+        "read,101,2,3,\"Mode \"\"auto\"\"\"\r\n"
+        "read,102,4,5,\"Two\r\nlines\"\r\n"
+        "read,103,6,7,Temp\xC3\xA9rature \xC3\xA8 ok\r\n"
+        "write,200,0,1,Stra\xC3\x9F"
+        "e\r\n"
+        "write,201,2,3,\r\n";
+    // Excel set to Italian or German: semicolons, with a mark (CSV UTF-8) or in Windows-1252.
+    const std::string semicolonBody =
+        "table;address;profibus_high;profibus_low;mnemonic\r\n"
+        "read;100;0;1;Speed, set point\r\n"
+        "read;101;2;3;\"Mode \"\"auto\"\"\"\r\n"
+        "read;102;4;5;\"Two\r\nlines\"\r\n";
+    const std::string semicolonUtf8 = "\xEF\xBB\xBF" + semicolonBody +
+                                      "read;103;6;7;Temp\xC3\xA9rature \xC3\xA8 ok\r\n"
+                                      "write;200;0;1;Stra\xC3\x9F"
+                                      "e\r\nwrite;201;2;3;\r\n";
+    const std::string semicolon1252 = semicolonBody +
+                                      "read;103;6;7;Temp\xE9rature \xE8 ok\r\n"
+                                      "write;200;0;1;Stra\xDF"
+                                      "e\r\nwrite;201;2;3;\r\n";
+    const std::string tabs = Utf16Le(
+        "table\taddress\tprofibus_high\tprofibus_low\tmnemonic\r\n"
+        "read\t100\t0\t1\tSpeed, set point\r\n"
+        "read\t101\t2\t3\t\"Mode \"\"auto\"\"\"\r\n"
+        "read\t102\t4\t5\t\"Two\r\nlines\"\r\n"
+        "read\t103\t6\t7\tTemp\xE9rature \xE8 ok\r\n"
+        "write\t200\t0\t1\tStra\xDF"
+        "e\r\nwrite\t201\t2\t3\t\r\n");
+    // LibreOffice: LF line ends, no quotes it does not need.
+    const std::string lf =
+        "table,address,profibus_high,profibus_low,mnemonic\n"
+        "read,100,0,1,\"Speed, set point\"\n"
+        "read,101,2,3,\"Mode \"\"auto\"\"\"\n"
+        "read,102,4,5,\"Two\r\nlines\"\n"
+        "read,103,6,7,Temp\xC3\xA9rature \xC3\xA8 ok\n"
+        "write,200,0,1,Stra\xC3\x9F"
+        "e\nwrite,201,2,3,\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        char separator;
+    } files[] = {{"comma", comma, ','},
+                 {"semicolon, UTF-8 mark", semicolonUtf8, ';'},
+                 {"semicolon, Windows-1252", semicolon1252, ';'},
+                 {"tab, UTF-16", tabs, '\t'},
+                 {"comma, LF", lf, ','}};
+    for (const auto& file : files) {
+        const MapImport imported = ImportMapCsv(file.bytes, ByteBounds{}, BuiltInTexts());
+        ASSERT_TRUE(imported.map) << file.what << ": " << imported.fault;
+        EXPECT_TRUE(SameRows(*imported.map, PlantMap())) << file.what;
+        EXPECT_EQ(imported.separator, file.separator) << file.what;
+        // What export then writes reads back to the same rows, in either separator.
+        for (const CsvStyle style : {CsvStyle{',', false}, CsvStyle{';', true}}) {
+            const MapImport again =
+                ImportMapCsv(project::MapToCsv(*imported.map, style), ByteBounds{}, BuiltInTexts());
+            ASSERT_TRUE(again.map) << file.what << ": " << again.fault;
+            EXPECT_TRUE(SameRows(*again.map, PlantMap())) << file.what;
+        }
+    }
+    // A file already in the exported layout comes back byte for byte.
+    EXPECT_EQ(project::MapToCsv(*ImportMapCsv(comma, {}, BuiltInTexts()).map, {}), comma);
+}
+
+TEST(MapImport, RefusesWithTheFirstFaultAndItsLine) {
+    const std::string header = "table,address,profibus_high,profibus_low,mnemonic\r\n";
+    std::string tooMany = header;
+    for (int i = 0; i < 245; ++i) tooMany += "write," + std::to_string(i) + ",0,1,\r\n";
+    const struct {
+        std::string csv;
+        ByteBounds bounds;
+        const char* fault;
+    } cases[] = {
+        {header + "read,1,8,8,\r\nread,2,9,0,\r\n",
+         {8, 8},
+         "CSV line 3: Modbus Read Error row 2!! Address PROFIBUS High must be between 0 and 8"},
+        {header + "write,1,0,1,\r\nread,65536,0,0,\r\n",
+         {8, 1},
+         "CSV line 3: Modbus Read Error row 1!! Address Register must be between 0 and 65535"},
+        {header + "write,1,0,1,\r\n",
+         {8, 0},
+         "CSV line 2: Modbus Write Error row 1!! Address PROFIBUS Low must be between 0 and 0"},
+        {header + "read,1,0,,\r\n",
+         {},
+         "CSV line 2: Modbus Read Error row 1!! Address PROFIBUS Low must be between 0 and 244"},
+        // The row numbers are those of the table the row fills, after skipped lines.
+        {header + "read, ,9,9,\r\n\r\nwrite,1,0,0,\r\nread,2,0,0\r\nread,3,300,0\r\n",
+         {},
+         "CSV line 6: Modbus Read Error row 2!! Address PROFIBUS High must be between 0 and 244"},
+        {"address,table\r\nread,1,0,0,\r\n",
+         {},
+         "CSV line 1: the first line must be table,address,profibus_high,profibus_low,mnemonic"},
+        {header + "read,1,0,0,\r\nboth,2,0,0,\r\nread,3,999,0,\r\n",
+         {},
+         "CSV line 3: the table must be read or write"},
+        // A range fault before a structural fault is the first fault.
+        {header + "read,1,999,0,\r\nwrite,2,0,0,\"open",
+         {},
+         "CSV line 2: Modbus Read Error row 1!! Address PROFIBUS High must be between 0 and 244"},
+        {header + "read,1,0,0,\r\nwrite,2,0,0,\"open\r\n\r\n",
+         {},
+         "CSV line 3: a quoted field is not closed"},
+        {tooMany, {}, "CSV line 246: more than 244 rows for Modbus Write"},
+    };
+    for (const auto& c : cases) {
+        const MapImport imported = ImportMapCsv(c.csv, c.bounds, BuiltInTexts());
+        EXPECT_FALSE(imported.map) << c.fault;
+        EXPECT_EQ(imported.fault, c.fault);
+    }
+}
+
+TEST(MapImport, FilesLargerThanAMapAreRefusedUnreadToTheEnd) {
+    testing::TempDir dir;
+    const auto small = dir.Write("map.csv", "table,address\r\n");
+    EXPECT_EQ(ReadMapCsvFile(small), "table,address\r\n");
+    // A device without end is read only up to the cap.
+    EXPECT_THROW(ReadMapCsvFile("/dev/zero"), platform::FileError);
+    EXPECT_THROW(ReadMapCsvFile(dir / "missing.csv"), platform::FileError);
+}
+
+}  // namespace
+}  // namespace tessel::editors
