@@ -8,6 +8,7 @@
 #include "outputs/GsdText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "project/SdoFile.h"
 
 namespace tessel::outputs {
 namespace {
@@ -153,6 +154,135 @@ TEST(TesselCli, GsdFailuresExitWith1) {
              platform::PathToUtf8(project.dir / "plain" / "x.gsd")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("plain/x.gsd"), std::string::npos) << r.err;
+}
+
+TEST(TesselCli, MapAndCheckUsageErrorsExitWith2) {
+    const std::vector<std::string> cases[] = {
+        {"map"},
+        {"map", "export"},
+        {"map", "frob", "d"},
+        {"map", "import", "d"},
+        {"map", "import", "d", "f", "g"},
+        {"map", "export", "d", "f", "g"},
+        {"map", "export", "d", "--sep"},
+        {"map", "export", "d", "--sep", "|"},
+        {"check"},
+        {"check", "a", "b"},
+    };
+    for (const auto& args : cases) {
+        const Result r = Cli(args);
+        EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find("tessel-cli map import DIR FILE"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << ::testing::PrintToString(args);
+    }
+}
+
+// A map whose mnemonics need quoting in CSV, as Set Access saves it.
+std::string QuotedMapXml() {
+    return project::SdoToXml(
+        {{{"100", "0", "1", "Speed, set"}, {"101", "2", "3", "Mode \"auto\"\nsecond line"}},
+         {{"200", "4", "5",
+           "Stra\xC3\x9F"
+           "e; Nr. 1"}},
+         2,
+         1});
+}
+
+TEST(TesselCli, MapExportAndImportCarryTheMapBetweenConfigurations) {
+    const Project from(ParGenXml(), QuotedMapXml());
+    const Result out = Cli({"map", "export", from.dir.path().string()});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    EXPECT_EQ(out.out,
+              "table,address,profibus_high,profibus_low,mnemonic\r\n"
+              "read,100,0,1,\"Speed, set\"\r\n"
+              "read,101,2,3,\"Mode \"\"auto\"\"\nsecond line\"\r\n"
+              "write,200,4,5,Stra\xC3\x9F"
+              "e; Nr. 1\r\n");
+
+    const auto csv = from.dir / "map.csv";
+    const Result file =
+        Cli({"map", "export", from.dir.path().string(), "--sep", ";", csv.string()});
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    const std::string written = ReadFile(csv);
+    EXPECT_EQ(written.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(written.find("write;200;4;5;\"Stra\xC3\x9F"
+                           "e; Nr. 1\"\r\n"),
+              std::string::npos)
+        << written;
+
+    // Into a configuration without sdo.xml, and over one that holds another map.
+    const Project fresh(ParGenXml(), std::nullopt);
+    const Project other(ParGenXml(), SdoXml(Row("Address=\"9\""), ""));
+    for (const Project* to : {&fresh, &other}) {
+        const Result in = Cli({"map", "import", to->dir.path().string(), csv.string()});
+        ASSERT_EQ(in.exitCode, 0) << in.err;
+        EXPECT_NE(in.out.find("2 Modbus Read rows, 1 Modbus Write rows"), std::string::npos)
+            << in.out;
+        EXPECT_EQ(ReadFile(to->Sdo()), QuotedMapXml());
+    }
+}
+
+TEST(TesselCli, MapImportRefusalNamesTheLineAndLeavesSdoAlone) {
+    const Project p(ParGenXml({{"Profi_NB_OUT", "8"}}), QuotedMapXml());
+    const std::string before = ReadFile(p.Sdo());
+    const struct {
+        std::string csv;
+        std::string err;
+    } cases[] = {
+        {"table,address,profibus_high,profibus_low,mnemonic\r\nread,1,0,1,\r\nwrite,2,9,0,\r\n",
+         "CSV line 3: Modbus Write Error row 1!! Address PROFIBUS High must be between 0 and 8\n"},
+        {"tabelle;adresse\r\n",
+         "CSV line 1: the first line must be table,address,profibus_high,profibus_low,"
+         "mnemonic\n"},
+    };
+    for (const auto& c : cases) {
+        const auto csv = p.dir.Write("bad.csv", c.csv);
+        const Result r = Cli({"map", "import", p.dir.path().string(), csv.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(ReadFile(p.Sdo()), before);
+    }
+    const Result missingFile = Cli({"map", "import", p.dir.path().string(), "/no/such.csv"});
+    EXPECT_EQ(missingFile.exitCode, 1);
+    EXPECT_NE(missingFile.err.find("/no/such.csv"), std::string::npos) << missingFile.err;
+    const Result missingDir = Cli({"map", "export", (p.dir / "nothing").string()});
+    EXPECT_EQ(missingDir.exitCode, 1);
+    EXPECT_NE(missingDir.err.find("does not exist"), std::string::npos) << missingDir.err;
+    EXPECT_EQ(ReadFile(p.Sdo()), before);
+}
+
+TEST(TesselCli, CheckPrintsFindingsAndFailsOnlyOnErrors) {
+    const Project clean(ParGenXml(), SdoXml(Row("Address=\"1\" Add_Profi_Hi=\"0\" "
+                                                "Add_Profi_Lo=\"1\""),
+                                            ""));
+    const Project fresh(std::nullopt, std::nullopt);
+    const Project faulty(ParGenXml({{"TCP_PORT", "10000"}}),
+                         SdoXml(Row("Address=\"1\" Add_Profi_Hi=\"0\" Add_Profi_Lo=\"1\"") +
+                                    Row("Address=\"2\" Add_Profi_Hi=\"1\" Add_Profi_Lo=\"2\""),
+                                ""));
+    const struct {
+        const Project* project;
+        int exitCode;
+        std::string out;
+    } cases[] = {
+        {&clean, 0, ""},
+        {&fresh, 0,
+         "warning: No ParGen.xml: the device would get the generation-0 defaults\n"
+         "warning: The register map is empty\n"},
+        {&faulty, 1,
+         "error: Error Modbus TCP Slave!! PORT must be between 0 and 65535 and different to "
+         "10000 (value \"10000\")\n"
+         "warning: Modbus Read: PROFIBUS byte 1 is used by row 1 low, row 2 high\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Cli({"check", c.project->dir.path().string()});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+    const Result missing = Cli({"check", (clean.dir / "nothing").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // tessel-cli: the configurator's device outputs without its window, for automation and batch
-// work. It compiles bank.bin of a configuration folder exactly as Update Device does and writes
-// GSD files exactly as the PROFIBUS GSD step does.
+// work. It compiles bank.bin of a configuration folder exactly as Update Device does, writes
+// GSD files exactly as the PROFIBUS GSD step does, moves the register map to and from CSV and
+// checks a configuration (MapCommands.cpp).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/MakerSettings.h"
 #include "platform/Paths.h"
+#include "tools/tessel-cli/CliSupport.h"
+#include "tools/tessel-cli/MapCommands.h"
 
 namespace {
 
@@ -22,13 +25,15 @@ namespace fs = std::filesystem;
 using tessel::platform::PathFromUtf8;
 using tessel::platform::PathToUtf8;
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using tessel::cli::kExitFailed;
+using tessel::cli::kExitOk;
+using tessel::cli::kExitUsage;
 
 constexpr const char* kUsage =
-    "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli --help";
+    "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli map export DIR [FILE] "
+    "[--sep ';'] | tessel-cli map import DIR FILE | tessel-cli check DIR | tessel-cli --help";
 
+// The help text: these commands, then those of MapCommands.cpp, then the closing part.
 constexpr const char* kHelp =
     "tessel-cli: the configurator's device outputs from the command line.\n"
     "\n"
@@ -42,7 +47,8 @@ constexpr const char* kHelp =
     "      Writes the PROFIBUS GSD file for the byte counts in DIR/ParGen.xml to FILE, with\n"
     "      \".gsd\" appended unless FILE already ends in it (any letter case); an existing file\n"
     "      is replaced. Prints the path written.\n"
-    "\n"
+    "\n";
+constexpr const char* kHelpEnd =
     "  tessel-cli --help\n"
     "      Shows this text.\n"
     "\n"
@@ -66,10 +72,7 @@ std::string EnglishText(tessel::Text text) {
 }
 
 int Bank(const fs::path& dir) {
-    if (!fs::is_directory(dir)) {
-        throw tessel::platform::FileError("The configuration folder \"" + PathToUtf8(dir) +
-                                          "\" does not exist.");
-    }
+    tessel::cli::RequireConfigurationFolder(dir);
     tessel::outputs::ConfigImage compiler;
     compiler.Compile_Bin(dir / "ParGen.xml", dir / "sdo.xml");
     // Only after a successful compilation, so a failed one leaves the folder as it was.
@@ -99,9 +102,10 @@ int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir
 
 int Run(const std::vector<std::string>& args, const fs::path& programDir) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kHelp;
+        std::cout << kHelp << tessel::cli::kMapCommandsHelp << "\n" << kHelpEnd;
         return kExitOk;
     }
+    if (const auto status = tessel::cli::RunMapCommand(args)) return *status;
     if (args.size() == 2 && args[0] == "bank") return Bank(PathFromUtf8(args[1]));
     if (args.size() == 3 && args[0] == "gsd")
         return Gsd(PathFromUtf8(args[1]), args[2], programDir);

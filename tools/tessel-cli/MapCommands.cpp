@@ -1,0 +1,135 @@
+// tessel-cli map export, map import and check: the register map as CSV, and the configuration
+// check, from the command line.
+#include "tools/tessel-cli/MapCommands.h"
+
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "editors/RegisterMapModel.h"
+#include "editors/RegisterMapTransfer.h"
+#include "localisation/FillText.h"
+#include "localisation/UiTexts.h"
+#include "outputs/ConfigChecker.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "project/RegisterMapCsv.h"
+#include "project/SdoFile.h"
+#include "tools/tessel-cli/CliSupport.h"
+
+namespace tessel::cli {
+
+const char* const kMapCommandsHelp =
+    "  tessel-cli map export DIR [FILE] [--sep ';']\n"
+    "      Writes the register map of DIR/sdo.xml as CSV: the header line\n"
+    "      table,address,profibus_high,profibus_low,mnemonic, then one line per row, the\n"
+    "      Modbus Read table (read) first, then Modbus Write (write). Commas separate the\n"
+    "      fields unless --sep gives ';' or tab. Without FILE the text goes to standard\n"
+    "      output; a FILE is replaced atomically and starts with a UTF-8 byte-order mark.\n"
+    "\n"
+    "  tessel-cli map import DIR FILE\n"
+    "      Reads a CSV file as a spreadsheet saves it (comma, semicolon or tab; UTF-8 with or\n"
+    "      without a byte-order mark, UTF-16, or Windows-1252) and replaces DIR/sdo.xml,\n"
+    "      after checking every row as OK in Set Access does against the byte counts of\n"
+    "      DIR/ParGen.xml. The first fault is named with its CSV line; sdo.xml is then untouched.\n"
+    "\n"
+    "  tessel-cli check DIR\n"
+    "      Checks the configuration: prints one line per finding, \"error: ...\" (what a\n"
+    "      dialog or the image compiler would refuse) or \"warning: ...\" (double use of\n"
+    "      PROFIBUS bytes or register addresses, no ParGen.xml, an empty map, long sections).\n"
+    "      Exit status 0 when there is no error, 1 when there is one.\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<char> SeparatorNamed(const std::string& name) {
+    if (name == ",") return ',';
+    if (name == ";") return ';';
+    if (name == "tab" || name == "\t") return '\t';
+    return std::nullopt;
+}
+
+int ExportMap(const fs::path& dir, const std::optional<std::string>& file, char separator) {
+    RequireConfigurationFolder(dir);
+    const fs::path sdoPath = dir / "sdo.xml";
+    project::SdoMap map;
+    std::error_code ec;
+    if (fs::exists(sdoPath, ec)) map = project::ReadSdo(sdoPath, project::kTableRows);
+    // Set Access shows and saves the first rows of a longer section; so does the export.
+    for (const auto& [total, table] : {std::pair{map.inTotal, Text::ModbusReadTab},
+                                       std::pair{map.outTotal, Text::ModbusWriteTab}}) {
+        if (total <= project::kTableRows) continue;
+        std::cerr << "warning: "
+                  << FillText(BuiltInTexts()[Text::CheckSectionTooLong],
+                              {BuiltInTexts()[table], std::to_string(total)})
+                  << "\n";
+    }
+    const std::string text = project::MapToCsv(map, {separator, file.has_value()});
+    if (!file) {
+        std::cout << text << std::flush;
+        return kExitOk;
+    }
+    const fs::path target = platform::PathFromUtf8(*file);
+    platform::WriteFileAtomic(target, text);
+    std::cout << platform::PathToUtf8(target) << "\n";
+    return kExitOk;
+}
+
+int ImportMap(const fs::path& dir, const fs::path& file) {
+    RequireConfigurationFolder(dir);
+    const editors::ByteBounds bounds = editors::ReadByteBounds(dir / "ParGen.xml");
+    const editors::MapImport imported =
+        editors::ImportMapCsv(editors::ReadMapCsvFile(file), bounds, BuiltInTexts());
+    if (!imported.map) {
+        std::cerr << imported.fault << "\n";
+        return kExitFailed;
+    }
+    project::WriteSdo(dir / "sdo.xml", *imported.map);
+    std::cout << imported.map->in.size() << " Modbus Read rows, " << imported.map->out.size()
+              << " Modbus Write rows, " << platform::PathToUtf8(dir / "sdo.xml") << "\n";
+    return kExitOk;
+}
+
+int Check(const fs::path& dir) {
+    RequireConfigurationFolder(dir);
+    const outputs::CheckResult result = outputs::CheckConfiguration(dir, BuiltInTexts());
+    for (const outputs::Finding& finding : result.findings) {
+        std::cout << outputs::FindingLine(finding) << "\n";
+    }
+    return result.HasErrors() ? kExitFailed : kExitOk;
+}
+
+// map export DIR [FILE] [--sep SEP], the options in any order after DIR.
+std::optional<int> RunExport(const std::vector<std::string>& args) {
+    if (args.size() < 3) return std::nullopt;
+    std::optional<std::string> file;
+    char separator = ',';
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--sep") {
+            if (i + 1 == args.size()) return std::nullopt;
+            const auto named = SeparatorNamed(args[++i]);
+            if (!named) return std::nullopt;
+            separator = *named;
+        } else if (!file && !args[i].empty()) {
+            file = args[i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    return ExportMap(platform::PathFromUtf8(args[2]), file, separator);
+}
+
+}  // namespace
+
+std::optional<int> RunMapCommand(const std::vector<std::string>& args) {
+    if (args.size() == 2 && args[0] == "check") return Check(platform::PathFromUtf8(args[1]));
+    if (args.empty() || args[0] != "map" || args.size() < 2) return std::nullopt;
+    if (args[1] == "export") return RunExport(args);
+    if (args[1] == "import" && args.size() == 4) {
+        return ImportMap(platform::PathFromUtf8(args[2]), platform::PathFromUtf8(args[3]));
+    }
+    return std::nullopt;
+}
+
+}  // namespace tessel::cli
