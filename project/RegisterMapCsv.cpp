@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/AsciiText.h"
+
 namespace tessel::project {
 namespace {
 
@@ -14,18 +16,8 @@ constexpr std::string_view kRead = "read";
 constexpr std::string_view kWrite = "write";
 constexpr std::size_t kRowFields = kHeaderNames.size();
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool SameWord(std::string_view text, std::string_view word) {
-    text = Trimmed(text);
+    text = platform::TrimBlanks(text);
     return std::equal(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
         return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
     });
@@ -185,7 +177,7 @@ MapCsvContent ReadMapCsv(std::string_view utf8) {
         CsvRecord& record = split.records[k];
         const auto& fields = record.fields;
         if (std::all_of(fields.begin(), fields.end(),
-                        [](const std::string& f) { return Trimmed(f).empty(); }))
+                        [](const std::string& f) { return platform::TrimBlanks(f).empty(); }))
             continue;
         MapCsvTable table;
         if (SameWord(fields[0], kRead)) {
@@ -197,7 +189,7 @@ MapCsvContent ReadMapCsv(std::string_view utf8) {
             return content;
         }
         SdoRow cells = RowFromFields(std::move(record.fields), *separator);
-        if (Trimmed(cells.Address).empty()) continue;  // not in use
+        if (platform::TrimBlanks(cells.Address).empty()) continue;  // not in use
         int& count = rowsIn[table == MapCsvTable::Read ? 0 : 1];
         if (count == static_cast<int>(kTableRows)) {
             SetFault(content, MapCsvFault::TooManyRows, record.line);
