@@ -18,6 +18,19 @@ void AppState::CloseConfiguration() {
     ConfigurationToReopen.clear();
 }
 
+SoftwareOptions AppState::Options() const {
+    return {LanguageName, InternetEnabled, UpdateCheckEnabled, JumpFieldOnEnter,
+            AutoSizeOnDoubleClick};
+}
+
+void AppState::ApplyOptions(const SoftwareOptions& options) {
+    LanguageName = options.LanguageName;
+    InternetEnabled = options.InternetEnabled;
+    UpdateCheckEnabled = options.UpdateCheckEnabled;
+    JumpFieldOnEnter = options.JumpFieldOnEnter;
+    AutoSizeOnDoubleClick = options.AutoSizeOnDoubleClick;
+}
+
 void AppState::SetAppDir(const std::filesystem::path& appDir) {
     AppDir = appDir;
     MasterDir = AppDir / "MASTER";

@@ -10,8 +10,21 @@
 
 namespace tessel {
 
-// The configurator's shared state: owned by the main window, handed by reference to every
-// dialog, alive for the whole run.
+// What the Software Options dialog edits and hands back when it is confirmed.
+struct SoftwareOptions {
+    std::string LanguageName = "English";
+    bool InternetEnabled = false;
+    bool UpdateCheckEnabled = false;
+    bool JumpFieldOnEnter = false;
+    bool AutoSizeOnDoubleClick = false;
+
+    // The periodic version check runs only with both boxes ticked.
+    bool VersionCheckOn() const { return InternetEnabled && UpdateCheckEnabled; }
+    bool operator==(const SoftwareOptions&) const = default;
+};
+
+// The configurator's shared state for one run, owned by the main window. Dialogs read the parts
+// they need and hand back values; the main window applies them here.
 struct AppState {
     UiTextTable UiTexts;
 
@@ -40,6 +53,9 @@ struct AppState {
     void OpenConfiguration(const std::string& name);
     // No configuration open and none to reopen.
     void CloseConfiguration();
+
+    SoftwareOptions Options() const;
+    void ApplyOptions(const SoftwareOptions& options);
 
     // Sets AppDir and the three folders beside it, creating those that are missing (silently).
     void SetAppDir(const std::filesystem::path& appDir);

@@ -56,7 +56,7 @@ PingClock SystemPingClock() {
             }};
 }
 
-EthernetUpdateDialog::EthernetUpdateDialog(AppState& state, platform::Prompts& prompts,
+EthernetUpdateDialog::EthernetUpdateDialog(const AppState& state, platform::Prompts& prompts,
                                            platform::ProgramStarter start, QWidget* parent,
                                            std::unique_ptr<platform::IcmpEcho> echo,
                                            PingClock clock)
@@ -156,6 +156,7 @@ void EthernetUpdateDialog::FormShow() {
     L_IP_Address->setText(platform::Q(state_.T(Text::EthernetAddressLabel)) +
                           QStringLiteral(" GX4810"));
     Esegui_Ping = false;
+    confirmedAddress_.reset();
 }
 
 void EthernetUpdateDialog::ShowPage1() {
@@ -263,7 +264,7 @@ void EthernetUpdateDialog::LbButton2Click() {
         return;
     }
     ShowPage2();
-    state_.LastIpAddress = platform::S(AddressText());
+    confirmedAddress_ = platform::S(AddressText());
 }
 
 void EthernetUpdateDialog::WriteLanflashFile() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,7 +53,7 @@ inline constexpr std::chrono::milliseconds kPingPause{10};
 class EthernetUpdateDialog : public QDialog {
     Q_OBJECT
   public:
-    EthernetUpdateDialog(AppState& state, platform::Prompts& prompts,
+    EthernetUpdateDialog(const AppState& state, platform::Prompts& prompts,
                          platform::ProgramStarter start, QWidget* parent = nullptr,
                          std::unique_ptr<platform::IcmpEcho> echo = platform::MakeSystemIcmpEcho(),
                          PingClock clock = SystemPingClock());
@@ -78,6 +79,9 @@ class EthernetUpdateDialog : public QDialog {
     bool E_IP3KeyPress(const QString& typed);
 
     UpdateOptions Options() const { return page2_.Options(); }
+    // The address that Next took on to page 2 in this showing, to be remembered for the next
+    // one; no value when Next was not taken.
+    const std::optional<std::string>& ConfirmedAddress() const { return confirmedAddress_; }
     // The echo client and the clock of the ping check from now on (tests give fakes).
     void UseEchoLayer(std::unique_ptr<platform::IcmpEcho> echo) { echo_ = std::move(echo); }
     void UsePingClock(PingClock clock) { clock_ = std::move(clock); }
@@ -100,11 +104,12 @@ class EthernetUpdateDialog : public QDialog {
     void ShowPingResult(Text text, const QColor& colour);
     bool DotMovesOn(const QString& typed, QLineEdit* next);
 
-    AppState& state_;
+    const AppState& state_;
     platform::Prompts& prompts_;
     platform::ProgramStarter start_;
     std::unique_ptr<platform::IcmpEcho> echo_;
     PingClock clock_;
+    std::optional<std::string> confirmedAddress_;
 
     UpdateFrame frame_;
     QLabel* L_IP_Address = nullptr;

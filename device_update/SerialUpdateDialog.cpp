@@ -19,7 +19,7 @@
 
 namespace tessel {
 
-SerialUpdateDialog::SerialUpdateDialog(AppState& state, platform::Prompts& prompts,
+SerialUpdateDialog::SerialUpdateDialog(const AppState& state, platform::Prompts& prompts,
                                        platform::ProgramStarter start, QWidget* parent,
                                        PortLister portLister)
     : QDialog(parent),

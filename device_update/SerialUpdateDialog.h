@@ -29,8 +29,8 @@ class SerialUpdateDialog : public QDialog {
   public:
     using PortLister = std::function<std::vector<platform::PortInfo>()>;
 
-    SerialUpdateDialog(AppState& state, platform::Prompts& prompts, platform::ProgramStarter start,
-                       QWidget* parent = nullptr,
+    SerialUpdateDialog(const AppState& state, platform::Prompts& prompts,
+                       platform::ProgramStarter start, QWidget* parent = nullptr,
                        PortLister portLister = platform::AvailableSerialPorts);
 
     void ApplyTexts();
@@ -57,7 +57,7 @@ class SerialUpdateDialog : public QDialog {
     void ShowPage1();
     void ShowPage2();
 
-    AppState& state_;
+    const AppState& state_;
     platform::Prompts& prompts_;
     platform::ProgramStarter start_;
     PortLister portLister_;

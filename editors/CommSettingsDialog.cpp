@@ -14,7 +14,9 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-#include "app/AppState.h"
+#include "app/ActiveConfiguration.h"
+#include "app/Product.h"
+#include "localisation/UiTexts.h"
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
@@ -25,8 +27,9 @@ namespace tessel {
 using platform::Q;
 using platform::S;
 
-CommSettingsDialog::CommSettingsDialog(AppState& state, platform::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), state_(state), prompts_(prompts) {
+CommSettingsDialog::CommSettingsDialog(const UiTextTable& texts, const ActiveConfiguration& active,
+                                       platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), texts_(texts), active_(active), prompts_(prompts) {
     FormCreate();
 }
 
@@ -66,32 +69,32 @@ void CommSettingsDialog::ConnectChangeTracking() {
 }
 
 void CommSettingsDialog::ApplyTexts() {
-    setWindowTitle(Q(state_.T(Text::CommTitle)));
-    L_SW_Desc->setText(Q(state_.T(Text::CommDescription)));
+    setWindowTitle(Q(texts_[Text::CommTitle]));
+    L_SW_Desc->setText(Q(texts_[Text::CommDescription]));
 
-    GB_select_Device->setTitle(Q(state_.T(Text::SelectDeviceBox)));
+    GB_select_Device->setTitle(Q(texts_[Text::SelectDeviceBox]));
     // Rebuilt with the new texts; the next showing selects the stored generation again.
     CB_Select_Device->clear();
     CB_Select_Device->addItems(
-        {Q(state_.T(Text::DeviceGeneration0)), Q(state_.T(Text::DeviceGeneration1))});
+        {Q(texts_[Text::DeviceGeneration0]), Q(texts_[Text::DeviceGeneration1])});
     CB_Select_Device->setCurrentIndex(0);
-    CB_Select_Device->setToolTip(Q(state_.T(Text::SelectDeviceHint)));
+    CB_Select_Device->setToolTip(Q(texts_[Text::SelectDeviceHint]));
 
-    GB_PROFIBUS_Slave->setTitle(Q(state_.T(Text::ProfibusSlaveBox)));
-    L_ID_Device->setText(Q(state_.T(Text::ProfibusIdLabel)));
-    E_ID_DEV_PROFI_Slave->setToolTip(Q(state_.T(Text::ProfibusIdHint)));
-    L_Baudrate->setText(Q(state_.T(Text::BaudrateLabel)));
-    CB_Baud_PROFI_Slave->setToolTip(Q(state_.T(Text::BaudrateHint)));
-    L_Byte_IN->setText(Q(state_.T(Text::BytesInLabel)));
-    E_B_IN_PROFI_Slave->setToolTip(Q(state_.T(Text::BytesInHint)));
-    L_Byte_OUT->setText(Q(state_.T(Text::BytesOutLabel)));
-    E_B_OUT_PROFI_Slave->setToolTip(Q(state_.T(Text::BytesOutHint)));
+    GB_PROFIBUS_Slave->setTitle(Q(texts_[Text::ProfibusSlaveBox]));
+    L_ID_Device->setText(Q(texts_[Text::ProfibusIdLabel]));
+    E_ID_DEV_PROFI_Slave->setToolTip(Q(texts_[Text::ProfibusIdHint]));
+    L_Baudrate->setText(Q(texts_[Text::BaudrateLabel]));
+    CB_Baud_PROFI_Slave->setToolTip(Q(texts_[Text::BaudrateHint]));
+    L_Byte_IN->setText(Q(texts_[Text::BytesInLabel]));
+    E_B_IN_PROFI_Slave->setToolTip(Q(texts_[Text::BytesInHint]));
+    L_Byte_OUT->setText(Q(texts_[Text::BytesOutLabel]));
+    E_B_OUT_PROFI_Slave->setToolTip(Q(texts_[Text::BytesOutHint]));
 
-    GB_Modbus_TCP_Slave->setTitle(Q(state_.T(Text::ModbusTcpSlaveBox)));
-    L_IP_Address->setText(Q(state_.T(Text::IpAddressLabel)));
-    L_Subnet_Mask->setText(Q(state_.T(Text::SubnetMaskLabel)));
-    CB_ModTCPs_EN_GAT->setText(Q(state_.T(Text::GatewayCheck)));
-    CB_ModTCPs_EN_GAT->setToolTip(Q(state_.T(Text::GatewayHint)));
+    GB_Modbus_TCP_Slave->setTitle(Q(texts_[Text::ModbusTcpSlaveBox]));
+    L_IP_Address->setText(Q(texts_[Text::IpAddressLabel]));
+    L_Subnet_Mask->setText(Q(texts_[Text::SubnetMaskLabel]));
+    CB_ModTCPs_EN_GAT->setText(Q(texts_[Text::GatewayCheck]));
+    CB_ModTCPs_EN_GAT->setToolTip(Q(texts_[Text::GatewayHint]));
     static constexpr Text kIpHints[4] = {Text::IpOctet1Hint, Text::IpOctet2Hint, Text::IpOctet3Hint,
                                          Text::IpOctet4Hint};
     static constexpr Text kMaskHints[4] = {Text::MaskOctet1Hint, Text::MaskOctet2Hint,
@@ -99,24 +102,24 @@ void CommSettingsDialog::ApplyTexts() {
     static constexpr Text kGatewayHints[4] = {Text::GatewayOctet1Hint, Text::GatewayOctet2Hint,
                                               Text::GatewayOctet3Hint, Text::GatewayOctet4Hint};
     for (std::size_t i = 0; i < 4; ++i) {
-        E_IP[i]->setToolTip(Q(state_.T(kIpHints[i])));
-        E_SM[i]->setToolTip(Q(state_.T(kMaskHints[i])));
-        E_GAT[i]->setToolTip(Q(state_.T(kGatewayHints[i])));
+        E_IP[i]->setToolTip(Q(texts_[kIpHints[i]]));
+        E_SM[i]->setToolTip(Q(texts_[kMaskHints[i]]));
+        E_GAT[i]->setToolTip(Q(texts_[kGatewayHints[i]]));
     }
-    L_Port->setText(Q(state_.T(Text::PortLabel)));
-    E_PORT->setToolTip(Q(state_.T(Text::PortHint)));
-    CB_ModTCPs_Write_Regs_in_Read->setText(Q(state_.T(Text::WriteRegsReadableCheck)));
-    CB_ModTCPs_Write_Regs_in_Read->setToolTip(Q(state_.T(Text::WriteRegsReadableHint)));
-    CB_ModTCPs_Read_Input_Reg->setText(Q(state_.T(Text::ReadWithInputRegsCheck)));
+    L_Port->setText(Q(texts_[Text::PortLabel]));
+    E_PORT->setToolTip(Q(texts_[Text::PortHint]));
+    CB_ModTCPs_Write_Regs_in_Read->setText(Q(texts_[Text::WriteRegsReadableCheck]));
+    CB_ModTCPs_Write_Regs_in_Read->setToolTip(Q(texts_[Text::WriteRegsReadableHint]));
+    CB_ModTCPs_Read_Input_Reg->setText(Q(texts_[Text::ReadWithInputRegsCheck]));
 
     for (Section& section : sections_) {
-        section.collapse->setToolTip(Q(state_.T(Text::CollapseHint)));
-        section.expand->setToolTip(Q(state_.T(Text::ExpandHint)));
+        section.collapse->setToolTip(Q(texts_[Text::CollapseHint]));
+        section.expand->setToolTip(Q(texts_[Text::ExpandHint]));
     }
-    Btn_OK->setText(Q(state_.T(Text::CommOk)));
-    Btn_OK->setToolTip(Q(state_.T(Text::CommOkHint)));
-    Btn_Cancel->setText(Q(state_.T(Text::CommCancel)));
-    Btn_Cancel->setToolTip(Q(state_.T(Text::CommCancelHint)));
+    Btn_OK->setText(Q(texts_[Text::CommOk]));
+    Btn_OK->setToolTip(Q(texts_[Text::CommOkHint]));
+    Btn_Cancel->setText(Q(texts_[Text::CommCancel]));
+    Btn_Cancel->setToolTip(Q(texts_[Text::CommCancelHint]));
 }
 
 // ---- showing -------------------------------------------------------------------------------
@@ -148,7 +151,7 @@ void CommSettingsDialog::showEvent(QShowEvent* event) {
 bool CommSettingsDialog::FormShow() {
     std::optional<project::ParGenReader> file;
     try {
-        file = project::ParGenReader::Open(state_.Active.ParGenPath());
+        file = project::ParGenReader::Open(active_.ParGenPath());
     } catch (const std::exception& e) {
         prompts_.Error(isVisible() ? this : parentWidget(), QString::fromUtf8(e.what()));
         return false;
@@ -268,7 +271,7 @@ void CommSettingsDialog::keyPressEvent(QKeyEvent* event) {
 
 bool CommSettingsDialog::Validate() {
     if (const auto failed = editors::FirstInvalidField(ReadControls())) {
-        prompts_.Error(this, Q(state_.T(*failed)));
+        prompts_.Error(this, Q(texts_[*failed]));
         return false;
     }
     return true;
@@ -279,12 +282,12 @@ void CommSettingsDialog::Btn_OKClick() {
     const project::ParGenFields fields = editors::FieldsToSave(ReadControls());
     // A write failure names the file and the reason; the dialog stays open with every value.
     const bool saved = platform::RunGuarded(
-        prompts_, this, [&] { project::WriteParGen(state_.Active.ParGenPath(), fields); });
+        prompts_, this, [&] { project::WriteParGen(active_.ParGenPath(), fields); });
     if (saved) accept();
 }
 
 void CommSettingsDialog::Btn_CancelClick() {
-    if (Is_Change && !prompts_.Confirm(this, Q(state_.T(Text::DropChangesQuestion)))) return;
+    if (Is_Change && !prompts_.Confirm(this, Q(texts_[Text::DropChangesQuestion]))) return;
     reject();
 }
 

@@ -15,7 +15,8 @@ class QPushButton;
 class QToolButton;
 
 namespace tessel {
-struct AppState;
+class ActiveConfiguration;
+struct UiTextTable;
 namespace platform {
 class Prompts;
 }
@@ -29,7 +30,9 @@ class Prompts;
 class CommSettingsDialog : public QDialog {
     Q_OBJECT
   public:
-    CommSettingsDialog(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+    // Edits ParGen.xml of the configuration `active` has open when the dialog is shown.
+    CommSettingsDialog(const UiTextTable& texts, const ActiveConfiguration& active,
+                       platform::Prompts& prompts, QWidget* parent = nullptr);
 
     int exec() override;
 
@@ -101,7 +104,8 @@ class CommSettingsDialog : public QDialog {
     editors::CommSettingsValues ReadControls() const;
     void FillControls(const editors::CommSettingsValues& values);
 
-    AppState& state_;
+    const UiTextTable& texts_;
+    const ActiveConfiguration& active_;
     platform::Prompts& prompts_;
     bool filledForExec_ = false;
 

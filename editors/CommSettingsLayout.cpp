@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/AppState.h"
+#include "app/ActiveConfiguration.h"
+#include "app/Product.h"
+#include "localisation/UiTexts.h"
 #include "platform/ActionGuard.h"
 #include "platform/QtText.h"
 #include "widgets/TitlePanel.h"

@@ -17,9 +17,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
+#include "app/ActiveConfiguration.h"
+#include "app/Product.h"
 #include "editors/RegisterMapModel.h"
 #include "editors/TableRows.h"
+#include "localisation/UiTexts.h"
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
@@ -73,8 +75,9 @@ void FillRowNumbers(QTableWidget& table) {
 
 }  // namespace
 
-RegisterMapDialog::RegisterMapDialog(AppState& state, platform::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), state_(state), prompts_(prompts) {
+RegisterMapDialog::RegisterMapDialog(const UiTextTable& texts, const ActiveConfiguration& active,
+                                     platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), texts_(texts), active_(active), prompts_(prompts) {
     setObjectName(QStringLiteral("FSetAccess"));
     setSizeGripEnabled(true);
 
@@ -164,14 +167,14 @@ QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
 }
 
 void RegisterMapDialog::ApplyTexts() {
-    setWindowTitle(Q(state_.T(Text::AccessTitle)));
-    L_SW_Desc->setText(Q(state_.T(Text::AccessDescription)));
-    Btn_OK->setText(Q(state_.T(Text::AccessOk)));
-    Btn_Cancel->setText(Q(state_.T(Text::AccessCancel)));
-    Btn_DelRow->setText(Q(state_.T(Text::DeleteRow)));
-    Btn_InsRow->setText(Q(state_.T(Text::InsertRow)));
-    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Read), Q(state_.T(Text::ModbusReadTab)));
-    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Write), Q(state_.T(Text::ModbusWriteTab)));
+    setWindowTitle(Q(texts_[Text::AccessTitle]));
+    L_SW_Desc->setText(Q(texts_[Text::AccessDescription]));
+    Btn_OK->setText(Q(texts_[Text::AccessOk]));
+    Btn_Cancel->setText(Q(texts_[Text::AccessCancel]));
+    Btn_DelRow->setText(Q(texts_[Text::DeleteRow]));
+    Btn_InsRow->setText(Q(texts_[Text::InsertRow]));
+    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Read), Q(texts_[Text::ModbusReadTab]));
+    PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Write), Q(texts_[Text::ModbusWriteTab]));
     // The two tables share their layout but each has its own header texts.
     static constexpr Text kReadHeaders[kColumns] = {Text::ReadColumnNumber,
                                                     Text::ReadColumnRegister, Text::ReadColumnHigh,
@@ -182,7 +185,7 @@ void RegisterMapDialog::ApplyTexts() {
     for (const auto& [table, names] :
          {std::pair{ASG_Read, kReadHeaders}, std::pair{ASG_Write, kWriteHeaders}}) {
         QStringList headers;
-        for (int c = 0; c < kColumns; ++c) headers << Q(state_.T(names[c]));
+        for (int c = 0; c < kColumns; ++c) headers << Q(texts_[names[c]]);
         table->setHorizontalHeaderLabels(headers);
     }
 }
@@ -192,7 +195,7 @@ bool RegisterMapDialog::FormShow() {
     QWidget* owner = isVisible() ? this : parentWidget();
     // Both files are read into `data` first, so a failure leaves no half-filled table.
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
-        data = editors::LoadAccessData(state_.Active.ParGenPath(), state_.Active.SdoPath());
+        data = editors::LoadAccessData(active_.ParGenPath(), active_.SdoPath());
     });
     if (!read) return false;
     Byte_IN = data.byteIn;
@@ -236,8 +239,7 @@ bool RegisterMapDialog::Validate() {
     for (const auto& check : checks) {
         const auto fault = editors::FirstFault(GridFromTable(*check.table), check.bound);
         if (fault) {
-            prompts_.Error(
-                this, Q(editors::FaultMessage(state_.UiTexts, check.kind, *fault, check.bound)));
+            prompts_.Error(this, Q(editors::FaultMessage(texts_, check.kind, *fault, check.bound)));
             return false;
         }
     }
@@ -249,7 +251,7 @@ void RegisterMapDialog::Btn_OKClick() {
     const project::SdoMap map =
         editors::MapFromGrids(GridFromTable(*ASG_Read), GridFromTable(*ASG_Write));
     const bool saved =
-        platform::RunGuarded(prompts_, this, [&] { project::WriteSdo(state_.Active.SdoPath(), map); });
+        platform::RunGuarded(prompts_, this, [&] { project::WriteSdo(active_.SdoPath(), map); });
     if (saved) accept();
 }
 
@@ -261,8 +263,7 @@ void RegisterMapDialog::Btn_DelRowClick() {
     QTableWidget& table = TableInFront();
     const int row = table.currentRow() + 1;
     if (row < 1) return;
-    if (!prompts_.Confirm(this, Q(state_.T(Text::DeleteRowQuestion)) + QString::number(row)))
-        return;
+    if (!prompts_.Confirm(this, Q(texts_[Text::DeleteRowQuestion]) + QString::number(row))) return;
     Delete_Grid_Row(row, table);
 }
 

@@ -11,7 +11,8 @@ class QTableWidget;
 class QWidget;
 
 namespace tessel {
-struct AppState;
+class ActiveConfiguration;
+struct UiTextTable;
 namespace platform {
 class Prompts;
 }
@@ -19,7 +20,9 @@ class Prompts;
 class RegisterMapDialog : public QDialog {
     Q_OBJECT
   public:
-    RegisterMapDialog(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+    // Edits sdo.xml of the configuration `active` has open when the dialog is shown.
+    RegisterMapDialog(const UiTextTable& texts, const ActiveConfiguration& active,
+                      platform::Prompts& prompts, QWidget* parent = nullptr);
 
     // Captions, page titles and column headers from UiTexts.
     void ApplyTexts();
@@ -69,7 +72,8 @@ class RegisterMapDialog : public QDialog {
     QTableWidget& TableInFront() const;
     void CenterOnScreen();
 
-    AppState& state_;
+    const UiTextTable& texts_;
+    const ActiveConfiguration& active_;
     platform::Prompts& prompts_;
     // exec() has already filled the tables for the showing that is starting.
     bool filledForShowing_ = false;

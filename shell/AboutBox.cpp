@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "app/Product.h"
 #include "platform/ActionGuard.h"
 #include "platform/OpenUrl.h"
 #include "platform/QtText.h"
@@ -47,8 +48,9 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, 
 
 }  // namespace
 
-AboutBox::AboutBox(const AppState& state, platform::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), state_(state), prompts_(prompts) {
+AboutBox::AboutBox(const platform::MakerSettings& maker, platform::Prompts& prompts,
+                   QWidget* parent)
+    : QDialog(parent), maker_(maker), prompts_(prompts) {
     setObjectName("AboutBox");
     setWindowTitle(QStringLiteral("About..."));
     Image2 = new QLabel(this);
@@ -68,7 +70,7 @@ AboutBox::AboutBox(const AppState& state, platform::Prompts& prompts, QWidget* p
     Label9 = AddLabel(this, "Label9", QString(), 240, 56);
     Label10 = AddLabel(this, "Label10", QString(), 240, 74);
     Label12 = AddLabel(this, "Label12", QString(), 240, 92);
-    Label4 = AddLabel(this, "Label4", platform::Q(state_.Maker.webHost), 124, 118);
+    Label4 = AddLabel(this, "Label4", platform::Q(maker_.webHost), 124, 118);
     QFont link = Label4->font();
     link.setUnderline(true);
     Label4->setFont(link);
@@ -92,7 +94,7 @@ void AboutBox::FormShow() {
 }
 
 void AboutBox::Label4Click() {
-    platform::OpenUrl(platform::HomePageUrl(platform::Q(state_.Maker.webHost)));
+    platform::OpenUrl(platform::HomePageUrl(platform::Q(maker_.webHost)));
 }
 
 void AboutBox::showEvent(QShowEvent* event) {

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 
-#include "app/AppState.h"
+#include "platform/MakerSettings.h"
 
 namespace tessel {
 namespace platform {
@@ -15,7 +15,8 @@ class Prompts;
 class AboutBox : public QDialog {
     Q_OBJECT
   public:
-    AboutBox(const AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+    AboutBox(const platform::MakerSettings& maker, platform::Prompts& prompts,
+             QWidget* parent = nullptr);
     void FormShow();
     void Label4Click();
 
@@ -24,7 +25,7 @@ class AboutBox : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    const AppState& state_;
+    const platform::MakerSettings& maker_;
     platform::Prompts& prompts_;
     QLabel *Image2, *Label1, *Label2, *Label6, *Label3, *Label8, *Label9, *Label10, *Label12,
         *Label4;

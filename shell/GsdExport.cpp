@@ -22,7 +22,7 @@ bool FileExists(const std::filesystem::path& file) {
 
 }  // namespace
 
-void Create_GSD(AppState& state, platform::Prompts& prompts, QWidget* parent) {
+void Create_GSD(const AppState& state, platform::Prompts& prompts, QWidget* parent) {
     using platform::Q;
     // The counts are read before anything is asked, so a configuration without communication
     // settings gets its message and no file dialog.

@@ -33,8 +33,6 @@ constexpr int kStepX = 80;
 constexpr int kOpenX = 258;
 constexpr int kFirstRowY = 112;
 constexpr int kRowPitch = 44;
-constexpr int kFirstCheckInterval = 60000;    // ms before the first version check of the run
-constexpr int kLaterCheckInterval = 7200000;  // ms between later checks
 
 using platform::Q;
 
@@ -73,7 +71,7 @@ void MainWindow::FormCreate(const std::filesystem::path& appDir) {
     ReadSettings(state_);
 
     timerUpdate_.setObjectName("Timer_Update");
-    timerUpdate_.setInterval(kFirstCheckInterval);
+    timerUpdate_.setInterval(kFirstUpdateCheckDelay);
     platform::ConnectGuarded(&timerUpdate_, &QTimer::timeout, this, prompts_,
                              [this] { Timer_UpdateTimer(); });
     SetUpdateTimer(state_.InternetEnabled && state_.UpdateCheckEnabled);
@@ -206,14 +204,16 @@ void MainWindow::LayoutControls() {
 }
 
 void MainWindow::CreateDialogs() {
-    newProject_ = std::make_unique<NewConfigurationDialog>(state_, prompts_, this);
-    openConf_ = std::make_unique<OpenConfigurationDialog>(state_, prompts_, this);
-    about_ = std::make_unique<AboutBox>(state_, prompts_, this);
+    newProject_ = std::make_unique<NewConfigurationDialog>(state_.UiTexts, state_.ProjectsDir,
+                                                           prompts_, this);
+    openConf_ = std::make_unique<OpenConfigurationDialog>(state_.UiTexts, state_.ProjectsDir,
+                                                          state_.Active, prompts_, this);
+    about_ = std::make_unique<AboutBox>(state_.Maker, prompts_, this);
     softOptions_ = std::make_unique<OptionsDialog>(
-        state_, prompts_, [this] { Change_Language(); },
-        [this](bool enabled) { SetUpdateTimer(enabled); }, this);
-    parGen_ = std::make_unique<CommSettingsDialog>(state_, prompts_, this);
-    setAccess_ = std::make_unique<RegisterMapDialog>(state_, prompts_, this);
+        state_, prompts_, [this](const std::string& name) { return SwitchLanguage(name); }, this);
+    softOptions_->SetHttpGet(httpGet_);
+    parGen_ = std::make_unique<CommSettingsDialog>(state_.UiTexts, state_.Active, prompts_, this);
+    setAccess_ = std::make_unique<RegisterMapDialog>(state_.UiTexts, state_.Active, prompts_, this);
     const platform::ProgramStarter start = [this](const QString& p, const QString& l) {
         starter_(p, l);
     };
@@ -247,10 +247,7 @@ void MainWindow::Btn_Click(QObject* sender) {
         return;
     }
     if (sender == Btn_Opz) {
-        if (softOptions_->exec() == QDialog::Accepted) {
-            Save_Setting(state_);
-            SetUpdateTimer(state_.InternetEnabled && state_.UpdateCheckEnabled);
-        }
+        if (softOptions_->exec() == QDialog::Accepted) ApplyOptions(softOptions_->Chosen());
         return;
     }
     if (!state_.Active.IsOpen()) {
@@ -293,6 +290,8 @@ void MainWindow::Update_Device() {
     compiler_.Save_Bin(state_.Active.Folder());
     if (Select_Type_810() == 1) {
         bootTcp_->exec();
+        // The address taken on to the options page is offered again next time.
+        if (const auto& address = bootTcp_->ConfirmedAddress()) state_.LastIpAddress = *address;
     } else {
         bootSer_->exec();
     }
@@ -328,6 +327,25 @@ void MainWindow::ApplyTexts() {
     Btn_Set_Access->setToolTip(Q(state_.T(Text::SetAccessHint)));
     Btn_PROFIBUS_GSD->setToolTip(Q(state_.T(Text::GsdHint)));
     Btn_CreateBin->setToolTip(Q(state_.T(Text::UpdateDeviceHint)));
+}
+
+// The confirmed options become the settings, switch the version check and are saved at once.
+void MainWindow::ApplyOptions(const SoftwareOptions& options) {
+    state_.ApplyOptions(options);
+    SetUpdateTimer(options.VersionCheckOn());
+    Save_Setting(state_);
+}
+
+std::string MainWindow::SwitchLanguage(const std::string& name) {
+    std::string inUse = name;
+    LoadLanguage(state_.UiTexts, state_.LanguageDir, inUse);
+    Change_Language();
+    return inUse;
+}
+
+void MainWindow::SetHttpGet(HttpGetFn get) {
+    httpGet_ = std::move(get);
+    softOptions_->SetHttpGet(httpGet_);
 }
 
 void MainWindow::Change_Language() {
@@ -366,13 +384,13 @@ void MainWindow::SetUpdateTimer(bool enabled) {
 
 void MainWindow::Timer_UpdateTimer() {
     timerUpdate_.stop();
-    if (softOptions_->Check_Version()) {
+    if (Check_Version(state_, httpGet_)) {
         LL_Update->setText(NewVersionAnchor(state_, Text::NewVersionLink));
         LL_Update->show();
     } else {
         LL_Update->hide();
     }
-    timerUpdate_.setInterval(kLaterCheckInterval);
+    timerUpdate_.setInterval(kUpdateCheckPeriod);
     timerUpdate_.start();
 }
 

@@ -14,6 +14,7 @@
 #include "outputs/ConfigImage.h"
 #include "platform/Prompts.h"
 #include "platform/StartProgram.h"
+#include "shell/VersionCheck.h"
 
 class QFrame;
 
@@ -46,6 +47,11 @@ class MainWindow : public QWidget {
     int Select_Type_810() const;
     void ApplyTexts();
     void Change_Language();
+    // Loads the language `name` into the texts and re-captions every window; gives the language
+    // in use ("English" when its file has gone).
+    std::string SwitchLanguage(const std::string& name);
+    // The options confirmed in the Options dialog become the settings and are saved.
+    void ApplyOptions(const SoftwareOptions& options);
     void Start_Program(const QString& program, const QString& Parameter, unsigned char showMode);
     void L_NorvaneClick();
     void LL_UpdateLinkClick(const QString& Link);
@@ -57,6 +63,8 @@ class MainWindow : public QWidget {
     QTimer& Timer_Update() { return timerUpdate_; }
     // Shortens the wait for a started program (tests).
     void SetStartProgramCap(std::chrono::milliseconds cap) { startProgramCap_ = cap; }
+    // Where the version checks get their answer (tests); empty: platform::HttpGet.
+    void SetHttpGet(HttpGetFn get);
     // Replaces how programs are started (tests); the default is Start_Program.
     void SetProgramStarter(platform::ProgramStarter starter);
 
@@ -89,6 +97,7 @@ class MainWindow : public QWidget {
     QTimer timerUpdate_;
     std::chrono::milliseconds startProgramCap_ = platform::kStartProgramCap;
     platform::ProgramStarter starter_;
+    HttpGetFn httpGet_;
 
     QLabel *L_SW_Code = nullptr, *L_SW_Desc = nullptr, *L_Begin = nullptr;
     QLabel* L_Step[8] = {};

@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "app/AppState.h"
+#include "app/Product.h"
+#include "localisation/UiTexts.h"
 #include "platform/ActionGuard.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -40,9 +41,10 @@ CreateResult CreateConfigurationFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-NewConfigurationDialog::NewConfigurationDialog(AppState& state, platform::Prompts& prompts,
-                                               QWidget* parent)
-    : QDialog(parent), state_(state), prompts_(prompts) {
+NewConfigurationDialog::NewConfigurationDialog(const UiTextTable& texts,
+                                               const std::filesystem::path& projectsDir,
+                                               platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), texts_(texts), projectsDir_(projectsDir), prompts_(prompts) {
     FormCreate();
     ApplyTexts();
 }
@@ -81,14 +83,14 @@ void NewConfigurationDialog::FormCreate() {
 }
 
 void NewConfigurationDialog::ApplyTexts() {
-    setWindowTitle(Q(state_.T(Text::NewTitle)));
-    L_SW_Desc->setText(Q(state_.T(Text::NewDescription)));
-    Label1->setText(Q(state_.T(Text::NewNameLabel)));
-    E_New_Proj->setToolTip(Q(state_.T(Text::NewNameHint)));
-    Btn_OK->setText(Q(state_.T(Text::NewOk)));
-    Btn_OK->setToolTip(Q(state_.T(Text::NewOkHint)));
-    Btn_Cancel->setText(Q(state_.T(Text::NewCancel)));
-    Btn_Cancel->setToolTip(Q(state_.T(Text::NewCancelHint)));
+    setWindowTitle(Q(texts_[Text::NewTitle]));
+    L_SW_Desc->setText(Q(texts_[Text::NewDescription]));
+    Label1->setText(Q(texts_[Text::NewNameLabel]));
+    E_New_Proj->setToolTip(Q(texts_[Text::NewNameHint]));
+    Btn_OK->setText(Q(texts_[Text::NewOk]));
+    Btn_OK->setToolTip(Q(texts_[Text::NewOkHint]));
+    Btn_Cancel->setText(Q(texts_[Text::NewCancel]));
+    Btn_Cancel->setToolTip(Q(texts_[Text::NewCancelHint]));
 }
 
 void NewConfigurationDialog::showEvent(QShowEvent* event) {
@@ -105,22 +107,22 @@ void NewConfigurationDialog::Btn_OKClick() {
     // The name is used exactly as typed: not trimmed, so trailing blanks stay part of it.
     const std::string name = platform::S(E_New_Proj->text());
     if (name.empty()) {
-        prompts_.Error(this, Q(state_.T(Text::NameMissing)));
+        prompts_.Error(this, Q(texts_[Text::NameMissing]));
         return;
     }
     // A name must stay one folder directly under PROJECTS ("../x" and "a/b" would leave it) and
     // must not carry characters that would later break the updater's command line.
     if (!platform::IsPlainPathComponent(name)) {
-        prompts_.Error(this, Q(state_.T(Text::NameNotValid)));
+        prompts_.Error(this, Q(texts_[Text::NameNotValid]));
         return;
     }
-    const std::filesystem::path folder = state_.ProjectsDir / platform::PathFromUtf8(name);
+    const std::filesystem::path folder = projectsDir_ / platform::PathFromUtf8(name);
     switch (CreateConfigurationFolder(folder)) {
         case CreateResult::AlreadyExists:
-            prompts_.Error(this, Q(state_.T(Text::NameAlreadyExists)));
+            prompts_.Error(this, Q(texts_[Text::NameAlreadyExists]));
             return;
         case CreateResult::Refused:
-            prompts_.Error(this, Q(state_.T(Text::NameNotValid)));
+            prompts_.Error(this, Q(texts_[Text::NameNotValid]));
             return;
         case CreateResult::Created:
             break;

@@ -1,5 +1,6 @@
 // New configuration: asks for a name and creates its folder.
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include <QDialog>
@@ -9,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace tessel {
-struct AppState;
+struct UiTextTable;
 namespace platform {
 class Prompts;
 }
@@ -19,7 +20,9 @@ class Prompts;
 class NewConfigurationDialog : public QDialog {
     Q_OBJECT
   public:
-    NewConfigurationDialog(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+    // The new folder goes into `projectsDir`.
+    NewConfigurationDialog(const UiTextTable& texts, const std::filesystem::path& projectsDir,
+                           platform::Prompts& prompts, QWidget* parent = nullptr);
 
     void ApplyTexts();
     // Empties the name field and focuses it; runs on every showing.
@@ -36,7 +39,8 @@ class NewConfigurationDialog : public QDialog {
   private:
     void FormCreate();
 
-    AppState& state_;
+    const UiTextTable& texts_;
+    const std::filesystem::path& projectsDir_;
     platform::Prompts& prompts_;
     std::string created_;
     QLabel* L_SW_Code = nullptr;

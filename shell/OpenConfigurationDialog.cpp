@@ -11,7 +11,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
+#include "app/ActiveConfiguration.h"
+#include "app/Product.h"
+#include "localisation/UiTexts.h"
 #include "platform/ActionGuard.h"
 #include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
@@ -29,9 +31,15 @@ constexpr int kClientHeight = 351;
 
 }  // namespace
 
-OpenConfigurationDialog::OpenConfigurationDialog(AppState& state, platform::Prompts& prompts,
-                                                 QWidget* parent)
-    : QDialog(parent), state_(state), prompts_(prompts) {
+OpenConfigurationDialog::OpenConfigurationDialog(const UiTextTable& texts,
+                                                 const std::filesystem::path& projectsDir,
+                                                 const ActiveConfiguration& active,
+                                                 platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent),
+      texts_(texts),
+      projectsDir_(projectsDir),
+      active_(active),
+      prompts_(prompts) {
     FormCreate();
     ApplyTexts();
 }
@@ -81,14 +89,14 @@ void OpenConfigurationDialog::FormCreate() {
 }
 
 void OpenConfigurationDialog::ApplyTexts() {
-    setWindowTitle(Q(state_.T(Text::OpenTitle)));
-    L_SW_Desc->setText(Q(state_.T(Text::OpenDescription)));
-    Label1->setText(Q(state_.T(Text::OpenListLabel)));
-    ListBox1->setToolTip(Q(state_.T(Text::OpenListHint)));
-    Btn_OK->setText(Q(state_.T(Text::OpenOk)));
-    Btn_OK->setToolTip(Q(state_.T(Text::OpenOkHint)));
-    Btn_Cancel->setText(Q(state_.T(Text::OpenCancel)));
-    Btn_Cancel->setToolTip(Q(state_.T(Text::OpenCancelHint)));
+    setWindowTitle(Q(texts_[Text::OpenTitle]));
+    L_SW_Desc->setText(Q(texts_[Text::OpenDescription]));
+    Label1->setText(Q(texts_[Text::OpenListLabel]));
+    ListBox1->setToolTip(Q(texts_[Text::OpenListHint]));
+    Btn_OK->setText(Q(texts_[Text::OpenOk]));
+    Btn_OK->setToolTip(Q(texts_[Text::OpenOkHint]));
+    Btn_Cancel->setText(Q(texts_[Text::OpenCancel]));
+    Btn_Cancel->setToolTip(Q(texts_[Text::OpenCancelHint]));
 }
 
 void OpenConfigurationDialog::showEvent(QShowEvent* event) {
@@ -101,7 +109,7 @@ void OpenConfigurationDialog::FormShow() {
     ListBox1->clear();
     for (const std::string& name : SL) ListBox1->addItem(Q(name));
 
-    int row = FindConfiguration(state_.Active.Name());
+    int row = FindConfiguration(active_.Name());
     if (row < 0 && !SL.empty()) row = 0;
     // An empty list selects nothing and leaves Name_Conf as it was.
     if (row >= 0) {
@@ -113,7 +121,7 @@ void OpenConfigurationDialog::FormShow() {
 void OpenConfigurationDialog::ListConfigurations() {
     SL.clear();
     std::error_code ec;
-    std::filesystem::directory_iterator it(state_.ProjectsDir, ec);
+    std::filesystem::directory_iterator it(projectsDir_, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         std::error_code typeEc;
         if (!it->is_directory(typeEc)) continue;

@@ -1,5 +1,6 @@
 // Open configuration: lists the configuration folders and returns the chosen name.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ class QListWidget;
 class QPushButton;
 
 namespace tessel {
-struct AppState;
+class ActiveConfiguration;
+struct UiTextTable;
 namespace platform {
 class Prompts;
 }
@@ -20,7 +22,10 @@ class Prompts;
 class OpenConfigurationDialog : public QDialog {
     Q_OBJECT
   public:
-    OpenConfigurationDialog(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+    // Lists the folders of `projectsDir`; `active` is preselected.
+    OpenConfigurationDialog(const UiTextTable& texts, const std::filesystem::path& projectsDir,
+                            const ActiveConfiguration& active, platform::Prompts& prompts,
+                            QWidget* parent = nullptr);
 
     void ApplyTexts();
     // Re-reads the folder list and preselects the active configuration (or the first folder).
@@ -41,7 +46,9 @@ class OpenConfigurationDialog : public QDialog {
   private:
     void FormCreate();
 
-    AppState& state_;
+    const UiTextTable& texts_;
+    const std::filesystem::path& projectsDir_;
+    const ActiveConfiguration& active_;
     platform::Prompts& prompts_;
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;

@@ -13,8 +13,6 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
-#include "app/AppState.h"
-#include "localisation/UiTexts.h"
 #include "platform/ActionGuard.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -81,14 +79,12 @@ std::vector<std::string> ListLanguageFiles(const std::filesystem::path& language
     return names;
 }
 
-OptionsDialog::OptionsDialog(AppState& state, platform::Prompts& prompts,
-                             std::function<void()> changeLanguage,
-                             std::function<void(bool enabled)> setUpdateTimer, QWidget* parent)
+OptionsDialog::OptionsDialog(const AppState& state, platform::Prompts& prompts,
+                             LanguageSwitch switchLanguage, QWidget* parent)
     : QDialog(parent),
       state_(state),
       prompts_(prompts),
-      changeLanguage_(std::move(changeLanguage)),
-      setUpdateTimer_(std::move(setUpdateTimer)) {
+      switchLanguage_(std::move(switchLanguage)) {
     setObjectName(QStringLiteral("FSoftOptions"));
     setFixedSize(kClientWidth, kClientHeight);
     BuildTitlePanel();
@@ -298,13 +294,9 @@ void OptionsDialog::LangClick(int slot) {
                                  state_.T(Text::ChangeLanguageEnd);
     if (!prompts_.Confirm(this, Q(question))) return;
 
-    // The texts change now; LanguageName, which the settings file keeps, only on OK.
-    const std::string kept = state_.LanguageName;
-    state_.LanguageName = name;
-    LoadLanguage(state_.UiTexts, state_.LanguageDir, state_.LanguageName);
-    Language_In_Use = state_.LanguageName;  // "English" when the file vanished since the listing
-    state_.LanguageName = kept;
-    if (changeLanguage_) changeLanguage_();
+    // The texts change now; the setting that the settings file keeps only on OK. The language in
+    // use is "English" when the file vanished since the listing.
+    Language_In_Use = switchLanguage_ ? switchLanguage_(name) : name;
     ShowSelectedLanguage();
 }
 
@@ -320,12 +312,8 @@ void OptionsDialog::Update_CheckBox() {
 }
 
 void OptionsDialog::Btn_OKClick() {
-    state_.LanguageName = Language_In_Use;
-    state_.InternetEnabled = CB_En_Con->isChecked();
-    state_.UpdateCheckEnabled = CB_Update->isChecked();
-    if (setUpdateTimer_) setUpdateTimer_(state_.InternetEnabled && state_.UpdateCheckEnabled);
-    state_.JumpFieldOnEnter = CB_Soft_Set_Jump_Table->isChecked();
-    state_.AutoSizeOnDoubleClick = CB_DoubleClick_Auto_Size->isChecked();
+    chosen_ = {Language_In_Use, CB_En_Con->isChecked(), CB_Update->isChecked(),
+               CB_Soft_Set_Jump_Table->isChecked(), CB_DoubleClick_Auto_Size->isChecked()};
     accept();
 }
 

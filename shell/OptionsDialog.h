@@ -16,8 +16,9 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
+#include "app/AppState.h"
+
 namespace tessel {
-struct AppState;
 namespace platform {
 class Prompts;
 }
@@ -35,15 +36,19 @@ inline int LanguagePageCount(int fileCount) {
 // and links to anything but a file are left out; read-only files are listed.
 std::vector<std::string> ListLanguageFiles(const std::filesystem::path& languageDir);
 
+// Loads the named language into the texts and re-captions every window; gives the language now
+// in use, which is "English" when the file has gone.
+using LanguageSwitch = std::function<std::string(const std::string& name)>;
+
 // The Software Options dialog: the user-interface language, internet access and the update check.
-// Created once by the main window; every showing reloads it from the shared settings.
+// Created once by the main window; every showing starts from the settings of `state`, and OK
+// hands the choice back through Chosen(). A language chosen here applies at once, through
+// `switchLanguage`; it becomes the setting only with OK.
 class OptionsDialog : public QDialog {
     Q_OBJECT
   public:
-    // changeLanguage re-captions every window from the reloaded texts; setUpdateTimer switches the
-    // main window's version-check timer.
-    OptionsDialog(AppState& state, platform::Prompts& prompts, std::function<void()> changeLanguage,
-                  std::function<void(bool enabled)> setUpdateTimer, QWidget* parent = nullptr);
+    OptionsDialog(const AppState& state, platform::Prompts& prompts, LanguageSwitch switchLanguage,
+                  QWidget* parent = nullptr);
 
     // Test hooks: the version request and the browser.
     void SetHttpGet(HttpGetFn get) { httpGet_ = std::move(get); }
@@ -68,6 +73,8 @@ class OptionsDialog : public QDialog {
     bool Check_Version();
     static int Conv_Version(const std::string& Ver_str) { return tessel::Conv_Version(Ver_str); }
 
+    // The options of the last showing confirmed with OK.
+    const SoftwareOptions& Chosen() const { return chosen_; }
     int ShowPage() const { return showPage_; }
     const std::vector<std::string>& Languages() const { return SL_Languages; }
     const std::string& LanguageInUse() const { return Language_In_Use; }
@@ -86,16 +93,16 @@ class OptionsDialog : public QDialog {
     void ShowSelectedLanguage();
     std::string LanguageAt(int index) const;
 
-    AppState& state_;
+    const AppState& state_;
     platform::Prompts& prompts_;
-    std::function<void()> changeLanguage_;
-    std::function<void(bool)> setUpdateTimer_;
+    LanguageSwitch switchLanguage_;
     HttpGetFn httpGet_;
     UrlOpenerFn openUrl_;
 
     int showPage_ = 1;
     std::vector<std::string> SL_Languages;  // file names with their extension, sorted
     std::string Language_In_Use;            // becomes LanguageName on OK
+    SoftwareOptions chosen_;
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;

@@ -188,17 +188,20 @@ TEST_F(EthernetDialogTest, NextNeedsAFoundDeviceAndRemembersTheAddress) {
     dialog.LbButton2Click();
     EXPECT_EQ(prompts.errors, std::vector<QString>{NumberedText(72)});
     EXPECT_FALSE(OnPage2());
-    EXPECT_EQ(state.LastIpAddress, "");
+    EXPECT_EQ(dialog.ConfirmedAddress(), std::nullopt);
 
     PingLoopbackFound();
     Field(3)->setText("010");  // a change after the ping is taken as it is
     dialog.LbButton2Click();
     EXPECT_TRUE(OnPage2());
     EXPECT_EQ(prompts.errors.size(), 1u);
-    EXPECT_EQ(state.LastIpAddress, "127.0.0.010");
+    EXPECT_EQ(dialog.ConfirmedAddress(), "127.0.0.010");
 
-    // The next showing starts over: page 1, no result, a new ping needed.
+    // The next showing starts over: page 1, no result, a new ping needed, the address that the
+    // main window kept.
+    state.LastIpAddress = *dialog.ConfirmedAddress();
     dialog.FormShow();
+    EXPECT_EQ(dialog.ConfirmedAddress(), std::nullopt);
     EXPECT_FALSE(OnPage2());
     EXPECT_FALSE(dialog.Esegui_Ping);
     EXPECT_EQ(Result()->text(), "");

@@ -146,7 +146,7 @@ TEST(HostileRegisterMap, HundredThousandRowsAreCutOrRefused) {
     const auto child = RunInQtChild({}, [&] {
         AppState state = PlantState(dir);
         platform::FakePrompts prompts;
-        RegisterMapDialog dialog(state, prompts);
+        RegisterMapDialog dialog(state.UiTexts, state.Active, prompts);
         ASSERT_TRUE(dialog.FormShow());
         EXPECT_TRUE(prompts.errors.empty());
         EXPECT_EQ(dialog.ASG_Read->rowCount(), 244);
@@ -378,7 +378,7 @@ TEST(HostileCommunicationSettings, TenThousandCharacterValues) {
     const auto child = RunInQtChild({}, [&] {
         AppState state = PlantState(dir);
         platform::FakePrompts prompts;
-        CommSettingsDialog dialog(state, prompts);
+        CommSettingsDialog dialog(state.UiTexts, state.Active, prompts);
         ASSERT_TRUE(dialog.FormShow());
         EXPECT_EQ(dialog.findChild<QLineEdit*>("E_IP1")->text().size(), 10000);
         EXPECT_EQ(dialog.findChild<QLineEdit*>("E_B_OUT_PROFI_Slave")->text().size(), 10000);

@@ -45,7 +45,7 @@ class ParGenDialog : public ::testing::Test {
         state_.SetAppDir(platform::PathFromUtf8(tmp_.path().toStdString()));
         fs::create_directories(state_.ProjectsDir / "Plant" / "bin");
         state_.OpenConfiguration("Plant");
-        dlg_ = std::make_unique<CommSettingsDialog>(state_, prompts_);
+        dlg_ = std::make_unique<CommSettingsDialog>(state_.UiTexts, state_.Active, prompts_);
     }
 
     // Shows the dialog modally without blocking, as exec() would, so the test can act on it.

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     state.OpenConfiguration("Example");  // no ParGen.xml yet: the defaults
 
     tessel::platform::QtPrompts prompts;
-    tessel::CommSettingsDialog dialog(state, prompts);
+    tessel::CommSettingsDialog dialog(state.UiTexts, state.Active, prompts);
     dialog.show();
     app.processEvents();
     if (!dialog.grab().save(QString::fromLocal8Bit(argv[1]))) {

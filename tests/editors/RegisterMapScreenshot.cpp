@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     tessel::project::WriteSdo(state.Active.SdoPath(), map);
 
     tessel::platform::FakePrompts prompts;
-    tessel::RegisterMapDialog dlg(state, prompts);
+    tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, prompts);
     dlg.show();
     dlg.PC_Access->setCurrentWidget(dlg.TS_Mod_Read);
     dlg.ASG_Read->setCurrentCell(2, 4);

@@ -51,7 +51,8 @@ class NewConfDialog : public ConfDialogs {
   public:
     void SetUp() override {
         ConfDialogs::SetUp();
-        dlg_ = std::make_unique<NewConfigurationDialog>(state_, prompts_);
+        dlg_ =
+            std::make_unique<NewConfigurationDialog>(state_.UiTexts, state_.ProjectsDir, prompts_);
         name_ = dlg_->findChild<QLineEdit*>("E_New_Proj");
         ASSERT_NE(name_, nullptr);
     }
@@ -149,7 +150,8 @@ class OpenConfDialog : public ConfDialogs {
   public:
     void SetUp() override {
         ConfDialogs::SetUp();
-        dlg_ = std::make_unique<OpenConfigurationDialog>(state_, prompts_);
+        dlg_ = std::make_unique<OpenConfigurationDialog>(state_.UiTexts, state_.ProjectsDir,
+                                                         state_.Active, prompts_);
         list_ = dlg_->findChild<QListWidget*>("ListBox1");
         ASSERT_NE(list_, nullptr);
     }

@@ -1,6 +1,9 @@
 #include "shell/MainWindow.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -151,13 +154,36 @@ TEST(MainWindow, LanguageChangeRecaptionsStepsButNotTheConfigurationLines) {
     EXPECT_EQ(Text(w, "L_Name_Conf"), before);
 }
 
+// What Options hands back on OK becomes the settings, switches the periodic check and is saved.
+TEST(MainWindow, ConfirmedOptionsAreAppliedSavedAndSwitchTheCheck) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    OptionsDialog& options = w.SoftOptionsDialog();
+    QTimer::singleShot(0, &options, [&options] {
+        options.findChild<QCheckBox*>("CB_En_Con")->setChecked(true);
+        options.findChild<QCheckBox*>("CB_Update")->setChecked(true);
+        options.findChild<QPushButton*>("Btn_OK")->click();
+    });
+    w.Btn_Click(Button(w, "Btn_Opz"));
+
+    EXPECT_TRUE(w.State().InternetEnabled);
+    EXPECT_TRUE(w.State().UpdateCheckEnabled);
+    EXPECT_TRUE(w.Timer_Update().isActive());
+    EXPECT_EQ(w.Timer_Update().interval(), 60000);
+    EXPECT_NE(ReadFile(dir / "Tessel.xml")
+                  .find("<enable_internet>1</enable_internet><enable_update>1</enable_update>"),
+              std::string::npos);
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
 TEST(MainWindow, PeriodicCheckShowsTheLinkOnlyWhileANewerVersionIsReported) {
     TempDir dir;
     platform::FakePrompts prompts;
     MainWindow w(dir.path(), prompts);
     std::optional<std::string> answer;
     std::string asked;
-    w.SoftOptionsDialog().SetHttpGet([&](const std::string& url) {
+    w.SetHttpGet([&](const std::string& url) {
         asked = url;
         return answer;
     });

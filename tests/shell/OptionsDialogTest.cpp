@@ -65,13 +65,15 @@ class SoftOptions : public ::testing::Test {
 
     OptionsDialog& Dialog() {
         if (!dialog) {
-            dialog = std::make_unique<OptionsDialog>(
-                state, prompts,
-                [this] {
+            // The language switch as the main window does it: load, re-caption, report.
+            dialog =
+                std::make_unique<OptionsDialog>(state, prompts, [this](const std::string& name) {
                     ++languageChanges;
-                    dialog->ApplyTexts();  // as the main window re-captions every window
-                },
-                [this](bool enabled) { timerSwitches.push_back(enabled); });
+                    std::string inUse = name;
+                    LoadLanguage(state.UiTexts, state.LanguageDir, inUse);
+                    dialog->ApplyTexts();
+                    return inUse;
+                });
         }
         return *dialog;
     }
@@ -97,7 +99,6 @@ class SoftOptions : public ::testing::Test {
     AppState state;
     platform::FakePrompts prompts;
     int languageChanges = 0;
-    std::vector<bool> timerSwitches;
     std::unique_ptr<OptionsDialog> dialog;
 };
 
@@ -223,12 +224,13 @@ TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
         ASSERT_EQ(prompts.questions.size(), 1u);
         EXPECT_EQ(prompts.questions[0],
                   "Do you want to change the Language from English to Deutsch?");
-        EXPECT_EQ(state.LanguageName, "English");  // the setting changes only on OK
         Find<QPushButton>(c.ok ? "Btn_OK" : "Btn_Cancel")->click();
 
         EXPECT_EQ(Dialog().result(), c.ok ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(languageChanges, c.changes);
-        EXPECT_EQ(state.LanguageName, c.savedName);
+        // The setting changes only through what OK hands back.
+        EXPECT_EQ(state.LanguageName, "English");
+        EXPECT_EQ(c.ok ? Dialog().Chosen().LanguageName : state.LanguageName, c.savedName);
         EXPECT_EQ(state.T(Text::OptionsTitle), c.caption);
         EXPECT_EQ(Dialog().windowTitle(), c.caption);
         EXPECT_EQ(Text("L_Sel_Lang"), c.selected);
@@ -252,7 +254,7 @@ TEST_F(SoftOptions, LanguageFileGoneSinceListingFallsBackToEnglish) {
     EXPECT_EQ(Text("L_Sel_Lang"), "Selected Language : English");
 }
 
-// The saved flags as the dialog shows them, and what OK stores and switches.
+// The saved flags as the dialog shows them, and what OK hands back.
 TEST_F(SoftOptions, ConnectionBoxesEnableTheUpdateChecks) {
     struct Case {
         bool internet, update;
@@ -263,7 +265,6 @@ TEST_F(SoftOptions, ConnectionBoxesEnableTheUpdateChecks) {
         state.UpdateCheckEnabled = c.update;
         state.JumpFieldOnEnter = c.internet;
         state.AutoSizeOnDoubleClick = c.update;
-        timerSwitches.clear();
         Dialog().FormShow();
 
         auto* update = Find<QCheckBox>("CB_Update");
@@ -271,14 +272,15 @@ TEST_F(SoftOptions, ConnectionBoxesEnableTheUpdateChecks) {
         EXPECT_EQ(update->isChecked(), c.update);  // a disabled box keeps its tick
         EXPECT_EQ(Find<QPushButton>("Btn_Check_Update")->isEnabled(), c.internet && c.update);
 
-        state.InternetEnabled = state.UpdateCheckEnabled = !c.internet;  // OK must overwrite
+        state.InternetEnabled = state.UpdateCheckEnabled = !c.internet;  // OK reads the boxes
         state.JumpFieldOnEnter = state.AutoSizeOnDoubleClick = !c.update;
         Dialog().Btn_OKClick();
-        EXPECT_EQ(state.InternetEnabled, c.internet);
-        EXPECT_EQ(state.UpdateCheckEnabled, c.update);
-        EXPECT_EQ(state.JumpFieldOnEnter, c.internet);  // carried through the hidden page
-        EXPECT_EQ(state.AutoSizeOnDoubleClick, c.update);
-        EXPECT_EQ(timerSwitches, std::vector<bool>{c.internet && c.update});
+        const SoftwareOptions& chosen = Dialog().Chosen();
+        EXPECT_EQ(chosen.InternetEnabled, c.internet);
+        EXPECT_EQ(chosen.UpdateCheckEnabled, c.update);
+        EXPECT_EQ(chosen.JumpFieldOnEnter, c.internet);  // carried through the hidden page
+        EXPECT_EQ(chosen.AutoSizeOnDoubleClick, c.update);
+        EXPECT_EQ(chosen.VersionCheckOn(), c.internet && c.update);
         EXPECT_EQ(Dialog().result(), QDialog::Accepted);
     }
 }

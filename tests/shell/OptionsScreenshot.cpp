@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     tessel::LoadLanguage(state.UiTexts, state.LanguageDir, state.LanguageName);
 
     tessel::platform::QtPrompts prompts;
-    tessel::OptionsDialog dialog(state, prompts, {}, {});
+    tessel::OptionsDialog dialog(state, prompts, {});
     dialog.show();  // runs FormShow: the language list and page 1
     if (argc > 4) {
         if (auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PC_Options")))
