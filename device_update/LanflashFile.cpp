@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "device_update/FirmwareImage.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/XmlRules.h"
@@ -45,7 +46,7 @@ void AddOperationHead(pugi::xml_node op) {
 void AddFirmwareOperation(pugi::xml_node operations, const LanflashParams& p) {
     pugi::xml_node op = operations.append_child("Operation");
     AddOperationHead(op);
-    AddFields(op, {{"Ope_FileName", NativePath(p.masterDir / "sim4810K.sim")},
+    AddFields(op, {{"Ope_FileName", NativePath(p.masterDir / kEthernetFirmwareImage)},
                    {"Ope_Start_Address", "0x8000"},
                    {"Ope_Memory_Type", "0"},
                    {"Ope_Bank_Type", "1"},

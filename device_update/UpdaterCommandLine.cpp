@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "device_update/FirmwareImage.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
@@ -38,7 +39,7 @@ std::string BuildUpdaterCommandLine(const std::string& portLocation, const Updat
     line += options.readFirmware ? "FR " : "NO ";
     line += options.configuration ? "PW " : "NO ";
     line += options.readConfiguration ? "PR " : "NO ";
-    line += Quoted(masterDir / "sim4810.sim") + ' ';
+    line += Quoted(masterDir / kSerialFirmwareImage) + ' ';
     // Appending an empty element leaves the folder with its trailing separator.
     line += Quoted(activeConfDir / "bin" / "");
     return line;

@@ -1,6 +1,7 @@
 // ParGen.xml, the communication parameters of a configuration: reader and writer.
 #include "project/ParGenFile.h"
 
+#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -74,6 +75,15 @@ std::optional<std::string> ParGenReader::Text(const char* key) const {
 std::int32_t ParGenReader::IntOr(const char* key, std::int32_t fallback) const {
     const auto text = Text(key);
     return text ? platform::ParseIntOr(*text, fallback) : fallback;
+}
+
+std::int32_t DeviceGeneration(const std::filesystem::path& parGenPath) {
+    try {
+        const auto reader = ParGenReader::Open(parGenPath);
+        return reader ? reader->IntOr("Device_Type", 0) : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 }  // namespace tessel::project

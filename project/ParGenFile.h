@@ -53,4 +53,8 @@ class ParGenReader {
     std::unique_ptr<pugi::xml_document> doc_;
 };
 
+// The device generation of a configuration, as Update Device chooses its update path: Device_Type
+// read as an integer; 0 when the file is missing, unreadable or the value is not an integer.
+std::int32_t DeviceGeneration(const std::filesystem::path& parGenPath);
+
 }  // namespace tessel::project

@@ -299,12 +299,7 @@ void MainWindow::Update_Device() {
 
 // The device generation of the active configuration; 0 whenever it cannot be read.
 int MainWindow::Select_Type_810() const {
-    try {
-        const auto reader = project::ParGenReader::Open(state_.Active.ParGenPath());
-        return reader ? reader->IntOr("Device_Type", 0) : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return project::DeviceGeneration(state_.Active.ParGenPath());
 }
 
 void MainWindow::ApplyTexts() {

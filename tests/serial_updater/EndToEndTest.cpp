@@ -9,12 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 
-#include "serial_updater/support/Child.h"
+#include "serial_updater/support/DeviceStandIn.h"
 
 using namespace std::chrono_literals;
-using updater_test::Child;
+using namespace updater_test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,17 +23,6 @@ const std::string Simulator = TESSEL_BIN_DIR "/bootsim";
 // Longest run here is a device that stops during a read-back (about 5 s of retries) plus the
 // sequence's fixed waits; this bound only keeps a hanging updater from hanging the suite.
 constexpr auto Run_Limit = 90s;
-
-std::string Bytes(std::size_t length, unsigned seed) {
-    std::string bytes(length, '\0');
-    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 131 + seed) % 256);
-    return bytes;
-}
-
-std::string Read_File(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Outcome {
     std::map<std::string, std::string> last;  // INIT / FIRMWARE / PROJECT -> last text shown
@@ -68,27 +56,14 @@ class UpdaterEndToEnd : public ::testing::Test {
 
     // Starts bootsim with the given switches; its terminal's path.
     std::string Start_Device(std::vector<std::string> switches = {}) {
-        std::vector<std::string> command = {Simulator, "--dump", (root_ / "dump").string()};
-        command.insert(command.end(), switches.begin(), switches.end());
-        device_ =
-            std::make_unique<Child>(command, updater_test::Child_Options{{}, Device_Report_File()});
-        auto path = device_->Read_Line(5s);
-        EXPECT_TRUE(path && path->starts_with("/dev/")) << "bootsim printed no terminal path";
-        return path.value_or("");
+        device_.reset();
+        device_ = std::make_unique<Device_Stand_In>(Simulator, root_, switches);
+        return device_->Port();
     }
-    std::string Device_Report_File() const { return (root_ / "bootsim.err").string(); }
-
     // Ends bootsim; what it reported (frames, spoiled replies) and its memory are then on disk.
-    void Stop_Device() { ASSERT_EQ(device_->Terminate(10s), 0); }
-    std::string Region(int n) {
-        return Read_File(root_ / "dump" / ("region" + std::to_string(n) + ".bin"));
-    }
-    unsigned long Reported(const std::string& what) {
-        std::smatch found;
-        std::string report = Read_File(Device_Report_File());
-        if (!std::regex_search(report, found, std::regex(what + " (\\d+)"))) return 0;
-        return std::stoul(found[1]);
-    }
+    void Stop_Device() { ASSERT_EQ(device_->Stop(), 0); }
+    std::string Region(int n) { return device_->Region(n); }
+    unsigned long Reported(const std::string& what) { return device_->Reported(what); }
 
     Outcome Run(const std::vector<std::string>& arguments) {
         std::vector<std::string> command = {Updater};
@@ -105,17 +80,10 @@ class UpdaterEndToEnd : public ::testing::Test {
         return outcome;
     }
 
-    std::vector<fs::path> Leftovers() const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-            auto name = entry.path().filename().string();
-            if (name.ends_with(".b79") || name.ends_with(".part")) found.push_back(entry.path());
-        }
-        return found;
-    }
+    std::vector<fs::path> Leftovers() const { return Read_Back_Leftovers(root_); }
 
     fs::path root_;
-    std::unique_ptr<Child> device_;
+    std::unique_ptr<Device_Stand_In> device_;
 };
 
 void Expect_Last(const Outcome& outcome, const std::string& init, const std::string& firmware,
@@ -126,17 +94,6 @@ void Expect_Last(const Outcome& outcome, const std::string& init, const std::str
     EXPECT_EQ(outcome.last.at("FIRMWARE"), firmware) << log;
     EXPECT_EQ(outcome.last.at("PROJECT"), project) << log;
 }
-
-// Region content after writing image: the image, zeros to the end of its last block, then the
-// erased state.
-std::string Written_Region(const std::string& image, std::size_t region_size) {
-    std::size_t blocks = (image.size() + 127) / 128;
-    std::string expected = image + std::string(blocks * 128 - image.size(), '\0');
-    return expected + std::string(region_size - expected.size(), '\xFF');
-}
-
-const std::string Erased_Firmware(128 * 1024, '\xFF');
-const std::string Erased_Configuration(16 * 1024, '\xFF');
 
 }  // namespace
 
@@ -318,7 +275,7 @@ TEST_F(UpdaterEndToEnd, LineThatVanishesDuringTheWriteEndsInError) {
     for (auto line = updater.Read_Line(Run_Limit); line; line = updater.Read_Line(Run_Limit)) {
         if (*line == "FIRMWARE: Write in Progress...") break;
     }
-    device_->Terminate(10s);  // the terminal goes away under the updater
+    device_->Stop();  // the terminal goes away under the updater
     ASSERT_EQ(updater.Wait(Run_Limit), std::optional<int>(0));
     EXPECT_EQ(updater.Lines().back(), "FIRMWARE: Error");
     EXPECT_TRUE(Leftovers().empty());

@@ -1,7 +1,8 @@
 // tessel-cli: the configurator's device outputs without its window, for automation and batch
 // work. It compiles bank.bin of a configuration folder exactly as Update Device does, writes
-// GSD files exactly as the PROFIBUS GSD step does, moves the register map to and from CSV and
-// checks a configuration (MapCommands.cpp).
+// GSD files exactly as the PROFIBUS GSD step does, moves the register map to and from CSV,
+// checks a configuration (MapCommands.cpp) and updates a device over its serial port as the
+// serial updater does (UpdateCommand.cpp).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/Paths.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/MapCommands.h"
+#include "tools/tessel-cli/UpdateCommand.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ using tessel::cli::kExitUsage;
 
 constexpr const char* kUsage =
     "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli map export DIR [FILE] "
-    "[--sep ';'] | tessel-cli map import DIR FILE | tessel-cli check DIR | tessel-cli --help";
+    "[--sep ';'] | tessel-cli map import DIR FILE | tessel-cli check DIR | tessel-cli update "
+    "PORT DIR [options] | tessel-cli --help";
 
 // The help text: these commands, then those of MapCommands.cpp, then the closing part.
 constexpr const char* kHelp =
@@ -53,8 +56,8 @@ constexpr const char* kHelpEnd =
     "      Shows this text.\n"
     "\n"
     "The vendor lines of the GSD file come from Maker.xml beside this program, when present.\n"
-    "Exit status: 0 done, 1 the command failed (the reason is on standard error),\n"
-    "2 unknown command or missing arguments.\n";
+    "Exit status (update has its own, above): 0 done, 1 the command failed (the reason is on\n"
+    "standard error), 2 unknown command or missing arguments.\n";
 
 // Folder of the running program, where Maker.xml lives.
 fs::path ProgramDir(const char* argv0) {
@@ -102,11 +105,17 @@ int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir
 
 int Run(const std::vector<std::string>& args, const fs::path& programDir) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kHelp << tessel::cli::kMapCommandsHelp << "\n" << kHelpEnd;
+        std::cout << kHelp << tessel::cli::kMapCommandsHelp << "\n"
+                  << tessel::cli::kUpdateHelp << "\n"
+                  << kHelpEnd;
         return kExitOk;
     }
     if (const auto status = tessel::cli::RunMapCommand(args)) return *status;
     if (args.size() == 2 && args[0] == "bank") return Bank(PathFromUtf8(args[1]));
+    if (!args.empty() && args[0] == "update") {
+        return tessel::cli::RunUpdate({args.begin() + 1, args.end()}, programDir,
+                                      [](const fs::path& dir) { Bank(dir); });
+    }
     if (args.size() == 3 && args[0] == "gsd")
         return Gsd(PathFromUtf8(args[1]), args[2], programDir);
     std::cerr << kUsage << "\n";

@@ -1,0 +1,92 @@
+// What the end-to-end tests of both update front ends share: bootsim as the device, with its
+// memory dumped into a folder at its end, and the images and leftovers around it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "serial_updater/support/Child.h"
+
+namespace updater_test {
+
+inline constexpr std::size_t Firmware_Region_Size = 128 * 1024;
+inline constexpr std::size_t Configuration_Region_Size = 16 * 1024;
+
+// A recognisable image: byte i is (i * 131 + seed) % 256.
+inline std::string Bytes(std::size_t length, unsigned seed) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 131 + seed) % 256);
+    return bytes;
+}
+
+inline std::string Read_File(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Region content after writing image: the image, zeros to the end of its last block, then the
+// erased state.
+inline std::string Written_Region(const std::string& image, std::size_t region_size) {
+    std::size_t blocks = (image.size() + 127) / 128;
+    std::string expected = image + std::string(blocks * 128 - image.size(), '\0');
+    return expected + std::string(region_size - expected.size(), '\xFF');
+}
+
+inline const std::string Erased_Firmware(Firmware_Region_Size, '\xFF');
+inline const std::string Erased_Configuration(Configuration_Region_Size, '\xFF');
+
+// Read-back files, finished (".b79") or partial (".part"), anywhere below root.
+inline std::vector<std::filesystem::path> Read_Back_Leftovers(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        auto name = entry.path().filename().string();
+        if (name.ends_with(".b79") || name.ends_with(".part")) found.push_back(entry.path());
+    }
+    return found;
+}
+
+// bootsim started with the given switches; it dumps its memory into folder/dump and writes its
+// closing report into folder/bootsim.err when it is stopped.
+class Device_Stand_In {
+  public:
+    Device_Stand_In(const std::string& simulator, const std::filesystem::path& folder,
+                    const std::vector<std::string>& switches)
+        : folder_(folder) {
+        std::vector<std::string> command = {simulator, "--dump", (folder / "dump").string()};
+        command.insert(command.end(), switches.begin(), switches.end());
+        child_ = std::make_unique<Child>(command, Child_Options{{}, Report_File().string()});
+        auto path = child_->Read_Line(std::chrono::seconds(5));
+        EXPECT_TRUE(path && path->starts_with("/dev/")) << "bootsim printed no terminal path";
+        port_ = path.value_or("");
+    }
+
+    // The pseudo-terminal to give the updater as its port.
+    const std::string& Port() const { return port_; }
+    Child& Process() { return *child_; }
+    // Ends bootsim; its memory and report are then on disk.
+    std::optional<int> Stop() { return child_->Terminate(std::chrono::seconds(10)); }
+    std::string Region(int n) const {
+        return Read_File(folder_ / "dump" / ("region" + std::to_string(n) + ".bin"));
+    }
+    // A count from the closing report ("frames 23", "replies spoiled 4"); 0 when absent.
+    unsigned long Reported(const std::string& what) const {
+        std::smatch found;
+        std::string report = Read_File(Report_File());
+        if (!std::regex_search(report, found, std::regex(what + " (\\d+)"))) return 0;
+        return std::stoul(found[1]);
+    }
+
+  private:
+    std::filesystem::path Report_File() const { return folder_ / "bootsim.err"; }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<Child> child_;
+    std::string port_;
+};
+
+}  // namespace updater_test

@@ -1,0 +1,130 @@
+// tessel-cli update without a device: its command line, its exit statuses, its progress bar.
+#include <gtest/gtest.h>
+
+#include "tools/tessel-cli/ProgressBar.h"
+#include "tools/tessel-cli/UpdateCommand.h"
+
+namespace tessel::cli {
+namespace {
+
+using updater::Device_Result;
+using updater::Part_Result;
+
+TEST(UpdateCommandLine, OptionsInAnyOrder) {
+    UpdateRequest plain = ParseUpdateArguments({"/dev/ttyUSB0", "PROJECTS/plant"});
+    EXPECT_EQ(plain.port, "/dev/ttyUSB0");
+    EXPECT_EQ(plain.dir, "PROJECTS/plant");
+    EXPECT_FALSE(plain.firmware);
+    EXPECT_TRUE(plain.writeFirmware && plain.writeConfiguration && plain.verify);
+    EXPECT_FALSE(plain.compile || plain.quiet);
+
+    UpdateRequest all = ParseUpdateArguments({"--quiet", "--firmware", "fw.sim", "/dev/pts/3",
+                                              "--no-verify", "dir", "--compile", "--no-config"});
+    EXPECT_EQ(all.port, "/dev/pts/3");
+    EXPECT_EQ(all.dir, "dir");
+    EXPECT_EQ(all.firmware, std::filesystem::path("fw.sim"));
+    EXPECT_TRUE(all.writeFirmware);
+    EXPECT_FALSE(all.writeConfiguration || all.verify);
+    EXPECT_TRUE(all.compile && all.quiet);
+
+    EXPECT_FALSE(ParseUpdateArguments({"p", "d", "--no-firmware"}).writeFirmware);
+}
+
+TEST(UpdateCommandLine, WrongCommandLinesAreUsageErrors) {
+    const std::vector<std::string> cases[] = {
+        {},
+        {"/dev/ttyUSB0"},
+        {"/dev/ttyUSB0", "dir", "extra"},
+        {"", "dir"},
+        {"/dev/ttyUSB0", "dir", "--firmware"},
+        {"/dev/ttyUSB0", "dir", "--firmware", "a", "--firmware", "b"},
+        {"/dev/ttyUSB0", "dir", "--no-firmware", "--no-config"},
+        {"/dev/ttyUSB0", "dir", "--no-firmware", "--firmware", "a"},
+        {"/dev/ttyUSB0", "dir", "--verify"},
+        {"/dev/ttyUSB0", "dir", "-q"},
+    };
+    for (const auto& args : cases) {
+        EXPECT_THROW(ParseUpdateArguments(args), UsageError) << ::testing::PrintToString(args);
+    }
+}
+
+TEST(UpdateExitStatus, EachOutcomeHasItsStatus) {
+    const struct {
+        Device_Result device;
+        Part_Result firmware, project;
+        int status;
+    } cases[] = {
+        {Device_Result::Ready, Part_Result::Ok, Part_Result::Ok, 0},
+        {Device_Result::Ready, Part_Result::Not_Asked, Part_Result::Ok, 0},
+        {Device_Result::Ready, Part_Result::Ok, Part_Result::Not_Asked, 0},
+        {Device_Result::Protected, Part_Result::Not_Reached, Part_Result::Not_Reached, 3},
+        {Device_Result::Not_Found, Part_Result::Not_Reached, Part_Result::Not_Reached, 5},
+        {Device_Result::Stopped, Part_Result::Not_Reached, Part_Result::Not_Reached, 4},
+        {Device_Result::Ready, Part_Result::Write_Failed, Part_Result::Not_Reached, 4},
+        {Device_Result::Ready, Part_Result::Read_Back_Failed, Part_Result::Not_Reached, 4},
+        {Device_Result::Ready, Part_Result::Differs, Part_Result::Not_Reached, 4},
+        {Device_Result::Ready, Part_Result::Ok, Part_Result::Differs, 4},
+        {Device_Result::Ready, Part_Result::Ok, Part_Result::Stopped, 4},
+        {Device_Result::Ready, Part_Result::File_Missing, Part_Result::Not_Reached, 1},
+        {Device_Result::Ready, Part_Result::Too_Long, Part_Result::Not_Reached, 1},
+        {Device_Result::Ready, Part_Result::Not_Started, Part_Result::Not_Reached, 1},
+        {Device_Result::Ready, Part_Result::Ok, Part_Result::Read_Back_Not_Started, 1},
+        {Device_Result::Ready, Part_Result::Not_Asked, Part_Result::File_Missing, 1},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        updater::Sequence_Result result;
+        result.Device = c.device;
+        result.Firmware = c.firmware;
+        result.Project = c.project;
+        EXPECT_EQ(UpdateExitStatus(result), c.status) << "row " << row;
+        ++row;
+    }
+}
+
+TEST(UpdateProgressBar, BytesRateAndTimeLeft) {
+    const struct {
+        TransferProgress progress;
+        const char* line;
+    } cases[] = {
+        {{"firmware write", 0, 131072, 0.0},
+         "firmware write          [...............................]    0.0/128.0 KiB      -- KiB/s"
+         "  --:-- left"},
+        {{"firmware write", 65536, 131072, 8.0},
+         "firmware write          [###############................]   64.0/128.0 KiB     8.0 KiB/s"
+         "   0:08 left"},
+        {{"firmware read-back", 131072 + 100, 131072, 11.5},  // the last block ran past the end
+         "firmware read-back      [###############################]  128.0/128.0 KiB    11.1 KiB/s"
+         "     in 0:12"},
+        {{"configuration write", 128, 300, 0.02},  // too early to tell a rate
+         "configuration write     [###############......................]  128/300 B      -- KiB/s"
+         "  --:-- left"},
+        {{"configuration write", 0, 0, 0.0},  // an empty image is done at once
+         "configuration write     [#########################################]  0/0 B      -- KiB/s"
+         "     in 0:00"},
+        {{"configuration read-back", 2048, 6144, 0.4},
+         "configuration read-back [###########........................]  2048/6144 B     5.0 KiB/s"
+         "   0:01 left"},
+    };
+    for (const auto& c : cases) {
+        std::string line = RenderProgressBar(c.progress, 100);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(line.size(), 100u) << line;
+    }
+    // A narrow terminal still gets a bar of ten, and the numbers whole.
+    std::string narrow = RenderProgressBar({"firmware write", 1024, 131072, 1.0}, 40);
+    EXPECT_NE(narrow.find("[.........."), std::string::npos) << narrow;
+    EXPECT_NE(narrow.find("1.0/128.0 KiB"), std::string::npos) << narrow;
+}
+
+TEST(UpdateProgressBar, Durations) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0, "0:00"},    {0.2, "0:01"},     {59.5, "1:00"},
+                 {725, "12:05"}, {3723, "1:02:03"}, {-3, "0:00"}};
+    for (const auto& c : cases) EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;
+}
+
+}  // namespace
+}  // namespace tessel::cli

@@ -1,0 +1,330 @@
+// tessel-cli update against bootsim on a pseudo-terminal: every exit status, with the device's
+// memory as bootsim dumps it. Small images keep each run to a few seconds.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "project/ParGenFile.h"
+#include "serial_updater/support/DeviceStandIn.h"
+
+using namespace std::chrono_literals;
+using namespace updater_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Program = TESSEL_BIN_DIR "/tessel-cli";
+const std::string Simulator = TESSEL_BIN_DIR "/bootsim";
+// Only keeps a hanging update from hanging the suite; the longest case (a device that stops
+// during a read-back) ends in about 10 s.
+constexpr auto Run_Limit = 90s;
+void Put(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Run_Result {
+    int status = -1;
+    std::string out;  // the result line(s)
+    std::string err;  // status lines and reasons
+};
+
+class CliUpdate : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ =
+            fs::temp_directory_path() / ("cli-update-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        device_.reset();
+        fs::remove_all(root_);
+    }
+
+    fs::path Conf() const { return root_ / "PROJECTS" / "my plant"; }  // a blank on purpose
+    fs::path Firmware() const { return root_ / "fw" / "image.sim"; }
+    fs::path Bank() const { return Conf() / "bin" / "bank.bin"; }
+
+    std::string Start_Device(std::vector<std::string> switches = {}) {
+        device_.reset();
+        device_ = std::make_unique<Device_Stand_In>(Simulator, root_, switches);
+        return device_->Port();
+    }
+    void Stop_Device() { ASSERT_EQ(device_->Stop(), 0); }
+    std::string Region(int n) const { return device_->Region(n); }
+    unsigned long Reported(const std::string& what) const { return device_->Reported(what); }
+
+    std::unique_ptr<Child> Start(const std::vector<std::string>& arguments,
+                                 const std::string& program = Program) {
+        std::vector<std::string> command = {program, "update"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return std::make_unique<Child>(command,
+                                       updater_test::Child_Options{{}, Err_File().string()});
+    }
+    Run_Result Finish(Child& cli) {
+        auto status = cli.Wait(Run_Limit);
+        EXPECT_TRUE(status) << "tessel-cli did not end by itself";
+        Run_Result result{status.value_or(-1), {}, Read_File(Err_File())};
+        for (const auto& line : cli.Lines()) result.out += line + "\n";
+        return result;
+    }
+    Run_Result Run(const std::vector<std::string>& arguments,
+                   const std::string& program = Program) {
+        return Finish(*Start(arguments, program));
+    }
+    fs::path Err_File() const { return root_ / "cli.err"; }
+
+    // Waits until standard error shows `text`; false when it did not come in time.
+    bool Wait_For_Err(const std::string& text) {
+        for (auto until = std::chrono::steady_clock::now() + Run_Limit;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+            if (Read_File(Err_File()).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::vector<fs::path> Leftovers() const { return Read_Back_Leftovers(root_); }
+
+    fs::path root_;
+    std::unique_ptr<Device_Stand_In> device_;
+};
+
+TEST_F(CliUpdate, SuccessWritesAndVerifiesWhatIsAsked) {
+    const std::string firmware = Bytes(1000, 1);
+    const std::string bank = Bytes(300, 2);
+    Put(Firmware(), firmware);
+    Put(Bank(), bank);
+    const struct {
+        std::vector<std::string> options;
+        bool firmware, configuration;
+        const char* result;
+        unsigned long frames;  // protection read, then 8 firmware and 3 configuration blocks
+    } cases[] = {
+        {{}, true, true, "INIT OK; FIRMWARE OK; PROJECT OK", 1 + 16 + 6},
+        {{"--no-verify"}, true, true, "INIT OK; FIRMWARE OK; PROJECT OK", 1 + 8 + 3},
+        {{"--no-config"}, true, false, "INIT OK; FIRMWARE OK; PROJECT Not Used", 1 + 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        std::string port = Start_Device();
+        std::vector<std::string> args = {port, Conf().string(), "--firmware", Firmware().string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Run_Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, port + ": " + c.result + "\n");
+        Stop_Device();
+        EXPECT_EQ(Region(0),
+                  c.firmware ? Written_Region(firmware, Firmware_Region_Size) : Erased_Firmware);
+        EXPECT_EQ(Region(1), c.configuration ? Written_Region(bank, Configuration_Region_Size)
+                                             : Erased_Configuration);
+        EXPECT_EQ(Reported("frames"), c.frames);
+        EXPECT_TRUE(Leftovers().empty());
+    }
+    // Without a terminal, standard error carries the updater window's log; --quiet drops it.
+    std::string port = Start_Device();
+    Run_Result logged = Run({port, Conf().string(), "--no-firmware"});
+    EXPECT_EQ(logged.status, 0);
+    EXPECT_EQ(logged.err,
+              "INIT: Waiting...\nFIRMWARE: Not Used\nPROJECT: Waiting...\nINIT: OK\n"
+              "PROJECT: Write in Progress...\nPROJECT: Read in Progress...\nPROJECT: OK\n");
+    Run_Result quiet = Run({port, Conf().string(), "--no-firmware", "--quiet"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, port + ": INIT OK; FIRMWARE Not Used; PROJECT OK\n");
+}
+
+TEST_F(CliUpdate, FirmwareDefaultsToTheImageOfTheGeneration) {
+    // A copy of the program with its own MASTER beside it.
+    const fs::path program = root_ / "tessel-cli";
+    fs::copy_file(Program, program);
+    const std::string serial = Bytes(500, 3);
+    const std::string ethernet = Bytes(700, 4);
+    Put(root_ / "MASTER" / "sim4810.sim", serial);
+    Put(root_ / "MASTER" / "sim4810K.sim", ethernet);
+    const struct {
+        const char* device_type;
+        const std::string& image;
+    } cases[] = {{"0", serial}, {"1", ethernet}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device_type);
+        tessel::project::ParGenFields fields;
+        fields.Device_Type = c.device_type;
+        fs::create_directories(Conf());
+        tessel::project::WriteParGen(Conf() / "ParGen.xml", fields);
+        Put(Conf() / "sdo.xml", "<COBID><ProfiBUS_IN/><ProfiBUS_OUT/></COBID>");
+        fs::remove_all(Conf() / "bin");
+        std::string port = Start_Device();
+        Run_Result r = Run({port, Conf().string(), "--compile", "--no-verify"}, program.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        Stop_Device();
+        EXPECT_EQ(Region(0), Written_Region(c.image, Firmware_Region_Size));
+        std::string bank = Read_File(Bank());
+        EXPECT_FALSE(bank.empty()) << "--compile wrote bin/bank.bin";
+        EXPECT_EQ(Region(1), Written_Region(bank, Configuration_Region_Size));
+    }
+}
+
+TEST_F(CliUpdate, ProtectionWordRefusesWithStatus3) {
+    Put(Firmware(), Bytes(200, 5));
+    Put(Bank(), Bytes(300, 6));
+    std::string port = Start_Device({"--protection", "0x12345678"});
+    Run_Result r = Run({port, Conf().string(), "--firmware", Firmware().string()});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, port + ": INIT PROTECTION; FIRMWARE PROTECTION; PROJECT PROTECTION\n");
+    EXPECT_NE(r.err.find("protection word"), std::string::npos) << r.err;
+    Stop_Device();
+    EXPECT_EQ(Region(0), Erased_Firmware);
+    EXPECT_EQ(Region(1), Erased_Configuration);
+    EXPECT_EQ(Reported("frames"), 1u);
+}
+
+TEST_F(CliUpdate, PortThatCannotBeOpenedGivesStatus5WithTheReason) {
+    Put(Firmware(), Bytes(200, 7));
+    Put(Bank(), Bytes(300, 8));
+    const std::string missing = (root_ / "ttyNone").string();
+    Run_Result r = Run({missing, Conf().string(), "--firmware", Firmware().string()});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out,
+              missing + ": INIT Device Not Found; FIRMWARE Waiting...; PROJECT Waiting...\n");
+    EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos) << r.err;
+}
+
+TEST_F(CliUpdate, FileProblemsGiveStatus1BeforeAnythingIsSent) {
+    Put(Bank(), Bytes(300, 9));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;  // after PORT
+        const char* message;
+    } cases[] = {
+        {"firmware missing",
+         {Conf().string(), "--firmware", (root_ / "none.sim").string()},
+         "none.sim\" does not exist"},
+        {"firmware longer than its region",
+         {Conf().string(), "--firmware", (root_ / "big.sim").string()},
+         "has 131073 bytes; its region holds 131072"},
+        {"configuration folder missing",
+         {(root_ / "nowhere").string(), "--no-firmware"},
+         "nowhere\" does not exist"},
+        {"bank.bin missing", {root_.string(), "--no-firmware"}, "bank.bin\" does not exist"},
+        {"project files that do not compile",
+         {Conf().string(), "--no-firmware", "--compile"},
+         "ParGen.xml"},
+    };
+    Put(root_ / "big.sim", Bytes(Firmware_Region_Size + 1, 10));
+    Put(Conf() / "ParGen.xml", "<GeneralParameter/>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string port = Start_Device();
+        std::vector<std::string> args = {port};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Run_Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        Stop_Device();
+        EXPECT_EQ(Reported("frames"), 0u);
+    }
+}
+
+TEST_F(CliUpdate, WrongCommandLineGivesStatus2) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"/dev/null"}, {"/dev/null", "dir", "--no-firmware", "--no-config"}}) {
+        Run_Result r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("see tessel-cli --help"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CliUpdate, DeviceThatStopsDuringReadBackGivesStatus4) {
+    const std::string firmware = Bytes(1000, 11);
+    Put(Firmware(), firmware);
+    Put(Bank(), Bytes(300, 12));
+    // 1 protection read, 8 firmware blocks written, then 3 of the 8 read back.
+    std::string port = Start_Device({"--stop-after", "12"});
+    Run_Result r = Run({port, Conf().string(), "--firmware", Firmware().string()});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.out, port + ": INIT OK; FIRMWARE Error; PROJECT Waiting...\n");
+    EXPECT_NE(r.err.find("firmware read-back was given up"), std::string::npos) << r.err;
+    Stop_Device();
+    EXPECT_EQ(Region(0), Written_Region(firmware, Firmware_Region_Size));
+    EXPECT_EQ(Region(1), Erased_Configuration) << "the configuration is not written";
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(CliUpdate, PortThatVanishesGivesStatus4) {
+    const std::string firmware = Bytes(40 * 128, 13);
+    Put(Firmware(), firmware);
+    Put(Bank(), Bytes(300, 14));
+    // The terminal closes after the protection read and 20 firmware blocks.
+    std::string port = Start_Device({"--hang-up-after", "21"});
+    Run_Result r = Run({port, Conf().string(), "--firmware", Firmware().string()});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.out, port + ": INIT OK; FIRMWARE Error; PROJECT Waiting...\n");
+    Stop_Device();
+    EXPECT_EQ(Region(0).substr(0, 20 * 128), firmware.substr(0, 20 * 128));
+    EXPECT_EQ(Region(0).substr(20 * 128), std::string(Firmware_Region_Size - 20 * 128, '\xFF'));
+    EXPECT_EQ(Region(1), Erased_Configuration);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(CliUpdate, CorruptedRepliesAreRetriedAndTheUpdateVerifies) {
+    const std::string firmware = Bytes(40 * 128 - 17, 15);
+    const std::string bank = Bytes(6144, 16);
+    Put(Firmware(), firmware);
+    Put(Bank(), bank);
+    std::string port = Start_Device({"--corrupt", "5", "--seed", "7"});
+    Run_Result r = Run({port, Conf().string(), "--firmware", Firmware().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Stop_Device();
+    EXPECT_GE(Reported("replies spoiled"), 3u) << "the faults did happen";
+    EXPECT_EQ(Region(0), Written_Region(firmware, Firmware_Region_Size));
+    EXPECT_EQ(Region(1), Written_Region(bank, Configuration_Region_Size));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// A signal stops the transfer after the block on the line: status 4, the part named, no
+// read-back file, whole or partial, left, and the device holds whole blocks of the image.
+TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
+    const std::string firmware = Bytes(60 * 128, 17);
+    Put(Firmware(), firmware);
+    Put(Bank(), Bytes(300, 18));
+    const struct {
+        int signal;
+        const char* when;
+        const char* result;
+    } cases[] = {
+        {SIGTERM, "FIRMWARE: Write in Progress...",
+         "INIT OK; FIRMWARE stopped; PROJECT Waiting..."},
+        {SIGINT, "FIRMWARE: Read in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        std::string port = Start_Device({"--line-rate"});
+        auto cli = Start({port, Conf().string(), "--firmware", Firmware().string()});
+        ASSERT_TRUE(Wait_For_Err(c.when));
+        std::this_thread::sleep_for(300ms);  // a few blocks into the transfer
+        ::kill(cli->Pid(), c.signal);
+        Run_Result r = Finish(*cli);
+        EXPECT_EQ(r.status, 4) << r.err;
+        EXPECT_EQ(r.out, port + ": " + c.result + "\n");
+        EXPECT_NE(r.err.find("Stopped during the firmware"), std::string::npos) << r.err;
+        EXPECT_TRUE(Leftovers().empty());
+        Stop_Device();
+        const std::string region = Region(0);
+        bool whole_blocks = false;
+        for (std::size_t k = 0; k * 128 <= firmware.size() && !whole_blocks; ++k) {
+            whole_blocks = region == firmware.substr(0, k * 128) +
+                                         std::string(Firmware_Region_Size - k * 128, '\xFF');
+        }
+        EXPECT_TRUE(whole_blocks) << "the device holds the image's first blocks, each whole";
+        EXPECT_EQ(Region(1), Erased_Configuration);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// The terminal progress bar of one transfer: bytes done of bytes total, rate and time left.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessel::cli {
+
+struct TransferProgress {
+    std::string_view label;  // "firmware write", "configuration read-back", ...
+    std::uint64_t done = 0;  // bytes moved so far (more than total counts as total)
+    std::uint64_t total = 0;
+    double seconds = 0;  // since the transfer started
+};
+
+// One line of at most `width` columns (never fewer than the texts need), without a line end:
+//   firmware write  [#########.........]  64.0/128.0 KiB  11.2 KiB/s  0:06 left
+// The rate is the average since the start; rate and time left show as "--" until a block has
+// moved. A finished transfer shows the time it took instead of the time left.
+std::string RenderProgressBar(const TransferProgress& progress, int width);
+
+// "0:07", "12:05", "1:02:03": whole seconds, rounded up.
+std::string FormatDuration(double seconds);
+
+}  // namespace tessel::cli

@@ -1,0 +1,296 @@
+// tessel-cli update: the serial update of a device from a configuration folder, for scripts.
+#include "tools/tessel-cli/UpdateCommand.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <iostream>
+
+#include "device_update/FirmwareImage.h"
+#include "platform/Paths.h"
+#include "project/ParGenFile.h"
+#include "serial_updater/BootProtocol.h"
+#include "tools/tessel-cli/UpdateProgress.h"
+
+namespace tessel::cli {
+
+const char* const kUpdateHelp =
+    "  tessel-cli update PORT DIR [--firmware FILE] [--no-firmware] [--no-config]\n"
+    "                    [--no-verify] [--compile] [--quiet]\n"
+    "      Loads the firmware and the configuration image DIR/bin/bank.bin into the device on\n"
+    "      the serial port PORT (such as /dev/ttyUSB0), as the serial updater window does: the\n"
+    "      device's protection word is checked, then each image is written and read back and\n"
+    "      compared; after a firmware that failed the configuration is not written.\n"
+    "      --firmware FILE  the firmware image; without it the image in MASTER beside this\n"
+    "                       program that Update Device would use for the configuration's\n"
+    "                       generation (sim4810.sim; sim4810K.sim for generation 1)\n"
+    "      --no-firmware    leave the firmware as it is\n"
+    "      --no-config      leave the configuration as it is\n"
+    "      --no-verify      write without reading back\n"
+    "      --compile        compile DIR into bin/bank.bin first, as tessel-cli bank does\n"
+    "      --quiet          print only the result\n"
+    "      On a terminal each transfer shows a progress bar on standard error (bytes, rate,\n"
+    "      time left); otherwise each status change is one line there, as the updater window\n"
+    "      logs it (\"FIRMWARE: Write in Progress...\"). The result is one line on standard\n"
+    "      output: \"PORT: INIT OK; FIRMWARE OK; PROJECT OK\". SIGINT or SIGTERM stops the\n"
+    "      transfer after the block on the line and removes partial read-back files.\n"
+    "      Exit status of update:\n"
+    "        0  every part asked for was written and verified (written, with --no-verify)\n"
+    "        1  any other failure: a missing file, an image longer than its region\n"
+    "        2  the command line is wrong\n"
+    "        3  the device's protection word refuses the update (or it did not answer)\n"
+    "        4  a part failed: its write or read-back was given up, the read-back differs,\n"
+    "           or the update was stopped by a signal\n"
+    "        5  the port cannot be opened (the system's reason is on standard error)\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::PathFromUtf8;
+using platform::PathToUtf8;
+using updater::Part_Result;
+
+// Set by SIGINT and SIGTERM; the sequence's waits look at it.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnStopSignal(int) {
+    stopRequested.store(true);
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+// What went wrong before anything was sent: exit status 1 with this text.
+class UpdateFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string Quoted(const fs::path& path) {
+    return "\"" + PathToUtf8(path) + "\"";
+}
+
+// The image of a part must be a readable file that fits its region.
+void CheckImage(const fs::path& image, const char* what, updater::Region region) {
+    std::error_code ec;
+    if (!fs::is_regular_file(image, ec)) {
+        throw UpdateFailure("The " + std::string(what) + " " + Quoted(image) + " does not exist.");
+    }
+    const auto size = fs::file_size(image, ec);
+    if (ec) throw UpdateFailure("Cannot read " + Quoted(image) + ": " + ec.message());
+    if (size > region.Size()) {
+        throw UpdateFailure("The " + std::string(what) + " " + Quoted(image) + " has " +
+                            std::to_string(size) + " bytes; its region holds " +
+                            std::to_string(region.Size()) + ".");
+    }
+}
+
+// The updater's options for the request, after checking its files.
+updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::path& programDir,
+                                       const CompileBank& compile) {
+    std::error_code ec;
+    if (!fs::is_directory(request.dir, ec)) {
+        throw UpdateFailure("The configuration folder " + Quoted(request.dir) + " does not exist.");
+    }
+    if (request.compile) compile(request.dir);
+    updater::UpdateArguments options;
+    options.Has_Arguments = true;
+    options.Port_Device = request.port;
+    options.Do_Firmware = request.writeFirmware;
+    options.Verify_Firmware = request.writeFirmware && request.verify;
+    options.Do_Project = request.writeConfiguration;
+    options.Verify_Project = request.writeConfiguration && request.verify;
+    const fs::path firmware = request.firmware.value_or(FirmwareImageFor(
+        programDir / "MASTER", project::DeviceGeneration(request.dir / "ParGen.xml")));
+    options.Firmware_File = PathToUtf8(firmware);
+    // The sequence appends "bank.bin" to the folder, which keeps its trailing separator.
+    options.Project_Folder = PathToUtf8(request.dir / "bin" / "");
+    if (options.Do_Firmware) CheckImage(firmware, "firmware image", updater::Firmware_Region);
+    if (options.Do_Project) {
+        CheckImage(request.dir / "bin" / "bank.bin", "configuration image",
+                   updater::Configuration_Region);
+    }
+    return options;
+}
+
+const char* PartName(updater::Status_Line line) {
+    return line == updater::Status_Line::Firmware ? "firmware" : "configuration";
+}
+
+// Why a part failed, for standard error; empty when it did not.
+std::string PartFailure(updater::Status_Line line, Part_Result part) {
+    const std::string name = PartName(line);
+    switch (part) {
+        case Part_Result::File_Missing:
+            return "The " + name + " image was not found.";
+        case Part_Result::Too_Long:
+            return "The " + name + " image is longer than its region.";
+        case Part_Result::Not_Started:
+            return "The " + name + " image cannot be read.";
+        case Part_Result::Write_Failed:
+            return "The " + name + " write was given up: the device stopped answering or the " +
+                   "line failed.";
+        case Part_Result::Read_Back_Not_Started:
+            return "The " + name + " read-back file cannot be created beside the image.";
+        case Part_Result::Read_Back_Failed:
+            return "The " + name + " read-back was given up: the device stopped answering or " +
+                   "the line failed.";
+        case Part_Result::Differs:
+            return "The " + name + " read back differs from the image.";
+        case Part_Result::Stopped:
+            return "Stopped during the " + name + "; the device holds a partial " + name + ".";
+        default:
+            return {};
+    }
+}
+
+void ReportFailures(const updater::Sequence_Result& result) {
+    switch (result.Device) {
+        case updater::Device_Result::Protected:
+            std::cerr << "The device refuses the update: its protection word is not accepted, or "
+                         "it did not answer.\n";
+            break;
+        case updater::Device_Result::Not_Found:
+            std::cerr << "Cannot open the port: " << result.Port_Error << "\n";
+            break;
+        case updater::Device_Result::Stopped:
+            std::cerr << "Stopped before the device was checked; nothing was written.\n";
+            break;
+        case updater::Device_Result::Ready:
+            break;
+    }
+    for (auto [line, part] : {std::pair{updater::Status_Line::Firmware, result.Firmware},
+                              std::pair{updater::Status_Line::Project, result.Project}}) {
+        if (auto text = PartFailure(line, part); !text.empty()) std::cerr << text << "\n";
+    }
+}
+
+// "PORT: INIT OK; FIRMWARE OK; PROJECT Not Used", in the updater window's words; a part that a
+// signal stopped says "stopped".
+std::string ResultLine(const updater::Sequence_Result& result, const UpdateProgress& shown,
+                       const std::string& port) {
+    std::string text = port + ":";
+    const char* separator = " ";
+    for (auto line : {updater::Status_Line::Init, updater::Status_Line::Firmware,
+                      updater::Status_Line::Project}) {
+        bool stopped =
+            line == updater::Status_Line::Init
+                ? result.Device == updater::Device_Result::Stopped
+                : (line == updater::Status_Line::Firmware ? result.Firmware : result.Project) ==
+                      Part_Result::Stopped;
+        auto look = updater::Status_Of(line, shown.Last_Status(line));
+        text += separator + std::string(updater::Line_Name(line)) + " " +
+                (stopped ? std::string("stopped") : std::string(look ? look->Text : ""));
+        separator = "; ";
+    }
+    return text;
+}
+
+int PartExit(Part_Result part) {
+    switch (part) {
+        case Part_Result::File_Missing:
+        case Part_Result::Too_Long:
+        case Part_Result::Not_Started:
+        case Part_Result::Read_Back_Not_Started:
+            return kUpdateFailed;
+        case Part_Result::Write_Failed:
+        case Part_Result::Read_Back_Failed:
+        case Part_Result::Differs:
+        case Part_Result::Stopped:
+            return kUpdatePartFailed;
+        default:
+            return kUpdated;
+    }
+}
+
+}  // namespace
+
+UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args) {
+    UpdateRequest request;
+    std::vector<std::string> places;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--firmware") {
+            if (i + 1 >= args.size()) throw UsageError("--firmware wants a file");
+            if (request.firmware) throw UsageError("--firmware is given twice");
+            request.firmware = PathFromUtf8(args[++i]);
+        } else if (arg == "--no-firmware") {
+            request.writeFirmware = false;
+        } else if (arg == "--no-config") {
+            request.writeConfiguration = false;
+        } else if (arg == "--no-verify") {
+            request.verify = false;
+        } else if (arg == "--compile") {
+            request.compile = true;
+        } else if (arg == "--quiet") {
+            request.quiet = true;
+        } else if (arg.starts_with("-") && arg != "-") {
+            throw UsageError("unknown option " + arg);
+        } else {
+            places.push_back(arg);
+        }
+    }
+    if (places.size() != 2 || places[0].empty() || places[1].empty()) {
+        throw UsageError("update wants a port and a configuration folder");
+    }
+    if (!request.writeFirmware && !request.writeConfiguration) {
+        throw UsageError("--no-firmware and --no-config leave nothing to update");
+    }
+    if (request.firmware && !request.writeFirmware) {
+        throw UsageError("--firmware and --no-firmware contradict each other");
+    }
+    request.port = places[0];
+    request.dir = PathFromUtf8(places[1]);
+    return request;
+}
+
+int UpdateExitStatus(const updater::Sequence_Result& result) {
+    switch (result.Device) {
+        case updater::Device_Result::Protected:
+            return kUpdateProtected;
+        case updater::Device_Result::Not_Found:
+            return kUpdatePortFailed;
+        case updater::Device_Result::Stopped:
+            return kUpdatePartFailed;
+        case updater::Device_Result::Ready:
+            break;
+    }
+    // A firmware that failed leaves the configuration unreached, so the first failure decides.
+    if (int firmware = PartExit(result.Firmware); firmware != kUpdated) return firmware;
+    return PartExit(result.Project);
+}
+
+int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
+              const CompileBank& compile) {
+    UpdateRequest request;
+    try {
+        request = ParseUpdateArguments(args);
+    } catch (const UsageError& e) {
+        std::cerr << "tessel-cli update: " << e.what() << " (see tessel-cli --help)\n";
+        return kUpdateUsage;
+    }
+    updater::UpdateArguments options;
+    try {
+        options = PrepareUpdate(request, programDir, compile);
+    } catch (const UpdateFailure& e) {
+        std::cerr << e.what() << "\n";
+        return kUpdateFailed;
+    }
+    CatchStopSignals();
+    const ProgressStyle style = request.quiet                  ? ProgressStyle::Quiet
+                                : ::isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bars
+                                                               : ProgressStyle::Lines;
+    UpdateProgress progress(style, std::cerr, stopRequested, TerminalWidth());
+    const updater::Sequence_Result result = updater::Run_Update_Sequence(options, progress);
+    ReportFailures(result);
+    std::cout << ResultLine(result, progress, request.port) << std::endl;
+    return UpdateExitStatus(result);
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,57 @@
+// tessel-cli update: the serial update of a device from a configuration folder, for scripts.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "serial_updater/UpdateSequence.h"
+
+namespace tessel::cli {
+
+// Exit status of tessel-cli update.
+enum UpdateExit : int {
+    kUpdated = 0,           // every part asked for was written (and verified, unless told not to)
+    kUpdateFailed = 1,      // any other failure: a missing file, an image longer than its region
+    kUpdateUsage = 2,       // the command line is wrong
+    kUpdateProtected = 3,   // the device's protection word refuses the update
+    kUpdatePartFailed = 4,  // a write or read-back was given up, the read-back differs, or stopped
+    kUpdatePortFailed = 5,  // the port cannot be opened
+};
+
+// A command line that tessel-cli update cannot take; the text says why.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct UpdateRequest {
+    std::string port;
+    std::filesystem::path dir;
+    std::optional<std::filesystem::path> firmware;  // none: the MASTER image for the generation
+    bool writeFirmware = true;
+    bool writeConfiguration = true;
+    bool verify = true;
+    bool compile = false;
+    bool quiet = false;
+};
+
+// Reads the arguments after "update": PORT DIR and the options, in any order. Throws UsageError.
+UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args);
+
+// The exit status that a finished sequence gives.
+int UpdateExitStatus(const updater::Sequence_Result& result);
+
+// Compiles DIR into DIR/bin/bank.bin (tessel-cli bank); throws on failure.
+using CompileBank = std::function<void(const std::filesystem::path& dir)>;
+
+// Runs tessel-cli update with the arguments after "update"; the exit status. programDir holds
+// MASTER with the firmware images.
+int RunUpdate(const std::vector<std::string>& args, const std::filesystem::path& programDir,
+              const CompileBank& compile);
+
+extern const char* const kUpdateHelp;
+
+}  // namespace tessel::cli

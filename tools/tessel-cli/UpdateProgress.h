@@ -1,0 +1,48 @@
+// What tessel-cli update shows while the sequence runs: bars on a terminal, status lines in a log.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <ostream>
+#include <string>
+
+#include "serial_updater/UpdateSequence.h"
+
+namespace tessel::cli {
+
+enum class ProgressStyle {
+    Bars,   // a terminal: status changes as lines, each transfer as a bar redrawn in place
+    Lines,  // a log: one line per status change, as the updater window writes it
+    Quiet,  // nothing
+};
+
+// The sequence's front end on a text stream (standard error). Its waits end early once `stop`
+// is set (by a signal handler), and the sequence then stops.
+class UpdateProgress final : public updater::Sequence_Front {
+  public:
+    UpdateProgress(ProgressStyle style, std::ostream& out, const std::atomic<bool>& stop,
+                   int width);
+
+    void Show_Status(int init_status, int firmware_status, int project_status) override;
+    void Pause(std::chrono::milliseconds time) override;
+    void Follow_Transfer(const updater::BootWorker& worker, updater::Transfer_Kind what) override;
+    bool Stop_Requested() override { return stop_.load(); }
+
+    // The codes last shown on each line: INIT, FIRMWARE, PROJECT.
+    int Last_Status(updater::Status_Line line) const { return last_[static_cast<int>(line)]; }
+
+  private:
+    void Show_Line(updater::Status_Line line, int code);
+    void Draw_Bar(const updater::BootWorker& worker, updater::Transfer_Kind what,
+                  std::chrono::steady_clock::time_point started);
+
+    ProgressStyle style_;
+    std::ostream& out_;
+    const std::atomic<bool>& stop_;
+    int width_;
+    int last_[3] = {-1, -1, -1};
+};
+
+// The terminal's width in columns when standard error is one; 80 when it says nothing.
+int TerminalWidth();
+
+}  // namespace tessel::cli
