@@ -82,7 +82,7 @@ class CliUpdate : public ::testing::Test {
 
     // Waits until standard error shows `text`; false when it did not come in time.
     bool Wait_For_Err(const std::string& text) {
-        for (auto until = std::chrono::steady_clock::now() + Run_Limit;
+        for (auto until = std::chrono::steady_clock::now() + 30s;
              std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
             if (Read_File(Err_File()).find(text) != std::string::npos) return true;
         }
@@ -119,10 +119,12 @@ TEST_F(CliUpdate, SuccessWritesAndVerifiesWhatIsAsked) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, port + ": " + c.result + "\n");
         Stop_Device();
-        EXPECT_EQ(Region(0),
-                  c.firmware ? Written_Region(firmware, Firmware_Region_Size) : Erased_Firmware);
-        EXPECT_EQ(Region(1), c.configuration ? Written_Region(bank, Configuration_Region_Size)
-                                             : Erased_Configuration);
+        EXPECT_TRUE(Same_Memory(Region(0), c.firmware
+                                               ? Written_Region(firmware, Firmware_Region_Size)
+                                               : Erased_Firmware));
+        EXPECT_TRUE(Same_Memory(Region(1), c.configuration
+                                               ? Written_Region(bank, Configuration_Region_Size)
+                                               : Erased_Configuration));
         EXPECT_EQ(Reported("frames"), c.frames);
         EXPECT_TRUE(Leftovers().empty());
     }
@@ -163,10 +165,10 @@ TEST_F(CliUpdate, FirmwareDefaultsToTheImageOfTheGeneration) {
         Run_Result r = Run({port, Conf().string(), "--compile", "--no-verify"}, program.string());
         EXPECT_EQ(r.status, 0) << r.err;
         Stop_Device();
-        EXPECT_EQ(Region(0), Written_Region(c.image, Firmware_Region_Size));
+        EXPECT_TRUE(Same_Memory(Region(0), Written_Region(c.image, Firmware_Region_Size)));
         std::string bank = Read_File(Bank());
         EXPECT_FALSE(bank.empty()) << "--compile wrote bin/bank.bin";
-        EXPECT_EQ(Region(1), Written_Region(bank, Configuration_Region_Size));
+        EXPECT_TRUE(Same_Memory(Region(1), Written_Region(bank, Configuration_Region_Size)));
     }
 }
 
@@ -179,8 +181,8 @@ TEST_F(CliUpdate, ProtectionWordRefusesWithStatus3) {
     EXPECT_EQ(r.out, port + ": INIT PROTECTION; FIRMWARE PROTECTION; PROJECT PROTECTION\n");
     EXPECT_NE(r.err.find("protection word"), std::string::npos) << r.err;
     Stop_Device();
-    EXPECT_EQ(Region(0), Erased_Firmware);
-    EXPECT_EQ(Region(1), Erased_Configuration);
+    EXPECT_TRUE(Same_Memory(Region(0), Erased_Firmware));
+    EXPECT_TRUE(Same_Memory(Region(1), Erased_Configuration));
     EXPECT_EQ(Reported("frames"), 1u);
 }
 
@@ -252,8 +254,8 @@ TEST_F(CliUpdate, DeviceThatStopsDuringReadBackGivesStatus4) {
     EXPECT_EQ(r.out, port + ": INIT OK; FIRMWARE Error; PROJECT Waiting...\n");
     EXPECT_NE(r.err.find("firmware read-back was given up"), std::string::npos) << r.err;
     Stop_Device();
-    EXPECT_EQ(Region(0), Written_Region(firmware, Firmware_Region_Size));
-    EXPECT_EQ(Region(1), Erased_Configuration) << "the configuration is not written";
+    EXPECT_TRUE(Same_Memory(Region(0), Written_Region(firmware, Firmware_Region_Size)));
+    EXPECT_TRUE(Same_Memory(Region(1), Erased_Configuration)) << "the configuration is not written";
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -267,9 +269,9 @@ TEST_F(CliUpdate, PortThatVanishesGivesStatus4) {
     EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_EQ(r.out, port + ": INIT OK; FIRMWARE Error; PROJECT Waiting...\n");
     Stop_Device();
-    EXPECT_EQ(Region(0).substr(0, 20 * 128), firmware.substr(0, 20 * 128));
-    EXPECT_EQ(Region(0).substr(20 * 128), std::string(Firmware_Region_Size - 20 * 128, '\xFF'));
-    EXPECT_EQ(Region(1), Erased_Configuration);
+    EXPECT_TRUE(
+        Same_Memory(Region(0), Written_Region(firmware.substr(0, 20 * 128), Firmware_Region_Size)));
+    EXPECT_TRUE(Same_Memory(Region(1), Erased_Configuration));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -283,8 +285,8 @@ TEST_F(CliUpdate, CorruptedRepliesAreRetriedAndTheUpdateVerifies) {
     EXPECT_EQ(r.status, 0) << r.err;
     Stop_Device();
     EXPECT_GE(Reported("replies spoiled"), 3u) << "the faults did happen";
-    EXPECT_EQ(Region(0), Written_Region(firmware, Firmware_Region_Size));
-    EXPECT_EQ(Region(1), Written_Region(bank, Configuration_Region_Size));
+    EXPECT_TRUE(Same_Memory(Region(0), Written_Region(firmware, Firmware_Region_Size)));
+    EXPECT_TRUE(Same_Memory(Region(1), Written_Region(bank, Configuration_Region_Size)));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -323,7 +325,7 @@ TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
                                          std::string(Firmware_Region_Size - k * 128, '\xFF');
         }
         EXPECT_TRUE(whole_blocks) << "the device holds the image's first blocks, each whole";
-        EXPECT_EQ(Region(1), Erased_Configuration);
+        EXPECT_TRUE(Same_Memory(Region(1), Erased_Configuration));
     }
 }
 

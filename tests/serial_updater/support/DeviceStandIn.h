@@ -40,6 +40,18 @@ inline std::string Written_Region(const std::string& image, std::size_t region_s
 inline const std::string Erased_Firmware(Firmware_Region_Size, '\xFF');
 inline const std::string Erased_Configuration(Configuration_Region_Size, '\xFF');
 
+// Whether a memory image is the expected one; on failure the first offset where they differ,
+// instead of two long strings of bytes.
+inline ::testing::AssertionResult Same_Memory(const std::string& actual,
+                                              const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure()
+           << "memory of " << actual.size() << " bytes, expected " << expected.size()
+           << "; first difference at offset " << at;
+}
+
 // Read-back files, finished (".b79") or partial (".part"), anywhere below root.
 inline std::vector<std::filesystem::path> Read_Back_Leftovers(const std::filesystem::path& root) {
     std::vector<std::filesystem::path> found;
