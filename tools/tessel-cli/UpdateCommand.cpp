@@ -94,10 +94,7 @@ void CheckImage(const fs::path& image, const char* what, updater::Region region)
 // The updater's options for the request, after checking its files.
 updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::path& programDir,
                                        const CompileBank& compile) {
-    std::error_code ec;
-    if (!fs::is_directory(request.dir, ec)) {
-        throw UpdateFailure("The configuration folder " + Quoted(request.dir) + " does not exist.");
-    }
+    RequireConfigurationFolder(request.dir);
     if (request.compile) compile(request.dir);
     updater::UpdateArguments options;
     options.Has_Arguments = true;

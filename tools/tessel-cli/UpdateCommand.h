@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "serial_updater/UpdateSequence.h"
+#include "tools/tessel-cli/CliSupport.h"
 
 namespace tessel::cli {
 
 // Exit status of tessel-cli update.
 enum UpdateExit : int {
-    kUpdated = 0,           // every part asked for was written (and verified, unless told not to)
-    kUpdateFailed = 1,      // any other failure: a missing file, an image longer than its region
-    kUpdateUsage = 2,       // the command line is wrong
-    kUpdateProtected = 3,   // the device's protection word refuses the update
+    kUpdated = kExitOk,  // every part asked for was written (and verified, unless told not)
+    kUpdateFailed =
+        kExitFailed,  // any other failure: a missing file, an image longer than its region
+    kUpdateUsage = kExitUsage,  // the command line is wrong
+    kUpdateProtected = 3,       // the device's protection word refuses the update
     kUpdatePartFailed = 4,  // a write or read-back was given up, the read-back differs, or stopped
     kUpdatePortFailed = 5,  // the port cannot be opened
 };
