@@ -7,18 +7,57 @@
 // shows, and each change of a status line is also printed on standard output.
 // With TESSEL_UPDATER_AUTOCLOSE=1 in the environment the window closes itself at the end.
 // SIGTERM and SIGINT end it cleanly: a transfer under way is abandoned and no read-back file, whole
-// or partial, is left behind.
+// or partial, is left behind. With --help as its only argument it prints its usage and ends
+// (no port is named so), which also gives its manual page.
 
 #include <QApplication>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "serial_updater/StopSignals.h"
 #include "serial_updater/UpdateWindow.h"
 
+namespace {
+
+constexpr char Help_Text[] = R"(Usage: Ser_4810_Update PORT FW|NO FR|NO PW|NO PR|NO FIRMWARE FOLDER/
+
+Loads the firmware and the configuration image into a GX4810 gateway through its serial boot
+loader, showing the progress in a window of its own. The configurator's serial update dialog
+starts it with these seven arguments; the update runs by itself once the window is shown: the
+device's protection word is checked, then each image is written and, when asked, read back and
+compared. After a firmware that failed the configuration is not written.
+
+Arguments:
+  PORT      the serial port's device, such as /dev/ttyUSB0
+  FW|NO     FW writes the firmware image (the words are read in any letter case)
+  FR|NO     FR reads the firmware back and compares it (only together with FW)
+  PW|NO     PW writes the configuration image FOLDER/bank.bin
+  PR|NO     PR reads the configuration back and compares it (only together with PW)
+  FIRMWARE  the firmware image file
+  FOLDER/   the configuration's bin folder, with its trailing separator
+
+Without arguments the window stays empty; with NO in place of both FW and PW it shows an error
+and ends. Each change of the window's status lines (INIT, FIRMWARE, PROJECT) is also printed on
+standard output, such as "FIRMWARE: Write in Progress...". The exit status is always 0: the
+outcome is what the window shows (tessel-cli update runs the same update with exit statuses
+for scripts). SIGTERM and SIGINT end it cleanly, leaving no read-back file behind.
+
+Environment:
+  TESSEL_UPDATER_AUTOCLOSE=1  the window closes itself when the update has ended
+  QT_QPA_PLATFORM=offscreen   runs without a display
+  TESSEL_UPDATER_BUDGETS      other reply and block time limits, "ack=MS,data=MS,block=MS"
+)";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Taken before Qt looks at the command line: Qt removes the options it knows from argv.
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments == std::vector<std::string>{"--help"}) {
+        std::cout << Help_Text;
+        return 0;
+    }
     QApplication app(argc, argv);
     updater::UpdateWindow window(arguments);
     updater::Call_On_Stop_Signal(&window, [&window] {

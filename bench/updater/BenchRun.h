@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 inline const std::string Updater = TESSEL_BIN_DIR "/Ser_4810_Update";
 inline const std::string Simulator = TESSEL_BIN_DIR "/bootsim";
+inline const std::string Cli = TESSEL_BIN_DIR "/tessel-cli";
 
 inline std::string Bytes(std::size_t length, unsigned seed) {
     std::string bytes(length, '\0');
@@ -77,6 +78,16 @@ class Bench_Run {
             std::vector<std::string>{Updater, port_, "FW", "FR", "PW", "PR", Firmware(),
                                      (root_ / "bin").string() + "/"},
             updater_test::Child_Options{environment, (root_ / "updater.err").string()});
+    }
+
+    // Starts the same update with tessel-cli update; its standard output is the result line, its
+    // status lines go to a file (standard error is no terminal).
+    void Start_Cli_Update() {
+        started_ = Clock::now();
+        updater_ = std::make_unique<updater_test::Child>(
+            std::vector<std::string>{Cli, "update", port_, root_.string(), "--firmware",
+                                     Firmware()},
+            updater_test::Child_Options{{}, (root_ / "updater.err").string()});
     }
 
     // Collects status lines until `last` is printed or the updater ends; false when it did not
