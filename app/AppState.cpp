@@ -32,15 +32,45 @@ void AppState::ApplyOptions(const SoftwareOptions& options) {
 }
 
 void AppState::SetAppDir(const std::filesystem::path& appDir) {
-    AppDir = appDir;
-    MasterDir = AppDir / "MASTER";
-    ProjectsDir = AppDir / "PROJECTS";
-    LanguageDir = AppDir / "LANGUAGE";
+    UseFolders(PortableFolders(appDir));
+}
+
+void AppState::UseFolders(const AppFolders& folders) {
+    Folders = folders;
+    AppDir = folders.programDir;
+    const std::filesystem::path own = Installed() ? folders.dataDir : AppDir;
+    if (Installed()) {
+        for (const auto& dir : {folders.settingsDir, folders.dataDir}) {
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);  // as below: reported where used
+        }
+    }
+    MasterDir = own / "MASTER";
+    ProjectsDir = own / "PROJECTS";
+    LanguageDir = own / "LANGUAGE";
     for (const auto& dir : {MasterDir, ProjectsDir, LanguageDir}) {
         std::error_code ec;
         std::filesystem::create_directory(dir,
                                           ec);  // a failure shows later where the folder is used
     }
+}
+
+std::filesystem::path AppState::SettingsFolder() const {
+    return Installed() ? Folders.settingsDir : AppDir;
+}
+
+std::filesystem::path AppState::DataFolder() const {
+    return Installed() ? Folders.dataDir : AppDir;
+}
+
+std::vector<std::filesystem::path> AppState::LanguageDirs() const {
+    if (!Installed()) return {LanguageDir};
+    return {LanguageDir, Folders.shippedDir / "LANGUAGE"};
+}
+
+std::vector<std::filesystem::path> AppState::ProgramDirs() const {
+    if (!Installed()) return {AppDir};
+    return {AppDir, Folders.helperDir};
 }
 
 }  // namespace tessel

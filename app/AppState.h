@@ -2,8 +2,10 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/ActiveConfiguration.h"
+#include "app/Folders.h"
 #include "app/Product.h"
 #include "localisation/UiTexts.h"
 #include "platform/MakerSettings.h"
@@ -49,6 +51,9 @@ struct AppState {
 
     platform::MakerSettings Maker;
 
+    // The folders chosen at start. In portable mode (the default) AppDir serves for all of them.
+    AppFolders Folders;
+
     // Makes ProjectsDir/name the active configuration and the one to reopen.
     void OpenConfiguration(const std::string& name);
     // No configuration open and none to reopen.
@@ -59,6 +64,19 @@ struct AppState {
 
     // Sets AppDir and the three folders beside it, creating those that are missing (silently).
     void SetAppDir(const std::filesystem::path& appDir);
+    // The same for the chosen folders: installed, MASTER, PROJECTS and LANGUAGE are the user's,
+    // in the data folder; the settings and data folders are created with their parents.
+    void UseFolders(const AppFolders& folders);
+
+    bool Installed() const { return Folders.mode == FolderMode::Installed; }
+    // Folder of Tessel.xml.
+    std::filesystem::path SettingsFolder() const;
+    // Folder of the files written for the Ethernet updater (Lanflash.xml).
+    std::filesystem::path DataFolder() const;
+    // Where language files and flags are looked for, the user's folder first.
+    std::vector<std::filesystem::path> LanguageDirs() const;
+    // Where the updaters are looked for, in order.
+    std::vector<std::filesystem::path> ProgramDirs() const;
 
     // One text of the table, UTF-8.
     const std::string& T(Text text) const { return UiTexts[text]; }

@@ -35,7 +35,7 @@ void ApplyDefaults(AppState& s) {
 
 void ReadSettings(AppState& s) {
     ApplyDefaults(s);
-    const auto file = s.AppDir / "Tessel.xml";
+    const auto file = s.SettingsFolder() / "Tessel.xml";
     pugi::xml_document doc;
     try {
         if (!std::filesystem::exists(file)) return;
@@ -77,7 +77,7 @@ std::string SettingsToXml(const AppState& s) {
 }
 
 void Save_Setting(const AppState& s) {
-    platform::WriteFileAtomic(s.AppDir / "Tessel.xml", SettingsToXml(s));
+    platform::WriteFileAtomic(s.SettingsFolder() / "Tessel.xml", SettingsToXml(s));
 }
 
 }  // namespace tessel

@@ -6,15 +6,15 @@
 
 namespace tessel {
 
-// Reads AppDir/Tessel.xml into the settings of the state. A missing file, a file that is not
-// well-formed XML and every missing element give their defaults, value by value. A projectname or
-// language that is not one plain path component reads as missing.
+// Reads Tessel.xml (in the settings folder) into the settings of the state. A missing file, a file
+// that is not well-formed XML and every missing element give their defaults, value by value. A
+// projectname or language that is not one plain path component reads as missing.
 void ReadSettings(AppState& state);
 
 // The Tessel.xml text of the state's settings.
 std::string SettingsToXml(const AppState& state);
 
-// Writes AppDir/Tessel.xml atomically; throws platform::FileError.
+// Writes Tessel.xml atomically; throws platform::FileError.
 void Save_Setting(const AppState& state);
 
 }  // namespace tessel

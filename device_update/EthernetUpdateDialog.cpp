@@ -274,7 +274,7 @@ void EthernetUpdateDialog::WriteLanflashFile() {
     params.options = Options();
     params.masterDir = state_.MasterDir;
     params.activeConfDir = state_.Active.Folder();
-    SaveLanflashXml(state_.AppDir, params);
+    SaveLanflashXml(state_.DataFolder(), params);
 }
 
 // Writes the parameter file, then starts the Ethernet updater and waits for it; a file that
@@ -282,7 +282,7 @@ void EthernetUpdateDialog::WriteLanflashFile() {
 void EthernetUpdateDialog::LbButton4Click() {
     platform::RunGuarded(prompts_, this, [this] {
         WriteLanflashFile();
-        start_(ExecutablePath(state_.AppDir, "Lanflash"), QString());
+        start_(FindProgram(state_.ProgramDirs(), "Lanflash"), QString());
     });
 }
 

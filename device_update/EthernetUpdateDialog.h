@@ -65,7 +65,8 @@ class EthernetUpdateDialog : public QDialog {
     // integer from 0 to 255. The parts are set even when the result is false.
     static bool Valid_IP(std::string_view IP, std::string& ip1, std::string& ip2, std::string& ip3,
                          std::string& ip4);
-    // Writes AppDir/Lanflash.xml from the controls. Throws platform::FileError.
+    // Writes Lanflash.xml (beside the program, or installed in the data folder) from the controls.
+    // Throws platform::FileError.
     void WriteLanflashFile();
     void LbButton1Click();  // Ping
     void LbButton2Click();  // Next

@@ -18,13 +18,6 @@ bool IsFile(const std::filesystem::path& p) {
     return std::filesystem::is_regular_file(p, ec);
 }
 
-// languageDir/<name>.lng, or nothing when the name could reach outside the folder.
-std::optional<std::filesystem::path> LanguageFilePath(const std::filesystem::path& languageDir,
-                                                      const std::string& name) {
-    if (!platform::IsPlainPathComponent(name)) return std::nullopt;
-    return languageDir / platform::PathFromUtf8(name + ".lng");
-}
-
 }  // namespace
 
 const std::string& UiTextTable::operator[](int i) const {
@@ -41,14 +34,33 @@ void LoadLanguageFile(UiTextTable& texts, const std::filesystem::path& file) {
 
 void LoadLanguage(UiTextTable& texts, const std::filesystem::path& languageDir,
                   std::string& languageName) {
+    LoadLanguage(texts, std::vector<std::filesystem::path>{languageDir}, languageName);
+}
+
+void LoadLanguage(UiTextTable& texts, const std::vector<std::filesystem::path>& languageDirs,
+                  std::string& languageName) {
     FillDefaultTexts(texts);
-    if (const auto own = LanguageFilePath(languageDir, languageName); own && IsFile(*own)) {
+    // A name that is no plain file name (empty, "..") names no language.
+    const auto own = platform::IsPlainPathComponent(languageName)
+                         ? FindLanguageFile(languageDirs, languageName + ".lng")
+                         : std::nullopt;
+    if (own) {
         LoadLanguageFile(texts, *own);
         return;
     }
     languageName = kFallbackLanguage;
-    if (const auto english = LanguageFilePath(languageDir, languageName); IsFile(*english))
+    if (const auto english = FindLanguageFile(languageDirs, languageName + ".lng"))
         LoadLanguageFile(texts, *english);
+}
+
+std::optional<std::filesystem::path> FindLanguageFile(
+    const std::vector<std::filesystem::path>& languageDirs, const std::string& fileName) {
+    if (!platform::IsPlainPathComponent(fileName)) return std::nullopt;
+    for (const auto& dir : languageDirs) {
+        const auto file = dir / platform::PathFromUtf8(fileName);
+        if (IsFile(file)) return file;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tessel

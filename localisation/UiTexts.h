@@ -1,6 +1,7 @@
 // The table of texts the configurator shows, and loading a language over it.
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,15 @@ void LoadLanguageFile(UiTextTable& texts, const std::filesystem::path& file);
 // becomes "English" and languageDir/English.lng is applied when it exists.
 void LoadLanguage(UiTextTable& texts, const std::filesystem::path& languageDir,
                   std::string& languageName);
+
+// The same over several language folders: each file is taken from the first folder that holds
+// it, so a user's own file stands in for the shipped one of the same name.
+void LoadLanguage(UiTextTable& texts, const std::vector<std::filesystem::path>& languageDirs,
+                  std::string& languageName);
+
+// The first of the folders that holds a file `fileName`; nothing when none does or when the name
+// could reach outside the folders.
+std::optional<std::filesystem::path> FindLanguageFile(
+    const std::vector<std::filesystem::path>& languageDirs, const std::string& fileName);
 
 }  // namespace tessel

@@ -23,7 +23,7 @@ std::vector<QProcess*>& Abandoned() {
 }  // namespace
 
 bool StartProgramAndWait(const QString& program, const QString& commandLine,
-                         std::chrono::milliseconds cap) {
+                         std::chrono::milliseconds cap, const QString& workingDir) {
     QStringList args;
     for (const auto& a : SplitCommandLine(commandLine.toStdString()))
         args << QString::fromStdString(a);
@@ -31,6 +31,7 @@ bool StartProgramAndWait(const QString& program, const QString& commandLine,
     auto* process = new QProcess();
     process->setProgram(program);
     process->setArguments(args);
+    if (!workingDir.isEmpty()) process->setWorkingDirectory(workingDir);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start();
     if (!process->waitForStarted(5000)) {

@@ -15,8 +15,10 @@ constexpr std::chrono::milliseconds kStartProgramPoll{10};
 // shell) and waits until it ends or `cap` has passed; a program still running then is left
 // running. While waiting the windows repaint but take no user input. A program that cannot be
 // started returns at once and silently. Returns true when the program ended within the cap.
+// The program works in `workingDir`, or in this program's working folder when that is empty.
 bool StartProgramAndWait(const QString& program, const QString& commandLine,
-                         std::chrono::milliseconds cap = kStartProgramCap);
+                         std::chrono::milliseconds cap = kStartProgramCap,
+                         const QString& workingDir = QString());
 
 }  // namespace tessel::platform
 

@@ -1,6 +1,8 @@
 // The About box: product, version, web address and a picture of the device.
 #include "shell/AboutBox.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -12,6 +14,9 @@
 
 namespace tessel {
 namespace {
+
+constexpr int kBoxWidth = 436;
+constexpr int kBoxHeight = 148;  // without the lines on the folders
 
 // The product picture: a drawing of the gateway, made here rather than shipped.
 QPixmap ProductPicture() {
@@ -81,7 +86,10 @@ AboutBox::AboutBox(const platform::MakerSettings& maker, platform::Prompts& prom
     ok->setObjectName("Btn_OK");
     ok->setGeometry(350, 112, 75, 25);
     platform::ConnectGuarded(ok, &QPushButton::clicked, this, prompts_, [this] { accept(); });
-    setFixedSize(436, 148);
+    L_Folders = AddLabel(this, "L_Folders", QString(), 12, kBoxHeight);
+    L_Folders->setStyleSheet(QStringLiteral("color: grey"));
+    L_Folders->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFixedSize(kBoxWidth, kBoxHeight);
 }
 
 void AboutBox::FormShow() {
@@ -90,7 +98,9 @@ void AboutBox::FormShow() {
     Label10->setText(QString::fromUtf8(ProgramVersion));
     Label12->setText(QStringLiteral("DX4810"));
     for (auto* l : {Label2, Label9, Label10, Label12}) l->adjustSize();
-    setFixedSize(436, 148);
+    L_Folders->adjustSize();
+    setFixedSize(std::max(kBoxWidth, L_Folders->width() + 24),
+                 kBoxHeight + L_Folders->height() + 8);
 }
 
 void AboutBox::Label4Click() {
@@ -108,6 +118,10 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void AboutBox::ShowFolders(const AppFolders& folders) {
+    L_Folders->setText(QString::fromStdString(DescribeFolders(folders)).trimmed());
 }
 
 }  // namespace tessel

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 
+#include "app/Folders.h"
 #include "platform/MakerSettings.h"
 
 namespace tessel {
@@ -19,6 +20,8 @@ class AboutBox : public QDialog {
              QWidget* parent = nullptr);
     void FormShow();
     void Label4Click();
+    // Names the mode and the folders in use below the identity texts.
+    void ShowFolders(const AppFolders& folders);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -29,6 +32,7 @@ class AboutBox : public QDialog {
     platform::Prompts& prompts_;
     QLabel *Image2, *Label1, *Label2, *Label6, *Label3, *Label8, *Label9, *Label10, *Label12,
         *Label4;
+    QLabel* L_Folders;  // the mode and the folders in use
 };
 
 }  // namespace tessel

@@ -47,6 +47,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name) {
 
 MainWindow::MainWindow(const std::filesystem::path& appDir, platform::Prompts& prompts,
                        QWidget* parent)
+    : MainWindow(PortableFolders(appDir), prompts, parent) {}
+
+MainWindow::MainWindow(const AppFolders& folders, platform::Prompts& prompts, QWidget* parent)
     : QWidget(parent), prompts_(prompts) {
     setObjectName("MainWindow");
     // A fixed-size window with only a close box.
@@ -55,19 +58,19 @@ MainWindow::MainWindow(const std::filesystem::path& appDir, platform::Prompts& p
     starter_ = [this](const QString& program, const QString& line) {
         Start_Program(program, line, 0);
     };
-    FormCreate(appDir);
+    FormCreate(folders);
     CreateDialogs();
 }
 
 MainWindow::~MainWindow() = default;
 
 // Start-up: layout, folders, settings, timer, captions, language, active configuration.
-void MainWindow::FormCreate(const std::filesystem::path& appDir) {
+void MainWindow::FormCreate(const AppFolders& folders) {
     state_.UiTexts = {};
     CreateControls();
     LayoutControls();
-    state_.SetAppDir(appDir);
-    state_.Maker = platform::LoadMakerSettings(appDir);
+    state_.UseFolders(folders);
+    state_.Maker = platform::LoadMakerSettings(folders.shippedDir);
     ReadSettings(state_);
 
     timerUpdate_.setObjectName("Timer_Update");
@@ -81,7 +84,7 @@ void MainWindow::FormCreate(const std::filesystem::path& appDir) {
     L_SW_Code->setText(QString::fromUtf8(SoftwareCode));
     L_SW_Desc->setText(QString::fromUtf8(DeviceDescription));
 
-    LoadLanguage(state_.UiTexts, state_.LanguageDir, state_.LanguageName);
+    LoadLanguage(state_.UiTexts, state_.LanguageDirs(), state_.LanguageName);
 
     RestoreConfiguration();
     ShowActiveConfiguration();
@@ -209,6 +212,7 @@ void MainWindow::CreateDialogs() {
     openConf_ = std::make_unique<OpenConfigurationDialog>(state_.UiTexts, state_.ProjectsDir,
                                                           state_.Active, prompts_, this);
     about_ = std::make_unique<AboutBox>(state_.Maker, prompts_, this);
+    about_->ShowFolders(state_.Folders);
     softOptions_ = std::make_unique<OptionsDialog>(
         state_, prompts_, [this](const std::string& name) { return SwitchLanguage(name); }, this);
     softOptions_->SetHttpGet(httpGet_);
@@ -333,7 +337,7 @@ void MainWindow::ApplyOptions(const SoftwareOptions& options) {
 
 std::string MainWindow::SwitchLanguage(const std::string& name) {
     std::string inUse = name;
-    LoadLanguage(state_.UiTexts, state_.LanguageDir, inUse);
+    LoadLanguage(state_.UiTexts, state_.LanguageDirs(), inUse);
     Change_Language();
     return inUse;
 }
@@ -357,7 +361,10 @@ void MainWindow::Change_Language() {
 void MainWindow::Start_Program(const QString& program, const QString& Parameter,
                                      unsigned char /*showMode: window shown or hidden; every program
                                                      started here shows its own window*/) {
-    platform::StartProgramAndWait(program, Parameter, startProgramCap_);
+    // Installed, a started program works in the user's data folder, where Lanflash.xml is.
+    const QString workDir =
+        state_.Installed() ? Q(platform::PathToUtf8(state_.DataFolder())) : QString();
+    platform::StartProgramAndWait(program, Parameter, startProgramCap_, workDir);
 }
 
 void MainWindow::L_NorvaneClick() {

@@ -37,6 +37,8 @@ class MainWindow : public QWidget {
     // Runs the start-up (FormCreate), then creates the dialogs once each, in their fixed order.
     MainWindow(const std::filesystem::path& appDir, platform::Prompts& prompts,
                QWidget* parent = nullptr);
+    // The same with the folders chosen for this run (portable or installed).
+    MainWindow(const AppFolders& folders, platform::Prompts& prompts, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // One handler for the nine step and tool buttons.
@@ -82,7 +84,7 @@ class MainWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void FormCreate(const std::filesystem::path& appDir);
+    void FormCreate(const AppFolders& folders);
     void RestoreConfiguration();
     void CreateControls();
     void LayoutControls();

@@ -79,6 +79,18 @@ std::vector<std::string> ListLanguageFiles(const std::filesystem::path& language
     return names;
 }
 
+std::vector<std::string> ListLanguageFiles(const std::vector<std::filesystem::path>& languageDirs) {
+    std::vector<std::string> names;
+    for (const auto& dir : languageDirs) {
+        for (std::string& name : ListLanguageFiles(dir)) {
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+        }
+    }
+    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    return names;
+}
+
 OptionsDialog::OptionsDialog(const AppState& state, platform::Prompts& prompts,
                              LanguageSwitch switchLanguage, QWidget* parent)
     : QDialog(parent),
@@ -217,7 +229,7 @@ void OptionsDialog::FormShow() {
 }
 
 void OptionsDialog::Create_Lang_List() {
-    SL_Languages = ListLanguageFiles(state_.LanguageDir);
+    SL_Languages = ListLanguageFiles(state_.LanguageDirs());
     showPage_ = 1;
     Update_Lang_Page(1);
 }
@@ -243,9 +255,12 @@ void OptionsDialog::ShowSlot(int slot, const std::string& name) {
     L_L[slot - 1]->setText(Q(name));
     // The language's own flag, else the default flag; a bitmap that does not load counts as absent.
     QPixmap flag;
-    const auto ownFlag = state_.LanguageDir / platform::PathFromUtf8(name + ".bmp");
-    if (!flag.load(Q(platform::PathToUtf8(ownFlag))))
-        flag.load(Q(platform::PathToUtf8(state_.LanguageDir / kDefaultFlag)));
+    const auto dirs = state_.LanguageDirs();
+    std::vector<std::filesystem::path> candidates;
+    for (const auto& dir : dirs) candidates.push_back(dir / platform::PathFromUtf8(name + ".bmp"));
+    for (const auto& dir : dirs) candidates.push_back(dir / kDefaultFlag);
+    for (const auto& file : candidates)
+        if (flag.load(Q(platform::PathToUtf8(file)))) break;
     I_L[slot - 1]->setPixmap(flag);
     I_L[slot - 1]->setVisible(!flag.isNull());
 }

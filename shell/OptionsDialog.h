@@ -35,6 +35,8 @@ inline int LanguagePageCount(int fileCount) {
 // name is a plain path component, sorted without regard to letter case. Folders, devices, sockets
 // and links to anything but a file are left out; read-only files are listed.
 std::vector<std::string> ListLanguageFiles(const std::filesystem::path& languageDir);
+// The same over several folders; a name in more than one of them is listed once.
+std::vector<std::string> ListLanguageFiles(const std::vector<std::filesystem::path>& languageDirs);
 
 // Loads the named language into the texts and re-captions every window; gives the language now
 // in use, which is "English" when the file has gone.

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/Folders.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ConfigImage.h"
 #include "outputs/GsdText.h"
@@ -55,17 +56,10 @@ constexpr const char* kHelpEnd =
     "  tessel-cli --help\n"
     "      Shows this text.\n"
     "\n"
-    "The vendor lines of the GSD file come from Maker.xml beside this program, when present.\n"
+    "The vendor lines of the GSD file come from Maker.xml beside this program, or from the\n"
+    "install's share folder (installed), when present.\n"
     "Exit status (update has its own, above): 0 done, 1 the command failed (the reason is on\n"
     "standard error), 2 unknown command or missing arguments.\n";
-
-// Folder of the running program, where Maker.xml lives.
-fs::path ProgramDir(const char* argv0) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return self.parent_path();
-    return fs::absolute(fs::path(argv0), ec).parent_path();
-}
 
 // The built-in English text of `text`, as the configurator shows it without a language file.
 std::string EnglishText(tessel::Text text) {
@@ -98,7 +92,8 @@ int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir
         return kExitFailed;
     }
     const fs::path target = PathFromUtf8(tessel::outputs::WithGsdExtension(file));
-    tessel::outputs::Write_GSD(target, *counts, tessel::platform::LoadMakerSettings(programDir));
+    const fs::path makerDir = tessel::MakerFolder(programDir, tessel::BuiltInstallLayout());
+    tessel::outputs::Write_GSD(target, *counts, tessel::platform::LoadMakerSettings(makerDir));
     std::cout << PathToUtf8(target) << "\n";
     return kExitOk;
 }
@@ -127,7 +122,7 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        return Run(args, ProgramDir(argv[0]));
+        return Run(args, tessel::RunningProgramDir(argv[0]));
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return kExitFailed;

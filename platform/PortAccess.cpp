@@ -1,0 +1,62 @@
+// Whether this user may open a serial port for reading and writing, and if not, why.
+#include "platform/PortAccess.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace tessel::platform {
+namespace {
+
+constexpr std::size_t kNameBuffer = 16384;  // bytes for one passwd or group entry
+
+std::string GroupName(gid_t gid) {
+    group entry{};
+    group* found = nullptr;
+    std::vector<char> buffer(kNameBuffer);
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+    return found->gr_name;
+}
+
+// The group whose members may read and write the device; empty when its mode gives the group
+// no such right, or the group is the system's own (root), which no user should join for this.
+std::string GroupThatWouldHelp(const struct stat& st) {
+    const bool groupReadsAndWrites = (st.st_mode & S_IRGRP) && (st.st_mode & S_IWGRP);
+    if (!groupReadsAndWrites || st.st_gid == 0) return {};
+    return GroupName(st.st_gid);
+}
+
+}  // namespace
+
+PortAccess CheckPortAccess(const std::string& device) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return {PortAccess::Missing, {}, {}};
+        if (error == EACCES) return {PortAccess::PermissionDenied, {}, {}};
+        return {PortAccess::Failed, {}, std::strerror(error)};
+    }
+    if (!S_ISCHR(st.st_mode)) return {PortAccess::NotADevice, {}, {}};
+    if (::faccessat(AT_FDCWD, device.c_str(), R_OK | W_OK, AT_EACCESS) == 0) return {};
+    const int error = errno;
+    if (error == EACCES || error == EPERM)
+        return {PortAccess::PermissionDenied, GroupThatWouldHelp(st), {}};
+    return {PortAccess::Failed, {}, std::strerror(error)};
+}
+
+std::string CurrentUserName() {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(kNameBuffer);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    return found->pw_name;
+}
+
+}  // namespace tessel::platform

@@ -1,0 +1,30 @@
+// Whether this user may open a serial port for reading and writing, and if not, why.
+#pragma once
+#include <string>
+
+namespace tessel::platform {
+
+// What stands between this user and a serial port.
+struct PortAccess {
+    enum Outcome {
+        Open,              // the port may be opened for reading and writing
+        Missing,           // no such device
+        NotADevice,        // the path names something other than a character device
+        PermissionDenied,  // the device refuses this user
+        Failed,            // any other reason (in `reason`)
+    };
+    Outcome outcome = Open;
+    // With PermissionDenied: the group that owns the device when joining it would let the user
+    // read and write (usually "dialout"); empty when it would not.
+    std::string group;
+    std::string reason;  // the system's reason, for Failed
+};
+
+// Checks `device` (links followed) with this process's user and groups, without opening it, so
+// that the line stays as it is for the updater.
+PortAccess CheckPortAccess(const std::string& device);
+
+// Login name of this process's user; empty when the system does not know it.
+std::string CurrentUserName();
+
+}  // namespace tessel::platform
