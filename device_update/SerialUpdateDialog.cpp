@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "app/AppState.h"
 #include "device_update/ExeName.h"
+#include "device_update/PortAccessMessage.h"
 #include "device_update/UpdaterCommandLine.h"
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
@@ -20,13 +22,19 @@
 namespace tessel {
 
 SerialUpdateDialog::SerialUpdateDialog(const AppState& state, platform::Prompts& prompts,
+                                       platform::ProgramStarter start, QWidget* parent)
+    : SerialUpdateDialog(state, prompts, std::move(start), parent, platform::AvailableSerialPorts,
+                         platform::CheckPortAccess) {}
+
+SerialUpdateDialog::SerialUpdateDialog(const AppState& state, platform::Prompts& prompts,
                                        platform::ProgramStarter start, QWidget* parent,
-                                       PortLister portLister)
+                                       PortLister portLister, PortChecker portChecker)
     : QDialog(parent),
       state_(state),
       prompts_(prompts),
       start_(std::move(start)),
-      portLister_(std::move(portLister)) {
+      portLister_(std::move(portLister)),
+      portChecker_(std::move(portChecker)) {
     setObjectName("FBootSer");
     frame_ = BuildUpdateFrame(this, QString::fromLatin1(SoftwareCode));
     BuildPage1();
@@ -45,6 +53,9 @@ void SerialUpdateDialog::BuildPage1() {
     CB_Com = new QComboBox(this);
     CB_Com->setObjectName("CB_Com");
     CB_Com->resize(145, 22);
+    // A port may also be typed: a pseudo-terminal, a stable name, a device not listed.
+    CB_Com->setEditable(true);
+    CB_Com->setInsertPolicy(QComboBox::NoInsert);
     Btn_COM_List = new QToolButton(this);
     Btn_COM_List->setObjectName("Btn_COM_List");
     Btn_COM_List->resize(26, 26);
@@ -113,6 +124,8 @@ void SerialUpdateDialog::RefreshPortList() {
     CB_Com->clear();
     for (const auto& port : EnumPorts()) CB_Com->addItem(port.name, port.systemLocation);
     CB_Com->setCurrentIndex(CB_Com->count() > 0 ? 0 : -1);
+    // The stable names are long: the open list is as wide as its longest entry.
+    CB_Com->view()->setMinimumWidth(CB_Com->view()->sizeHintForColumn(0) + 8);
 }
 
 void SerialUpdateDialog::ShowPage1() {
@@ -134,20 +147,37 @@ void SerialUpdateDialog::ShowPage2() {
 }
 
 void SerialUpdateDialog::Btn_NextClick() {
-    if (CB_Com->currentIndex() < 0 || CB_Com->currentText().isEmpty()) {
+    if (CB_Com->currentText().trimmed().isEmpty()) {
         prompts_.Error(this, platform::Q(state_.T(Text::SelectComPort)));
         return;
     }
     ShowPage2();
 }
 
-// Starts the updater and waits for it; the dialog stays on page 2 afterwards.
+QString SerialUpdateDialog::ChosenPortLocation() const {
+    const QString shown = CB_Com->currentText();
+    const int listed = CB_Com->findText(shown, Qt::MatchExactly);
+    if (listed >= 0) return CB_Com->itemData(listed).toString();
+    return platform::TypedPortLocation(shown);
+}
+
+bool SerialUpdateDialog::PortOpens(const std::string& device) {
+    const std::string message = PortAccessMessage(portChecker_(device), device,
+                                                  platform::CurrentUserName(), state_.UiTexts);
+    if (message.empty()) return true;
+    prompts_.Error(this, platform::Q(message));
+    return false;
+}
+
+// Starts the updater and waits for it; the dialog stays on page 2 afterwards. A port that this
+// user may not open is reported instead, and nothing starts.
 void SerialUpdateDialog::Btn_UpdateClick() {
     platform::RunGuarded(prompts_, this, [this] {
-        const std::string port = platform::S(CB_Com->currentData().toString());
+        const std::string port = platform::S(ChosenPortLocation());
         const std::string line =
             BuildUpdaterCommandLine(port, Options(), state_.MasterDir, state_.Active.Folder());
-        start_(ExecutablePath(state_.AppDir, "Ser_4810_Update"), platform::Q(line));
+        if (!PortOpens(port)) return;
+        start_(FindProgram(state_.ProgramDirs(), "Ser_4810_Update"), platform::Q(line));
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include "device_update/UpdateFrame.h"
 #include "device_update/UpdateParts.h"
+#include "platform/PortAccess.h"
 #include "platform/PortList.h"
 #include "platform/StartProgram.h"
 
@@ -22,16 +23,23 @@ namespace platform {
 class Prompts;
 }
 
-// Serial update dialog: page 1 tells how to put the device into boot mode and takes the COM
-// port, page 2 takes the update options and starts the serial updater Ser_4810_Update.
+// Serial update dialog: page 1 tells how to put the device into boot mode and takes the port
+// (listed, or a typed device path), page 2 takes the update options and starts the serial updater
+// Ser_4810_Update once this user may open the port.
 class SerialUpdateDialog : public QDialog {
     Q_OBJECT
   public:
     using PortLister = std::function<std::vector<platform::PortInfo>()>;
+    using PortChecker = std::function<platform::PortAccess(const std::string& device)>;
 
+    // On the machine's serial ports, each checked before the updater starts.
     SerialUpdateDialog(const AppState& state, platform::Prompts& prompts,
-                       platform::ProgramStarter start, QWidget* parent = nullptr,
-                       PortLister portLister = platform::AvailableSerialPorts);
+                       platform::ProgramStarter start, QWidget* parent = nullptr);
+    // On the given ports, which are not the machine's: they pass unchecked unless a checker is
+    // given.
+    SerialUpdateDialog(const AppState& state, platform::Prompts& prompts,
+                       platform::ProgramStarter start, QWidget* parent, PortLister portLister,
+                       PortChecker portChecker = AcceptEveryPort);
 
     void ApplyTexts();
     // Page 1 with a fresh port list; runs at every showing.
@@ -47,6 +55,11 @@ class SerialUpdateDialog : public QDialog {
     UpdateOptions Options() const { return page2_.Options(); }
     // Where the port list comes from from now on (tests give their own ports).
     void UsePortLister(PortLister portLister) { portLister_ = std::move(portLister); }
+    // The device the updater is to open: the listed port whose name is shown, else the typed text
+    // as a device path (TypedPortLocation).
+    QString ChosenPortLocation() const;
+
+    static platform::PortAccess AcceptEveryPort(const std::string&) { return {}; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -56,11 +69,14 @@ class SerialUpdateDialog : public QDialog {
     void BuildPage2();
     void ShowPage1();
     void ShowPage2();
+    // True when this user may open the port; otherwise tells the user why not.
+    bool PortOpens(const std::string& device);
 
     const AppState& state_;
     platform::Prompts& prompts_;
     platform::ProgramStarter start_;
     PortLister portLister_;
+    PortChecker portChecker_;
 
     UpdateFrame frame_;
     std::array<QLabel*, 5> L_Steps_{};

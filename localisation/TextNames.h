@@ -271,6 +271,12 @@ enum class Text : int {
     // Window polish (430-449)
 
     // Installation and serial-port access (450-469)
+    PortPermissionDenied = 450,
+    PortJoinGroup = 451,
+    PortAskAdministrator = 452,
+    PortMissing = 453,
+    PortNotADevice = 454,
+    PortCannotBeChecked = 455,
 };
 
 // The language-file number of a text.

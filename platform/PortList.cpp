@@ -1,7 +1,9 @@
-// The machine's serial ports as Qt lists them.
+// The machine's serial ports: what Qt lists, the stable names under /dev/serial/by-id, and the
+// device that a typed port name stands for.
 #include "platform/PortList.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include <QSerialPortInfo>
 
@@ -47,12 +49,31 @@ void SortPortsByName(std::vector<PortInfo>& ports) {
     });
 }
 
-std::vector<PortInfo> AvailableSerialPorts() {
+std::vector<PortInfo> StablePortNames(const std::filesystem::path& folder) {
     std::vector<PortInfo> ports;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code linkError;
+        if (!it->is_symlink(linkError)) continue;
+        const QString path = QString::fromStdString(it->path().string());
+        ports.push_back({path, path});
+    }
+    return ports;
+}
+
+std::vector<PortInfo> AvailableSerialPorts() {
+    std::vector<PortInfo> ports = StablePortNames();
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         ports.push_back({info.portName(), info.systemLocation()});
     SortPortsByName(ports);
     return ports;
+}
+
+QString TypedPortLocation(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.startsWith(u'/')) return text;
+    return QStringLiteral("/dev/") + text;
 }
 
 }  // namespace tessel::platform

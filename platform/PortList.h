@@ -1,5 +1,7 @@
-// The machine's serial ports as Qt lists them.
+// The machine's serial ports: what Qt lists, the stable names under /dev/serial/by-id, and the
+// device that a typed port name stands for.
 #pragma once
+#include <filesystem>
 #include <vector>
 
 #include <QString>
@@ -19,8 +21,19 @@ bool PortNameLess(const QString& a, const QString& b);
 // Sorts ports by PortNameLess on their names.
 void SortPortsByName(std::vector<PortInfo>& ports);
 
-// The serial ports that Qt's port list gives now, sorted by name. A port that another program
-// holds open is listed as well.
+// The folder of the stable port names that udev keeps, one link per plugged-in adapter.
+inline const std::filesystem::path kStablePortFolder = "/dev/serial/by-id";
+
+// The links in `folder` as ports, each named and located by its full path; none when the folder
+// is missing (no adapter plugged in).
+std::vector<PortInfo> StablePortNames(const std::filesystem::path& folder = kStablePortFolder);
+
+// The serial ports that Qt's port list gives now and their stable names, sorted by name. A port
+// that another program holds open is listed as well.
 std::vector<PortInfo> AvailableSerialPorts();
+
+// The device that a port name typed by the user stands for: a path as it is, anything else
+// (ttyUSB0, pts/7) under /dev. Blanks at either end are dropped.
+QString TypedPortLocation(const QString& typed);
 
 }  // namespace tessel::platform
