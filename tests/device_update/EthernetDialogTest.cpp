@@ -245,6 +245,28 @@ TEST_F(EthernetDialogTest, AParameterFileThatCannotBeWrittenStopsTheUpdate) {
     EXPECT_TRUE(OnPage2());
 }
 
+// Installed, the program folder is not the user's: the parameter file goes to the user's data
+// folder and the maker's updater is looked for in the install's helper folder too.
+TEST_F(EthernetDialogTest, InstalledTheParameterFileGoesToTheUsersDataFolder) {
+    const auto bin = dir.path() / "usr" / "bin";
+    const auto data = dir.path() / "home" / "data";
+    std::filesystem::create_directories(bin);
+    state.UseFolders(InstalledFolders(bin, dir.path() / "home" / "config", data,
+                                      {"../share/tessel-cx4810", "../libexec/tessel-cx4810"}));
+    state.OpenConfiguration("Plant A");
+    const auto helpers = dir.path() / "usr" / "libexec" / "tessel-cx4810";
+    std::filesystem::create_directories(helpers);
+    WriteFile(helpers / "Lanflash", "");
+    PingLoopbackFound();
+    dialog.LbButton2Click();
+    dialog.LbButton4Click();
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(std::filesystem::exists(data / "Lanflash.xml"));
+    EXPECT_FALSE(std::filesystem::exists(bin / "Lanflash.xml"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program.toStdString(), platform::PathToUtf8(helpers / "Lanflash"));
+}
+
 TEST_F(EthernetDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
     const Place page1[] = {{"L_IP_Address", 16, 75}, {"E_IP1", 35, 97},  {"E_IP2", 91, 97},
                            {"E_IP3", 147, 97},       {"E_IP4", 203, 97}, {"L_Ping", 16, 136},

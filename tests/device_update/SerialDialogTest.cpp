@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "device_update/ExeName.h"
+#include "device_update/PortAccessMessage.h"
 #include "device_update/SerialUpdateDialog.h"
 #include "device_update/UpdateTestSupport.h"
 #include "platform/Paths.h"
@@ -12,6 +14,7 @@
 namespace tessel::testing {
 namespace {
 
+using platform::PortAccess;
 using platform::PortInfo;
 
 class SerialDialogTest : public UpdateDialogTest {
@@ -151,6 +154,102 @@ TEST_F(SerialDialogTest, CancelClosesTheDialog) {
     Child<QPushButton>(dialog, "Btn_Cancel")->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// A port that is not listed, a pseudo-terminal or a stable name, is typed; a bare name stands for
+// a device under /dev, and a listed port's name for its location. A typed path that the updater's
+// command line cannot carry is refused before anything starts.
+TEST_F(SerialDialogTest, TypedPortReachesTheUpdaterAsADevicePath) {
+    const std::pair<QString, std::string> cases[] = {
+        {"/dev/pts/7", "/dev/pts/7"},
+        {"pts/3", "/dev/pts/3"},
+        {"ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0",
+         "/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0"},
+    };
+    ports = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}};
+    for (const auto& [typed, device] : cases) {
+        started.clear();
+        dialog.FormShow();
+        Child<QComboBox>(dialog, "CB_Com")->setEditText(typed);
+        dialog.Btn_NextClick();
+        dialog.Btn_UpdateClick();
+        ASSERT_EQ(started.size(), 1u) << typed.toStdString();
+        EXPECT_TRUE(started[0].commandLine.startsWith(QString::fromStdString(device + " FW ")))
+            << started[0].commandLine.toStdString();
+    }
+    dialog.FormShow();
+    Child<QComboBox>(dialog, "CB_Com")->setEditText("/dev/my port");
+    dialog.Btn_NextClick();
+    started.clear();
+    dialog.Btn_UpdateClick();
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_TRUE(prompts.errors[0].contains("/dev/my port")) << prompts.errors[0].toStdString();
+}
+
+// Before the updater starts, the port is checked for this user; a refusal is told once, with
+// what to do, and nothing starts.
+TEST_F(SerialDialogTest, PortThisUserMayNotOpenIsReportedAndNothingStarts) {
+    PortAccess access;
+    std::string checked;
+    SerialUpdateDialog checking(
+        state, prompts, Recorder(), nullptr, [this] { return ports; },
+        [&](const std::string& device) {
+            checked = device;
+            return access;
+        });
+    const std::string user =
+        platform::CurrentUserName().empty() ? "$USER" : platform::CurrentUserName();
+    struct Case {
+        PortAccess access;
+        std::string message;  // empty: the updater starts
+    };
+    // The texts show where their places are filled.
+    for (const int i : {450, 451, 453, 454}) state.UiTexts.items[i] += " %1";
+    state.UiTexts.items[455] += " %1 (%2)";
+    const Case cases[] = {
+        {{PortAccess::PermissionDenied, "dialout", ""},
+         "#450 /dev/ttyUSB0\n#451 dialout\n\nsudo adduser " + user + " dialout"},
+        {{PortAccess::PermissionDenied, "", ""}, "#450 /dev/ttyUSB0\n#452"},
+        {{PortAccess::Missing, "", ""}, "#453 /dev/ttyUSB0"},
+        {{PortAccess::NotADevice, "", ""}, "#454 /dev/ttyUSB0"},
+        {{PortAccess::Failed, "", "Input/output error"}, "#455 /dev/ttyUSB0 (Input/output error)"},
+        {{PortAccess::Open, "", ""}, ""},
+    };
+    checking.FormShow();
+    checking.Btn_NextClick();
+    for (const Case& c : cases) {
+        started.clear();
+        prompts.errors.clear();
+        access = c.access;
+        checking.Btn_UpdateClick();
+        EXPECT_EQ(checked, "/dev/ttyUSB0");
+        if (c.message.empty()) {
+            EXPECT_EQ(started.size(), 1u);
+            EXPECT_TRUE(prompts.errors.empty());
+        } else {
+            EXPECT_TRUE(started.empty()) << c.message;
+            EXPECT_EQ(prompts.errors, std::vector<QString>{QString::fromStdString(c.message)});
+        }
+    }
+}
+
+// Installed, the updater lives in the install's helper folder unless one stands beside the
+// configurator.
+TEST_F(SerialDialogTest, UpdaterIsFoundBesideTheProgramOrInTheHelperFolder) {
+    const auto helpers = dir.path() / "libexec";
+    std::filesystem::create_directories(helpers);
+    WriteFile(helpers / "Ser_4810_Update", "#!/bin/sh\n");
+    const std::vector<std::filesystem::path> folders = {appDir(), helpers};
+    EXPECT_EQ(FindProgram(folders, "Ser_4810_Update").toStdString(),
+              platform::PathToUtf8(helpers / "Ser_4810_Update"));
+    WriteFile(appDir() / "Ser_4810_Update", "#!/bin/sh\n");
+    EXPECT_EQ(FindProgram(folders, "Ser_4810_Update").toStdString(),
+              platform::PathToUtf8(appDir() / "Ser_4810_Update"));
+    EXPECT_EQ(FindProgram(folders, "Lanflash").toStdString(),
+              platform::PathToUtf8(appDir() / "Lanflash"))
+        << "a missing program is named beside the configurator";
 }
 
 }  // namespace

@@ -61,5 +61,33 @@ TEST(LoadLanguage, WithoutAnyFileTheBuiltInTextsStay) {
     }
 }
 
+// Installed, the user's language folder comes before the shipped one: a user's file stands in for
+// the shipped file of the same name, and the shipped files serve where the user has none.
+TEST(LoadLanguage, TheFirstFolderHoldingTheFileWins) {
+    TempDir root;
+    const std::vector<std::filesystem::path> dirs = {root / "user", root / "shipped"};
+    root.Write("user/Deutsch.lng", "STR3 = Drei (user)\n");
+    root.Write("shipped/Deutsch.lng", "STR3 = Drei (shipped)\n");
+    root.Write("shipped/Italiano.lng", "STR3 = Tre (shipped)\n");
+    root.Write("shipped/English.lng", "STR3 = Three (shipped)\n");
+    std::filesystem::create_directory(root / "user" / "Italiano.lng");  // a folder is no file
+
+    const ChoiceCase cases[] = {
+        {"Deutsch", "Deutsch", "Drei (user)"},
+        {"Italiano", "Italiano", "Tre (shipped)"},
+        {"Klingon", "English", "Three (shipped)"},
+        {"../shipped/Deutsch", "English", "Three (shipped)"},
+    };
+    for (const auto& c : cases) {
+        UiTextTable texts;
+        std::string name = c.requested;
+        LoadLanguage(texts, dirs, name);
+        EXPECT_EQ(name, c.resultingName) << c.requested;
+        EXPECT_EQ(texts[3], c.entry3) << c.requested;
+    }
+    EXPECT_EQ(FindLanguageFile(dirs, "Italiano.lng"), root / "shipped" / "Italiano.lng");
+    EXPECT_EQ(FindLanguageFile(dirs, "../user/Deutsch.lng"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tessel

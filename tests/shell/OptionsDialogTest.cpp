@@ -192,6 +192,37 @@ TEST_F(SoftOptions, SlotShowsOwnFlagElseDefaultFlagElseNone) {
     EXPECT_EQ(colourOf("I_L3"), QColor(Qt::blue).rgb());  // an unreadable bitmap counts as none
 }
 
+// Installed, the shipped languages and the user's own are listed together, each name once; a
+// user's flag stands in for the shipped one, and the shipped flags serve where the user has none.
+TEST_F(SoftOptions, InstalledListsShippedAndUserLanguagesTogether) {
+    const std::filesystem::path root = tmp.path().toStdString();
+    const auto shipped = root / "usr/share/tessel-cx4810/LANGUAGE";
+    std::filesystem::create_directories(shipped);
+    std::filesystem::create_directories(root / "usr/bin");
+    state.UseFolders(InstalledFolders(root / "usr/bin", root / "config", root / "data",
+                                      {"../share/tessel-cx4810", "../libexec/tessel-cx4810"}));
+    for (const char* name : {"English.lng", "Deutsch.lng", "Italiano.lng"})
+        WriteFile(shipped / name, "");
+    WriteFile(state.LanguageDir / "Deutsch.lng", "");
+    WriteFile(state.LanguageDir / "Klingon.lng", "");
+    WriteFlag(shipped / "Deutsch.bmp", Qt::black);
+    WriteFlag(state.LanguageDir / "Deutsch.bmp", Qt::red);
+    WriteFlag(shipped / "Italiano.bmp", Qt::green);
+    WriteFlag(shipped / "DefaultFlag.bmp", Qt::blue);
+
+    EXPECT_EQ(
+        ListLanguageFiles(state.LanguageDirs()),
+        (std::vector<std::string>{"Deutsch.lng", "English.lng", "Italiano.lng", "Klingon.lng"}));
+    Dialog().FormShow();
+    const QRgb expected[] = {QColor(Qt::red).rgb(), QColor(Qt::blue).rgb(), QColor(Qt::green).rgb(),
+                             QColor(Qt::blue).rgb()};
+    for (int slot = 1; slot <= 4; ++slot) {
+        const QLabel* flag = Find<QLabel>(("I_L" + std::to_string(slot)).c_str());
+        ASSERT_TRUE(Shown(flag)) << slot;
+        EXPECT_EQ(flag->pixmap().toImage().pixel(0, 0), expected[slot - 1]) << slot;
+    }
+}
+
 // Choosing Deutsch from English, the answer to the question, then how the dialog is left.
 TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
     struct Case {

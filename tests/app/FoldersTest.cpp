@@ -1,0 +1,126 @@
+// Portable or installed: which folders the configurator keeps its files in.
+#include "app/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "support/TempDir.h"
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+using tessel::testing::ReadFile;
+using tessel::testing::TempDir;
+
+const InstallLayout kLayout{"../share/tessel-cx4810", "../libexec/tessel-cx4810"};
+
+TEST(Folders, PortableOnlyWithAWritableProjectsFolderOrTheMarker) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const fs::path& bin);
+        FolderMode mode;
+    };
+    const Case cases[] = {
+        {"nothing beside the program", [](const fs::path&) {}, FolderMode::Installed},
+        {"marker file", [](const fs::path& bin) { testing::WriteFile(bin / "portable", ""); },
+         FolderMode::Portable},
+        {"PROJECTS folder", [](const fs::path& bin) { fs::create_directory(bin / "PROJECTS"); },
+         FolderMode::Portable},
+        {"PROJECTS is a file",
+         [](const fs::path& bin) { testing::WriteFile(bin / "PROJECTS", ""); },
+         FolderMode::Installed},
+        {"other folders only",
+         [](const fs::path& bin) {
+             fs::create_directory(bin / "MASTER");
+             fs::create_directory(bin / "LANGUAGE");
+         },
+         FolderMode::Installed},
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        const fs::path bin = root / "usr/bin";
+        fs::create_directories(bin);
+        c.prepare(bin);
+        const AppFolders f = ChooseFolders(bin, root / "config", root / "data", kLayout);
+        EXPECT_EQ(f.mode, c.mode) << c.what;
+        EXPECT_EQ(f.programDir, bin) << c.what;
+        if (c.mode == FolderMode::Portable) {
+            for (const auto& dir : {f.settingsDir, f.dataDir, f.shippedDir}) EXPECT_EQ(dir, bin);
+        } else {
+            EXPECT_EQ(f.settingsDir, root / "config");
+            EXPECT_EQ(f.dataDir, root / "data");
+            EXPECT_EQ(f.shippedDir, root / "usr/share/tessel-cx4810");
+            EXPECT_EQ(f.helperDir, root / "usr/libexec/tessel-cx4810");
+        }
+    }
+}
+
+// Installed, nothing is written beside the program: the settings go to the configuration
+// folder, the user's folders into the data folder, both made with their parents.
+TEST(Folders, InstalledStateKeepsTheUsersFilesInTheUsersFolders) {
+    TempDir root;
+    const fs::path bin = root / "usr/bin";
+    fs::create_directories(bin);
+    const fs::path config = root / "home/.config/Tessel";
+    const fs::path data = root / "home/.local/share/Tessel";
+    AppState s;
+    s.UseFolders(InstalledFolders(bin, config, data, kLayout));
+
+    EXPECT_EQ(s.AppDir, bin);
+    EXPECT_EQ(s.MasterDir, data / "MASTER");
+    EXPECT_EQ(s.ProjectsDir, data / "PROJECTS");
+    EXPECT_EQ(s.LanguageDir, data / "LANGUAGE");
+    for (const auto& dir : {s.MasterDir, s.ProjectsDir, s.LanguageDir, config})
+        EXPECT_TRUE(fs::is_directory(dir)) << dir;
+    EXPECT_EQ(s.DataFolder(), data);
+    EXPECT_EQ(s.LanguageDirs(), (std::vector<fs::path>{data / "LANGUAGE",
+                                                       root / "usr/share/tessel-cx4810/LANGUAGE"}));
+    EXPECT_EQ(s.ProgramDirs(), (std::vector<fs::path>{bin, root / "usr/libexec/tessel-cx4810"}));
+
+    s.LanguageName = "Deutsch";
+    Save_Setting(s);
+    EXPECT_NE(ReadFile(config / "Tessel.xml").find("<language>Deutsch</language>"),
+              std::string::npos);
+    s.LanguageName = "English";
+    ReadSettings(s);
+    EXPECT_EQ(s.LanguageName, "Deutsch");
+    EXPECT_TRUE(fs::is_empty(bin)) << "nothing beside the program";
+}
+
+TEST(Folders, PortableStateKeepsEverythingBesideTheProgram) {
+    TempDir root;
+    AppState s;
+    s.SetAppDir(root.path());
+    EXPECT_EQ(s.SettingsFolder(), root.path());
+    EXPECT_EQ(s.DataFolder(), root.path());
+    EXPECT_EQ(s.LanguageDirs(), std::vector<fs::path>{root / "LANGUAGE"});
+    EXPECT_EQ(s.ProgramDirs(), std::vector<fs::path>{root.path()});
+}
+
+TEST(Folders, DescriptionNamesTheModeAndEveryFolder) {
+    const AppFolders installed =
+        InstalledFolders("/opt/t/bin", "/home/u/.config/T", "/home/u/.local/share/T", kLayout);
+    const std::string text = DescribeFolders(installed);
+    EXPECT_EQ(text.rfind("Installed mode", 0), 0u) << text;
+    for (const char* folder : {"/home/u/.config/T/Tessel.xml", "/home/u/.local/share/T",
+                               "/opt/t/share/tessel-cx4810", "/opt/t/libexec/tessel-cx4810"})
+        EXPECT_NE(text.find(folder), std::string::npos) << folder << " in\n" << text;
+
+    const std::string portable = DescribeFolders(PortableFolders("/media/stick/tessel"));
+    EXPECT_EQ(portable.rfind("Portable mode", 0), 0u) << portable;
+    EXPECT_NE(portable.find("/media/stick/tessel"), std::string::npos) << portable;
+}
+
+TEST(Folders, MakerSettingsBesideTheProgramElseFromTheInstall) {
+    TempDir root;
+    const fs::path bin = root / "usr/bin";
+    fs::create_directories(bin);
+    EXPECT_EQ(MakerFolder(bin, kLayout), root / "usr/share/tessel-cx4810");
+    root.Write("usr/bin/Maker.xml", "<Maker/>");
+    EXPECT_EQ(MakerFolder(bin, kLayout), bin);
+}
+
+}  // namespace
+}  // namespace tessel

@@ -1,0 +1,96 @@
+// What an ordinary user meets on a stock desktop: a serial port that belongs to a group the user
+// is not in, and a program folder whose PROJECTS folder the user may not write into. Each drill
+// runs in a child process as the drill user.
+#include <fcntl.h>
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "app/AppState.h"
+#include "device_update/SerialUpdateDialog.h"
+#include "drills/DrillChild.h"
+#include "platform/PortAccess.h"
+#include "platform/Prompts.h"
+#include "support/TempDir.h"
+
+namespace tessel::drills {
+namespace {
+
+namespace fs = std::filesystem;
+using tessel::testing::TempDir;
+
+// A user outside the device's group chooses the port: the dialog names the group and the command
+// that joins it, and the updater does not start.
+TEST(AccessDrill, UserOutsideThePortsGroupIsToldWhichGroupToJoin) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the terminal to another group";
+    const group* dialout = ::getgrnam("dialout");
+    if (!dialout) GTEST_SKIP() << "no dialout group on this system";
+    // A pseudo-terminal set up as a USB adapter's node is: root's, group dialout, mode 0660.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0) << std::strerror(errno);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string device = ::ptsname(master);
+    ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(device.c_str(), 0660), 0) << std::strerror(errno);
+    TempDir dir;
+    GiveToDrillUser(dir.path());
+
+    const ChildResult child = RunInQtChild({true, dir.path()}, [&] {
+        AppState state;
+        state.SetAppDir(dir.path());
+        FillDefaultTexts(state.UiTexts);
+        state.OpenConfiguration("Plant");
+        platform::FakePrompts prompts;
+        int starts = 0;
+        SerialUpdateDialog dialog(
+            state, prompts, [&](const QString&, const QString&) { ++starts; }, nullptr,
+            [&] {
+                return std::vector<platform::PortInfo>{{"ttyUSB0", QString::fromStdString(device)}};
+            },
+            platform::CheckPortAccess);
+        dialog.FormShow();
+        dialog.Btn_NextClick();
+        dialog.Btn_UpdateClick();
+        EXPECT_EQ(starts, 0);
+        const std::string user = platform::CurrentUserName();
+        ASSERT_EQ(prompts.errors.size(), 1u);
+        EXPECT_EQ(prompts.errors[0].toStdString(),
+                  "This user may not open the serial port " + device +
+                      " for reading and writing.\n"
+                      "The port belongs to the group dialout. Join the group with this command, "
+                      "then log out and log in again:\n\n"
+                      "sudo adduser " +
+                      user + " dialout");
+    });
+    ::close(master);
+    EXPECT_EQ(child.exitCode, 0) << child.Describe();
+}
+
+// A program folder the user may not write into (a system-wide copy) runs installed, unless the
+// folder says it is portable.
+TEST(AccessDrill, ReadOnlyProjectsFolderMeansInstalledUnlessMarkedPortable) {
+    TempDir dir;
+    fs::create_directories(dir / "bin" / "PROJECTS");
+    GiveToDrillUser(dir.path());
+    const ChildResult child = RunInChild({true, dir.path()}, [&] {
+        EXPECT_TRUE(IsPortableFolder(dir / "bin"));
+        ASSERT_EQ(::chmod((dir / "bin" / "PROJECTS").c_str(), 0555), 0);
+        EXPECT_FALSE(IsPortableFolder(dir / "bin"));
+        testing::WriteFile(dir / "bin" / "portable", "");
+        EXPECT_TRUE(IsPortableFolder(dir / "bin"));
+    });
+    MakeRemovable(dir.path());
+    EXPECT_EQ(child.exitCode, 0) << child.Describe();
+}
+
+}  // namespace
+}  // namespace tessel::drills
