@@ -454,9 +454,13 @@ constexpr AddedText kAddedTexts[] = {
 
     // Installation and serial-port access (450-469)
     {450, "This user may not open the serial port %1 for reading and writing."},
-    {451, "The port belongs to the group %1. Join the group with this command, then log out and log in again:"},
+    {451,
+     "The port belongs to the group %1. Join the group with this command, then log out and log in "
+     "again:"},
     {452, "Ask the administrator of this computer for access to the port."},
-    {453, "The serial port %1 does not exist. Check that the adapter is plugged in, or choose the port again."},
+    {453,
+     "The serial port %1 does not exist. Check that the adapter is plugged in, or choose the port "
+     "again."},
     {454, "The serial port %1 is not a serial device."},
     {455, "The serial port %1 cannot be checked: %2"},
 
