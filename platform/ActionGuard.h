@@ -21,16 +21,20 @@ bool RunGuarded(Prompts& prompts, QWidget* parent, const std::function<void()>& 
 template <typename Sender, typename Signal, typename Action>
 QMetaObject::Connection ConnectGuarded(const Sender* sender, Signal signal, QWidget* owner,
                                        Prompts& prompts, Action action) {
-    return QObject::connect(
-        sender, signal, owner, [&prompts, owner, action = std::move(action)](const auto&... args) {
-            RunGuarded(prompts, owner, [&] {
-                if constexpr (std::is_invocable_v<const Action&, decltype(args)...>) {
-                    action(args...);
-                } else {
-                    action();
-                }
+    if constexpr (std::is_invocable_v<const Action&>) {
+        return QObject::connect(sender, signal, owner,
+                                [&prompts, owner, action = std::move(action)]() {
+                                    RunGuarded(prompts, owner, [&] { action(); });
+                                });
+    } else {
+        // The return type is given so that Qt's count of the slot's arguments does not
+        // instantiate the body with fewer arguments than the signal sends.
+        return QObject::connect(
+            sender, signal, owner,
+            [&prompts, owner, action = std::move(action)](const auto&... args) -> void {
+                RunGuarded(prompts, owner, [&] { action(args...); });
             });
-        });
+    }
 }
 
 }  // namespace tessel::platform
