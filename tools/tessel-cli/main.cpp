@@ -1,8 +1,8 @@
 // tessel-cli: the configurator's device outputs without its window, for automation and batch
 // work. It compiles bank.bin of a configuration folder exactly as Update Device does, writes
 // GSD files exactly as the PROFIBUS GSD step does, moves the register map to and from CSV,
-// checks a configuration (MapCommands.cpp) and updates a device over its serial port as the
-// serial updater does (UpdateCommand.cpp).
+// checks a configuration (MapCommands.cpp), writes commissioning reports (ReportCommand.cpp) and
+// updates a device over its serial port as the serial updater does (UpdateCommand.cpp).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/MapCommands.h"
+#include "tools/tessel-cli/ReportCommand.h"
 #include "tools/tessel-cli/UpdateCommand.h"
 
 namespace {
@@ -34,8 +35,8 @@ using tessel::cli::kExitUsage;
 
 constexpr const char* kUsage =
     "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli map export DIR [FILE] "
-    "[--sep ';'] | tessel-cli map import DIR FILE | tessel-cli check DIR | tessel-cli update "
-    "PORT DIR [options] | tessel-cli --help";
+    "[--sep ';'] | tessel-cli map import DIR FILE | tessel-cli check DIR | tessel-cli report DIR "
+    "FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | tessel-cli --help";
 
 // The help text: these commands, then those of MapCommands.cpp, then the closing part.
 constexpr const char* kHelp =
@@ -101,6 +102,7 @@ int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir
 int Run(const std::vector<std::string>& args, const fs::path& programDir) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << kHelp << tessel::cli::kMapCommandsHelp << "\n"
+                  << tessel::cli::kReportHelp << "\n"
                   << tessel::cli::kUpdateHelp << "\n"
                   << kHelpEnd;
         return kExitOk;
@@ -113,6 +115,8 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
     }
     if (args.size() == 3 && args[0] == "gsd")
         return Gsd(PathFromUtf8(args[1]), args[2], programDir);
+    if (args.size() == 3 && args[0] == "report")
+        return tessel::cli::Report(PathFromUtf8(args[1]), args[2], programDir);
     std::cerr << kUsage << "\n";
     return kExitUsage;
 }

@@ -1,0 +1,29 @@
+// The PROFIBUS byte map as a picture: one cell per byte for each direction, coloured by use.
+#pragma once
+#include <cstdint>
+
+#include <QColor>
+#include <QImage>
+
+#include "localisation/UiTexts.h"
+#include "outputs/ByteMap.h"
+
+namespace tessel::outputs {
+
+// Width of the picture in logical pixels: the printable width of an A4 page at 96 dpi.
+inline constexpr int kByteMapPictureWidth = 680;
+// The picture shows at most this many bytes per direction (0 to 244, the largest byte count).
+inline constexpr int kByteMapShownBytes = 245;
+
+// The colour of each use, the same in the picture and its legend.
+QColor ByteStateColour(ByteState state);
+
+// Paints both directions (Modbus Read over the PROFIBUS input bytes, then Modbus Write over the
+// output bytes), each cell numbered with its byte, then the legend, with captions from `texts`;
+// the byte counts stand in the captions.
+// `pixelRatio` sets the sharpness: the image is kByteMapPictureWidth * pixelRatio pixels wide
+// and carries that device pixel ratio. Needs a QGuiApplication (fonts).
+QImage ByteMapPicture(const ByteMap& map, std::int32_t byteIn, std::int32_t byteOut,
+                      const UiTextTable& texts, qreal pixelRatio);
+
+}  // namespace tessel::outputs

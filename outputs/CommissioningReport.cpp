@@ -1,0 +1,105 @@
+// What a commissioning report records about a configuration folder, gathered without widgets.
+#include "outputs/CommissioningReport.h"
+
+#include <ctime>
+#include <system_error>
+
+#include "app/Product.h"
+#include "editors/RegisterMapModel.h"
+#include "outputs/ConfigImage.h"
+#include "platform/IntConv.h"
+#include "platform/Sha256.h"
+#include "project/ParGenFile.h"
+
+namespace tessel::outputs {
+namespace {
+
+constexpr std::size_t kChecksumOffset = kBlockSize - 4;
+
+bool FileExists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+// The checksum a generation-1 image carries in the last four bytes of its parameter block.
+std::uint32_t CarriedChecksum(std::span<const std::uint8_t> image) {
+    std::uint32_t sum = 0;
+    for (int i = 3; i >= 0; --i) sum = sum << 8 | image[kChecksumOffset + i];
+    return sum;
+}
+
+ReportImage CompileImage(const std::filesystem::path& parGen, const std::filesystem::path& sdo) {
+    ReportImage image;
+    ConfigImage compiler;
+    try {
+        compiler.Compile_Bin(parGen, sdo);
+    } catch (const ImageError& refused) {
+        image.refusal = refused.what();
+        return image;
+    }
+    const auto bytes = compiler.Image();
+    image.compiled = true;
+    image.generation = compiler.Generation();
+    image.length = compiler.ImageLength();
+    if (image.generation == 1 && bytes.size() >= kChecksumOffset + 4) {
+        image.checksum = CarriedChecksum(bytes);
+    }
+    image.sha256 = platform::Sha256Hex(bytes);
+    return image;
+}
+
+ReportGsd GsdFor(const std::filesystem::path& parGen, const UiTextTable& texts) {
+    ReportGsd gsd;
+    const auto counts = ReadGsdCounts(parGen);
+    if (!counts) {
+        gsd.refusal = texts[Text::SetCommunicationBeforeGsd];
+        return gsd;
+    }
+    gsd.counts = *counts;
+    try {
+        gsd.modules = GsdModules(*counts);
+        gsd.available = true;
+    } catch (const GsdError& refused) {
+        gsd.refusal = refused.what();
+    }
+    return gsd;
+}
+
+}  // namespace
+
+CommissioningReport GatherReport(const std::filesystem::path& folder,
+                                 const std::string& configurationName, const std::string& createdAt,
+                                 const UiTextTable& texts) {
+    const auto parGen = folder / "ParGen.xml";
+    const auto sdo = folder / "sdo.xml";
+    CommissioningReport report;
+    report.configurationName = configurationName;
+    report.createdAt = createdAt;
+    report.programVersion = std::string(SoftwareCode) + " " + ProgramVersion;
+
+    const auto reader = project::ParGenReader::Open(parGen);
+    report.hasCommunicationFile = reader.has_value();
+    report.communication = editors::DialogValuesFrom(reader);
+    // Set Access bounds its PROFIBUS columns by the byte counts, the default when not a number.
+    const auto bound = [](const std::string& text) {
+        return platform::ParseIntOr(text, editors::kDefaultByteCount);
+    };
+    report.byteIn = bound(report.communication.texts.Profi_NB_IN);
+    report.byteOut = bound(report.communication.texts.Profi_NB_OUT);
+    if (FileExists(sdo)) report.map = project::ReadSdo(sdo);
+    report.byteMap = BuildByteMap(report.map, report.byteIn, report.byteOut);
+    report.gsd = GsdFor(parGen, texts);
+    report.image = CompileImage(parGen, sdo);
+    return report;
+}
+
+std::string LocalTimeText(std::chrono::system_clock::time_point when) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+}  // namespace tessel::outputs

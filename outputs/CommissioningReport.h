@@ -1,0 +1,75 @@
+// What a commissioning report records about a configuration folder, gathered without widgets.
+#pragma once
+// The report is a record of what goes into the device: the communication settings as Set
+// Communication shows them, both register tables as Set Access shows them, the PROFIBUS byte map,
+// what the PROFIBUS master needs from the GSD file, the image that Update Device would compile
+// (compiled here in memory; bank.bin on disk is not touched) and the checker's findings. The
+// writers (outputs/ReportWriter.h) turn it into PDF or HTML in the language in use.
+//
+// Typical use:
+//   const auto report = outputs::GatherReport(folder, "Plant A", LocalTimeText(now), texts);
+//   outputs::WriteReport(file, report, texts);
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editors/CommSettingsModel.h"
+#include "localisation/UiTexts.h"
+#include "outputs/ByteMap.h"
+#include "outputs/GsdText.h"
+#include "project/SdoFile.h"
+
+namespace tessel::outputs {
+
+// The image that Update Device would load, as compiled for the report.
+struct ReportImage {
+    bool compiled = false;
+    std::string refusal;  // why the compiler refused the configuration (when not compiled)
+    int generation = 0;
+    std::uint32_t length = 0;
+    std::optional<std::uint32_t> checksum;  // the one a generation-1 image carries at its end
+    std::string sha256;                     // of the image bytes, as sha256sum prints it
+};
+
+// What the PROFIBUS master is configured with: the GSD file's identity and its modules.
+struct ReportGsd {
+    bool available = false;  // false without ParGen.xml, or when the counts need too many modules
+    std::string refusal;     // the reason when not available
+    GsdCounts counts;
+    std::vector<GsdModule> modules;
+};
+
+// One finding of the configuration check.
+struct ReportFinding {
+    bool error = true;  // error or warning
+    std::string text;   // in the language of the texts the report was gathered with
+};
+
+struct CommissioningReport {
+    std::string configurationName;
+    std::string createdAt;  // local date and time, "YYYY-MM-DD HH:MM"
+    std::string programVersion;
+    bool hasCommunicationFile = false;  // ParGen.xml exists; otherwise the dialog's defaults
+    editors::CommSettingsValues communication;
+    std::int32_t byteIn = 0, byteOut = 0;  // bounds of the Modbus Read and Write tables
+    project::SdoMap map;                   // the rows Set Access shows, row n at index n - 1
+    ByteMap byteMap;
+    ReportGsd gsd;
+    ReportImage image;
+    std::vector<ReportFinding> findings;
+};
+
+// Reads the configuration folder `folder` and compiles its image in memory. Findings are in the
+// language of `texts`. Throws platform::FileError, platform::XmlError or project::SdoError when a
+// project file cannot be read (the same text the configurator shows for it).
+CommissioningReport GatherReport(const std::filesystem::path& folder,
+                                 const std::string& configurationName, const std::string& createdAt,
+                                 const UiTextTable& texts);
+
+// "YYYY-MM-DD HH:MM" in the machine's local time zone.
+std::string LocalTimeText(std::chrono::system_clock::time_point when);
+
+}  // namespace tessel::outputs

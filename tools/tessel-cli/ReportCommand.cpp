@@ -1,0 +1,67 @@
+// tessel-cli report: the commissioning report of a configuration folder as PDF or HTML.
+#include "tools/tessel-cli/ReportCommand.h"
+
+#include <chrono>
+#include <iostream>
+
+#include <QGuiApplication>
+
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "outputs/CommissioningReport.h"
+#include "outputs/ReportWriter.h"
+#include "platform/Paths.h"
+#include "tools/tessel-cli/CliSupport.h"
+
+namespace tessel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The texts in the language the configurator beside this program uses (its Tessel.xml and
+// LANGUAGE folder); English when there is none.
+UiTextTable TextsInUse(const fs::path& programDir) {
+    AppState state;
+    state.AppDir = programDir;
+    ReadSettings(state);
+    UiTextTable texts;
+    LoadLanguage(texts, programDir / "LANGUAGE", state.LanguageName);
+    return texts;
+}
+
+// The configuration's name is its folder's name.
+std::string ConfigurationName(const fs::path& dir) {
+    fs::path p = fs::absolute(dir).lexically_normal();
+    if (p.filename().empty()) p = p.parent_path();
+    return platform::PathToUtf8(p.filename());
+}
+
+}  // namespace
+
+int Report(const fs::path& dir, const std::string& file, const fs::path& programDir) {
+    const auto format = outputs::ReportFormatOf(file);
+    if (!format) {
+        std::cerr << "usage: " << kReportUsage << "\n";
+        return kExitUsage;
+    }
+    RequireConfigurationFolder(dir);
+    // Fonts and painting need a GUI application; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tessel-cli";
+    static char* argv[] = {name, nullptr};
+    // Qt's own notes (a missing runtime folder and the like) are no concern of the caller.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QGuiApplication app(argc, argv);
+
+    const UiTextTable texts = TextsInUse(programDir);
+    const auto report =
+        outputs::GatherReport(dir, ConfigurationName(dir),
+                              outputs::LocalTimeText(std::chrono::system_clock::now()), texts);
+    const fs::path target = platform::PathFromUtf8(file);
+    outputs::WriteReport(target, *format, report, texts);
+    std::cout << file << "\n";
+    return kExitOk;
+}
+
+}  // namespace tessel::cli
