@@ -8,18 +8,12 @@
 #include "editors/RegisterMapModel.h"
 #include "outputs/ConfigImage.h"
 #include "platform/IntConv.h"
+#include "platform/Paths.h"
 #include "platform/Sha256.h"
 #include "project/ParGenFile.h"
 
 namespace tessel::outputs {
 namespace {
-
-constexpr std::size_t kChecksumOffset = kBlockSize - 4;
-
-bool FileExists(const std::filesystem::path& file) {
-    std::error_code ec;
-    return std::filesystem::exists(file, ec);
-}
 
 // The checksum a generation-1 image carries in the last four bytes of its parameter block.
 std::uint32_t CarriedChecksum(std::span<const std::uint8_t> image) {
@@ -86,7 +80,7 @@ CommissioningReport GatherReport(const std::filesystem::path& folder,
     };
     report.byteIn = bound(report.communication.texts.Profi_NB_IN);
     report.byteOut = bound(report.communication.texts.Profi_NB_OUT);
-    if (FileExists(sdo)) report.map = project::ReadSdo(sdo);
+    if (platform::FileExists(sdo)) report.map = project::ReadSdo(sdo);
     report.byteMap = BuildByteMap(report.map, report.byteIn, report.byteOut);
     report.gsd = GsdFor(parGen, texts);
     report.image = CompileImage(parGen, sdo);

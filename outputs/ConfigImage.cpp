@@ -8,6 +8,7 @@
 #include "outputs/ByteWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/IntConv.h"
+#include "platform/Paths.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
 
@@ -17,12 +18,6 @@ namespace {
 // Where the device loads a generation-1 image; the parameter block points at the two tables
 // relative to it.
 constexpr std::uint32_t kDeviceLoadAddress = 0x68000;
-constexpr std::size_t kChecksumOffset = kBlockSize - 4;
-
-bool FileExists(const std::filesystem::path& file) {
-    std::error_code ec;
-    return std::filesystem::exists(file, ec);
-}
 
 // Generation 1 is lenient: a missing, empty or rejected attribute gives 0.
 std::uint16_t LenientU16(const std::string& text) {
@@ -153,7 +148,7 @@ void ConfigImage::Clear_Register_Tables() {
 void ConfigImage::Load_Register_Map(const std::filesystem::path& sdoPath) {
     params_.countIn = 0;
     params_.countOut = 0;
-    if (!FileExists(sdoPath)) return;
+    if (!platform::FileExists(sdoPath)) return;
     // Rows past the tables are left out; sdo.xml files written by the configurator hold at most
     // 244 per section.
     const project::SdoMap map = project::ReadSdo(sdoPath, kRegisterTableEntries);

@@ -15,6 +15,8 @@ inline constexpr std::size_t kImageStoreSize = 65536;
 // The image of a device from May 2014 (generation 1): three blocks of 2048 bytes.
 inline constexpr std::size_t kBlockSize = 2048;
 inline constexpr std::size_t kGeneration1ImageSize = 3 * kBlockSize;
+// Where the generation-1 image carries the checksum of its parameter block (a u32).
+inline constexpr std::size_t kChecksumOffset = kBlockSize - 4;
 // Entries of each generation-1 register table; rows past them are left out.
 inline constexpr std::size_t kRegisterTableEntries = 256;
 

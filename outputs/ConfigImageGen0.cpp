@@ -102,11 +102,6 @@ void WriteRegisterMap(ByteWriter& w, const std::filesystem::path& sdoPath) {
     WriteRows(w, map.out, "ProfiBUS_OUT", fileName);
 }
 
-bool FileExists(const std::filesystem::path& file) {
-    std::error_code ec;
-    return std::filesystem::exists(file, ec);
-}
-
 }  // namespace
 
 void ConfigImage::Compile_Generation_0(const std::filesystem::path& parGenPath,
@@ -122,7 +117,7 @@ void ConfigImage::Compile_Generation_0(const std::filesystem::path& parGenPath,
     }
     const auto mapOffset = static_cast<std::uint32_t>(w.Position());
     ByteWriter(image, 4).U32(mapOffset);
-    if (FileExists(sdoPath)) WriteRegisterMap(w, sdoPath);
+    if (platform::FileExists(sdoPath)) WriteRegisterMap(w, sdoPath);
 
     const std::size_t length = w.Position();
     std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length), store_.begin());

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include <system_error>
+
 namespace tessel::platform {
 
 std::string PathToUtf8(const std::filesystem::path& p) {
@@ -9,6 +11,11 @@ std::string PathToUtf8(const std::filesystem::path& p) {
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+bool FileExists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
 }
 
 bool IsPlainPathComponent(std::string_view name) {

@@ -16,4 +16,7 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 // file system refuses). Trailing blanks are allowed.
 bool IsPlainPathComponent(std::string_view name);
 
+// True when something exists at the path; a path that cannot even be looked at counts as missing.
+bool FileExists(const std::filesystem::path& file);
+
 }  // namespace tessel::platform

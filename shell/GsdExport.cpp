@@ -15,11 +15,6 @@ namespace {
 
 constexpr const char* kGsdFilter = "Generic Station Description (*.gsd)";
 
-bool FileExists(const std::filesystem::path& file) {
-    std::error_code ec;
-    return std::filesystem::exists(file, ec);
-}
-
 }  // namespace
 
 void Create_GSD(const AppState& state, platform::Prompts& prompts, QWidget* parent) {
@@ -35,7 +30,8 @@ void Create_GSD(const AppState& state, platform::Prompts& prompts, QWidget* pare
         parent, Q(platform::PathToUtf8(state.Active.Folder())), QString::fromLatin1(kGsdFilter));
     if (chosen.isEmpty()) return;
     const auto file = platform::PathFromUtf8(WithGsdExtension(platform::S(chosen)));
-    if (FileExists(file) && !prompts.Confirm(parent, Q(state.T(Text::OverwriteFileQuestion))))
+    if (platform::FileExists(file) &&
+        !prompts.Confirm(parent, Q(state.T(Text::OverwriteFileQuestion))))
         return;
     Write_GSD(file, *counts, state.Maker);
 }
