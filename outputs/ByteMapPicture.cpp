@@ -24,6 +24,18 @@ int GridRows(const DirectionByteMap& direction) {
     return (ShownBytes(direction) + kCellsPerRow - 1) / kCellsPerRow;
 }
 
+// Top of the grid of each direction: the Modbus Read grid under its title, the Modbus Write grid
+// under the read grid and its own title.
+int GridTop(const ByteMap& map, bool write) {
+    return write ? 2 * kTitleHeight + GridRows(map.read) * kCellHeight + kGapAfterGrid
+                 : kTitleHeight;
+}
+
+QRect CellAt(int gridTop, int byte) {
+    return QRect((byte % kCellsPerRow) * kCellWidth, gridTop + (byte / kCellsPerRow) * kCellHeight,
+                 kCellWidth, kCellHeight);
+}
+
 QString Caption(const UiTextTable& texts, Text text) {
     return QString::fromStdString(texts[text]).trimmed();
 }
@@ -42,23 +54,20 @@ void PaintCell(QPainter& p, const QRect& cell, ByteState state, int byte) {
     }
 }
 
-// The title line and the grid of one direction; returns the y below it.
-int PaintDirection(QPainter& p, int top, const DirectionByteMap& direction, const QString& title) {
+// The title line over the grid of one direction.
+void PaintDirection(QPainter& p, int gridTop, const DirectionByteMap& direction,
+                    const QString& title) {
     QFont bold = p.font();
     bold.setBold(true);
     p.save();
     p.setFont(bold);
     p.setPen(Qt::black);
-    p.drawText(QRect(0, top, kByteMapPictureWidth, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               title);
+    p.drawText(QRect(0, gridTop - kTitleHeight, kByteMapPictureWidth, kTitleHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, title);
     p.restore();
-    top += kTitleHeight;
     for (int byte = 0; byte < ShownBytes(direction); ++byte) {
-        const QRect cell((byte % kCellsPerRow) * kCellWidth,
-                         top + (byte / kCellsPerRow) * kCellHeight, kCellWidth, kCellHeight);
-        PaintCell(p, cell, direction.StateOf(byte), byte);
+        PaintCell(p, CellAt(gridTop, byte), direction.StateOf(byte), byte);
     }
-    return top + GridRows(direction) * kCellHeight + kGapAfterGrid;
 }
 
 void PaintLegend(QPainter& p, int top, const UiTextTable& texts) {
@@ -98,11 +107,17 @@ QColor ByteStateColour(ByteState state) {
     return Qt::white;
 }
 
+QRect ByteMapCell(const ByteMap& map, bool write, int byte) {
+    const DirectionByteMap& direction = write ? map.write : map.read;
+    if (byte < 0 || byte >= ShownBytes(direction)) return {};
+    return CellAt(GridTop(map, write), byte);
+}
+
 QImage ByteMapPicture(const ByteMap& map, std::int32_t byteIn, std::int32_t byteOut,
                       const UiTextTable& texts, qreal pixelRatio) {
-    const int height = 2 * kTitleHeight + (GridRows(map.read) + GridRows(map.write)) * kCellHeight +
-                       2 * kGapAfterGrid + kLegendHeight;
-    QImage image(QSize(kByteMapPictureWidth, height) * pixelRatio, QImage::Format_RGB32);
+    const int legendTop = GridTop(map, true) + GridRows(map.write) * kCellHeight + kGapAfterGrid;
+    QImage image(QSize(kByteMapPictureWidth, legendTop + kLegendHeight) * pixelRatio,
+                 QImage::Format_RGB32);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -111,11 +126,11 @@ QImage ByteMapPicture(const ByteMap& map, std::int32_t byteIn, std::int32_t byte
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(10);
     p.setFont(font);
-    int top = PaintDirection(
-        p, 0, map.read, DirectionTitle(texts, Text::ModbusReadTab, Text::BytesInLabel, byteIn));
-    top = PaintDirection(p, top, map.write,
-                         DirectionTitle(texts, Text::ModbusWriteTab, Text::BytesOutLabel, byteOut));
-    PaintLegend(p, top, texts);
+    PaintDirection(p, GridTop(map, false), map.read,
+                   DirectionTitle(texts, Text::ModbusReadTab, Text::BytesInLabel, byteIn));
+    PaintDirection(p, GridTop(map, true), map.write,
+                   DirectionTitle(texts, Text::ModbusWriteTab, Text::BytesOutLabel, byteOut));
+    PaintLegend(p, legendTop, texts);
     return image;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include "localisation/UiTexts.h"
 #include "outputs/ByteMap.h"
@@ -25,5 +26,9 @@ QColor ByteStateColour(ByteState state);
 // and carries that device pixel ratio. Needs a QGuiApplication (fonts).
 QImage ByteMapPicture(const ByteMap& map, std::int32_t byteIn, std::int32_t byteOut,
                       const UiTextTable& texts, qreal pixelRatio);
+
+// Where the cell of `byte` lies in the picture, in logical pixels: in the Modbus Write grid when
+// `write`, else in the Modbus Read grid. An empty rectangle for a byte the picture does not show.
+QRect ByteMapCell(const ByteMap& map, bool write, int byte);
 
 }  // namespace tessel::outputs

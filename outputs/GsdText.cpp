@@ -262,31 +262,33 @@ std::optional<GsdCounts> ReadGsdCounts(const std::filesystem::path& parGenPath) 
     return GsdCounts{reader->IntOr("Profi_NB_OUT", 0), reader->IntOr("Profi_NB_IN", 0)};
 }
 
+std::int64_t GsdModuleCount(const GsdCounts& counts) {
+    return ModuleCount(counts.nbOut) + ModuleCount(counts.nbIn);
+}
+
 std::vector<GsdModule> GsdModules(const GsdCounts& counts) {
+    const std::int64_t count = GsdModuleCount(counts);
+    if (count > kMaxGsdModules) {
+        throw GsdError("A GSD file holds at most " + std::to_string(kMaxGsdModules) + " modules; " +
+                       std::to_string(counts.nbOut) + " input and " + std::to_string(counts.nbIn) +
+                       " output bytes need " + std::to_string(count) + ".");
+    }
     std::vector<GsdModule> modules;
     AddModules(modules, true, counts.nbOut, 1);
     AddModules(modules, false, counts.nbIn, ModuleCount(counts.nbOut) + 1);
     return modules;
 }
 
-std::int64_t GsdModuleCount(const GsdCounts& counts) {
-    return ModuleCount(counts.nbOut) + ModuleCount(counts.nbIn);
-}
-
 std::string GsdText(const GsdCounts& counts, const platform::MakerSettings& maker) {
-    const std::int64_t modules = GsdModuleCount(counts);
-    if (modules > kMaxGsdModules) {
-        throw GsdError("A GSD file holds at most " + std::to_string(kMaxGsdModules) + " modules; " +
-                       std::to_string(counts.nbOut) + " input and " + std::to_string(counts.nbIn) +
-                       " output bytes need " + std::to_string(modules) + ".");
-    }
+    const std::vector<GsdModule> modules = GsdModules(counts);
+    const auto count = static_cast<std::int64_t>(modules.size());
     Lines out;
     WriteHeader(out, maker);
     WriteParameterTexts(out);
     WriteDpKeywords(out);
-    WriteSlaveValues(out, counts, modules);
-    WriteModules(out, GsdModules(counts));
-    WriteSlots(out, modules);
+    WriteSlaveValues(out, counts, count);
+    WriteModules(out, modules);
+    WriteSlots(out, count);
     return out.Take();
 }
 

@@ -41,7 +41,8 @@ struct GsdModule {
     std::string line;         // the Module= line as the file carries it
 };
 
-// The module list for the counts, in file order (no limit on the count here).
+// The module list for the counts, in file order. Throws GsdError when the counts need more than
+// kMaxGsdModules modules.
 std::vector<GsdModule> GsdModules(const GsdCounts& counts);
 
 // How many modules the counts need, without building them: each direction in modules of at most

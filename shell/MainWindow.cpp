@@ -21,6 +21,7 @@
 #include "shell/NewConfigurationDialog.h"
 #include "shell/OpenConfigurationDialog.h"
 #include "shell/OptionsDialog.h"
+#include "shell/ReportExport.h"
 #include "shell/VersionCheck.h"
 
 namespace tessel {
@@ -151,8 +152,9 @@ void MainWindow::CreateControls() {
     const QSize tool(50, 50);
     Btn_Info = MakeButton("Btn_Info", QStyle::SP_MessageBoxInformation, tool);
     Btn_Opz = MakeButton("Btn_Opz", QStyle::SP_FileDialogListView, tool);
+    Btn_Report = MakeButton("Btn_Report", QStyle::SP_FileDialogContentsView, tool);
     Btn_Close = MakeButton("Btn_Close", QStyle::SP_DialogCloseButton, tool);
-    for (auto* b : {Btn_Info, Btn_Opz, Btn_Close}) b->setIconSize(QSize(32, 32));
+    for (auto* b : {Btn_Info, Btn_Opz, Btn_Report, Btn_Close}) b->setIconSize(QSize(32, 32));
 
     L_Norvane = MakeLabel(this, "L_Norvane");
     L_Norvane->setText(Q(state_.Maker.webHost));
@@ -167,6 +169,7 @@ void MainWindow::CreateControls() {
     LL_Update->setObjectName("LL_Update");
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->setWordWrap(true);
     platform::ConnectGuarded(LL_Update, &QLabel::linkActivated, this, prompts_,
                              [this](const QString& link) { LL_UpdateLinkClick(link); });
     LL_Update->hide();
@@ -180,10 +183,12 @@ void MainWindow::CreateControls() {
 void MainWindow::LayoutControls() {
     L_SW_Code->setGeometry(16, 6, 200, 36);
     L_SW_Desc->setGeometry(16, 42, 420, 18);
-    Btn_Info->move(kClientWidth - 3 * 54 - 6, 8);
-    Btn_Opz->move(kClientWidth - 2 * 54 - 6, 8);
+    Btn_Info->move(kClientWidth - 4 * 54 - 6, 8);
+    Btn_Opz->move(kClientWidth - 3 * 54 - 6, 8);
+    Btn_Report->move(kClientWidth - 2 * 54 - 6, 8);
     Btn_Close->move(kClientWidth - 54 - 6, 8);
-    LL_Update->setGeometry(230, 18, 290, 20);
+    // Between the title and the four tool buttons; a long translation wraps onto a second line.
+    LL_Update->setGeometry(230, 6, 236, 38);
 
     Shape2->setGeometry(80, 70, 348, 36);
     L_Name_Conf->setGeometry(6, 2, 336, 16);
@@ -264,6 +269,8 @@ void MainWindow::Btn_Click(QObject* sender) {
         setAccess_->exec();
     } else if (sender == Btn_PROFIBUS_GSD) {
         outputs::Create_GSD(state_, prompts_, this);
+    } else if (sender == Btn_Report) {
+        outputs::SaveReport(state_, prompts_, this);
     } else if (sender == Btn_CreateBin) {
         Update_Device();
     }
@@ -314,6 +321,7 @@ void MainWindow::ApplyTexts() {
     Btn_Info->setToolTip(Q(state_.T(Text::InformationHint)));
     Btn_Opz->setToolTip(Q(state_.T(Text::OptionsHint)));
     Btn_Close->setToolTip(Q(state_.T(Text::CloseHint)));
+    Btn_Report->setToolTip(Q(state_.T(Text::ReportHint)));
     Btn_New->setText(Q(state_.T(Text::NewConfigurationButton)));
     Btn_Open->setText(Q(state_.T(Text::OpenConfigurationButton)));
     Btn_CreateBin->setText(Q(state_.T(Text::UpdateDeviceButton)));

@@ -108,7 +108,8 @@ class MainWindow : public QWidget {
     QFrame *Shape1 = nullptr, *Shape2 = nullptr;
     QToolButton *Btn_New = nullptr, *Btn_Open = nullptr, *Btn_Prm_Gen = nullptr,
                 *Btn_Set_Access = nullptr, *Btn_PROFIBUS_GSD = nullptr, *Btn_CreateBin = nullptr;
-    QToolButton *Btn_Info = nullptr, *Btn_Opz = nullptr, *Btn_Close = nullptr;
+    QToolButton *Btn_Info = nullptr, *Btn_Opz = nullptr, *Btn_Report = nullptr,
+                *Btn_Close = nullptr;
 
     std::unique_ptr<NewConfigurationDialog> newProject_;
     std::unique_ptr<OpenConfigurationDialog> openConf_;

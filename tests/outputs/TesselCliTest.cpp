@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
@@ -9,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "project/SdoFile.h"
+#include "support/RunProgram.h"
 
 namespace tessel::outputs {
 namespace {
@@ -19,36 +16,8 @@ using tessel::testing::TempDir;
 
 const std::filesystem::path kCli = std::filesystem::path(TESSEL_BIN_DIR) / "tessel-cli";
 
-struct Result {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-// Runs a program with an argument vector (no shell), collecting its two output streams.
-Result RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args) {
-    TempDir io;
-    const auto outFile = io / "out", errFile = io / "err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT, 0644);
-    std::vector<std::string> argvText{program.string()};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Result r;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = ReadFile(outFile);
-    r.err = ReadFile(errFile);
-    return r;
-}
+using Result = tessel::testing::ProgramResult;
+using tessel::testing::RunProgram;
 
 Result Cli(const std::vector<std::string>& args) {
     return RunProgram(kCli, args);
@@ -63,6 +32,8 @@ TEST(TesselCli, UsageErrorsExitWith2) {
         {"bank", "a", "b"},
         {"gsd", "a", "b", "c"},
         {"--help", "bank"},
+        {"report", "dir"},
+        {"report", "dir", "report.txt"},
     };
     for (const auto& args : cases) {
         const Result r = Cli(args);
@@ -74,6 +45,7 @@ TEST(TesselCli, UsageErrorsExitWith2) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("tessel-cli bank DIR"), std::string::npos);
     EXPECT_NE(help.out.find("tessel-cli gsd DIR FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("tessel-cli report DIR FILE.pdf|FILE.html"), std::string::npos);
 }
 
 TEST(TesselCli, BankWritesTheImageAndCreatesBin) {
@@ -283,7 +255,72 @@ TEST(TesselCli, CheckPrintsFindingsAndFailsOnlyOnErrors) {
     const Result missing = Cli({"check", (clean.dir / "nothing").string()});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
-}
+    std::vector<std::filesystem::path> Listing(const std::filesystem::path& dir) {
+        std::vector<std::filesystem::path> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+            names.push_back(e.path());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TEST(TesselCli, ReportWritesTheFormTheNameAsksForAndLeavesTheFolderAlone) {
+        const Project project(ParGenXml({{"Device_Type", "1"}}), SdoXml("", ""));
+        const auto before = Listing(project.dir.path());
+        TempDir out;
+        const std::pair<std::string, std::string> forms[] = {{"plant.pdf", "%PDF-"},
+                                                             {"plant.HTML", "<!DOCTYPE html>"}};
+        for (const auto& [name, start] : forms) {
+            const std::string target = platform::PathToUtf8(out / name);
+            const Result r = Cli({"report", platform::PathToUtf8(project.dir.path()), target});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out, target + "\n");
+            EXPECT_TRUE(r.err.empty()) << r.err;
+            EXPECT_TRUE(ReadFile(target).starts_with(start)) << name;
+        }
+        EXPECT_EQ(Listing(project.dir.path()), before);  // no bin/bank.bin, nothing else
+    }
+
+    TEST(TesselCli, ReportFailuresExitWith1AndLeaveNoFile) {
+        const Project broken("<GeneralParameter><TCP_IP_1>1", std::nullopt);
+        const Project fine(ParGenXml(), std::nullopt);
+        TempDir out;
+        out.Write("plain", "a file, not a folder");
+        const std::string dir = platform::PathToUtf8(broken.dir.path());
+        const struct {
+            std::string dir, target, reason;
+        } cases[] = {
+            {dir, platform::PathToUtf8(out / "r.pdf"), "ParGen.xml"},
+            {dir + "/missing", platform::PathToUtf8(out / "r.pdf"), "missing"},
+            {platform::PathToUtf8(fine.dir.path()), platform::PathToUtf8(out / "plain" / "r.html"),
+             "plain/r.html"},
+        };
+        for (const auto& c : cases) {
+            const Result r = Cli({"report", c.dir, c.target});
+            EXPECT_EQ(r.exitCode, 1) << c.reason;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+            EXPECT_TRUE(r.out.empty());
+            EXPECT_EQ(Listing(out.path()), std::vector<std::filesystem::path>{out / "plain"});
+        }
+    }
+
+    TEST(TesselCli, ReportSpeaksTheLanguageOfTheConfiguratorBesideIt) {
+        TempDir install;
+        const auto cli = install / "tessel-cli";
+        std::filesystem::copy_file(kCli, cli);
+        install.Write("Tessel.xml",
+                      "<Conf_Settings><lastlang><language>Italiano</language></lastlang>"
+                      "</Conf_Settings>");
+        std::filesystem::create_directories(install / "LANGUAGE");
+        std::filesystem::copy_file(
+            std::filesystem::path(TESSEL_SOURCE_DIR) / "assets/LANGUAGE/Italiano.lng",
+            install / "LANGUAGE" / "Italiano.lng");
+        const Project project(ParGenXml(), std::nullopt);
+        const std::string target = platform::PathToUtf8(install / "report.html");
+        const Result r =
+            RunProgram(cli, {"report", platform::PathToUtf8(project.dir.path()), target});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(ReadFile(target).find("Rapporto di messa in servizio"), std::string::npos);
+    }
 
 }  // namespace
 }  // namespace tessel::outputs

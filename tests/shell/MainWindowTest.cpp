@@ -105,13 +105,31 @@ TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
     platform::FakePrompts prompts;
     MainWindow w(dir.path(), prompts);
     for (const char* name :
-         {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
+         {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin", "Btn_Report"}) {
         prompts.errors.clear();
         w.Btn_Click(Button(w, name));
         ASSERT_EQ(prompts.errors.size(), 1u) << name;
         EXPECT_EQ(prompts.errors[0].toStdString(), Defaults()[18]);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "PROJECTS" / "bin"));
+    EXPECT_TRUE(prompts.lastSaveFilter.isEmpty());  // no file dialog was shown
+}
+
+TEST(MainWindow, ReportButtonBesideOptionsWritesTheReportOfTheOpenConfiguration) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    QToolButton* report = Button(w, "Btn_Report");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->pos(), Button(w, "Btn_Opz")->pos() + QPoint(54, 0));
+    EXPECT_EQ(report->toolTip().toStdString(), Defaults()[Text::ReportHint]);
+
+    std::filesystem::create_directories(dir / "PROJECTS" / "P");
+    w.State().OpenConfiguration("P");
+    prompts.saveAnswers.push_back(QString::fromStdString((dir / "P report").string()));
+    report->click();
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(ReadFile(dir / "P report.pdf").starts_with("%PDF-"));
 }
 
 TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {
