@@ -6,6 +6,7 @@
 
 #include "app/Product.h"
 #include "editors/RegisterMapModel.h"
+#include "outputs/ConfigChecker.h"
 #include "outputs/ConfigImage.h"
 #include "platform/IntConv.h"
 #include "platform/Paths.h"
@@ -84,6 +85,9 @@ CommissioningReport GatherReport(const std::filesystem::path& folder,
     report.byteMap = BuildByteMap(report.map, report.byteIn, report.byteOut);
     report.gsd = GsdFor(parGen, texts);
     report.image = CompileImage(parGen, sdo);
+    for (const Finding& finding : CheckConfiguration(folder, texts).findings) {
+        report.findings.push_back({finding.severity == Severity::Error, finding.text});
+    }
     return report;
 }
 

@@ -42,7 +42,7 @@ struct ReportGsd {
     std::vector<GsdModule> modules;
 };
 
-// One finding of the configuration check.
+// One finding of the configuration check (outputs/ConfigChecker.h).
 struct ReportFinding {
     bool error = true;  // error or warning
     std::string text;   // in the language of the texts the report was gathered with

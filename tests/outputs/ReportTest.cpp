@@ -227,13 +227,17 @@ TEST(ReportForms, PdfAndHtmlHoldTheAddressRowsModuleLinesAndImageDigest) {
               "IP ADDRESS 10.20.30.40", "SUBNET Mask 255.255.255.0", "GATEWAY 10.20.30.1",
               "ID Device 7", "Number Byte IN 100", "Number Byte Out 70",
               "Read with Input Register on", "1 1000 0 1 Tank level", "2 1001 1 3 Flow",
-              "1 2000 4 5 <b>Valve</b> & \"pump\"", "Ident number 0xAFF4", "Length (bytes) 6144",
-              "no findings"}) {
+              "1 2000 4 5 <b>Valve</b> & \"pump\"", "Ident number 0xAFF4", "Length (bytes) 6144"}) {
             EXPECT_NE(text.find(expected), std::string::npos) << form << ": " << expected;
         }
         for (const GsdModule& m : r.gsd.modules) {
             EXPECT_NE(text.find(Normalised(m.line)), std::string::npos) << form << ": " << m.line;
         }
+        // The checker's warning about byte 1, which two rows of the Modbus Read table use.
+        ASSERT_EQ(r.findings.size(), 1u);
+        EXPECT_FALSE(r.findings[0].error);
+        EXPECT_NE(text.find("Warning: " + r.findings[0].text), std::string::npos) << form;
+        EXPECT_EQ(text.find("no findings"), std::string::npos) << form;
         std::string compact = raw;
         std::erase_if(compact, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
         EXPECT_NE(compact.find(sha), std::string::npos) << form;
@@ -245,18 +249,20 @@ TEST(ReportForms, PdfAndHtmlHoldTheAddressRowsModuleLinesAndImageDigest) {
 TEST(ReportForms, ShowTheFieldsAsSetCommunicationShowsThem) {
     const UiTextTable texts = English();
     const Project gen0(ParGenXml({{"TCP_GA_1", "999"}, {"TCP_En_Read_With_InpRegs", "1"}}),
-                       std::nullopt);
+                       SdoXml(Row(R"(Address="7" Add_Profi_Hi="0" Add_Profi_Lo="1")"), ""));
     const std::string text = Normalised(HtmlText(ReportHtmlFile(Gather(gen0, texts), texts)));
     EXPECT_NE(text.find("GATEWAY off"), std::string::npos);
     EXPECT_EQ(text.find("999"), std::string::npos);
     EXPECT_NE(text.find("Modbus Registers in Write Readable off"), std::string::npos);
     EXPECT_EQ(text.find("Read with Input Register"), std::string::npos);
     EXPECT_NE(text.find("Checksum none"), std::string::npos);
+    EXPECT_NE(text.find("Findings no findings"), std::string::npos);
 
     const Project none(std::nullopt, std::nullopt);
     const std::string defaults = Normalised(HtmlText(ReportHtmlFile(Gather(none, texts), texts)));
     EXPECT_NE(defaults.find(texts[Text::ReportNotSetYet]), std::string::npos);
     EXPECT_NE(defaults.find(texts[Text::SetCommunicationBeforeGsd]), std::string::npos);
+    EXPECT_NE(defaults.find("Warning: " + texts[Text::CheckNoParGen]), std::string::npos);
 }
 
 TEST(ReportForms, HtmlIsOneSelfContainedFileThatEscapesTheConfiguration) {
