@@ -31,6 +31,10 @@ int GridTop(const ByteMap& map, bool write) {
                  : kTitleHeight;
 }
 
+int LegendTop(const ByteMap& map) {
+    return GridTop(map, true) + GridRows(map.write) * kCellHeight + kGapAfterGrid;
+}
+
 QRect CellAt(int gridTop, int byte) {
     return QRect((byte % kCellsPerRow) * kCellWidth, gridTop + (byte / kCellsPerRow) * kCellHeight,
                  kCellWidth, kCellHeight);
@@ -113,24 +117,33 @@ QRect ByteMapCell(const ByteMap& map, bool write, int byte) {
     return CellAt(GridTop(map, write), byte);
 }
 
-QImage ByteMapPicture(const ByteMap& map, std::int32_t byteIn, std::int32_t byteOut,
-                      const UiTextTable& texts, qreal pixelRatio) {
-    const int legendTop = GridTop(map, true) + GridRows(map.write) * kCellHeight + kGapAfterGrid;
-    QImage image(QSize(kByteMapPictureWidth, legendTop + kLegendHeight) * pixelRatio,
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
+QSize ByteMapPictureSize(const ByteMap& map) {
+    return {kByteMapPictureWidth, LegendTop(map) + kLegendHeight};
+}
+
+void PaintByteMap(QPainter& p, const ByteMap& map, std::int32_t byteIn, std::int32_t byteOut,
+                  const UiTextTable& texts) {
+    p.save();
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(10);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     p.setFont(font);
     PaintDirection(p, GridTop(map, false), map.read,
                    DirectionTitle(texts, Text::ModbusReadTab, Text::BytesInLabel, byteIn));
     PaintDirection(p, GridTop(map, true), map.write,
                    DirectionTitle(texts, Text::ModbusWriteTab, Text::BytesOutLabel, byteOut));
-    PaintLegend(p, legendTop, texts);
+    PaintLegend(p, LegendTop(map), texts);
+    p.restore();
+}
+
+QImage ByteMapPicture(const ByteMap& map, std::int32_t byteIn, std::int32_t byteOut,
+                      const UiTextTable& texts, qreal pixelRatio) {
+    QImage image(ByteMapPictureSize(map) * pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    PaintByteMap(p, map, byteIn, byteOut, texts);
     return image;
 }
 

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRect>
 
+class QPainter;
+
 #include "localisation/UiTexts.h"
 #include "outputs/ByteMap.h"
 
@@ -19,11 +21,19 @@ inline constexpr int kByteMapShownBytes = 245;
 // The colour of each use, the same in the picture and its legend.
 QColor ByteStateColour(ByteState state);
 
+// Size of the picture in logical pixels: kByteMapPictureWidth wide, as tall as the two grids and
+// the legend need.
+QSize ByteMapPictureSize(const ByteMap& map);
+
 // Paints both directions (Modbus Read over the PROFIBUS input bytes, then Modbus Write over the
 // output bytes), each cell numbered with its byte, then the legend, with captions from `texts`;
-// the byte counts stand in the captions.
-// `pixelRatio` sets the sharpness: the image is kByteMapPictureWidth * pixelRatio pixels wide
-// and carries that device pixel ratio. Needs a QGuiApplication (fonts).
+// the byte counts stand in the captions. Paints in logical pixels from the painter's origin, so
+// a PDF gets the picture as lines and text. Needs a QGuiApplication (fonts).
+void PaintByteMap(QPainter& p, const ByteMap& map, std::int32_t byteIn, std::int32_t byteOut,
+                  const UiTextTable& texts);
+
+// The picture as an image: kByteMapPictureWidth * pixelRatio pixels wide, carrying that device
+// pixel ratio.
 QImage ByteMapPicture(const ByteMap& map, std::int32_t byteIn, std::int32_t byteOut,
                       const UiTextTable& texts, qreal pixelRatio);
 

@@ -1,18 +1,19 @@
-// The commissioning report as one HTML text, for the PDF layout and for the HTML file alike.
+// The commissioning report as one HTML document, for a browser to show and print.
 #pragma once
+#include <vector>
+
 #include <QSize>
 #include <QString>
 
-#include "localisation/UiTexts.h"
-#include "outputs/CommissioningReport.h"
+#include "outputs/ReportBlocks.h"
 
 namespace tessel::outputs {
 
-// The whole report as an HTML document in the language of `texts`: every value the configuration
-// holds is escaped. The byte map picture is referred to as `pictureSource` (a resource name or a
-// data URL) and shown at `pictureSize` logical pixels. Tables carry their header rows in <thead>,
-// so a paginated layout repeats them on every page.
-QString ReportHtml(const CommissioningReport& report, const UiTextTable& texts,
+// The blocks as an HTML document titled `subject`, every text escaped. The byte map picture is
+// referred to as `pictureSource` (a data URL makes the file self-contained) and shown at
+// `pictureSize` logical pixels. Tables carry their header rows in <thead>, so a printed table
+// repeats them on every page.
+QString ReportHtml(const std::vector<ReportBlock>& blocks, const QString& subject,
                    const QString& pictureSource, QSize pictureSize);
 
 }  // namespace tessel::outputs

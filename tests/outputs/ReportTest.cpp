@@ -309,9 +309,8 @@ TEST(ReportForms, FullMapRunsOverPagesEachNumberedAndRepeatingTheTableHeader) {
     if (!pages.empty() && pages.back().find_first_not_of(' ') == std::string::npos)
         pages.pop_back();
     ASSERT_GE(pages.size(), 6u);
-    const std::string header =
-        "N Address Register Address PROFIBUS High Address PROFIBUS Low "
-        "Mnemonic";
+    // The words of the column titles (a narrow column wraps its title onto a second line).
+    const std::string titles[] = {"Address", "Register", "PROFIBUS", "High", "Low", "Mnemonic"};
     const std::regex row(R"((^| )(\d+) (\d+) \d+ \d+ (In|Out) )");
     int nextIn = 1, nextOut = 1, pagesWithRows = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -322,8 +321,11 @@ TEST(ReportForms, FullMapRunsOverPagesEachNumberedAndRepeatingTheTableHeader) {
         std::smatch m;
         if (!std::regex_search(page, m, row)) continue;
         ++pagesWithRows;
-        EXPECT_LT(page.find(header), static_cast<std::size_t>(m.position(0)))
-            << "page " << i + 1 << " has rows before a table header";
+        const std::string above = page.substr(0, static_cast<std::size_t>(m.position(0)));
+        for (const std::string& title : titles) {
+            EXPECT_NE(above.find(title), std::string::npos)
+                << "page " << i + 1 << " has rows before a table header: " << title;
+        }
         // Every row once, in order, across the pages.
         for (auto it = std::sregex_iterator(page.begin(), page.end(), row);
              it != std::sregex_iterator(); ++it) {
@@ -335,6 +337,22 @@ TEST(ReportForms, FullMapRunsOverPagesEachNumberedAndRepeatingTheTableHeader) {
     EXPECT_EQ(nextIn, 245);
     EXPECT_EQ(nextOut, 245);
     EXPECT_GE(pagesWithRows, 4);
+}
+
+// A row taller than a page (a mnemonic of 20000 characters) takes a page of its own, cut at its
+// foot; the rows after it still follow.
+TEST(ReportForms, ARowTallerThanAPageIsCutAndTheTableGoesOn) {
+    std::string words;
+    while (words.size() < 20000) words += "overlong ";
+    const Project p(ParGenXml(),
+                    SdoXml(Row("Address=\"1\" Add_Profi_Hi=\"0\" Add_Profi_Lo=\"1\" Mnemonic=\"" +
+                               words + "\"") +
+                               Row("Address=\"2\" Add_Profi_Hi=\"2\" Add_Profi_Lo=\"3\" "
+                                   "Mnemonic=\"after the long one\""),
+                           ""));
+    const UiTextTable texts = English();
+    const std::string text = Normalised(PdfText(ReportPdf(Gather(p, texts), texts)));
+    EXPECT_NE(text.find("2 2 2 3 after the long one"), std::string::npos);
 }
 
 TEST(ReportForms, InTheLanguageInUse) {
