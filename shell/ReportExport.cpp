@@ -21,7 +21,7 @@ constexpr const char* kReportFilter = "PDF (*.pdf);;HTML (*.html *.htm)";
 void SaveReport(const AppState& state, platform::Prompts& prompts, QWidget* parent) {
     using platform::Q;
     const QString chosen = prompts.SaveFileName(
-        parent, Q(platform::PathToUtf8(state.ActiveConfDir)), QString::fromLatin1(kReportFilter));
+        parent, Q(platform::PathToUtf8(state.Active.Folder())), QString::fromLatin1(kReportFilter));
     if (chosen.isEmpty()) return;
     const std::string name = WithReportExtension(platform::S(chosen));
     const auto file = platform::PathFromUtf8(name);
@@ -30,7 +30,7 @@ void SaveReport(const AppState& state, platform::Prompts& prompts, QWidget* pare
         return;
     }
     const auto report =
-        GatherReport(state.ActiveConfDir, state.ActiveConfName,
+        GatherReport(state.Active.Folder(), state.Active.Name(),
                      LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
     WriteReport(file, *ReportFormatOf(name), report, state.UiTexts);
 }

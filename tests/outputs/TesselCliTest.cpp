@@ -255,72 +255,73 @@ TEST(TesselCli, CheckPrintsFindingsAndFailsOnlyOnErrors) {
     const Result missing = Cli({"check", (clean.dir / "nothing").string()});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
-    std::vector<std::filesystem::path> Listing(const std::filesystem::path& dir) {
-        std::vector<std::filesystem::path> names;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-            names.push_back(e.path());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+}
 
-    TEST(TesselCli, ReportWritesTheFormTheNameAsksForAndLeavesTheFolderAlone) {
-        const Project project(ParGenXml({{"Device_Type", "1"}}), SdoXml("", ""));
-        const auto before = Listing(project.dir.path());
-        TempDir out;
-        const std::pair<std::string, std::string> forms[] = {{"plant.pdf", "%PDF-"},
-                                                             {"plant.HTML", "<!DOCTYPE html>"}};
-        for (const auto& [name, start] : forms) {
-            const std::string target = platform::PathToUtf8(out / name);
-            const Result r = Cli({"report", platform::PathToUtf8(project.dir.path()), target});
-            EXPECT_EQ(r.exitCode, 0) << r.err;
-            EXPECT_EQ(r.out, target + "\n");
-            EXPECT_TRUE(r.err.empty()) << r.err;
-            EXPECT_TRUE(ReadFile(target).starts_with(start)) << name;
-        }
-        EXPECT_EQ(Listing(project.dir.path()), before);  // no bin/bank.bin, nothing else
-    }
+std::vector<std::filesystem::path> Listing(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        names.push_back(e.path());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-    TEST(TesselCli, ReportFailuresExitWith1AndLeaveNoFile) {
-        const Project broken("<GeneralParameter><TCP_IP_1>1", std::nullopt);
-        const Project fine(ParGenXml(), std::nullopt);
-        TempDir out;
-        out.Write("plain", "a file, not a folder");
-        const std::string dir = platform::PathToUtf8(broken.dir.path());
-        const struct {
-            std::string dir, target, reason;
-        } cases[] = {
-            {dir, platform::PathToUtf8(out / "r.pdf"), "ParGen.xml"},
-            {dir + "/missing", platform::PathToUtf8(out / "r.pdf"), "missing"},
-            {platform::PathToUtf8(fine.dir.path()), platform::PathToUtf8(out / "plain" / "r.html"),
-             "plain/r.html"},
-        };
-        for (const auto& c : cases) {
-            const Result r = Cli({"report", c.dir, c.target});
-            EXPECT_EQ(r.exitCode, 1) << c.reason;
-            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
-            EXPECT_TRUE(r.out.empty());
-            EXPECT_EQ(Listing(out.path()), std::vector<std::filesystem::path>{out / "plain"});
-        }
-    }
-
-    TEST(TesselCli, ReportSpeaksTheLanguageOfTheConfiguratorBesideIt) {
-        TempDir install;
-        const auto cli = install / "tessel-cli";
-        std::filesystem::copy_file(kCli, cli);
-        install.Write("Tessel.xml",
-                      "<Conf_Settings><lastlang><language>Italiano</language></lastlang>"
-                      "</Conf_Settings>");
-        std::filesystem::create_directories(install / "LANGUAGE");
-        std::filesystem::copy_file(
-            std::filesystem::path(TESSEL_SOURCE_DIR) / "assets/LANGUAGE/Italiano.lng",
-            install / "LANGUAGE" / "Italiano.lng");
-        const Project project(ParGenXml(), std::nullopt);
-        const std::string target = platform::PathToUtf8(install / "report.html");
-        const Result r =
-            RunProgram(cli, {"report", platform::PathToUtf8(project.dir.path()), target});
+TEST(TesselCli, ReportWritesTheFormTheNameAsksForAndLeavesTheFolderAlone) {
+    const Project project(ParGenXml({{"Device_Type", "1"}}), SdoXml("", ""));
+    const auto before = Listing(project.dir.path());
+    TempDir out;
+    const std::pair<std::string, std::string> forms[] = {{"plant.pdf", "%PDF-"},
+                                                         {"plant.HTML", "<!DOCTYPE html>"}};
+    for (const auto& [name, start] : forms) {
+        const std::string target = platform::PathToUtf8(out / name);
+        const Result r = Cli({"report", platform::PathToUtf8(project.dir.path()), target});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_NE(ReadFile(target).find("Rapporto di messa in servizio"), std::string::npos);
+        EXPECT_EQ(r.out, target + "\n");
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        EXPECT_TRUE(ReadFile(target).starts_with(start)) << name;
     }
+    EXPECT_EQ(Listing(project.dir.path()), before);  // no bin/bank.bin, nothing else
+}
+
+TEST(TesselCli, ReportFailuresExitWith1AndLeaveNoFile) {
+    const Project broken("<GeneralParameter><TCP_IP_1>1", std::nullopt);
+    const Project fine(ParGenXml(), std::nullopt);
+    TempDir out;
+    out.Write("plain", "a file, not a folder");
+    const std::string dir = platform::PathToUtf8(broken.dir.path());
+    const struct {
+        std::string dir, target, reason;
+    } cases[] = {
+        {dir, platform::PathToUtf8(out / "r.pdf"), "ParGen.xml"},
+        {dir + "/missing", platform::PathToUtf8(out / "r.pdf"), "missing"},
+        {platform::PathToUtf8(fine.dir.path()), platform::PathToUtf8(out / "plain" / "r.html"),
+         "plain/r.html"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Cli({"report", c.dir, c.target});
+        EXPECT_EQ(r.exitCode, 1) << c.reason;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(Listing(out.path()), std::vector<std::filesystem::path>{out / "plain"});
+    }
+}
+
+TEST(TesselCli, ReportSpeaksTheLanguageOfTheConfiguratorBesideIt) {
+    TempDir install;
+    const auto cli = install / "tessel-cli";
+    std::filesystem::copy_file(kCli, cli);
+    install.Write("Tessel.xml",
+                  "<Conf_Settings><lastlang><language>Italiano</language></lastlang>"
+                  "</Conf_Settings>");
+    std::filesystem::create_directories(install / "LANGUAGE");
+    std::filesystem::copy_file(
+        std::filesystem::path(TESSEL_SOURCE_DIR) / "assets/LANGUAGE/Italiano.lng",
+        install / "LANGUAGE" / "Italiano.lng");
+    const Project project(ParGenXml(), std::nullopt);
+    const std::string target = platform::PathToUtf8(install / "report.html");
+    const Result r = RunProgram(cli, {"report", platform::PathToUtf8(project.dir.path()), target});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(ReadFile(target).find("Rapporto di messa in servizio"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace tessel::outputs

@@ -14,7 +14,7 @@ namespace {
 using platform::Q;
 using tessel::testing::ReadFile;
 
-// An open configuration "Line 2" in a temporary folder, with the built-in texts.
+// An open configuration "Line 2" in a temporary projects folder, with the built-in texts.
 struct ReportFixture : ::testing::Test {
     tessel::testing::TempDir dir;
     AppState state;
@@ -22,15 +22,17 @@ struct ReportFixture : ::testing::Test {
 
     ReportFixture() {
         FillDefaultTexts(state.UiTexts);
-        state.ActiveConfName = "Line 2";
-        state.ActiveConfDir = dir.path();
-        state.Set_Files();
-        dir.Write("ParGen.xml", "<GeneralParameter><TCP_IP_1>172</TCP_IP_1></GeneralParameter>");
+        state.Active.Open(dir.path(), "Line 2");
+        Write("ParGen.xml", "<GeneralParameter><TCP_IP_1>172</TCP_IP_1></GeneralParameter>");
+    }
+    std::filesystem::path Folder() const { return dir / "Line 2"; }
+    void Write(const std::string& name, const std::string& content) {
+        dir.Write("Line 2/" + name, content);
     }
     // Answers the file dialog with `name` in the configuration folder and runs the step as the
     // window does.
     void Save(const std::string& name) {
-        prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / name)));
+        prompts.saveAnswers.push_back(Q(platform::PathToUtf8(Folder() / name)));
         platform::RunGuarded(prompts, nullptr, [this] { SaveReport(state, prompts, nullptr); });
     }
 };
@@ -43,23 +45,23 @@ TEST_F(ReportFixture, TheNameChoosesTheFormAndAPlainNameGetsPdf) {
     };
     for (const auto& [chosen, written, start] : cases) {
         Save(chosen);
-        EXPECT_TRUE(ReadFile(dir / written).starts_with(start)) << chosen;
+        EXPECT_TRUE(ReadFile(Folder() / written).starts_with(start)) << chosen;
     }
-    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(dir.path())));
+    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(Folder())));
     EXPECT_EQ(prompts.lastSaveFilter, "PDF (*.pdf);;HTML (*.html *.htm)");
     EXPECT_TRUE(prompts.errors.empty());
     EXPECT_TRUE(prompts.questions.empty());
-    EXPECT_NE(ReadFile(dir / "handover.html").find("Line 2"), std::string::npos);
-    EXPECT_NE(ReadFile(dir / "handover.html").find("172.168.0.5"), std::string::npos);
+    EXPECT_NE(ReadFile(Folder() / "handover.html").find("Line 2"), std::string::npos);
+    EXPECT_NE(ReadFile(Folder() / "handover.html").find("172.168.0.5"), std::string::npos);
 }
 
 TEST_F(ReportFixture, AnExistingFileIsReplacedOnlyAfterYes) {
-    dir.Write("old.html", "kept");
+    Write("old.html", "kept");
     Save("old.html");  // no answer queued: No
-    EXPECT_EQ(ReadFile(dir / "old.html"), "kept");
+    EXPECT_EQ(ReadFile(Folder() / "old.html"), "kept");
     prompts.confirmAnswers.push_back(true);
     Save("old.html");
-    EXPECT_TRUE(ReadFile(dir / "old.html").starts_with("<!DOCTYPE html>"));
+    EXPECT_TRUE(ReadFile(Folder() / "old.html").starts_with("<!DOCTYPE html>"));
     EXPECT_EQ(prompts.questions, std::vector<QString>(2, Q(state.T(Text::OverwriteFileQuestion))));
 }
 
@@ -67,11 +69,11 @@ TEST_F(ReportFixture, CancelOrAnUnreadableConfigurationWritesNothing) {
     platform::RunGuarded(prompts, nullptr, [this] { SaveReport(state, prompts, nullptr); });
     EXPECT_TRUE(prompts.errors.empty());
 
-    dir.Write("ParGen.xml", "<GeneralParameter><TCP_IP_1>");
+    Write("ParGen.xml", "<GeneralParameter><TCP_IP_1>");
     Save("broken.pdf");
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_TRUE(prompts.errors[0].contains("ParGen.xml")) << prompts.errors[0].toStdString();
-    EXPECT_FALSE(std::filesystem::exists(dir / "broken.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "broken.pdf"));
 }
 
 }  // namespace
