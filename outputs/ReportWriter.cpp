@@ -14,8 +14,10 @@
 namespace tessel::outputs {
 namespace {
 
-// The picture in the HTML file is drawn at three times its size, sharp on screens and on paper.
-constexpr qreal kPicturePixelRatio = 3.0;
+// The picture in the HTML file is drawn at twice its size (about 190 dots per inch on paper), and
+// compressed at a middle level: the highest level takes five times as long for 7 % less.
+constexpr qreal kPicturePixelRatio = 2.0;
+constexpr int kPngQuality = 50;
 
 bool EndsWithNoCase(const std::string& text, std::string_view tail) {
     if (text.size() < tail.size()) return false;
@@ -46,7 +48,7 @@ QByteArray ReportHtmlFile(const CommissioningReport& report, const UiTextTable& 
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    picture.save(&buffer, "PNG", kPngQuality);
     const QString source =
         QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
     return ReportHtml(ReportBlocks(report, texts), ReportSubject(report, texts), source,

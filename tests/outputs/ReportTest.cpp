@@ -286,7 +286,7 @@ TEST(ReportForms, HtmlIsOneSelfContainedFileThatEscapesTheConfiguration) {
     const QImage picture = QImage::fromData(
         QByteArray::fromBase64(QByteArray::fromStdString(references[0].substr(prefix.size()))),
         "PNG");
-    EXPECT_EQ(picture.width(), 3 * kByteMapPictureWidth);
+    EXPECT_EQ(picture.width(), 2 * kByteMapPictureWidth);
 }
 
 TEST(ReportForms, FullMapRunsOverPagesEachNumberedAndRepeatingTheTableHeader) {

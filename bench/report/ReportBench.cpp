@@ -1,0 +1,127 @@
+// Whole-process time of `tessel-cli report` for a full register map (244 rows in each table):
+// start, reading the configuration, compiling the image, the check, laying out and writing the
+// file, exit. Runs the program as a user would (its own process, no shell) and prints, for PDF
+// and HTML, the wall time from start to exit and the processor time the process used (user +
+// system, from the kernel's accounting of the child). Goal: under 300 ms wall time.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "project/ParGenFile.h"
+#include "project/SdoFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 20;
+constexpr double kGoalMs = 300.0;
+const std::string kCli = TESSEL_BIN_DIR "/tessel-cli";
+
+struct Run {
+    double wallMs = 0, cpuMs = 0;
+    bool ok = false;
+};
+
+double Ms(const timeval& t) {
+    return t.tv_sec * 1000.0 + t.tv_usec / 1000.0;
+}
+
+// Runs tessel-cli with its output streams closed to /dev/null.
+Run Once(const std::vector<std::string>& args) {
+    std::vector<std::string> text{kCli};
+    text.insert(text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Run run;
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        run.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        run.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime);
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A generation-1 configuration with 244 rows in each table, each with a mnemonic. 244 registers
+// need 488 bytes of 245, so every byte carries two registers' halves, as any full map must.
+void WriteFullConfiguration(const fs::path& dir) {
+    fs::create_directories(dir);
+    tessel::project::ParGenFields fields;
+    fields.Device_Type = "1";
+    tessel::project::WriteParGen(dir / "ParGen.xml", fields);
+    tessel::project::SdoMap map;
+    for (int i = 0; i < static_cast<int>(tessel::project::kTableRows); ++i) {
+        const std::string high = std::to_string(i), low = std::to_string((i + 122) % 245);
+        map.in.push_back({std::to_string(1000 + i), high, low, "Input register " + high});
+        map.out.push_back({std::to_string(3000 + i), high, low, "Output register " + high});
+    }
+    tessel::project::WriteSdo(dir / "sdo.xml", map);
+}
+
+bool Measure(const char* form, const std::vector<std::string>& args, const fs::path& output) {
+    std::vector<double> wall, cpu;
+    Once(args);  // the first run warms the file cache; it is not counted
+    for (int round = 0; round < kRounds; ++round) {
+        const Run run = Once(args);
+        if (!run.ok) {
+            std::fprintf(stderr, "tessel-cli %s failed\n", args[0].c_str());
+            return false;
+        }
+        wall.push_back(run.wallMs);
+        cpu.push_back(run.cpuMs);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::printf(
+        "%-34s wall median %6.1f ms  min %6.1f  max %6.1f   cpu median %6.1f ms   %7zu bytes\n",
+        form, Median(wall), wall.front(), wall.back(), Median(cpu),
+        static_cast<std::size_t>(fs::file_size(output)));
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    const fs::path root =
+        fs::temp_directory_path() / ("tessel-report-bench-" + std::to_string(::getpid()));
+    const fs::path config = root / "Full";
+    WriteFullConfiguration(config);
+    const fs::path pdf = root / "report.pdf", html = root / "report.html";
+    std::printf(
+        "tessel-cli report, 2 x %zu register rows, %d runs each (goal: under %.0f ms wall)\n",
+        tessel::project::kTableRows, kRounds, kGoalMs);
+    bool ok = Measure("PDF", {"report", config.string(), pdf.string()}, pdf);
+    ok = ok && Measure("HTML", {"report", config.string(), html.string()}, html);
+    // For comparison: the same process start for a command that does no work.
+    std::vector<double> help;
+    for (int round = 0; round < kRounds; ++round) help.push_back(Once({"--help"}).wallMs);
+    std::printf("%-34s wall median %6.1f ms\n", "tessel-cli --help (process start)", Median(help));
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return ok ? 0 : 1;
+}
