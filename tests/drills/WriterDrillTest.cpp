@@ -75,6 +75,7 @@ void PrepareProgramFolder(const TempDir& dir) {
     project::WriteSdo(at.Conf() / "sdo.xml", map);
     dir.Write("app/PROJECTS/Plant/bin/bank.bin", "old image bytes");
     dir.Write("gsd/line4.gsd", "old GSD text");
+    dir.Write("gsd/handover.pdf", "old report");
     dir.Write("app/Lanflash.xml", "<old/>");
 }
 
@@ -186,6 +187,14 @@ const Writer kWriters[] = {
      [](Session& s) {
          EXPECT_NE(ReadFile(s.at.Gsd() / "line4.gsd").find("Vendor_Name"), std::string::npos);
      }},
+    {"CommissioningReport", [](const Layout& at) { return at.Gsd() / "handover.pdf"; },
+     [](Session&) {},
+     [](Session& s) {
+         s.prompts.saveAnswers.push_back(Q(platform::PathToUtf8(s.at.Gsd() / "handover.pdf")));
+         s.prompts.confirmAnswers.push_back(true);  // replace the file that is there
+         s.Click("Btn_Report");
+     },
+     [](Session& s) { EXPECT_TRUE(ReadFile(s.at.Gsd() / "handover.pdf").starts_with("%PDF-")); }},
     {"EthernetUpdaterParameters", [](const Layout& at) { return at.App() / "Lanflash.xml"; },
      [](Session&) {}, [](Session& s) { s.window->BootTcpDialog().LbButton4Click(); },
      [](Session& s) {
