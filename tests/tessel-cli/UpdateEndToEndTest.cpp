@@ -1,7 +1,9 @@
 // tessel-cli update against bootsim on a pseudo-terminal: every exit status, with the device's
 // memory as bootsim dumps it. Small images keep each run to a few seconds.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -139,6 +141,44 @@ TEST_F(CliUpdate, SuccessWritesAndVerifiesWhatIsAsked) {
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(quiet.out, port + ": INIT OK; FIRMWARE Not Used; PROJECT OK\n");
+}
+
+// On a terminal each transfer is a bar redrawn in place, and the status lines leave out the
+// transfers the bars show.
+TEST_F(CliUpdate, TerminalShowsABarPerTransfer) {
+    Put(Firmware(), Bytes(3000, 19));
+    Put(Bank(), Bytes(300, 20));
+    int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const std::string screen_path = ::ptsname(terminal);
+    // Held open until the program has ended, so that the terminal's reads wait for it.
+    int screen_side = ::open(screen_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(screen_side, 0);
+    std::string screen;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+            screen.append(buffer, static_cast<std::size_t>(got));
+        }
+    });
+    std::string port = Start_Device({"--line-rate"});
+    Child cli({Program, "update", port, Conf().string(), "--firmware", Firmware().string()},
+              Child_Options{{}, screen_path});
+    auto status = cli.Wait(Run_Limit);
+    ::close(screen_side);
+    reader.join();  // the terminal reads nothing more once every side has closed it
+    ::close(terminal);
+    EXPECT_EQ(status, 0);
+    for (const char* bar : {"firmware write", "firmware read-back", "configuration write",
+                            "configuration read-back"}) {
+        EXPECT_NE(screen.find(std::string("\r") + bar), std::string::npos) << bar;
+    }
+    EXPECT_NE(screen.find("3000/3000 B"), std::string::npos) << "a finished bar";
+    EXPECT_NE(screen.find("\x1b[K"), std::string::npos);
+    EXPECT_NE(screen.find("FIRMWARE: OK"), std::string::npos);
+    EXPECT_EQ(screen.find("in Progress..."), std::string::npos);
 }
 
 TEST_F(CliUpdate, FirmwareDefaultsToTheImageOfTheGeneration) {
