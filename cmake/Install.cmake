@@ -38,6 +38,11 @@ tessel_install(TARGETS Tessel_ModbusTCPs_PROFIBUS tessel-cli bootsim
                DESTINATION ${CMAKE_INSTALL_BINDIR})
 tessel_install(TARGETS Ser_4810_Update DESTINATION ${TESSEL_LIBEXEC_DIR})
 
+# The manual pages made from the programs' --help (cmake/ManPages.cmake).
+if(TESSEL_MAN_PAGES)
+  tessel_install(FILES ${TESSEL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
 # What the configurator reads from the install: the maker settings, languages and flags.
 tessel_install(FILES ${CMAKE_SOURCE_DIR}/assets/Maker.xml DESTINATION ${TESSEL_SHARE_DIR})
 file(GLOB language_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/LANGUAGE/*.lng

@@ -1,6 +1,7 @@
 // tessel-cli update against bootsim on a pseudo-terminal: every exit status, with the device's
 // memory as bootsim dumps it. Small images keep each run to a few seconds.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -235,6 +236,36 @@ TEST_F(CliUpdate, PortThatCannotBeOpenedGivesStatus5WithTheReason) {
     EXPECT_EQ(r.out,
               missing + ": INIT Device Not Found; FIRMWARE Waiting...; PROJECT Waiting...\n");
     EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos) << r.err;
+}
+
+// A port that refuses this user: the system's reason and the group to join, with its command.
+TEST_F(CliUpdate, PortOfAnotherGroupGivesStatus5WithTheGroupToJoin) {
+    const std::string setpriv = "/usr/bin/setpriv";
+    if (::geteuid() != 0 || !fs::exists(setpriv)) GTEST_SKIP() << "needs root and setpriv";
+    const group* dialout = ::getgrnam("dialout");
+    if (!dialout) GTEST_SKIP() << "no dialout group on this system";
+    // A pseudo-terminal set up as a USB adapter's node is: root's, group dialout, mode 0660.
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const std::string device = ::ptsname(terminal);
+    ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+    Put(Firmware(), Bytes(200, 21));
+    Put(Bank(), Bytes(300, 22));
+    Run_Result r = Finish(*std::make_unique<Child>(
+        std::vector<std::string>{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
+                                 Program, "update", device, Conf().string(), "--firmware",
+                                 Firmware().string()},
+        Child_Options{{}, Err_File().string()}));
+    ::close(terminal);
+    EXPECT_EQ(r.status, 5) << r.err;
+    EXPECT_NE(r.err.find("Cannot open the port: " + device + ": Permission denied"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("The port belongs to the group dialout."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" dialout\n"), std::string::npos) << r.err;
 }
 
 TEST_F(CliUpdate, FileProblemsGiveStatus1BeforeAnythingIsSent) {

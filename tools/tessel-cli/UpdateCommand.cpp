@@ -8,7 +8,9 @@
 #include <iostream>
 
 #include "device_update/FirmwareImage.h"
+#include "device_update/PortAccessMessage.h"
 #include "platform/Paths.h"
+#include "platform/PortAccess.h"
 #include "project/ParGenFile.h"
 #include "serial_updater/BootProtocol.h"
 #include "tools/tessel-cli/UpdateProgress.h"
@@ -48,7 +50,8 @@ const char* const kUpdateHelp =
     "        3  the device's protection word refuses the update (or it did not answer)\n"
     "        4  a part failed: its write or read-back was given up, the read-back differs,\n"
     "           or the update was stopped by a signal\n"
-    "        5  the port cannot be opened (the system's reason is on standard error)\n";
+    "        5  the port cannot be opened (the system's reason is on standard error; for a\n"
+    "           port that refuses this user, also the group to join and the command)\n";
 
 namespace {
 
@@ -153,14 +156,24 @@ std::string PartFailure(updater::Status_Line line, Part_Result part) {
     }
 }
 
-void ReportFailures(const updater::Sequence_Result& result) {
+// The system's reason, and for a port that refuses this user the group to join and how.
+void ReportPortFailure(const std::string& port, const std::string& reason) {
+    std::cerr << "Cannot open the port: " << reason << "\n";
+    const platform::PortAccess access = platform::CheckPortAccess(port);
+    if (access.outcome != platform::PortAccess::PermissionDenied) return;
+    UiTextTable english;
+    FillDefaultTexts(english);
+    std::cerr << PortAccessMessage(access, port, platform::CurrentUserName(), english) << "\n";
+}
+
+void ReportFailures(const updater::Sequence_Result& result, const std::string& port) {
     switch (result.Device) {
         case updater::Device_Result::Protected:
             std::cerr << "The device refuses the update: its protection word is not accepted, or "
                          "it did not answer.\n";
             break;
         case updater::Device_Result::Not_Found:
-            std::cerr << "Cannot open the port: " << result.Port_Error << "\n";
+            ReportPortFailure(port, result.Port_Error);
             break;
         case updater::Device_Result::Stopped:
             std::cerr << "Stopped before the device was checked; nothing was written.\n";
@@ -291,7 +304,7 @@ int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
                                                                : ProgressStyle::Lines;
     UpdateProgress progress(style, std::cerr, stopRequested, TerminalWidth());
     const updater::Sequence_Result result = updater::Run_Update_Sequence(options, progress);
-    ReportFailures(result);
+    ReportFailures(result, request.port);
     std::cout << ResultLine(result, progress, request.port) << std::endl;
     return UpdateExitStatus(result);
 }
