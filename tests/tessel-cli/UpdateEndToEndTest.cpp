@@ -64,11 +64,11 @@ class CliUpdate : public ::testing::Test {
     unsigned long Reported(const std::string& what) const { return device_->Reported(what); }
 
     std::unique_ptr<Child> Start(const std::vector<std::string>& arguments,
-                                 const std::string& program = Program) {
+                                 const std::string& program = Program,
+                                 const std::vector<std::string>& environment = {}) {
         std::vector<std::string> command = {program, "update"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return std::make_unique<Child>(command,
-                                       updater_test::Child_Options{{}, Err_File().string()});
+        return std::make_unique<Child>(command, Child_Options{environment, Err_File().string()});
     }
     Run_Result Finish(Child& cli) {
         auto status = cli.Wait(Run_Limit);
@@ -77,9 +77,9 @@ class CliUpdate : public ::testing::Test {
         for (const auto& line : cli.Lines()) result.out += line + "\n";
         return result;
     }
-    Run_Result Run(const std::vector<std::string>& arguments,
-                   const std::string& program = Program) {
-        return Finish(*Start(arguments, program));
+    Run_Result Run(const std::vector<std::string>& arguments, const std::string& program = Program,
+                   const std::vector<std::string>& environment = {}) {
+        return Finish(*Start(arguments, program, environment));
     }
     fs::path Err_File() const { return root_ / "cli.err"; }
 
@@ -182,20 +182,28 @@ TEST_F(CliUpdate, TerminalShowsABarPerTransfer) {
     EXPECT_EQ(screen.find("in Progress..."), std::string::npos);
 }
 
+// Without --firmware the image of the configuration's generation in the configurator's MASTER:
+// beside the program when it runs portable (beside a PROJECTS folder), else in the user's data
+// folder.
 TEST_F(CliUpdate, FirmwareDefaultsToTheImageOfTheGeneration) {
-    // A copy of the program with its own MASTER beside it.
-    const fs::path program = root_ / "tessel-cli";
-    fs::copy_file(Program, program);
+    const fs::path portable = root_ / "tessel-cli";  // root_ holds PROJECTS
+    const fs::path installed = root_ / "bin" / "tessel-cli";
+    fs::create_directories(root_ / "bin");
+    fs::copy_file(Program, portable);
+    fs::copy_file(Program, installed);
     const std::string serial = Bytes(500, 3);
     const std::string ethernet = Bytes(700, 4);
+    const std::string users = Bytes(600, 5);
     Put(root_ / "MASTER" / "sim4810.sim", serial);
     Put(root_ / "MASTER" / "sim4810K.sim", ethernet);
+    Put(root_ / "data" / "Tessel_ModbusTCPs_PROFIBUS" / "MASTER" / "sim4810.sim", users);
     const struct {
         const char* device_type;
+        const fs::path& program;
         const std::string& image;
-    } cases[] = {{"0", serial}, {"1", ethernet}};
+    } cases[] = {{"0", portable, serial}, {"1", portable, ethernet}, {"0", installed, users}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.device_type);
+        SCOPED_TRACE(c.program.string() + " generation " + c.device_type);
         tessel::project::ParGenFields fields;
         fields.Device_Type = c.device_type;
         fs::create_directories(Conf());
@@ -203,7 +211,8 @@ TEST_F(CliUpdate, FirmwareDefaultsToTheImageOfTheGeneration) {
         Put(Conf() / "sdo.xml", "<COBID><ProfiBUS_IN/><ProfiBUS_OUT/></COBID>");
         fs::remove_all(Conf() / "bin");
         std::string port = Start_Device();
-        Run_Result r = Run({port, Conf().string(), "--compile", "--no-verify"}, program.string());
+        Run_Result r = Run({port, Conf().string(), "--compile", "--no-verify"}, c.program.string(),
+                           {"XDG_DATA_HOME=" + (root_ / "data").string()});
         EXPECT_EQ(r.status, 0) << r.err;
         Stop_Device();
         EXPECT_TRUE(Same_Memory(Region(0), Written_Region(c.image, Firmware_Region_Size)));

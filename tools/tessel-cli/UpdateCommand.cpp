@@ -4,8 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QStandardPaths>
 #include <atomic>
 #include <iostream>
+
+#include "app/Folders.h"
 
 #include "device_update/FirmwareImage.h"
 #include "device_update/PortAccessMessage.h"
@@ -26,9 +30,11 @@ const char* const kUpdateHelp =
     "      compared; after a firmware that failed the configuration is not written. Missing\n"
     "      images, and images longer than their region, are refused before the port is opened.\n"
     "\n"
-    "      --firmware FILE  the firmware image; without it the image in MASTER beside this\n"
-    "                       program that Update Device uses for the configuration's generation\n"
-    "                       (sim4810.sim; sim4810K.sim for generation 1)\n"
+    "      --firmware FILE  the firmware image; without it the image in the configurator's\n"
+    "                       MASTER folder (beside this program when it runs portable, else in\n"
+    "                       the user's data folder) that Update Device uses for the\n"
+    "                       configuration's generation (sim4810.sim; sim4810K.sim for\n"
+    "                       generation 1)\n"
     "      --no-firmware    leave the firmware as it is\n"
     "      --no-config      leave the configuration as it is\n"
     "      --no-verify      write without reading back\n"
@@ -100,6 +106,17 @@ void CheckImage(const fs::path& image, const char* what, updater::Region region)
     }
 }
 
+// The configurator's MASTER folder: beside the program when it runs portable, else in the user's
+// data folder, where the installed configurator keeps it.
+fs::path MasterFolder(const fs::path& programDir) {
+    if (IsPortableFolder(programDir)) return programDir / "MASTER";
+    // The configurator's own name, so that the standard location is the configurator's.
+    QCoreApplication::setApplicationName(QStringLiteral("Tessel_ModbusTCPs_PROFIBUS"));
+    return PathFromUtf8(
+               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString()) /
+           "MASTER";
+}
+
 // The updater's options for the request, after checking its files.
 updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::path& programDir,
                                        const CompileBank& compile) {
@@ -113,7 +130,7 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     options.Do_Project = request.writeConfiguration;
     options.Verify_Project = request.writeConfiguration && request.verify;
     const fs::path firmware = request.firmware.value_or(FirmwareImageFor(
-        programDir / "MASTER", project::DeviceGeneration(request.dir / "ParGen.xml")));
+        MasterFolder(programDir), project::DeviceGeneration(request.dir / "ParGen.xml")));
     options.Firmware_File = PathToUtf8(firmware);
     // The sequence appends "bank.bin" to the folder, which keeps its trailing separator.
     options.Project_Folder = PathToUtf8(request.dir / "bin" / "");
