@@ -5,6 +5,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "project/ParGenFile.h"
 
@@ -298,17 +299,7 @@ void Write_GSD(const std::filesystem::path& file, const GsdCounts& counts,
 }
 
 std::string WithGsdExtension(const std::string& chosen) {
-    constexpr std::string_view kExtension = ".gsd";
-    if (chosen.size() >= kExtension.size()) {
-        const std::string_view tail(chosen.data() + chosen.size() - kExtension.size(),
-                                    kExtension.size());
-        if (std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == b;
-            })) {
-            return chosen;
-        }
-    }
-    return chosen + std::string(kExtension);
+    return platform::WithExtension(chosen, ".gsd");
 }
 
 }  // namespace tessel::outputs

@@ -17,4 +17,12 @@ std::string UpperAscii(std::string_view text) {
     return upper;
 }
 
+std::string WithExtension(std::string_view name, std::string_view extension) {
+    if (name.size() >= extension.size() &&
+        UpperAscii(name.substr(name.size() - extension.size())) == UpperAscii(extension)) {
+        return std::string(name);
+    }
+    return std::string(name) + std::string(extension);
+}
+
 }  // namespace tessel::platform

@@ -1,5 +1,5 @@
-// Small text rules shared by the readers of names, numbers and answers: blanks at the ends and
-// the upper case of the letters a to z.
+// Small text rules shared by the readers of names, numbers and answers: blanks at the ends,
+// the upper case of the letters a to z, the extension of a chosen file name.
 #pragma once
 #include <string>
 #include <string_view>
@@ -16,5 +16,9 @@ std::string_view TrimBlanks(std::string_view text);
 
 // The text with a to z in upper case; every other byte, UTF-8 included, stays as it is.
 std::string UpperAscii(std::string_view text);
+
+// A chosen file name with its extension: unchanged when it already ends in `extension` (".gsd")
+// in any mix of letter case, otherwise with the extension appended.
+std::string WithExtension(std::string_view name, std::string_view extension);
 
 }  // namespace tessel::platform

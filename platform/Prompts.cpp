@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace tessel::platform {
 
@@ -22,21 +26,73 @@ QString QtPrompts::SaveFileName(QWidget* parent, const QString& folder, const QS
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+QString QtPrompts::OpenFileName(QWidget* parent, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+}
+
+QString QtPrompts::SaveFileNameOfType(QWidget* parent, const QString& folder,
+                                      const QStringList& filters, int& chosen) {
+    QString selected = filters.value(chosen);
+    const QString name = QFileDialog::getSaveFileName(parent, QString(), folder, filters.join(";;"),
+                                                      &selected, QFileDialog::DontConfirmOverwrite);
+    chosen = std::max(static_cast<int>(filters.indexOf(selected)), 0);
+    return name;
+}
+
+bool QtPrompts::Proceed(QWidget* parent, const QString& text, const QString& go,
+                        const QString& stop) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                    QMessageBox::NoButton, parent);
+    QPushButton* goButton = box.addButton(go, QMessageBox::AcceptRole);
+    QPushButton* stopButton = box.addButton(stop, QMessageBox::RejectRole);
+    box.setDefaultButton(stopButton);
+    box.setEscapeButton(stopButton);
+    box.exec();
+    return box.clickedButton() == goButton;
+}
+
+namespace {
+
+// The next scripted answer, or `otherwise` once the queue is empty.
+template <typename T>
+T Next(std::deque<T>& answers, T otherwise) {
+    if (answers.empty()) return otherwise;
+    T answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
 bool FakePrompts::Confirm(QWidget*, const QString& text) {
     questions.push_back(text);
-    if (confirmAnswers.empty()) return false;
-    const bool answer = confirmAnswers.front();
-    confirmAnswers.pop_front();
-    return answer;
+    return Next(confirmAnswers, false);
 }
 
 QString FakePrompts::SaveFileName(QWidget*, const QString& folder, const QString& filter) {
     lastSaveFolder = folder;
     lastSaveFilter = filter;
-    if (saveAnswers.empty()) return {};
-    QString answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
+    return Next(saveAnswers, QString());
+}
+
+QString FakePrompts::OpenFileName(QWidget*, const QString& folder, const QString& filter) {
+    lastOpenFolder = folder;
+    lastOpenFilter = filter;
+    return Next(openAnswers, QString());
+}
+
+QString FakePrompts::SaveFileNameOfType(QWidget*, const QString& folder, const QStringList& filters,
+                                        int& chosen) {
+    lastSaveFolder = folder;
+    lastSaveFilters = filters;
+    lastChosenFilter = chosen;
+    chosen = Next(chosenFilters, chosen);
+    return Next(saveAnswers, QString());
+}
+
+bool FakePrompts::Proceed(QWidget*, const QString& text, const QString&, const QString&) {
+    warnings.push_back(text);
+    return Next(proceedAnswers, false);
 }
 
 }  // namespace tessel::platform

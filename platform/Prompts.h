@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,17 @@ class Prompts {
     // File-save dialog starting in `folder` with one filter ("Description (*.ext)"); proposes no
     // name and adds no extension. An empty result means the user cancelled.
     virtual QString SaveFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
+    // File-open dialog starting in `folder` with one filter. An empty result means the user
+    // cancelled.
+    virtual QString OpenFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
+    // File-save dialog offering several filters, as SaveFileName otherwise: `chosen` is the
+    // filter selected at the start and, on return, the one the user left selected.
+    virtual QString SaveFileNameOfType(QWidget* parent, const QString& folder,
+                                       const QStringList& filters, int& chosen) = 0;
+    // Warning box with two buttons, `go` and `stop`; `stop` is the default and answers Escape.
+    // True for `go`.
+    virtual bool Proceed(QWidget* parent, const QString& text, const QString& go,
+                         const QString& stop) = 0;
 };
 
 // The real boxes (QMessageBox, QFileDialog).
@@ -28,21 +40,38 @@ class QtPrompts : public Prompts {
     void Error(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
     QString SaveFileName(QWidget* parent, const QString& folder, const QString& filter) override;
+    QString OpenFileName(QWidget* parent, const QString& folder, const QString& filter) override;
+    QString SaveFileNameOfType(QWidget* parent, const QString& folder, const QStringList& filters,
+                               int& chosen) override;
+    bool Proceed(QWidget* parent, const QString& text, const QString& go,
+                 const QString& stop) override;
 };
 
 // Scripted answers for tests: records every text shown, answers from the queues
-// (Confirm: No and SaveFileName: cancel once a queue is empty).
+// (Confirm and Proceed: No and stop, the file dialogs: cancel, once a queue is empty;
+// SaveFileNameOfType leaves `chosen` alone when chosenFilters is empty).
 class FakePrompts : public Prompts {
   public:
     void Error(QWidget*, const QString& text) override { errors.push_back(text); }
     bool Confirm(QWidget*, const QString& text) override;
     QString SaveFileName(QWidget*, const QString& folder, const QString& filter) override;
+    QString OpenFileName(QWidget*, const QString& folder, const QString& filter) override;
+    QString SaveFileNameOfType(QWidget*, const QString& folder, const QStringList& filters,
+                               int& chosen) override;
+    bool Proceed(QWidget*, const QString& text, const QString& go, const QString& stop) override;
 
     std::deque<bool> confirmAnswers;
-    std::deque<QString> saveAnswers;
+    std::deque<QString> saveAnswers;  // SaveFileName and SaveFileNameOfType
+    std::deque<QString> openAnswers;
+    std::deque<int> chosenFilters;
+    std::deque<bool> proceedAnswers;
+    std::vector<QString> warnings;  // texts of Proceed
+    QStringList lastSaveFilters;    // of SaveFileNameOfType
+    int lastChosenFilter = -1;      // `chosen` as SaveFileNameOfType was called
     std::vector<QString> errors;
     std::vector<QString> questions;
     QString lastSaveFolder, lastSaveFilter;
+    QString lastOpenFolder, lastOpenFilter;
 };
 
 }  // namespace tessel::platform

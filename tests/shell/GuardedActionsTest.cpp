@@ -38,6 +38,15 @@ class FailingPrompts : public platform::Prompts {
     QString SaveFileName(QWidget*, const QString&, const QString&) override {
         throw std::runtime_error(kFailure);
     }
+    QString OpenFileName(QWidget*, const QString&, const QString&) override {
+        throw std::runtime_error(kFailure);
+    }
+    QString SaveFileNameOfType(QWidget*, const QString&, const QStringList&, int&) override {
+        throw std::runtime_error(kFailure);
+    }
+    bool Proceed(QWidget*, const QString&, const QString&, const QString&) override {
+        throw std::runtime_error(kFailure);
+    }
 
     std::vector<QString> errors;
 };
