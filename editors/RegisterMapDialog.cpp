@@ -1,8 +1,10 @@
 // Set Access: the dialog that edits sdo.xml, the Read and Write register tables.
 #include "editors/RegisterMapDialog.h"
 
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include <QHBoxLayout>
@@ -19,12 +21,20 @@
 
 #include "app/ActiveConfiguration.h"
 #include "app/Product.h"
+#include "editors/ByteMapPage.h"
 #include "editors/RegisterMapModel.h"
+#include "editors/RegisterMapTransfer.h"
+#include "editors/RegisterTableEditing.h"
 #include "editors/TableRows.h"
 #include "localisation/UiTexts.h"
+#include "outputs/ByteMapText.h"
 #include "platform/ActionGuard.h"
+#include "platform/AsciiText.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "project/RegisterMapCsv.h"
 #include "project/SdoFile.h"
 #include "widgets/TitlePanel.h"
 
@@ -32,6 +42,7 @@ namespace tessel {
 namespace {
 
 using platform::Q;
+using platform::S;
 
 constexpr int kClientWidth = 727;
 constexpr int kClientHeight = 337;
@@ -91,6 +102,13 @@ RegisterMapDialog::RegisterMapDialog(const UiTextTable& texts, const ActiveConfi
     ASG_Write = BuildTable(TS_Mod_Write, "ASG_Write");
     PC_Access->addTab(TS_Mod_Read, QString());
     PC_Access->addTab(TS_Mod_Write, QString());
+    TS_Byte_Map = new ByteMapPage(texts_);
+    PC_Access->addTab(TS_Byte_Map, QString());
+    L_Map_Summary = new QLabel(this);
+    L_Map_Summary->setObjectName(QStringLiteral("L_Map_Summary"));
+    L_Map_Summary->setTextFormat(Qt::PlainText);
+    L_Map_Summary->setContentsMargins(8, 2, 8, 0);
+    L_Map_Summary->setMinimumHeight(L_Map_Summary->fontMetrics().height() + 2);
     // The first showing opens on Modbus Write; later showings keep the user's page.
     PC_Access->setCurrentWidget(TS_Mod_Write);
 
@@ -99,8 +117,11 @@ RegisterMapDialog::RegisterMapDialog(const UiTextTable& texts, const ActiveConfi
     layout->setSpacing(0);
     layout->addWidget(BuildTitlePanel());
     layout->addWidget(PC_Access, 1);
+    layout->addWidget(L_Map_Summary);
     layout->addWidget(BuildButtonPanel());
 
+    Editing = new RegisterTableEditing(*ASG_Read, *ASG_Write, *this, prompts_, texts_);
+    connect(Editing, &RegisterTableEditing::Changed, this, &RegisterMapDialog::ShowByteMap);
     resize(kClientWidth, kClientHeight);
     ApplyTexts();
 }
@@ -120,18 +141,20 @@ QWidget* RegisterMapDialog::BuildButtonPanel() {
     Btn_Cancel = MakeButton(panel, "Btn_Cancel");
     Btn_DelRow = MakeButton(panel, "Btn_DelRow");
     Btn_InsRow = MakeButton(panel, "Btn_InsRow");
+    Btn_Import = MakeButton(panel, "Btn_Import");
+    Btn_Export = MakeButton(panel, "Btn_Export");
     const std::pair<QPushButton*, std::function<void()>> actions[] = {
-        {Btn_OK, [this] { Btn_OKClick(); }},
-        {Btn_Cancel, [this] { reject(); }},
-        {Btn_DelRow, [this] { Btn_DelRowClick(); }},
-        {Btn_InsRow, [this] { Btn_InsRowClick(); }},
+        {Btn_OK, [this] { Btn_OKClick(); }},         {Btn_Cancel, [this] { reject(); }},
+        {Btn_DelRow, [this] { Btn_DelRowClick(); }}, {Btn_InsRow, [this] { Btn_InsRowClick(); }},
+        {Btn_Import, [this] { Btn_ImportClick(); }}, {Btn_Export, [this] { Btn_ExportClick(); }},
     };
     for (const auto& [button, action] : actions)
         platform::ConnectGuarded(button, &QPushButton::clicked, this, prompts_, action);
 
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(8, 6, 8, 6);
-    for (QPushButton* button : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow}) {
+    for (QPushButton* button :
+         {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_Import, Btn_Export}) {
         layout->addWidget(button);
     }
     layout->addStretch(1);
@@ -175,6 +198,11 @@ void RegisterMapDialog::ApplyTexts() {
     Btn_InsRow->setText(Q(texts_[Text::InsertRow]));
     PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Read), Q(texts_[Text::ModbusReadTab]));
     PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Write), Q(texts_[Text::ModbusWriteTab]));
+    PC_Access->setTabText(PC_Access->indexOf(TS_Byte_Map), Q(texts_[Text::ByteMapTab]));
+    Btn_Import->setText(Q(texts_[Text::ImportButton]));
+    Btn_Export->setText(Q(texts_[Text::ExportButton]));
+    TS_Byte_Map->ApplyTexts();
+    ShowByteMap();
     // The two tables share their layout but each has its own header texts.
     static constexpr Text kReadHeaders[kColumns] = {Text::ReadColumnNumber,
                                                     Text::ReadColumnRegister, Text::ReadColumnHigh,
@@ -200,8 +228,7 @@ bool RegisterMapDialog::FormShow() {
     if (!read) return false;
     Byte_IN = data.byteIn;
     Byte_OUT = data.byteOut;
-    GridToTable(data.read, *ASG_Read);
-    GridToTable(data.write, *ASG_Write);
+    Editing->Load(data.read, data.write);
     return true;
 }
 
@@ -255,23 +282,64 @@ void RegisterMapDialog::Btn_OKClick() {
     if (saved) accept();
 }
 
-QTableWidget& RegisterMapDialog::TableInFront() const {
-    return PC_Access->currentWidget() == TS_Mod_Read ? *ASG_Read : *ASG_Write;
+QTableWidget* RegisterMapDialog::TableInFront() const {
+    if (PC_Access->currentWidget() == TS_Mod_Read) return ASG_Read;
+    if (PC_Access->currentWidget() == TS_Mod_Write) return ASG_Write;
+    return nullptr;  // the Byte Map
 }
 
 void RegisterMapDialog::Btn_DelRowClick() {
-    QTableWidget& table = TableInFront();
-    const int row = table.currentRow() + 1;
+    QTableWidget* table = TableInFront();
+    const int row = table ? table->currentRow() + 1 : 0;
     if (row < 1) return;
     if (!prompts_.Confirm(this, Q(texts_[Text::DeleteRowQuestion]) + QString::number(row))) return;
-    Delete_Grid_Row(row, table);
+    Editing->Track([&] { Delete_Grid_Row(row, *table); });
 }
 
 void RegisterMapDialog::Btn_InsRowClick() {
-    QTableWidget& table = TableInFront();
-    const int row = table.currentRow() + 1;
+    QTableWidget* table = TableInFront();
+    const int row = table ? table->currentRow() + 1 : 0;
     if (row < 1) return;
-    Insert_Grid_Row(row, table);
+    Editing->Track([&] { Insert_Grid_Row(row, *table); });
+}
+
+void RegisterMapDialog::Btn_ImportClick() {
+    const QString chosen = prompts_.OpenFileName(this, Q(platform::PathToUtf8(active_.Folder())),
+                                                 Q(texts_[Text::CsvFilesFilter]));
+    if (chosen.isEmpty()) return;
+    const editors::MapImport imported = editors::ImportMapCsv(
+        editors::ReadMapCsvFile(platform::PathFromUtf8(S(chosen))), {Byte_IN, Byte_OUT}, texts_);
+    if (!imported.map) {
+        prompts_.Error(this, Q(imported.fault));
+        return;
+    }
+    csvSeparator_ = imported.separator;
+    Editing->Change([&](editors::TextGrid& read, editors::TextGrid& write) {
+        read = editors::GridFromRows(imported.map->in);
+        write = editors::GridFromRows(imported.map->out);
+    });
+}
+
+void RegisterMapDialog::Btn_ExportClick() {
+    if (!Validate()) return;
+    int type = csvSeparator_ == ';' ? 1 : 0;
+    const QString chosen = prompts_.SaveFileNameOfType(
+        this, Q(platform::PathToUtf8(active_.Folder())),
+        {Q(texts_[Text::CsvCommaFilter]), Q(texts_[Text::CsvSemicolonFilter])}, type);
+    if (chosen.isEmpty()) return;
+    const auto file = platform::PathFromUtf8(platform::WithExtension(S(chosen), ".csv"));
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) &&
+        !prompts_.Confirm(this, Q(texts_[Text::OverwriteFileQuestion])))
+        return;
+    csvSeparator_ = type == 1 ? ';' : ',';
+    const project::SdoMap map = editors::MapFromGrids(Editing->Read(), Editing->Write());
+    platform::WriteFileAtomic(file, project::MapToCsv(map, {csvSeparator_, true}));
+}
+
+void RegisterMapDialog::ShowByteMap() {
+    TS_Byte_Map->Show(Editing->Read(), Editing->Write(), Byte_IN, Byte_OUT);
+    L_Map_Summary->setText(Q(outputs::DoubleUseSummary(TS_Byte_Map->Map(), texts_)));
 }
 
 }  // namespace tessel

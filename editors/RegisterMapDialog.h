@@ -1,7 +1,8 @@
 // Set Access: the dialog that edits sdo.xml, the Read and Write register tables.
 #pragma once
 // Set Access: the register access map of the open configuration (sdo.xml) in two tables,
-// Modbus Read and Modbus Write, bounded by the byte counts of ParGen.xml.
+// Modbus Read and Modbus Write, bounded by the byte counts of ParGen.xml, with the Byte Map page
+// and its one-line summary, CSV import and export, clipboard keys and undo.
 #include <QDialog>
 
 class QLabel;
@@ -12,6 +13,8 @@ class QWidget;
 
 namespace tessel {
 class ActiveConfiguration;
+class ByteMapPage;
+class RegisterTableEditing;
 struct UiTextTable;
 namespace platform {
 class Prompts;
@@ -46,6 +49,12 @@ class RegisterMapDialog : public QDialog {
     // Delete Row / Insert Row on the row of the current cell of the page in front.
     void Btn_DelRowClick();
     void Btn_InsRowClick();
+    // Import...: a CSV file fills both tables (checked as OK checks them; a fault names its CSV
+    // line and changes nothing); nothing is saved until OK.
+    void Btn_ImportClick();
+    // Export...: after the checks of OK, writes what the tables hold as a CSV file, with commas
+    // or semicolons as the file dialog's type says.
+    void Btn_ExportClick();
 
     int Byte_IN = 244;   // inclusive bound of the PROFIBUS addresses of the Modbus Read table
     int Byte_OUT = 244;  // inclusive bound of the PROFIBUS addresses of the Modbus Write table
@@ -61,6 +70,12 @@ class RegisterMapDialog : public QDialog {
     QPushButton* Btn_Cancel = nullptr;
     QPushButton* Btn_DelRow = nullptr;
     QPushButton* Btn_InsRow = nullptr;
+    QPushButton* Btn_Import = nullptr;
+    QPushButton* Btn_Export = nullptr;
+    ByteMapPage* TS_Byte_Map = nullptr;
+    QLabel* L_Map_Summary = nullptr;
+    // Clipboard keys, undo and redo of both tables; its grids are what the tables hold.
+    RegisterTableEditing* Editing = nullptr;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -69,14 +84,18 @@ class RegisterMapDialog : public QDialog {
     QWidget* BuildTitlePanel();
     QWidget* BuildButtonPanel();
     QTableWidget* BuildTable(QWidget* page, const char* name);
-    QTableWidget& TableInFront() const;
+    QTableWidget* TableInFront() const;
     void CenterOnScreen();
+    // The Byte Map page and the summary line for what the tables hold now.
+    void ShowByteMap();
 
     const UiTextTable& texts_;
     const ActiveConfiguration& active_;
     platform::Prompts& prompts_;
     // exec() has already filled the tables for the showing that is starting.
     bool filledForShowing_ = false;
+    // Separator of the last imported or exported CSV file, proposed for the next export.
+    char csvSeparator_ = ',';
 };
 
 }  // namespace tessel

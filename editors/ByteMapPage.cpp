@@ -1,0 +1,132 @@
+// The Byte Map page of Set Access: for each PROFIBUS byte, the register rows and halves on it.
+#include "editors/ByteMapPage.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "outputs/ByteMapText.h"
+#include "platform/QtText.h"
+
+namespace tessel {
+namespace {
+
+using platform::Q;
+
+constexpr int kByteColumn = 0;
+constexpr int kReadColumn = 1;
+constexpr int kWriteColumn = 2;
+constexpr int kColumnWidths[] = {60, 300, 300};
+// Marks a byte that more than one use shares.
+const QColor kUsedTwice(255, 196, 196);
+
+QTableWidgetItem* FixedItem(QTableWidget& table, int row, int column) {
+    QTableWidgetItem* item = table.item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        table.setItem(row, column, item);
+    }
+    return item;
+}
+
+void SetText(QTableWidgetItem& item, const QString& text) {
+    if (item.text() != text) item.setText(text);
+}
+
+}  // namespace
+
+std::vector<outputs::MapRow> MapRowsOf(const editors::TextGrid& grid) {
+    std::vector<outputs::MapRow> rows;
+    for (std::size_t r = 0; r < grid.size(); ++r) {
+        const auto& cells = grid[r];
+        if (cells.size() < 3) continue;
+        rows.push_back({static_cast<int>(r) + 1, cells[0], cells[1], cells[2]});
+    }
+    return rows;
+}
+
+ByteMapPage::ByteMapPage(const UiTextTable& texts, QWidget* parent)
+    : QWidget(parent), texts_(texts) {
+    setObjectName(QStringLiteral("TS_Byte_Map"));
+    ASG_Byte_Map = new QTableWidget(0, 3, this);
+    ASG_Byte_Map->setObjectName(QStringLiteral("ASG_Byte_Map"));
+    ASG_Byte_Map->verticalHeader()->hide();
+    ASG_Byte_Map->verticalHeader()->setMinimumSectionSize(1);
+    ASG_Byte_Map->verticalHeader()->setDefaultSectionSize(ASG_Byte_Map->fontMetrics().height() + 8);
+    ASG_Byte_Map->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ASG_Byte_Map->setWordWrap(false);
+    for (int c = 0; c < 3; ++c) ASG_Byte_Map->setColumnWidth(c, kColumnWidths[c]);
+    L_Repeated_Registers = new QLabel(this);
+    L_Repeated_Registers->setObjectName(QStringLiteral("L_Repeated_Registers"));
+    L_Repeated_Registers->setTextFormat(Qt::PlainText);
+    L_Repeated_Registers->setContentsMargins(6, 2, 6, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ASG_Byte_Map, 1);
+    layout->addWidget(L_Repeated_Registers);
+    ApplyTexts();
+}
+
+void ByteMapPage::ApplyTexts() {
+    ASG_Byte_Map->setHorizontalHeaderLabels({Q(texts_[Text::ByteMapByteColumn]),
+                                             Q(texts_[Text::ModbusReadTab]),
+                                             Q(texts_[Text::ModbusWriteTab])});
+    ShowDirection(kReadColumn, map_.read);
+    ShowDirection(kWriteColumn, map_.write);
+    ShowRepeatedRegisters();
+}
+
+void ByteMapPage::Show(const editors::TextGrid& read, const editors::TextGrid& write, int byteIn,
+                       int byteOut) {
+    map_ = {outputs::BuildDirectionMap(MapRowsOf(read), byteIn),
+            outputs::BuildDirectionMap(MapRowsOf(write), byteOut)};
+    const int rows = std::max(map_.read.ByteSlots(), map_.write.ByteSlots());
+    if (ASG_Byte_Map->rowCount() != rows) {
+        ASG_Byte_Map->setRowCount(rows);
+        for (int b = 0; b < rows; ++b) {
+            QTableWidgetItem* item = FixedItem(*ASG_Byte_Map, b, kByteColumn);
+            item->setText(QString::number(b));
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setBackground(palette().button());
+        }
+    }
+    ShowDirection(kReadColumn, map_.read);
+    ShowDirection(kWriteColumn, map_.write);
+    ShowRepeatedRegisters();
+}
+
+void ByteMapPage::ShowDirection(int column, const outputs::DirectionByteMap& map) {
+    const QBrush past = palette().window();
+    for (int b = 0; b < ASG_Byte_Map->rowCount(); ++b) {
+        QTableWidgetItem* item = FixedItem(*ASG_Byte_Map, b, column);
+        SetText(*item, Q(outputs::UsesText(map.UsesOf(b), texts_)));
+        const bool twice = map.StateOf(b) == outputs::ByteState::UsedTwice;
+        const QBrush brush = twice ? QBrush(kUsedTwice) : b < map.ByteSlots() ? QBrush() : past;
+        if (item->background() != brush) item->setBackground(brush);
+        if (item->font().bold() != twice) {
+            QFont font = item->font();
+            font.setBold(twice);
+            item->setFont(font);
+        }
+    }
+}
+
+void ByteMapPage::ShowRepeatedRegisters() {
+    QStringList lines;
+    for (const auto& [direction, name] : {std::pair{&map_.read, Text::ModbusReadTab},
+                                          std::pair{&map_.write, Text::ModbusWriteTab}}) {
+        for (const outputs::RepeatedRegister& repeated : direction->RepeatedRegisters()) {
+            lines << Q(outputs::RepeatedRegisterLine(repeated, name, texts_));
+        }
+    }
+    L_Repeated_Registers->setText(lines.join(QLatin1Char('\n')));
+    L_Repeated_Registers->setVisible(!lines.isEmpty());
+}
+
+}  // namespace tessel

@@ -1,0 +1,46 @@
+// The Byte Map page of Set Access: for each PROFIBUS byte, the register rows and halves on it.
+#pragma once
+#include <QWidget>
+
+#include "editors/RegisterMapModel.h"
+#include "localisation/UiTexts.h"
+#include "outputs/ByteMap.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace tessel {
+
+// One row per PROFIBUS byte from 0 to the larger byte count; a column for the Modbus Read table
+// (input bytes) and one for the Modbus Write table (output bytes), each cell naming the rows and
+// halves that use the byte ("row 3 high, row 5 low"). A byte used more than once is marked; a
+// byte past the count of its direction is greyed. Under the table, one line per register address
+// that more than one row of a table holds.
+class ByteMapPage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ByteMapPage(const UiTextTable& texts, QWidget* parent = nullptr);
+
+    void ApplyTexts();
+    // Shows the map of the two tables' texts (rows numbered as the tables number them).
+    void Show(const editors::TextGrid& read, const editors::TextGrid& write, int byteIn,
+              int byteOut);
+    // The map last shown.
+    const outputs::ByteMap& Map() const { return map_; }
+
+    QTableWidget* ASG_Byte_Map = nullptr;
+    QLabel* L_Repeated_Registers = nullptr;
+
+  private:
+    void ShowDirection(int column, const outputs::DirectionByteMap& map);
+    void ShowRepeatedRegisters();
+
+    const UiTextTable& texts_;
+    outputs::ByteMap map_;
+};
+
+// The table rows as the byte map reads them: data row r (from 1) with its register address, high
+// and low byte cells.
+std::vector<outputs::MapRow> MapRowsOf(const editors::TextGrid& grid);
+
+}  // namespace tessel

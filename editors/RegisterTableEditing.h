@@ -1,0 +1,76 @@
+// Spreadsheet keys on the two register tables of Set Access: copy, cut, paste, Delete, undo and
+// redo, with the plain copy of both tables that the byte map reads.
+#pragma once
+#include <functional>
+
+#include <QObject>
+
+#include "editors/GridEditing.h"
+#include "localisation/UiTexts.h"
+
+class QTableWidget;
+class QTableWidgetItem;
+class QWidget;
+
+namespace tessel {
+namespace platform {
+class Prompts;
+}
+
+// Keeps the texts of both register tables as plain grids and every change to them as an undo
+// step: a typed cell, a paste, a cut, Delete, an import, Delete Row and Insert Row. Keys on a
+// table (its cell editor closed): Ctrl+C, Ctrl+X, Ctrl+V and Delete on the selected cells;
+// Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, anywhere in the window. A paste that does not fit is
+// refused with a message and changes nothing. Every key action runs inside the error report.
+class RegisterTableEditing : public QObject {
+    Q_OBJECT
+  public:
+    RegisterTableEditing(QTableWidget& read, QTableWidget& write, QWidget& window,
+                         platform::Prompts& prompts, const UiTextTable& texts);
+
+    // The start of a showing: both tables get these texts (columns 1 to 4 of every row) and
+    // there is nothing to undo.
+    void Load(const editors::TextGrid& read, const editors::TextGrid& write);
+    // One undoable step that changes the texts of either table; the tables follow.
+    void Change(
+        const std::function<void(editors::TextGrid& read, editors::TextGrid& write)>& change);
+    // Runs an action that changes the tables' items itself (the row helpers) and keeps what it
+    // changed as one undoable step.
+    void Track(const std::function<void()>& action);
+
+    void Undo();
+    void Redo();
+    void Copy(const QTableWidget& table) const;
+    void Cut(QTableWidget& table);
+    void Paste(QTableWidget& table);
+    void Clear(QTableWidget& table);
+
+    // What the tables hold, columns 1 to 4 of rows 1 to 244.
+    const editors::TextGrid& Read() const { return grids_[0]; }
+    const editors::TextGrid& Write() const { return grids_[1]; }
+
+  signals:
+    // After every change of the texts of either table, the loading of a showing included.
+    void Changed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void OnItemChanged(QTableWidgetItem* item);
+    // Sets the changed cells in the tables and puts the current cell on the first of them.
+    void Show(const editors::Edit& edit, bool forward);
+    void Keep(editors::Edit edit);
+    int IndexOf(const QTableWidget& table) const;
+    editors::CellBlock Selection(const QTableWidget& table) const;
+
+    QTableWidget* tables_[2];
+    QWidget& window_;
+    platform::Prompts& prompts_;
+    const UiTextTable& texts_;
+    editors::TextGrid grids_[2];
+    editors::EditHistory history_;
+    bool writing_ = false;  // the tables are being set from here, not typed into
+};
+
+}  // namespace tessel
