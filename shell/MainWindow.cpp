@@ -22,6 +22,7 @@
 #include "shell/OpenConfigurationDialog.h"
 #include "shell/OptionsDialog.h"
 #include "shell/ReportExport.h"
+#include "shell/UpdateCheck.h"
 #include "shell/VersionCheck.h"
 
 namespace tessel {
@@ -294,9 +295,11 @@ void MainWindow::Open_Project() {
     ShowActiveConfiguration();
 }
 
-// Compiles the active configuration into bank.bin, then opens the update dialog of its
-// generation. An error while compiling or saving ends the action before any dialog opens.
+// Checks the active configuration (errors stop here, warnings ask), compiles it into bank.bin,
+// then opens the update dialog of its generation. An error while compiling or saving ends the
+// action before any dialog opens.
 void MainWindow::Update_Device() {
+    if (!ConfirmConfigurationCheck(state_.Active.Folder(), state_.UiTexts, prompts_, this)) return;
     compiler_.Compile_Bin(state_.Active.ParGenPath(), state_.Active.SdoPath());
     compiler_.Save_Bin(state_.Active.Folder());
     if (Select_Type_810() == 1) {

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "device_update/SerialUpdateDialog.h"
 #include "localisation/UiTexts.h"
+#include "project/ParGenFile.h"
 #include "shell/OptionsDialog.h"
 #include "support/TempDir.h"
 
@@ -229,6 +232,72 @@ TEST(MainWindow, PeriodicCheckShowsTheLinkOnlyWhileANewerVersionIsReported) {
     EXPECT_FALSE(w.Timer_Update().isActive());
     w.SetUpdateTimer(true);
     EXPECT_TRUE(w.Timer_Update().isActive());
+}
+
+// Update Device checks the configuration before it compiles: errors stop it with one box,
+// warnings ask with Continue and Cancel (Cancel the default).
+TEST(MainWindow, UpdateDeviceChecksTheConfigurationFirst) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    std::filesystem::create_directories(dir / "PROJECTS" / "P" / "bin");
+    w.State().OpenConfiguration("P");
+    const auto bank = dir / "PROJECTS" / "P" / "bin" / "bank.bin";
+    int serialShowings = 0;
+    const auto clickUpdate = [&] {
+        QTimer::singleShot(0, &w.BootSerDialog(), [&] {
+            if (!w.BootSerDialog().isVisible()) return;
+            ++serialShowings;
+            w.BootSerDialog().done(QDialog::Rejected);
+        });
+        w.Btn_Click(Button(w, "Btn_CreateBin"));
+    };
+
+    // A brand-new configuration: no ParGen.xml, no map. Cancel, the default, starts nothing.
+    clickUpdate();
+    ASSERT_EQ(prompts.warnings.size(), 1u);
+    EXPECT_EQ(prompts.warnings[0].toStdString(),
+              "The configuration check found warnings:\n"
+              "\n\xE2\x80\xA2 No ParGen.xml: the device would get the generation-0 defaults"
+              "\n\xE2\x80\xA2 The register map is empty");
+    EXPECT_FALSE(std::filesystem::exists(bank));
+    QApplication::processEvents();  // no showing that the timer would find
+    EXPECT_EQ(serialShowings, 0);
+
+    // Continue: the generation-0 image of the defaults, then the serial dialog.
+    prompts.proceedAnswers = {true};
+    clickUpdate();
+    EXPECT_EQ(ReadFile(bank).size(), 8u);
+    EXPECT_EQ(serialShowings, 1);
+
+    // An error: one box, nothing compiled, no question.
+    std::filesystem::remove(bank);
+    dir.Write("PROJECTS/P/ParGen.xml",
+              "<GeneralParameter><TCP_PORT>10000</TCP_PORT></GeneralParameter>");
+    dir.Write("PROJECTS/P/sdo.xml",
+              "<COBID><ProfiBUS_IN><row Address=\"1\" Add_Profi_Hi=\"0\" Add_Profi_Lo=\"1\"/>"
+              "</ProfiBUS_IN><ProfiBUS_OUT/></COBID>");
+    prompts.warnings.clear();
+    prompts.proceedAnswers = {true};
+    clickUpdate();
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0].toStdString(),
+              "The configuration check found errors; nothing was started:\n"
+              "\n\xE2\x80\xA2 Error Modbus TCP Slave!! PORT must be between 0 and 65535 and "
+              "different to 10000 (value \"10000\")");
+    EXPECT_TRUE(prompts.warnings.empty());
+    EXPECT_FALSE(std::filesystem::exists(bank));
+    QApplication::processEvents();
+    EXPECT_EQ(serialShowings, 1);
+
+    // Nothing found: no box at all.
+    dir.Write("PROJECTS/P/ParGen.xml", project::ParGenToXml({}));
+    prompts.errors.clear();
+    clickUpdate();
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(prompts.warnings.empty());
+    EXPECT_EQ(serialShowings, 2);
+    EXPECT_EQ(ReadFile(bank).size(), 36u);
 }
 
 }  // namespace
