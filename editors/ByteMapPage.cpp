@@ -5,6 +5,9 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +25,10 @@ constexpr int kWriteColumn = 2;
 constexpr int kColumnWidths[] = {60, 300, 300};
 // Marks a byte that more than one use shares.
 const QColor kUsedTwice(255, 196, 196);
+// The lines of repeated register addresses take at most this many lines of the page; more lines,
+// and lines wider than the page (one address in many rows), scroll, so that the dialog keeps its
+// size whatever the map holds.
+constexpr int kRepeatedLinesShown = 4;
 
 QTableWidgetItem* FixedItem(QTableWidget& table, int row, int column) {
     QTableWidgetItem* item = table.item(row, column);
@@ -64,13 +71,39 @@ ByteMapPage::ByteMapPage(const UiTextTable& texts, QWidget* parent)
     L_Repeated_Registers->setObjectName(QStringLiteral("L_Repeated_Registers"));
     L_Repeated_Registers->setTextFormat(Qt::PlainText);
     L_Repeated_Registers->setContentsMargins(6, 2, 6, 2);
+    L_Repeated_Registers->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    L_Repeated_Registers->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    repeatedArea_ = new QScrollArea(this);
+    repeatedArea_->setFrameShape(QFrame::NoFrame);
+    repeatedArea_->setWidgetResizable(true);
+    repeatedArea_->setWidget(L_Repeated_Registers);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ASG_Byte_Map, 1);
-    layout->addWidget(L_Repeated_Registers);
+    layout->addWidget(repeatedArea_);
     ApplyTexts();
+}
+
+void ByteMapPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitRepeatedArea();
+}
+
+// Makes the area as high as its lines, up to kRepeatedLinesShown of them, with room for the
+// horizontal scroll bar when a line is wider than the page.
+void ByteMapPage::FitRepeatedArea() {
+    const int lines = static_cast<int>(L_Repeated_Registers->text().count(QLatin1Char('\n'))) + 1;
+    const QMargins margins = L_Repeated_Registers->contentsMargins();
+    int height =
+        std::min(lines, kRepeatedLinesShown) * L_Repeated_Registers->fontMetrics().lineSpacing() +
+        margins.top() + margins.bottom() + 2 * repeatedArea_->frameWidth();
+    int room = width();
+    if (lines > kRepeatedLinesShown) room -= repeatedArea_->verticalScrollBar()->sizeHint().width();
+    if (L_Repeated_Registers->sizeHint().width() > room)
+        height += repeatedArea_->horizontalScrollBar()->sizeHint().height();
+    repeatedArea_->setFixedHeight(height);
 }
 
 void ByteMapPage::ApplyTexts() {
@@ -126,7 +159,8 @@ void ByteMapPage::ShowRepeatedRegisters() {
         }
     }
     L_Repeated_Registers->setText(lines.join(QLatin1Char('\n')));
-    L_Repeated_Registers->setVisible(!lines.isEmpty());
+    repeatedArea_->setVisible(!lines.isEmpty());
+    FitRepeatedArea();
 }
 
 }  // namespace tessel

@@ -7,6 +7,7 @@
 #include "outputs/ByteMap.h"
 
 class QLabel;
+class QScrollArea;
 class QTableWidget;
 
 namespace tessel {
@@ -15,7 +16,7 @@ namespace tessel {
 // (input bytes) and one for the Modbus Write table (output bytes), each cell naming the rows and
 // halves that use the byte ("row 3 high, row 5 low"). A byte used more than once is marked; a
 // byte past the count of its direction is greyed. Under the table, one line per register address
-// that more than one row of a table holds.
+// that more than one row of a table holds (a few lines high; more scroll).
 class ByteMapPage : public QWidget {
     Q_OBJECT
   public:
@@ -31,12 +32,17 @@ class ByteMapPage : public QWidget {
     QTableWidget* ASG_Byte_Map = nullptr;
     QLabel* L_Repeated_Registers = nullptr;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void FitRepeatedArea();
     void ShowDirection(int column, const outputs::DirectionByteMap& map);
     void ShowRepeatedRegisters();
 
     const UiTextTable& texts_;
     outputs::ByteMap map_;
+    QScrollArea* repeatedArea_ = nullptr;
 };
 
 // The table rows as the byte map reads them: data row r (from 1) with its register address, high

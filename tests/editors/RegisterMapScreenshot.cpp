@@ -1,11 +1,17 @@
-// Renders the Set Access dialog with a few register rows to a PNG, and its Byte Map page to a
-// second one when a second name is given (row 5 of Modbus Read starts on byte 7, where row 4
-// ends, so the summary line and the marks show):
-//   register_map_screenshot <out.png> [<byte-map.png>]
+// Renders the Set Access dialog with a few register rows to a PNG (the Modbus Read page), its
+// Byte Map page to a second one and its Modbus Write page to a third when those names are given
+// (row 5 of Modbus Read starts on byte 7, where row 4 ends, and rows 2 and 3 of Modbus Write
+// both write register 101, so the summary line and both marks show, with their longest texts). With
+// --language the texts come from that language file of the LANGUAGE folder, to see that the
+// captions fit in every language:
+//   register_map_screenshot [--language <LANGUAGE folder> <name>] <out.png> [<byte-map.png>
+//                           [<write.png>]]
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>
 #include <QApplication>
@@ -21,9 +27,37 @@
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
 
+namespace {
+
+// Grabs the dialog with `page` in front into `file`.
+bool Shoot(tessel::RegisterMapDialog& dlg, QWidget* page, const char* file) {
+    dlg.PC_Access->setCurrentWidget(page);
+    QApplication::processEvents();
+    if (page == dlg.TS_Byte_Map) {  // byte 7, used twice, in sight above the repeated address
+        QTableWidget& bytes = *dlg.TS_Byte_Map->ASG_Byte_Map;
+        bytes.scrollToItem(bytes.item(7, 1), QAbstractItemView::PositionAtBottom);
+        QApplication::processEvents();
+    }
+    if (dlg.grab().save(QString::fromLocal8Bit(file))) return true;
+    std::fprintf(stderr, "cannot write %s\n", file);
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: register_map_screenshot <out.png> [<byte-map.png>]\n");
+    std::vector<const char*> files(argv + 1, argv + argc);
+    const char* languageDir = nullptr;
+    std::string languageName;
+    if (files.size() >= 3 && std::string_view(files[0]) == "--language") {
+        languageDir = files[1];
+        languageName = files[2];
+        files.erase(files.begin(), files.begin() + 3);
+    }
+    if (files.empty() || files.size() > 3) {
+        std::fprintf(stderr,
+                     "usage: register_map_screenshot [--language <LANGUAGE folder> <name>] "
+                     "<out.png> [<byte-map.png> [<write.png>]]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -33,7 +67,10 @@ int main(int argc, char** argv) {
                      ("tessel-setaccess-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     tessel::AppState state;
-    tessel::FillDefaultTexts(state.UiTexts);
+    if (languageDir)
+        tessel::LoadLanguage(state.UiTexts, std::filesystem::path(languageDir), languageName);
+    else
+        tessel::FillDefaultTexts(state.UiTexts);
     state.Active.Open(dir.parent_path(), tessel::platform::PathToUtf8(dir.filename()));
     tessel::project::ParGenFields counts;
     counts.Profi_NB_IN = "32";
@@ -47,27 +84,18 @@ int main(int argc, char** argv) {
               {"11", "7", "8", "Pressure"}};
     map.out = {{"100", "0", "1", "Speed set-point"},
                {"101", "2", "3", "Control word"},
-               {"102", "4", "5", "Ramp time"}};
+               {"101", "4", "5", "Control word, second half"}};
     tessel::project::WriteSdo(state.Active.SdoPath(), map);
 
     tessel::platform::FakePrompts prompts;
     tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, prompts);
     dlg.show();
-    dlg.PC_Access->setCurrentWidget(dlg.TS_Mod_Read);
     dlg.ASG_Read->setCurrentCell(2, 4);
-    QApplication::processEvents();
-    bool saved = dlg.grab().save(QString::fromLocal8Bit(argv[1]));
-    if (argc == 3) {
-        dlg.PC_Access->setCurrentWidget(dlg.TS_Byte_Map);
-        QApplication::processEvents();
-        saved = dlg.grab().save(QString::fromLocal8Bit(argv[2])) && saved;
-    }
+    QWidget* const pages[] = {dlg.TS_Mod_Read, dlg.TS_Byte_Map, dlg.TS_Mod_Write};
+    bool saved = true;
+    for (std::size_t i = 0; i < files.size(); ++i) saved = Shoot(dlg, pages[i], files[i]) && saved;
 
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    if (!saved) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return saved ? 0 : 1;
 }

@@ -322,6 +322,33 @@ TEST(SetAccessTools, ByteMapShowsDoubleUseAndOkSavesItUnchanged) {
     EXPECT_EQ(ReadFile(c.state.Active.SdoPath()), saved);
 }
 
+// A map may repeat many addresses, or one address in every row: the lines naming them scroll
+// under the byte map instead of stretching the dialog past the screen (it still fits the size it
+// opens with).
+TEST(SetAccessTools, LongListsOfRepeatedAddressesKeepTheDialogsSize) {
+    Configuration clean;
+    clean.Save({{{"1", "0", "1", "a"}}, {}, 1, 0});
+    ASSERT_TRUE(clean.dlg.FormShow());
+    const QSize usual = clean.dlg.size();  // the size it opens with
+
+    project::SdoMap map;
+    for (int r = 0; r < kRows; ++r) {
+        map.in.push_back({"7", "0", "0", ""});                     // one address in every row
+        map.out.push_back({std::to_string(r / 2), "0", "0", ""});  // 122 addresses twice
+    }
+    map.inTotal = map.outTotal = kRows;
+    Configuration repeated;
+    repeated.Save(map);
+    ASSERT_TRUE(repeated.dlg.FormShow());
+    const QLabel& lines = *repeated.dlg.TS_Byte_Map->L_Repeated_Registers;
+    ASSERT_EQ(S(lines.text()).substr(0, 55),
+              "Modbus Read: register address 7 is used in rows 1, 2, 3");
+    EXPECT_EQ(lines.text().count('\n'), 122);
+    const QSize size = repeated.dlg.minimumSizeHint();
+    EXPECT_LE(size.width(), usual.width());
+    EXPECT_LE(size.height(), usual.height());
+}
+
 TEST(SetAccessTools, RowButtonsDoNothingOnTheByteMap) {
     Configuration c;
     c.Save({{{"1", "0", "1", "a"}}, {{"2", "0", "1", "b"}}, 1, 1});
