@@ -263,7 +263,7 @@ bool CommSettingsDialog::KeyPress(QLineEdit* edit, QKeyEvent* key) {
 void CommSettingsDialog::keyPressEvent(QKeyEvent* event) {
     // Escape is the Cancel button, so changes are not dropped without the question.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        Btn_CancelClick();
+        platform::RunGuarded(prompts_, this, [this] { Btn_CancelClick(); });
         return;
     }
     QDialog::keyPressEvent(event);
