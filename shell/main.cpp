@@ -2,14 +2,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/Folders.h"
+#include "app/ConfiguratorFolders.h"
 #include "platform/AtomicFile.h"
-#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QuitSignals.h"
 #include "shell/MainWindow.h"
@@ -29,13 +27,7 @@ constexpr const char* kHelp =
 
 // The folders for this run: the user's come from the desktop's standard locations.
 tessel::AppFolders FoldersForThisRun(const char* argv0) {
-    const auto user = [](QStandardPaths::StandardLocation where) {
-        return tessel::platform::PathFromUtf8(
-            QStandardPaths::writableLocation(where).toStdString());
-    };
-    return tessel::ChooseFolders(
-        tessel::RunningProgramDir(argv0), user(QStandardPaths::AppConfigLocation),
-        user(QStandardPaths::AppDataLocation), tessel::BuiltInstallLayout());
+    return tessel::ConfiguratorFolders(tessel::RunningProgramDir(argv0));
 }
 
 }  // namespace

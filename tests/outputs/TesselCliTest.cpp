@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "ImageTestSupport.h"
+#include "app/Folders.h"
 #include "outputs/GsdText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "project/SdoFile.h"
 #include "support/RunProgram.h"
+#include "support/ScopedEnvironment.h"
 
 namespace tessel::outputs {
 namespace {
 
 using namespace tessel::outputs::testing;
 using tessel::testing::ReadFile;
+using tessel::testing::ScopedEnvironment;
 using tessel::testing::TempDir;
 
 const std::filesystem::path kCli = std::filesystem::path(TESSEL_BIN_DIR) / "tessel-cli";
@@ -305,22 +308,44 @@ TEST(TesselCli, ReportFailuresExitWith1AndLeaveNoFile) {
     }
 }
 
-TEST(TesselCli, ReportSpeaksTheLanguageOfTheConfiguratorBesideIt) {
-    TempDir install;
-    const auto cli = install / "tessel-cli";
-    std::filesystem::copy_file(kCli, cli);
-    install.Write("Tessel.xml",
-                  "<Conf_Settings><lastlang><language>Italiano</language></lastlang>"
-                  "</Conf_Settings>");
-    std::filesystem::create_directories(install / "LANGUAGE");
-    std::filesystem::copy_file(
-        std::filesystem::path(TESSEL_SOURCE_DIR) / "assets/LANGUAGE/Italiano.lng",
-        install / "LANGUAGE" / "Italiano.lng");
+// The report speaks the language the configurator of the same folders uses: portable, its
+// Tessel.xml and LANGUAGE beside the program; installed, the user's Tessel.xml and the shipped
+// LANGUAGE folder.
+TEST(TesselCli, ReportSpeaksTheLanguageOfTheConfigurator) {
+    const std::filesystem::path italian =
+        std::filesystem::path(TESSEL_SOURCE_DIR) / "assets/LANGUAGE/Italiano.lng";
+    const std::string settings =
+        "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>";
     const Project project(ParGenXml(), std::nullopt);
-    const std::string target = platform::PathToUtf8(install / "report.html");
-    const Result r = RunProgram(cli, {"report", platform::PathToUtf8(project.dir.path()), target});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(ReadFile(target).find("Rapporto di messa in servizio"), std::string::npos);
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed" : "portable");
+        TempDir root;
+        // The user's folders of this run; the portable run must not use them.
+        const ScopedEnvironment config("XDG_CONFIG_HOME", platform::PathToUtf8(root / "config"));
+        const ScopedEnvironment data("XDG_DATA_HOME", platform::PathToUtf8(root / "data"));
+        std::filesystem::path cli;
+        if (installed) {
+            cli = root / "bin" / "tessel-cli";
+            root.Write("config/Tessel_ModbusTCPs_PROFIBUS/Tessel.xml", settings);
+            const auto shipped = root / "bin" / BuiltInstallLayout().shippedFromProgram;
+            std::filesystem::create_directories(shipped / "LANGUAGE");
+            std::filesystem::copy_file(italian, shipped / "LANGUAGE" / "Italiano.lng");
+        } else {
+            cli = root / "tessel-cli";
+            std::filesystem::create_directories(root / "PROJECTS");
+            root.Write("Tessel.xml", settings);
+            root.Write("config/Tessel_ModbusTCPs_PROFIBUS/Tessel.xml", "<Conf_Settings/>");
+            std::filesystem::create_directories(root / "LANGUAGE");
+            std::filesystem::copy_file(italian, root / "LANGUAGE" / "Italiano.lng");
+        }
+        std::filesystem::create_directories(cli.parent_path());
+        std::filesystem::copy_file(kCli, cli);
+        const std::string target = platform::PathToUtf8(root / "report.html");
+        const Result r =
+            RunProgram(cli, {"report", platform::PathToUtf8(project.dir.path()), target});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(ReadFile(target).find("Rapporto di messa in servizio"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "app/AppState.h"
+#include "app/ConfiguratorFolders.h"
 #include "app/Settings.h"
 #include "outputs/CommissioningReport.h"
 #include "outputs/ReportWriter.h"
@@ -18,14 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The texts in the language the configurator beside this program uses (its Tessel.xml and
-// LANGUAGE folder); English when there is none.
+// The texts in the language the configurator of this program's folders uses (its Tessel.xml and
+// LANGUAGE folders, portable or installed); English when there is none.
 UiTextTable TextsInUse(const fs::path& programDir) {
     AppState state;
-    state.AppDir = programDir;
+    state.UseFolders(ConfiguratorFolders(programDir));
     ReadSettings(state);
     UiTextTable texts;
-    LoadLanguage(texts, programDir / "LANGUAGE", state.LanguageName);
+    LoadLanguage(texts, state.LanguageDirs(), state.LanguageName);
     return texts;
 }
 

@@ -4,13 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QStandardPaths>
 #include <atomic>
 #include <iostream>
 
-#include "app/Folders.h"
-
+#include "app/ConfiguratorFolders.h"
 #include "device_update/FirmwareImage.h"
 #include "device_update/PortAccessMessage.h"
 #include "platform/Paths.h"
@@ -109,12 +106,8 @@ void CheckImage(const fs::path& image, const char* what, updater::Region region)
 // The configurator's MASTER folder: beside the program when it runs portable, else in the user's
 // data folder, where the installed configurator keeps it.
 fs::path MasterFolder(const fs::path& programDir) {
-    if (IsPortableFolder(programDir)) return programDir / "MASTER";
-    // The configurator's own name, so that the standard location is the configurator's.
-    QCoreApplication::setApplicationName(QStringLiteral("Tessel_ModbusTCPs_PROFIBUS"));
-    return PathFromUtf8(
-               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString()) /
-           "MASTER";
+    const AppFolders folders = ConfiguratorFolders(programDir);
+    return (folders.mode == FolderMode::Portable ? folders.programDir : folders.dataDir) / "MASTER";
 }
 
 // The updater's options for the request, after checking its files.

@@ -1,0 +1,21 @@
+// The configurator's folders from the desktop's standard locations.
+#include "app/ConfiguratorFolders.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include "platform/Paths.h"
+
+namespace tessel {
+
+AppFolders ConfiguratorFolders(const std::filesystem::path& programDir) {
+    // The standard locations carry the application's name: the configurator's, whoever asks.
+    QCoreApplication::setApplicationName(QStringLiteral("Tessel_ModbusTCPs_PROFIBUS"));
+    const auto user = [](QStandardPaths::StandardLocation where) {
+        return platform::PathFromUtf8(QStandardPaths::writableLocation(where).toStdString());
+    };
+    return ChooseFolders(programDir, user(QStandardPaths::AppConfigLocation),
+                         user(QStandardPaths::AppDataLocation), BuiltInstallLayout());
+}
+
+}  // namespace tessel
