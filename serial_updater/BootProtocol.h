@@ -58,13 +58,15 @@ inline constexpr int Data_Reply_Max_Chars = 320;
 // still to come.
 inline constexpr int Ack_Verdict_Chars = 7;
 
-// Quiet on the line after which an acknowledgement whose verdict is in is taken. It only lets the
-// rest of the text arrive that the device sends in the same breath, so that it does not land in
-// front of the next reply: a UART hands characters over within 4 character times (0.35 ms at
-// 115200 bit/s), a full-speed USB adapter once per 1 ms frame, so 1.5 ms (17 character times)
-// covers both with room. A tail that comes later still is caught by the worker (it lengthens its
-// gap when it sees one).
-inline constexpr std::chrono::microseconds Ack_Quiet_Gap{1500};
+// Quiet on the line after which an acknowledgement whose verdict is in is taken. The verdict needs
+// no more; the gap only lets the rest of the text arrive that the device sends in the same
+// breath, so that it does not land in front of the next reply. A UART hands received characters
+// over at the latest after its time-out of 4 character times (0.35 ms at 115200 bit/s, 87 us a
+// character), so 0.5 ms (about 6 character times) takes in such a tail and costs every write
+// block no more than that. Adapters that hand characters over in larger steps (a USB adapter once
+// per 1 ms frame, or when its latency timer runs out) are learnt by the worker: when a tail comes
+// late out of habit, it lengthens its gap to fit (BootWorker.h).
+inline constexpr std::chrono::microseconds Ack_Quiet_Gap{500};
 
 // Quiet after which an acknowledgement with fewer than Ack_Verdict_Chars is taken (and fails). A
 // USB adapter holds received characters until its latency timer runs out (16 ms as delivered,

@@ -356,7 +356,7 @@ TEST_F(Worker, PortThatDidNotOpenSendsNothing) {
     EXPECT_LT(clock_.Elapsed(), 1s);
 }
 
-// A data reply is taken the moment it is whole; an acknowledgement after 1.5 ms of quiet. Nothing
+// A data reply is taken the moment it is whole; an acknowledgement after 0.5 ms of quiet. Nothing
 // waits for a clock tick: four blocks each way take exactly their replies' time.
 TEST_F(Worker, RepliesAreTakenTheMomentTheyAreComplete) {
     BootWorker& worker = Start();
@@ -435,7 +435,7 @@ TEST_F(Worker, LateTailsOfAcknowledgements) {
         for (std::uint32_t block = 0; block < 8; ++block) {
             EXPECT_EQ(device_->memory[0x4000 + 128 * block][0], (128 * block) % 251) << block;
         }
-        if (!c.every_ack) {  // after a hiccup acknowledgements are still taken 1.5 ms after quiet
+        if (!c.every_ack) {  // after a hiccup acknowledgements are still taken 0.5 ms after quiet
             auto before = clock_.Elapsed();
             ASSERT_EQ(Write(1, Image(4 * 128)), Start_Ok);
             Finish();
