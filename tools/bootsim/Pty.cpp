@@ -83,9 +83,9 @@ Clock::time_point Line_Timing::Arrival(Clock::time_point read_at) {
     return in_free_;
 }
 
-void Line_Timing::Send(Pty& pty, std::string_view text) {
+void Line_Timing::Send(Pty& pty, std::string_view text, Clock::time_point not_before) {
     if (!emulate_) return pty.Write_All(text);
-    const auto start = std::max(out_free_, Clock::now());
+    const auto start = std::max(out_free_, not_before);
     const auto finish = start + Time_Of(text.size());
     std::size_t sent = 0;
     while (sent < text.size()) {

@@ -41,8 +41,10 @@ class Line_Timing {
     static Clock::duration Time_Of(std::size_t characters);
     // When a character read at read_at has fully arrived.
     Clock::time_point Arrival(Clock::time_point read_at);
-    // Sends text through pty no faster than the line would carry it.
-    void Send(Pty& pty, std::string_view text);
+    // Sends text through pty no faster than the line would carry it, as if it had begun at
+    // not_before (or when the line was free again, if later): what would have left by now, had
+    // bootsim woken up in time, leaves at once, so its own lateness does not slow the line down.
+    void Send(Pty& pty, std::string_view text, Clock::time_point not_before);
 
   private:
     bool emulate_;

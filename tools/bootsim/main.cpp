@@ -44,7 +44,8 @@ class Simulator {
 
   private:
     void Answer(std::string_view frame, Clock::time_point arrived);
-    void Send(std::string_view text);
+    // Sends text as the device would start to at `at` (now, or a moment bootsim woke up late for).
+    void Send(std::string_view text, Clock::time_point at);
     bool Chance(double percent);
 
     const Sim_Options& options_;
@@ -101,12 +102,13 @@ void Simulator::Answer(std::string_view frame, Clock::time_point arrived) {
         text = Corrupt(reply, static_cast<unsigned>(random_()));
         ++spoiled_;
     }
-    std::this_thread::sleep_until(arrived + std::chrono::milliseconds(options_.Latency_Ms));
+    auto reply_at = arrived + std::chrono::milliseconds(options_.Latency_Ms);
     if (tail_due_) {  // the previous acknowledgement's tail leaves before this reply
-        std::this_thread::sleep_until(*tail_due_);
+        reply_at = std::max(reply_at, *tail_due_);
         Send_Due();
     }
-    Send(text);
+    std::this_thread::sleep_until(reply_at);
+    Send(text, reply_at);
     if (options_.Ack_Tail_Ms && reply.Kind != Reply_Kind::Data) {
         tail_due_ = Clock::now() + std::chrono::milliseconds(*options_.Ack_Tail_Ms);
     }
@@ -116,19 +118,25 @@ std::optional<Clock::time_point> Simulator::Next_Due() const {
     return tail_due_;
 }
 
+// Sends the tail when its time has come, waiting for it.
 void Simulator::Send_Due() {
-    if (!tail_due_ || Clock::now() < *tail_due_) return;
+    if (!tail_due_) return;
+    auto at = *tail_due_;
     tail_due_.reset();
-    Send(Ack_Tail);
+    std::this_thread::sleep_until(at);
+    Send(Ack_Tail, at);
 }
 
-void Simulator::Send(std::string_view text) {
+void Simulator::Send(std::string_view text, Clock::time_point at) {
     std::size_t pieces = std::min<std::size_t>(options_.Pieces, text.size());
     for (std::size_t k = 0; k < pieces; ++k) {
-        if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.Piece_Gap_Ms));
+        if (k > 0) {
+            at = Clock::now() + std::chrono::milliseconds(options_.Piece_Gap_Ms);
+            std::this_thread::sleep_until(at);
+        }
         std::size_t from = text.size() * k / pieces;
         std::size_t to = text.size() * (k + 1) / pieces;
-        timing_.Send(pty_, text.substr(from, to - from));
+        timing_.Send(pty_, text.substr(from, to - from), at);
     }
     chars_out_ += text.size();
 }
@@ -197,7 +205,7 @@ void Serve(Simulator& simulator, Pty& pty, const Sim_Options& options) {
         int ready = ::poll(watched, 3, Poll_Timeout(deadline, simulator.Next_Due()));
         if (ready < 0 && errno != EINTR) return;
         if (deadline && Clock::now() >= *deadline) return;
-        simulator.Send_Due();
+        if (auto due = simulator.Next_Due(); due && Clock::now() >= *due) simulator.Send_Due();
         if (watched[1].revents) return;
         if (watched[2].revents) {
             char discard[256];
