@@ -46,9 +46,11 @@ void LoadLanguage(UiTextTable& texts, const std::vector<std::filesystem::path>& 
                          : std::nullopt;
     if (own) {
         LoadLanguageFile(texts, *own);
+        texts.language = languageName;
         return;
     }
     languageName = kFallbackLanguage;
+    texts.language = languageName;
     if (const auto english = FindLanguageFile(languageDirs, languageName + ".lng"))
         LoadLanguageFile(texts, *english);
 }

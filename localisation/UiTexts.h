@@ -19,6 +19,9 @@ inline constexpr int kUiTextCount = 470;
 struct UiTextTable {
     std::vector<std::string> items;  // UTF-8; exactly UiTextCount entries after FillDefaultTexts
     int UiTextCount = 0;
+    // The language the table holds: the name LoadLanguage settled on ("English" for the
+    // built-in texts).
+    std::string language = "English";
 
     // Entry i; an index outside the table gives an empty text.
     const std::string& operator[](int i) const;

@@ -1,7 +1,6 @@
 // Message boxes, questions and the file-save dialog behind one interface, so tests answer them.
 #include "platform/Prompts.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,12 +11,16 @@
 namespace tessel::platform {
 
 void QtPrompts::Error(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    QMessageBox::critical(parent, caption_, text, QMessageBox::Ok);
+}
+
+void QtPrompts::Notice(QWidget* parent, const QString& text) {
+    QMessageBox::warning(parent, caption_, text, QMessageBox::Ok);
 }
 
 bool QtPrompts::Confirm(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, caption_, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString QtPrompts::SaveFileName(QWidget* parent, const QString& folder, const QString& filter) {
@@ -41,8 +44,7 @@ QString QtPrompts::SaveFileNameOfType(QWidget* parent, const QString& folder,
 
 bool QtPrompts::Proceed(QWidget* parent, const QString& text, const QString& go,
                         const QString& stop) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Warning, caption_, text, QMessageBox::NoButton, parent);
     QPushButton* goButton = box.addButton(go, QMessageBox::AcceptRole);
     QPushButton* stopButton = box.addButton(stop, QMessageBox::RejectRole);
     box.setDefaultButton(stopButton);

@@ -1,6 +1,7 @@
 // Message boxes, questions and the file-save dialog behind one interface, so tests answer them.
 #pragma once
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -16,7 +17,11 @@ class Prompts {
     virtual ~Prompts() = default;
     // Error box with one OK button.
     virtual void Error(QWidget* parent, const QString& text) = 0;
-    // Confirmation box with Yes and No; true for Yes.
+    // Notice with one OK button: something the user should know before going on, not an error.
+    // Prompts without a box of that kind show it in their error box.
+    virtual void Notice(QWidget* parent, const QString& text) { Error(parent, text); }
+    // Confirmation box with Yes and No; true for Yes. No is the default button: every question
+    // asked here would drop or replace something, so Enter keeps things as they are.
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
     // File-save dialog starting in `folder` with one filter ("Description (*.ext)"); proposes no
     // name and adds no extension. An empty result means the user cancelled.
@@ -34,10 +39,12 @@ class Prompts {
                          const QString& stop) = 0;
 };
 
-// The real boxes (QMessageBox, QFileDialog).
+// The real boxes (QMessageBox, QFileDialog), with `caption` as the title of the message boxes.
 class QtPrompts : public Prompts {
   public:
+    explicit QtPrompts(QString caption = {}) : caption_(std::move(caption)) {}
     void Error(QWidget* parent, const QString& text) override;
+    void Notice(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
     QString SaveFileName(QWidget* parent, const QString& folder, const QString& filter) override;
     QString OpenFileName(QWidget* parent, const QString& folder, const QString& filter) override;
@@ -45,6 +52,9 @@ class QtPrompts : public Prompts {
                                int& chosen) override;
     bool Proceed(QWidget* parent, const QString& text, const QString& go,
                  const QString& stop) override;
+
+  private:
+    QString caption_;
 };
 
 // Scripted answers for tests: records every text shown, answers from the queues
@@ -53,6 +63,7 @@ class QtPrompts : public Prompts {
 class FakePrompts : public Prompts {
   public:
     void Error(QWidget*, const QString& text) override { errors.push_back(text); }
+    void Notice(QWidget*, const QString& text) override { notices.push_back(text); }
     bool Confirm(QWidget*, const QString& text) override;
     QString SaveFileName(QWidget*, const QString& folder, const QString& filter) override;
     QString OpenFileName(QWidget*, const QString& folder, const QString& filter) override;
@@ -69,6 +80,7 @@ class FakePrompts : public Prompts {
     QStringList lastSaveFilters;    // of SaveFileNameOfType
     int lastChosenFilter = -1;      // `chosen` as SaveFileNameOfType was called
     std::vector<QString> errors;
+    std::vector<QString> notices;
     std::vector<QString> questions;
     QString lastSaveFolder, lastSaveFilter;
     QString lastOpenFolder, lastOpenFilter;

@@ -15,6 +15,7 @@
 #include "platform/OpenUrl.h"
 #include "platform/Paths.h"
 #include "platform/QtText.h"
+#include "platform/QtTranslation.h"
 #include "project/ParGenFile.h"
 #include "shell/AboutBox.h"
 #include "shell/GsdExport.h"
@@ -24,6 +25,7 @@
 #include "shell/ReportExport.h"
 #include "shell/UpdateCheck.h"
 #include "shell/VersionCheck.h"
+#include "widgets/ElidedLabel.h"
 
 namespace tessel {
 namespace {
@@ -35,8 +37,22 @@ constexpr int kStepX = 80;
 constexpr int kOpenX = 258;
 constexpr int kFirstRowY = 112;
 constexpr int kRowPitch = 44;
+constexpr QSize kStepIconSize(24, 24);
+constexpr QSize kToolIconSize(32, 32);
+// The update link runs from just right of the software code to the tool buttons.
+constexpr int kUpdateLinkLeft = 130;
+constexpr int kUpdateLinkRight = kClientWidth - 4 * 54 - 12;
 
 using platform::Q;
+using widgets::ShowElided;
+
+// The icon drawn at `size`: a theme that has only smaller pictures of it gets it scaled up, so
+// every button's caption starts at the same place.
+QIcon IconOfSize(const QIcon& icon, QSize size) {
+    const QPixmap picture = icon.pixmap(size);
+    if (picture.isNull() || picture.size() == size) return icon;
+    return QIcon(picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
@@ -73,6 +89,7 @@ void MainWindow::FormCreate(const AppFolders& folders) {
     LayoutControls();
     state_.UseFolders(folders);
     state_.Maker = platform::LoadMakerSettings(folders.shippedDir);
+    L_Norvane->setText(Q(state_.Maker.webHost));
     ReadSettings(state_);
 
     timerUpdate_.setObjectName("Timer_Update");
@@ -87,6 +104,7 @@ void MainWindow::FormCreate(const AppFolders& folders) {
     L_SW_Desc->setText(QString::fromUtf8(DeviceDescription));
 
     LoadLanguage(state_.UiTexts, state_.LanguageDirs(), state_.LanguageName);
+    platform::UseQtTranslation(state_.UiTexts.language);
 
     RestoreConfiguration();
     ShowActiveConfiguration();
@@ -107,8 +125,8 @@ void MainWindow::RestoreConfiguration() {
 QToolButton* MainWindow::MakeButton(const char* name, QStyle::StandardPixmap icon, QSize size) {
     auto* b = new QToolButton(this);
     b->setObjectName(name);
-    b->setIcon(style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
+    b->setIcon(IconOfSize(style()->standardIcon(icon), kStepIconSize));
+    b->setIconSize(kStepIconSize);
     b->setFixedSize(size);
     platform::ConnectGuarded(b, &QToolButton::clicked, this, prompts_, [this, b] { Btn_Click(b); });
     return b;
@@ -155,10 +173,12 @@ void MainWindow::CreateControls() {
     Btn_Opz = MakeButton("Btn_Opz", QStyle::SP_FileDialogListView, tool);
     Btn_Report = MakeButton("Btn_Report", QStyle::SP_FileDialogContentsView, tool);
     Btn_Close = MakeButton("Btn_Close", QStyle::SP_DialogCloseButton, tool);
-    for (auto* b : {Btn_Info, Btn_Opz, Btn_Report, Btn_Close}) b->setIconSize(QSize(32, 32));
+    for (auto* b : {Btn_Info, Btn_Opz, Btn_Report, Btn_Close}) {
+        b->setIcon(IconOfSize(b->icon(), kToolIconSize));
+        b->setIconSize(kToolIconSize);
+    }
 
-    L_Norvane = MakeLabel(this, "L_Norvane");
-    L_Norvane->setText(Q(state_.Maker.webHost));
+    L_Norvane = MakeLabel(this, "L_Norvane");  // the maker's host, once Maker.xml is read
     QFont link = L_Norvane->font();
     link.setUnderline(true);
     L_Norvane->setFont(link);
@@ -188,8 +208,10 @@ void MainWindow::LayoutControls() {
     Btn_Opz->move(kClientWidth - 3 * 54 - 6, 8);
     Btn_Report->move(kClientWidth - 2 * 54 - 6, 8);
     Btn_Close->move(kClientWidth - 54 - 6, 8);
-    // Between the title and the four tool buttons; a long translation wraps onto a second line.
-    LL_Update->setGeometry(230, 6, 236, 38);
+    // Between the title and the four tool buttons, on the right; a translation too long for one
+    // line wraps onto a second.
+    LL_Update->setGeometry(kUpdateLinkLeft, 6, kUpdateLinkRight - kUpdateLinkLeft, 38);
+    LL_Update->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     Shape2->setGeometry(80, 70, 348, 36);
     L_Name_Conf->setGeometry(6, 2, 336, 16);
@@ -238,10 +260,10 @@ void MainWindow::SetProgramStarter(platform::ProgramStarter starter) {
 void MainWindow::ShowActiveConfiguration() {
     if (state_.Active.IsOpen()) {
         L_Name_Conf->setText(Q(state_.T(Text::OpenedConfiguration)));
-        L_Name_Conf_L2->setText(Q(state_.Active.Name()));
+        ShowElided(*L_Name_Conf_L2, Q(state_.Active.Name()));
     } else {
         L_Name_Conf->setText(Q(state_.T(Text::NoConfigurationOpen)));
-        L_Name_Conf_L2->setText(Q(state_.T(Text::UseStep1ToOpen)));
+        ShowElided(*L_Name_Conf_L2, Q(state_.T(Text::UseStep1ToOpen)));
     }
 }
 
@@ -359,6 +381,7 @@ void MainWindow::SetHttpGet(HttpGetFn get) {
 }
 
 void MainWindow::Change_Language() {
+    platform::UseQtTranslation(state_.UiTexts.language);
     ApplyTexts();
     bootSer_->ApplyTexts();
     bootTcp_->ApplyTexts();

@@ -1,6 +1,7 @@
 // Open configuration: lists the configuration folders and returns the chosen name.
 #include "shell/OpenConfigurationDialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -28,6 +29,7 @@ using platform::Q;
 
 constexpr int kClientWidth = 377;
 constexpr int kClientHeight = 351;
+constexpr int kItemMargin = 4;  // room the list leaves at each side of an entry
 
 }  // namespace
 
@@ -107,7 +109,13 @@ void OpenConfigurationDialog::showEvent(QShowEvent* event) {
 void OpenConfigurationDialog::FormShow() {
     ListConfigurations();
     ListBox1->clear();
-    for (const std::string& name : SL) ListBox1->addItem(Q(name));
+    // A name too long for the list ends in an ellipsis there; its tool tip shows it whole.
+    const int room = ListBox1->viewport()->width() - 2 * kItemMargin;
+    for (const std::string& name : SL) {
+        auto* item = new QListWidgetItem(Q(name), ListBox1);
+        if (ListBox1->fontMetrics().horizontalAdvance(item->text()) > room)
+            item->setToolTip(item->text());
+    }
 
     int row = FindConfiguration(active_.Name());
     if (row < 0 && !SL.empty()) row = 0;
@@ -131,6 +139,7 @@ void OpenConfigurationDialog::ListConfigurations() {
         if (!platform::IsPlainPathComponent(name)) continue;
         SL.push_back(std::move(name));
     }
+    std::sort(SL.begin(), SL.end(), platform::LessIgnoringCase);
 }
 
 int OpenConfigurationDialog::FindConfiguration(const std::string& name) const {

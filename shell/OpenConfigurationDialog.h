@@ -30,7 +30,7 @@ class OpenConfigurationDialog : public QDialog {
     void ApplyTexts();
     // Re-reads the folder list and preselects the active configuration (or the first folder).
     void FormShow();
-    // SL := the folder names under PROJECTS, in the order the file system gives them.
+    // SL := the folder names under PROJECTS, sorted by name with letter case aside.
     void ListConfigurations();
     // Index in SL of `name`, compared with the letters a to z folded to upper case; -1 if absent.
     int FindConfiguration(const std::string& name) const;

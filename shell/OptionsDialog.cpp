@@ -43,11 +43,6 @@ bool IsLanguageFileName(const std::string& fileName) {
         std::string_view(fileName).substr(0, fileName.size() - kLanguageExtension.size()));
 }
 
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    const int c = Q(a).compare(Q(b), Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;  // names that differ only in case keep one fixed order
-}
-
 QLabel* PlainLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
@@ -75,7 +70,7 @@ std::vector<std::string> ListLanguageFiles(const std::filesystem::path& language
         std::string name = platform::PathToUtf8(it->path().filename());
         if (IsLanguageFileName(name)) names.push_back(std::move(name));
     }
-    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    std::sort(names.begin(), names.end(), platform::LessIgnoringCase);
     return names;
 }
 
@@ -87,7 +82,7 @@ std::vector<std::string> ListLanguageFiles(const std::vector<std::filesystem::pa
                 names.push_back(std::move(name));
         }
     }
-    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    std::sort(names.begin(), names.end(), platform::LessIgnoringCase);
     return names;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
 #include "platform/QuitSignals.h"
+#include "shell/ApplicationSetup.h"
 #include "shell/MainWindow.h"
 
 namespace {
@@ -42,12 +43,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessel CX4810"));
+    tessel::SetUpApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSEL_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TESSEL_APP_ID)));
     // A quit request from the system closes the windows as the close box does.
     tessel::platform::OnQuitSignal([] { QApplication::closeAllWindows(); });
-    tessel::platform::QtPrompts prompts;
+    tessel::platform::QtPrompts prompts(QString::fromUtf8(tessel::kMessageBoxCaption));
     tessel::MainWindow window(FoldersForThisRun(argv[0]), prompts);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window.move(screen->availableGeometry().center() - window.rect().center());

@@ -26,6 +26,8 @@ QLabel* AddCaption(QWidget* panel, const char* name, int height, int pointSize) 
     font.setBold(true);
     if (pointSize > 0) font.setPointSize(pointSize);
     label->setFont(font);
+    // The panel's background role (Base) would make its children draw with the Text colour.
+    label->setForegroundRole(QPalette::WindowText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kCaptionColour);
     label->setPalette(palette);

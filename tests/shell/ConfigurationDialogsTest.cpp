@@ -172,20 +172,26 @@ class OpenConfDialog : public ConfDialogs {
     QListWidget* list_ = nullptr;
 };
 
-TEST_F(OpenConfDialog, ListsTheFoldersInFileSystemOrder) {
-    for (const char* name : {"Beta", "alpha", "Gamma 3", "Ünïcode"}) MakeConfFolder(name);
+TEST_F(OpenConfDialog, ListsTheFoldersByNameWithLetterCaseAside) {
+    for (const char* name : {"Beta", "alpha", "Gamma 3", "Ünïcode", "beta", "ALPHA 2"})
+        MakeConfFolder(name);
     std::ofstream(state_.ProjectsDir / "readme.txt") << "not a configuration";
     MakeConfFolder("bad\\name");  // made outside the configurator; New refuses such names
 
-    std::vector<std::string> expected;
-    for (const auto& entry : fs::directory_iterator(state_.ProjectsDir)) {
-        const std::string name = platform::PathToUtf8(entry.path().filename());
-        if (entry.is_directory() && name != "bad\\name") expected.push_back(name);
-    }
     Show();
+    const std::vector<std::string> expected = {"alpha", "ALPHA 2", "Beta",
+                                               "beta",  "Gamma 3", "Ünïcode"};
     EXPECT_EQ(dlg_->SL, expected);
     EXPECT_EQ(ListedNames(), expected);
-    EXPECT_EQ(expected.size(), 4u);
+}
+
+TEST_F(OpenConfDialog, ANameTooLongForTheListShowsWholeAsToolTip) {
+    const std::string longName(150, 'M');
+    for (const std::string& name : {std::string("Short"), longName}) MakeConfFolder(name.c_str());
+    Show();
+    ASSERT_EQ(list_->count(), 2);
+    EXPECT_EQ(list_->item(0)->toolTip(), QString::fromStdString(longName));
+    EXPECT_TRUE(list_->item(1)->toolTip().isEmpty()) << "a name that fits keeps the list's hint";
 }
 
 struct Preselection {

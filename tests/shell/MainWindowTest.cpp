@@ -3,15 +3,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "device_update/EthernetUpdateDialog.h"
 #include "device_update/SerialUpdateDialog.h"
+#include "editors/CommSettingsDialog.h"
+#include "editors/RegisterMapDialog.h"
 #include "localisation/UiTexts.h"
 #include "project/ParGenFile.h"
+#include "shell/AboutBox.h"
+#include "shell/ApplicationSetup.h"
+#include "shell/NewConfigurationDialog.h"
+#include "shell/OpenConfigurationDialog.h"
 #include "shell/OptionsDialog.h"
 #include "support/TempDir.h"
 
@@ -298,6 +306,98 @@ TEST(MainWindow, UpdateDeviceChecksTheConfigurationFirst) {
     EXPECT_TRUE(prompts.warnings.empty());
     EXPECT_EQ(serialShowings, 2);
     EXPECT_EQ(ReadFile(bank).size(), 36u);
+}
+
+TEST(MainWindow, WebAddressShowsTheHostFromMakerXml) {
+    TempDir dir;
+    dir.Write("Maker.xml", "<Maker><WebHost>gateways.maker.example</WebHost></Maker>");
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    EXPECT_EQ(Text(w, "L_Norvane"), "gateways.maker.example");
+}
+
+// The window system adds the application's display name to every title when there is one; the
+// program sets none, so each title is its caption alone.
+TEST(MainWindow, WindowTitlesAreTheCaptionsAlone) {
+    SetUpApplication();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    TempDir dir;
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    const auto t = [](int i) { return QString::fromStdString(Defaults()[i]); };
+    const std::pair<QWidget*, QString> windows[] = {
+        {&w, "Norvane - Configurator CX4810 - PROFIBUS Slave / Modbus TCP Slave "},
+        {&w.AboutDialog(), "About..."},
+        {&w.NewProjectDialog(), t(25)},
+        {&w.OpenConfDialog(), t(33)},
+        {&w.SoftOptionsDialog(), t(38)},
+        {&w.ParGenDialog(), t(90)},
+        {&w.SetAccessDialog(), t(127)},
+        {&w.BootSerDialog(), t(73)},
+        {&w.BootTcpDialog(), t(57)},
+    };
+    for (const auto& [window, title] : windows)
+        EXPECT_EQ(window->windowTitle(), title) << window->objectName().toStdString();
+}
+
+// Qt's own buttons (Yes, No, OK, Cancel of every message box) follow the language in use, at
+// start and after a change of language.
+TEST(MainWindow, StandardButtonsSpeakTheLanguageInUse) {
+    TempDir dir;
+    const auto shipped = std::filesystem::path(TESSEL_SOURCE_DIR) / "assets" / "LANGUAGE";
+    for (const char* language : {"Deutsch", "Italiano"})
+        dir.Write(std::string("LANGUAGE/") + language + ".lng",
+                  ReadFile(shipped / (std::string(language) + ".lng")));
+    dir.Write("Tessel.xml",
+              "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    const auto buttons = [] {
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return (box.button(QMessageBox::Yes)->text() + "|" + box.button(QMessageBox::No)->text() +
+                "|" + box.button(QMessageBox::Cancel)->text())
+            .toStdString();
+    };
+    EXPECT_EQ(buttons(), "&Ja|&Nein|Abbrechen");
+    for (const auto& [language, expected] : {std::pair{"Italiano", "&S\xC3\xAC|&No|Annulla"},
+                                             std::pair{"English", "&Yes|&No|Cancel"}}) {
+        std::string name = language;
+        LoadLanguage(w.State().UiTexts, w.State().LanguageDir, name);
+        w.Change_Language();
+        EXPECT_EQ(buttons(), expected) << language;
+    }
+}
+
+TEST(MainWindow, StepButtonIconsAreAllOfOneSize) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    for (const char* name : {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_Set_Access",
+                             "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
+        const QToolButton* button = Button(w, name);
+        EXPECT_EQ(button->icon().pixmap(button->iconSize()).size(), QSize(24, 24)) << name;
+    }
+}
+
+TEST(MainWindow, LongConfigurationNameEndsInAnEllipsisAndShowsWholeAsToolTip) {
+    const std::string longName(120, 'W');
+    for (const std::string& name : {std::string("Line 4"), longName}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir / "PROJECTS" / name);
+        dir.Write("Tessel.xml", "<Conf_Settings><lastproj><projectname>" + name +
+                                    "</projectname></lastproj></Conf_Settings>");
+        platform::FakePrompts prompts;
+        MainWindow w(dir.path(), prompts);
+        const QLabel* line = w.findChild<QLabel*>("L_Name_Conf_L2");
+        const bool fits = name.size() < 10;
+        EXPECT_LE(line->sizeHint().width(), line->width()) << name.size();
+        EXPECT_EQ(line->text().endsWith(QChar(0x2026)), !fits) << name.size();
+        EXPECT_EQ(line->toolTip(), fits ? QString() : QString::fromStdString(name));
+        if (fits) {
+            EXPECT_EQ(line->text(), QString::fromStdString(name));
+        }
+    }
 }
 
 }  // namespace

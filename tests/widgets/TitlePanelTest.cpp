@@ -1,7 +1,10 @@
 // The title panel that the dialogs share: its controls, their captions, and how it sits in a
 // layout.
+#include <algorithm>
+
 #include <QDialog>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -43,6 +46,26 @@ TEST(TitlePanel, KeepsItsHeightAndWidensItsLabelsInAStretchedLayout) {
         EXPECT_LE(place.bottom(), kTitlePanelHeight) << label->objectName().toStdString();
     }
     EXPECT_LT(title.L_SW_Code->geometry().bottom(), title.L_SW_Desc->geometry().top());
+}
+
+// Both captions are drawn grey, as in the main window, although the panel's white background
+// would hand its labels the colour of text in fields (black).
+TEST(TitlePanel, CaptionsAreDrawnGrey) {
+    QDialog dialog;
+    const TitlePanel title = AddTitlePanel(&dialog, QStringLiteral("CX4810"), 300);
+    title.L_SW_Desc->setText(QStringLiteral("Set Communication Setting"));
+    dialog.resize(300, 100);
+    dialog.show();
+    for (QLabel* label : {title.L_SW_Code, title.L_SW_Desc}) {
+        const QImage picture = label->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+        // Grey text on white: its darkest pixels are the grey itself, never black.
+        EXPECT_GE(darkest, 100) << label->objectName().toStdString();
+        EXPECT_LE(darkest, 160) << label->objectName().toStdString() << ": no text drawn";
+    }
 }
 
 }  // namespace
