@@ -21,6 +21,7 @@
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/ParGenFile.h"
+#include "widgets/ScreenPlacement.h"
 
 namespace tessel {
 
@@ -139,6 +140,7 @@ int CommSettingsDialog::exec() {
 void CommSettingsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // restored by the window system, not a new showing
+    widgets::CenterOnScreen(*this);
     if (filledForExec_) {
         filledForExec_ = false;
         return;
@@ -174,28 +176,32 @@ void CommSettingsDialog::FormActivate() {
     if (frameGeometry().top() < screenTop) move(x(), screenTop);
 }
 
-void CommSettingsDialog::FillControls(const editors::CommSettingsValues& values) {
-    const project::ParGenFields& t = values.texts;
-    CB_Select_Device->setCurrentIndex(values.deviceIndex);
-    const std::pair<QLineEdit*, const std::string*> texts[] = {
-        {E_IP[0], &t.TCP_IP_1},
-        {E_IP[1], &t.TCP_IP_2},
-        {E_IP[2], &t.TCP_IP_3},
-        {E_IP[3], &t.TCP_IP_4},
-        {E_SM[0], &t.TCP_SM_1},
-        {E_SM[1], &t.TCP_SM_2},
-        {E_SM[2], &t.TCP_SM_3},
-        {E_SM[3], &t.TCP_SM_4},
-        {E_GAT[0], &t.TCP_GA_1},
-        {E_GAT[1], &t.TCP_GA_2},
-        {E_GAT[2], &t.TCP_GA_3},
-        {E_GAT[3], &t.TCP_GA_4},
-        {E_PORT, &t.TCP_PORT},
-        {E_ID_DEV_PROFI_Slave, &t.Profi_ID},
-        {E_B_IN_PROFI_Slave, &t.Profi_NB_IN},
-        {E_B_OUT_PROFI_Slave, &t.Profi_NB_OUT},
+// Each edit with the ParGen.xml text it shows.
+std::vector<CommSettingsDialog::EditField> CommSettingsDialog::EditFields() const {
+    using F = project::ParGenFields;
+    return {
+        {E_IP[0], &F::TCP_IP_1},
+        {E_IP[1], &F::TCP_IP_2},
+        {E_IP[2], &F::TCP_IP_3},
+        {E_IP[3], &F::TCP_IP_4},
+        {E_SM[0], &F::TCP_SM_1},
+        {E_SM[1], &F::TCP_SM_2},
+        {E_SM[2], &F::TCP_SM_3},
+        {E_SM[3], &F::TCP_SM_4},
+        {E_GAT[0], &F::TCP_GA_1},
+        {E_GAT[1], &F::TCP_GA_2},
+        {E_GAT[2], &F::TCP_GA_3},
+        {E_GAT[3], &F::TCP_GA_4},
+        {E_PORT, &F::TCP_PORT},
+        {E_ID_DEV_PROFI_Slave, &F::Profi_ID},
+        {E_B_IN_PROFI_Slave, &F::Profi_NB_IN},
+        {E_B_OUT_PROFI_Slave, &F::Profi_NB_OUT},
     };
-    for (const auto& [edit, text] : texts) edit->setText(Q(*text));
+}
+
+void CommSettingsDialog::FillControls(const editors::CommSettingsValues& values) {
+    CB_Select_Device->setCurrentIndex(values.deviceIndex);
+    for (const EditField& e : EditFields()) e.edit->setText(Q(values.texts.*e.field));
     CB_ModTCPs_EN_GAT->setChecked(values.gatewayOn);
     CB_ModTCPs_Write_Regs_in_Read->setChecked(values.writeRegsReadable);
     CB_ModTCPs_Read_Input_Reg->setChecked(values.readWithInputRegs);
@@ -204,23 +210,7 @@ void CommSettingsDialog::FillControls(const editors::CommSettingsValues& values)
 
 editors::CommSettingsValues CommSettingsDialog::ReadControls() const {
     editors::CommSettingsValues v;
-    project::ParGenFields& t = v.texts;
-    t.TCP_IP_1 = S(E_IP[0]->text());
-    t.TCP_IP_2 = S(E_IP[1]->text());
-    t.TCP_IP_3 = S(E_IP[2]->text());
-    t.TCP_IP_4 = S(E_IP[3]->text());
-    t.TCP_SM_1 = S(E_SM[0]->text());
-    t.TCP_SM_2 = S(E_SM[1]->text());
-    t.TCP_SM_3 = S(E_SM[2]->text());
-    t.TCP_SM_4 = S(E_SM[3]->text());
-    t.TCP_GA_1 = S(E_GAT[0]->text());
-    t.TCP_GA_2 = S(E_GAT[1]->text());
-    t.TCP_GA_3 = S(E_GAT[2]->text());
-    t.TCP_GA_4 = S(E_GAT[3]->text());
-    t.TCP_PORT = S(E_PORT->text());
-    t.Profi_ID = S(E_ID_DEV_PROFI_Slave->text());
-    t.Profi_NB_IN = S(E_B_IN_PROFI_Slave->text());
-    t.Profi_NB_OUT = S(E_B_OUT_PROFI_Slave->text());
+    for (const EditField& e : EditFields()) v.texts.*e.field = S(e.edit->text());
     v.deviceIndex = CB_Select_Device->currentIndex();
     v.gatewayOn = CB_ModTCPs_EN_GAT->isChecked();
     v.writeRegsReadable = CB_ModTCPs_Write_Regs_in_Read->isChecked();
@@ -270,11 +260,26 @@ void CommSettingsDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CommSettingsDialog::Validate() {
-    if (const auto failed = editors::FirstInvalidField(ReadControls())) {
-        prompts_.Error(this, Q(texts_[*failed]));
-        return false;
+    const std::vector<editors::FieldFault> faults = editors::InvalidFields(ReadControls());
+    if (faults.empty()) return true;
+    // The first failure in the fixed order is the one reported.
+    prompts_.Error(this, Q(texts_[faults.front().message]));
+    SelectField(faults.front().field);
+    return false;
+}
+
+// After a refused OK: the failing field comes into view (its section expanded) with its text
+// selected, so the engineer types the correction straight away.
+void CommSettingsDialog::SelectField(std::string project::ParGenFields::*field) {
+    for (const EditField& e : EditFields()) {
+        if (e.field != field) continue;
+        for (Section& section : sections_) {
+            if (section.box->isAncestorOf(e.edit) && !*section.expanded) ExpandSection(section.box);
+        }
+        e.edit->setFocus(Qt::OtherFocusReason);
+        e.edit->selectAll();
+        return;
     }
-    return true;
 }
 
 void CommSettingsDialog::Btn_OKClick() {

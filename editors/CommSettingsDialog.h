@@ -1,6 +1,8 @@
 // Set Communication: the dialog that edits ParGen.xml (addresses, Modbus and PROFIBUS settings).
 #pragma once
 #include <array>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -80,7 +82,11 @@ class CommSettingsDialog : public QDialog {
         QToolButton* expand = nullptr;
         bool* expanded = nullptr;
         int expandedHeight = 0;
-        std::array<QWidget*, 2> stripControls{};
+    };
+    // An edit and the ParGen.xml text it shows.
+    struct EditField {
+        QLineEdit* edit;
+        std::string project::ParGenFields::*field;
     };
 
     void FormCreate();
@@ -101,7 +107,9 @@ class CommSettingsDialog : public QDialog {
     void On_Change();
     void On_Click();
 
+    std::vector<EditField> EditFields() const;
     editors::CommSettingsValues ReadControls() const;
+    void SelectField(std::string project::ParGenFields::*field);
     void FillControls(const editors::CommSettingsValues& values);
 
     const UiTextTable& texts_;

@@ -111,8 +111,7 @@ void CommSettingsDialog::CreateSelectDevice() {
     CB_Select_Device->setGeometry(kFieldLeft, 24, kSectionWidth - 2 * kFieldLeft, kEditHeight);
     sections_[0] = {.box = GB_select_Device,
                     .expanded = &GB_Select_Device_Visible,
-                    .expandedHeight = kSelectDeviceHeight,
-                    .stripControls = {CB_Select_Device, nullptr}};
+                    .expandedHeight = kSelectDeviceHeight};
 }
 
 void CommSettingsDialog::CreateProfibusSlave() {
@@ -134,8 +133,7 @@ void CommSettingsDialog::CreateProfibusSlave() {
     E_B_OUT_PROFI_Slave = MakeEdit(box, "E_B_OUT_PROFI_Slave", kValueLeft, 120, 70);
     sections_[1] = {.box = GB_PROFIBUS_Slave,
                     .expanded = &GB_PROFIBUS_Slave_Visible,
-                    .expandedHeight = kProfibusSlaveHeight,
-                    .stripControls = {L_ID_Device, E_ID_DEV_PROFI_Slave}};
+                    .expandedHeight = kProfibusSlaveHeight};
 }
 
 void CommSettingsDialog::CreateModbusTcpSlave() {
@@ -157,8 +155,7 @@ void CommSettingsDialog::CreateModbusTcpSlave() {
         MakeCheck(box, "CB_ModTCPs_Read_Input_Reg", kPortTop + kInputRegsBelowPort);
     sections_[2] = {.box = GB_Modbus_TCP_Slave,
                     .expanded = &GB_Modbus_TCP_Slave_Visible,
-                    .expandedHeight = kModbusTcpSlaveHeight,
-                    .stripControls = {L_IP_Address, nullptr}};
+                    .expandedHeight = kModbusTcpSlaveHeight};
 
     std::copy(E_IP.begin(), E_IP.end(), octetChain_.begin());
     std::copy(E_SM.begin(), E_SM.end(), octetChain_.begin() + 4);
@@ -232,9 +229,10 @@ CommSettingsDialog::Section* CommSettingsDialog::SectionOf(QGroupBox* box) {
 
 void CommSettingsDialog::ShowExpanded(Section& section, bool expanded) {
     section.box->resize(kSectionWidth, expanded ? section.expandedHeight : kCollapsedHeight);
-    // The controls that would show through the title strip go with the rest of the content.
-    for (QWidget* control : section.stripControls) {
-        if (control) control->setVisible(expanded);
+    // A collapsed section's controls are hidden, not only cut off by the strip, so that Tab and
+    // the dot key pass them by. Their values stay, and OK still checks and saves them.
+    for (QWidget* control : section.box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != section.collapse && control != section.expand) control->setVisible(expanded);
     }
     section.collapse->setVisible(expanded);
     section.expand->setVisible(!expanded);
@@ -273,8 +271,9 @@ void CommSettingsDialog::RePosition_Objects_810() {
     // Generation 0 offers "registers in write readable", generation 1 "read with input
     // register" a little higher; the hidden box keeps its state and is still saved.
     const bool generation0 = CB_Select_Device->currentIndex() == 0;
-    CB_ModTCPs_Write_Regs_in_Read->setVisible(generation0);
-    CB_ModTCPs_Read_Input_Reg->setVisible(!generation0);
+    const bool expanded = GB_Modbus_TCP_Slave_Visible;
+    CB_ModTCPs_Write_Regs_in_Read->setVisible(expanded && generation0);
+    CB_ModTCPs_Read_Input_Reg->setVisible(expanded && !generation0);
     if (!generation0) {
         CB_ModTCPs_Read_Input_Reg->move(CB_ModTCPs_Read_Input_Reg->x(),
                                         E_PORT->y() + kInputRegsBelowPort);

@@ -52,7 +52,8 @@ void AddFailures(const ParGenFields& f, const RangeCheck (&checks)[N],
                  std::vector<FieldFault>& faults) {
     for (const RangeCheck& check : checks) {
         const std::int32_t n = NumberOf(f.*check.field);
-        if (n < check.min || n > check.max) faults.push_back({check.message, f.*check.field});
+        if (n < check.min || n > check.max)
+            faults.push_back({check.message, f.*check.field, check.field});
     }
 }
 
@@ -115,7 +116,7 @@ std::vector<FieldFault> InvalidFields(const CommSettingsValues& values) {
     if (values.gatewayOn) AddFailures(f, kGatewayChecks, faults);
     const std::int32_t port = NumberOf(f.TCP_PORT);
     if (port < 0 || port > 65535 || port == kReservedPort)
-        faults.push_back({Text::PortInvalid, f.TCP_PORT});
+        faults.push_back({Text::PortInvalid, f.TCP_PORT, &ParGenFields::TCP_PORT});
     AddFailures(f, kProfibusChecks, faults);
     return faults;
 }

@@ -34,11 +34,12 @@ project::ParGenFields FieldsToSave(const CommSettingsValues& values);
 // fails every range. The gateway octets count only while the gateway is on.
 std::optional<Text> FirstInvalidField(const CommSettingsValues& values);
 
-// Every field that fails its range check, in the same order: its message and the text the field
-// holds.
+// Every field that fails its range check, in the same order: its message, the text the field
+// holds and which field of ParGenFields it is.
 struct FieldFault {
     Text message{};
     std::string text;
+    std::string project::ParGenFields::*field = nullptr;
 };
 std::vector<FieldFault> InvalidFields(const CommSettingsValues& values);
 

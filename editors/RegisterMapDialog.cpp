@@ -1,6 +1,7 @@
 // Set Access: the dialog that edits sdo.xml, the Read and Write register tables.
 #include "editors/RegisterMapDialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -36,6 +36,8 @@
 #include "platform/QtText.h"
 #include "project/RegisterMapCsv.h"
 #include "project/SdoFile.h"
+#include "widgets/FixedColumnTable.h"
+#include "widgets/ScreenPlacement.h"
 #include "widgets/TitlePanel.h"
 
 namespace tessel {
@@ -162,7 +164,8 @@ QWidget* RegisterMapDialog::BuildButtonPanel() {
 }
 
 QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
-    auto* table = new QTableWidget(editors::kAccessRows, kColumns, page);
+    // The row numbers stay in view while the wide columns scroll sideways.
+    auto* table = new widgets::FixedColumnTable(editors::kAccessRows, kColumns, page);
     table->setObjectName(QString::fromLatin1(name));
     table->verticalHeader()->hide();
     // Rows as dense as in a classic grid, so that more of the 244 rows are in view.
@@ -177,7 +180,6 @@ QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
                            QAbstractItemView::AnyKeyPressed);
     table->setItemDelegate(new FreeTextDelegate(table));
     table->setWordWrap(false);
-    for (int c = 0; c < kColumns; ++c) table->setColumnWidth(c, kColumnWidths[c]);
 
     FillRowNumbers(*table);
     GridToTable(editors::EmptyGrid(editors::kAccessRows, editors::kAccessColumns), *table);
@@ -215,6 +217,12 @@ void RegisterMapDialog::ApplyTexts() {
         QStringList headers;
         for (int c = 0; c < kColumns; ++c) headers << Q(texts_[names[c]]);
         table->setHorizontalHeaderLabels(headers);
+        // A header longer in this language than its column widens the column; the table
+        // scrolls sideways, so there is room.
+        for (int c = 0; c < kColumns; ++c) {
+            table->setColumnWidth(
+                c, std::max(kColumnWidths[c], table->horizontalHeader()->sectionSizeHint(c)));
+        }
     }
 }
 
@@ -229,6 +237,15 @@ bool RegisterMapDialog::FormShow() {
     Byte_IN = data.byteIn;
     Byte_OUT = data.byteOut;
     Editing->Load(data.read, data.write);
+    // Rows past the table's end are not shown and the next OK drops them: say so once the
+    // window is up.
+    QStringList surplus;
+    for (const auto& [page, rows] : {std::pair{Text::ModbusReadTab, data.readRowsInFile},
+                                     std::pair{Text::ModbusWriteTab, data.writeRowsInFile}}) {
+        const std::string notice = editors::SurplusRowsNotice(texts_, texts_[page], rows);
+        if (!notice.empty()) surplus.append(Q(notice));
+    }
+    surplusNotice_ = surplus.join(QStringLiteral("\n\n"));
     return true;
 }
 
@@ -241,32 +258,39 @@ int RegisterMapDialog::exec() {
 void RegisterMapDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // the window system restoring a minimised window
-    CenterOnScreen();
+    widgets::CenterOnScreen(*this);
     // A showing that did not come through exec() fills here; if that fails it closes at once.
     if (!std::exchange(filledForShowing_, false) && !FormShow()) {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
     }
+    if (!surplusNotice_.isEmpty())
+        QMetaObject::invokeMethod(this, &RegisterMapDialog::ShowSurplusNotice,
+                                  Qt::QueuedConnection);
 }
 
-void RegisterMapDialog::CenterOnScreen() {
-    const QScreen* where = screen();
-    if (!where) return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(where->availableGeometry().center());
-    move(frame.topLeft());
+void RegisterMapDialog::ShowSurplusNotice() {
+    if (surplusNotice_.isEmpty()) return;
+    prompts_.Notice(this, std::exchange(surplusNotice_, QString()));
 }
 
 bool RegisterMapDialog::Validate() {
     const struct {
-        const QTableWidget* table;
+        QTableWidget* table;
+        QWidget* page;
         editors::AccessTable kind;
         int bound;
-    } checks[] = {{ASG_Read, editors::AccessTable::Read, Byte_IN},
-                  {ASG_Write, editors::AccessTable::Write, Byte_OUT}};
+    } checks[] = {{ASG_Read, TS_Mod_Read, editors::AccessTable::Read, Byte_IN},
+                  {ASG_Write, TS_Mod_Write, editors::AccessTable::Write, Byte_OUT}};
     for (const auto& check : checks) {
         const auto fault = editors::FirstFault(GridFromTable(*check.table), check.bound);
         if (fault) {
             prompts_.Error(this, Q(editors::FaultMessage(texts_, check.kind, *fault, check.bound)));
+            // The failing cell comes into view, selected, ready for the correction.
+            PC_Access->setCurrentWidget(check.page);
+            check.table->setCurrentCell(fault->row - 1, fault->column);
+            check.table->scrollTo(check.table->currentIndex());
+            check.table->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }

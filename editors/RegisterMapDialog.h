@@ -4,6 +4,7 @@
 // Modbus Read and Modbus Write, bounded by the byte counts of ParGen.xml, with the Byte Map page
 // and its one-line summary, CSV import and export, clipboard keys and undo.
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QPushButton;
@@ -85,7 +86,7 @@ class RegisterMapDialog : public QDialog {
     QWidget* BuildButtonPanel();
     QTableWidget* BuildTable(QWidget* page, const char* name);
     QTableWidget* TableInFront() const;
-    void CenterOnScreen();
+    void ShowSurplusNotice();
     // The Byte Map page and the summary line for what the tables hold now.
     void ShowByteMap();
 
@@ -96,6 +97,8 @@ class RegisterMapDialog : public QDialog {
     bool filledForShowing_ = false;
     // Separator of the last imported or exported CSV file, proposed for the next export.
     char csvSeparator_ = ',';
+    // Rows of sdo.xml that the tables cannot hold, told to the user once the window is shown.
+    QString surplusNotice_;
 };
 
 }  // namespace tessel

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "localisation/FillText.h"
 #include "platform/AsciiText.h"
 #include "platform/IntConv.h"
 #include "project/ParGenFile.h"
@@ -108,6 +109,15 @@ ByteBounds ReadByteBounds(const std::filesystem::path& parGenPath) {
     return bounds;
 }
 
+std::string SurplusRowsNotice(const UiTextTable& texts, const std::string& tableName,
+                              std::size_t rowsInFile) {
+    const auto kept = static_cast<std::size_t>(kAccessRows);
+    if (rowsInFile <= kept) return {};
+    return FillText(texts[Text::SectionLongerThanTable],
+                    {tableName, std::to_string(rowsInFile), std::to_string(kept),
+                     std::to_string(rowsInFile - kept)});
+}
+
 AccessData LoadAccessData(const std::filesystem::path& parGenPath,
                           const std::filesystem::path& sdoPath) {
     AccessData data;
@@ -119,6 +129,8 @@ AccessData LoadAccessData(const std::filesystem::path& parGenPath,
         const project::SdoMap map = project::ReadSdo(sdoPath, project::kTableRows);
         data.read = GridFromRows(map.in);
         data.write = GridFromRows(map.out);
+        data.readRowsInFile = map.inTotal;
+        data.writeRowsInFile = map.outTotal;
     }
     return data;
 }

@@ -76,7 +76,15 @@ struct AccessData {
     std::int32_t byteOut = kDefaultByteCount;  // bound of the Modbus Write table
     TextGrid read = EmptyGrid(kAccessRows, kAccessColumns);
     TextGrid write = EmptyGrid(kAccessRows, kAccessColumns);
+    // Rows each section of sdo.xml holds; more than kAccessRows do not fit the table.
+    std::size_t readRowsInFile = 0;
+    std::size_t writeRowsInFile = 0;
 };
+
+// What the user is told when a section holds more rows than its table: `tableName`, the rows
+// in the file, the rows the table keeps and the rows OK would drop. Empty when the section fits.
+std::string SurplusRowsNotice(const UiTextTable& texts, const std::string& tableName,
+                              std::size_t rowsInFile);
 
 // Reads the byte counts from ParGen.xml (244 when the file or an element is missing or not a
 // number) and the two tables from sdo.xml (empty when the file is missing). Throws the

@@ -481,6 +481,10 @@ constexpr AddedText kAddedTexts[] = {
     {429, "Not set yet: these are the values Set Communication proposes"},
 
     // Window polish (430-449)
+    {430, "Checking the connection..."},
+    {431,
+     "%1: sdo.xml holds %2 rows, but the table has room for %3. The table shows the first %3; OK "
+     "saves only these and drops the other %4, Cancel leaves the file as it is."},
 
     // Installation and serial-port access (450-469)
     {450, "This user may not open the serial port %1 for reading and writing."},

@@ -299,6 +299,8 @@ enum class Text : int {
     ReportNotSetYet = 429,
 
     // Window polish (430-449)
+    PingRunning = 430,
+    SectionLongerThanTable = 431,
 
     // Installation and serial-port access (450-469)
     PortPermissionDenied = 450,

@@ -30,10 +30,14 @@ std::pair<int, int> LineAndColumn(const std::string& text, std::ptrdiff_t offset
 
 }  // namespace
 
-void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::string& name) {
+void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::string& name,
+                 BlankText blanks) {
     doc.reset();
+    const unsigned options =
+        kParseOptions |
+        (blanks == BlankText::KeepAsElementText ? pugi::parse_ws_pcdata_single : 0u);
     const pugi::xml_parse_result result =
-        doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+        doc.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
     if (!result) {
         const auto [line, column] = LineAndColumn(text, result.offset);
         std::ostringstream msg;
@@ -44,8 +48,8 @@ void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::st
     }
 }
 
-void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file) {
-    LoadXmlText(doc, ReadWholeFile(file), PathToUtf8(file));
+void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file, BlankText blanks) {
+    LoadXmlText(doc, ReadWholeFile(file), PathToUtf8(file), blanks);
 }
 
 std::optional<std::string> ElementText(pugi::xml_node parent, const char* name) {

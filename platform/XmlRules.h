@@ -16,12 +16,19 @@ class XmlError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What becomes of an element whose whole text is blanks. Blanks between elements are always
+// dropped; files read element by element keep such a text as the element's value, so a value
+// typed as blanks reads back as written. Files walked node by node (sdo.xml sections) drop it.
+enum class BlankText { Drop, KeepAsElementText };
+
 // Loads a file keeping declaration, comments, doctype and processing instructions as nodes, so
 // that the document's first child node is whatever the file starts with. Throws FileError when
 // the file cannot be read and XmlError when it is not well-formed.
-void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file);
+void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file,
+                 BlankText blanks = BlankText::Drop);
 // The same from text already in memory; `name` is used in the error message.
-void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::string& name);
+void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::string& name,
+                 BlankText blanks = BlankText::Drop);
 
 // The document's first child node, taken as the root without checking its name or kind. When the
 // file starts with a declaration or a comment, every lookup under it finds nothing.

@@ -64,7 +64,9 @@ std::optional<ParGenReader> ParGenReader::Open(const std::filesystem::path& file
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
     auto doc = std::make_unique<pugi::xml_document>();
-    platform::LoadXmlFile(*doc, file);
+    // A value typed as blanks (a gateway octet, say) reads back as written, so saving the
+    // dialog again gives the same file.
+    platform::LoadXmlFile(*doc, file, platform::BlankText::KeepAsElementText);
     return ParGenReader(std::move(doc));
 }
 

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -502,6 +504,89 @@ TEST_F(ParGenDialog, DotKeyMovesAlongTheOctetChain) {
     QTest::keyClicks(nullptr, "5.2");
     EXPECT_EQ(Edit("E_PORT")->text(), "5.2");
     EXPECT_TRUE(dlg_->Is_Change);
+}
+
+TEST_F(ParGenDialog, OpensCentredOnTheScreen) {
+    for (const char* name : {"Select_Device", "PROFIBUS_Slave", "Modbus_TCP_Slave"})
+        ClickCorner(("Btn_Collapse_" + std::string(name)).c_str());  // small enough for any screen
+    dlg_->move(0, 0);
+    Show();
+    const QRect screen = dlg_->screen()->availableGeometry();
+    const QPoint off = dlg_->frameGeometry().center() - screen.center();
+    EXPECT_LE(std::abs(off.x()), 1);
+    EXPECT_LE(std::abs(off.y()), 1);
+}
+
+// Tab passes the fields of a collapsed section by: nobody types into a field he cannot see.
+TEST_F(ParGenDialog, TabSkipsTheFieldsOfCollapsedSections) {
+    Show();
+    dlg_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+    const auto tabFrom = [this](QWidget* start) {
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(tabFrom(Devices()), Edit("E_ID_DEV_PROFI_Slave"));
+    ClickCorner("Btn_Collapse_PROFIBUS_Slave");
+    EXPECT_EQ(tabFrom(Devices()), Edit("E_IP1"));
+    ClickCorner("Btn_Collapse_Modbus_TCP_Slave");
+    EXPECT_EQ(tabFrom(Devices()), Get<QPushButton>("Btn_OK"));
+    ClickCorner("Btn_Expande_PROFIBUS_Slave");
+    EXPECT_EQ(tabFrom(Edit("E_B_OUT_PROFI_Slave")), Get<QPushButton>("Btn_OK"));
+    // The hidden values are still checked on OK.
+    ClickCorner("Btn_Expande_Modbus_TCP_Slave");
+    Edit("E_SM2")->setText("x");
+    ClickCorner("Btn_Collapse_Modbus_TCP_Slave");
+    EXPECT_FALSE(dlg_->Validate());
+    EXPECT_EQ(prompts_.errors.back(), NumberedText(115));
+}
+
+// After the error box the failing field is in view, its section open, its text selected.
+TEST_F(ParGenDialog, RefusedOkSelectsTheFailingField) {
+    const struct {
+        const char* field;
+        const char* text;
+        const char* collapsed;  // the section folded before OK
+        bool gateway;
+    } cases[] = {
+        {"E_IP3", "abc", "Modbus_TCP_Slave", false},
+        {"E_GAT2", "x", "Modbus_TCP_Slave", true},
+        {"E_PORT", "10000", "PROFIBUS_Slave", false},
+        {"E_B_OUT_PROFI_Slave", "245", "PROFIBUS_Slave", false},
+    };
+    Show();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dlg_->FormShow());
+        Check("CB_ModTCPs_EN_GAT")->setChecked(c.gateway);
+        Edit(c.field)->setText(c.text);
+        ClickCorner((std::string("Btn_Collapse_") + c.collapsed).c_str());
+        Edit("E_IP1")->setFocus();
+
+        dlg_->Btn_OKClick();
+        EXPECT_TRUE(dlg_->isVisible()) << c.field;
+        EXPECT_TRUE(Edit(c.field)->isVisibleTo(dlg_.get())) << c.field;
+        EXPECT_EQ(dlg_->focusWidget(), Edit(c.field)) << c.field;
+        EXPECT_EQ(Edit(c.field)->selectedText(), c.text) << c.field;
+        ClickCorner((std::string("Btn_Expande_") + c.collapsed).c_str());
+    }
+}
+
+// A value typed as blanks is written as typed and read back as typed, so saving again gives the
+// same file.
+TEST_F(ParGenDialog, BlankValueSurvivesSavingTwice) {
+    Show();
+    Edit("E_GAT1")->setText("   ");  // GATEWAY is off: not checked, stored as typed
+    dlg_->Btn_OKClick();
+    ASSERT_TRUE(fs::exists(state_.Active.ParGenPath()));
+    const std::string first = ReadFile(state_.Active.ParGenPath());
+    EXPECT_NE(first.find("<TCP_GA_1>   </TCP_GA_1>"), std::string::npos) << first;
+
+    Show();
+    EXPECT_EQ(Edit("E_GAT1")->text(), "   ");
+    EXPECT_FALSE(dlg_->Is_Change);
+    dlg_->Btn_OKClick();
+    EXPECT_EQ(ReadFile(state_.Active.ParGenPath()), first);
 }
 
 }  // namespace

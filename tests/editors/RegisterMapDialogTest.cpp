@@ -274,17 +274,61 @@ TEST_F(SetAccess, DeleteAndInsertMoveRowsOfThePageInFront) {
     }
 }
 
-TEST_F(SetAccess, LongSectionShowsItsFirstRowsAndLeavesTheFileAlone) {
-    std::string rows;
-    for (int i = 1; i <= kRows + 6; ++i) {
-        rows +=
-            "<row Address=\"" + std::to_string(i) + "\" Add_Profi_Hi=\"1\" Add_Profi_Lo=\"2\"/>";
-    }
-    dir.Write("sdo.xml", SdoXml(rows, ""));
+// A section longer than its table: the first 244 rows are shown, the user is told on opening
+// how many the file holds and what OK keeps, and only OK changes the file.
+TEST_F(SetAccess, LongSectionIsAnnouncedWhenTheDialogOpens) {
+    const auto rows = [](int count) {
+        std::string xml;
+        for (int i = 1; i <= count; ++i)
+            xml += "<row Address=\"" + std::to_string(i) +
+                   "\" Add_Profi_Hi=\"1\" Add_Profi_Lo=\"2\"/>";
+        return xml;
+    };
+    dir.Write("sdo.xml", SdoXml(rows(kRows + 6), rows(kRows)));
     const std::string before = ReadFile(state.Active.SdoPath());
-    ASSERT_TRUE(dlg.FormShow());
+    dlg.show();
+    QApplication::processEvents();
     EXPECT_EQ(RowOf(*dlg.ASG_Read, kRows), (Cells{"244", "1", "2", ""}));
+    ASSERT_EQ(prompts.notices.size(), 1u) << "the Write table fits: one notice";
+    EXPECT_EQ(S(prompts.notices[0]),
+              "Modbus Read: sdo.xml holds 250 rows, but the table has room for 244. The table "
+              "shows the first 244; OK saves only these and drops the other 6, Cancel leaves the "
+              "file as it is.");
     EXPECT_EQ(ReadFile(state.Active.SdoPath()), before);
+
+    dlg.Btn_OKClick();
+    const std::string saved = ReadFile(state.Active.SdoPath());
+    EXPECT_NE(saved.find("Address=\"244\""), std::string::npos);
+    EXPECT_EQ(saved.find("Address=\"245\""), std::string::npos);
+
+    // Next time it fits: no word.
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.notices.size(), 1u);
+    dlg.hide();
+}
+
+// After the error box the failing cell is in front, in view and selected, ready to be typed over.
+TEST_F(SetAccess, RefusedOkSelectsTheFailingCell) {
+    dlg.show();
+    QApplication::processEvents();
+    dlg.PC_Access->setCurrentWidget(dlg.TS_Mod_Read);
+    SetRow(*dlg.ASG_Read, 3, {"7", "1", "2", ""});
+    SetRow(*dlg.ASG_Write, 200, {"9", "1", "x", "bad low byte"});
+    dlg.ASG_Read->setCurrentCell(0, 1);
+
+    dlg.Btn_OKClick();
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.PC_Access->currentWidget(), dlg.TS_Mod_Write);
+    const QTableWidget& table = *dlg.ASG_Write;
+    EXPECT_EQ(table.currentRow(), 199);
+    EXPECT_EQ(table.currentColumn(), 3);
+    EXPECT_EQ(table.selectedItems(), QList<QTableWidgetItem*>{table.item(199, 3)});
+    EXPECT_TRUE(table.viewport()->rect().contains(table.visualItemRect(table.item(199, 3))));
+    EXPECT_EQ(dlg.focusWidget(), &table);
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.hide();
 }
 
 TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {

@@ -78,6 +78,7 @@ TEST(ParGenFile, EveryTextReadsBackExactlyAsWritten) {
     fields.TCP_GA_2 = "";
     fields.TCP_GA_3 = "a<b&c>\"d'";
     fields.TCP_GA_4 = "-1";
+    fields.TCP_SM_4 = "   ";  // blanks alone are a value too
     fields.Device_Type = "1";
     fields.Profi_NB_OUT = "0";
     fields.TCP_IP_1 = "\xC3\xA8";  // UTF-8 survives

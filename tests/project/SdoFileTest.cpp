@@ -79,6 +79,18 @@ TEST(SdoReader, EveryChildNodeOfASectionIsARow) {
     EXPECT_EQ(map.out, (std::vector<SdoRow>{{"9", "", "", ""}}));
 }
 
+// Blanks between the rows, or filling an empty section, are layout, not rows.
+TEST(SdoReader, BlanksAreNoRows) {
+    TempDir dir;
+    const auto file =
+        dir.Write("sdo.xml",
+                  "<COBID>\r\n <ProfiBUS_IN>\r\n  </ProfiBUS_IN>\r\n <ProfiBUS_OUT>\r\n"
+                  "  <row Address=\"9\"/>\r\n  </ProfiBUS_OUT>\r\n</COBID>");
+    const SdoMap map = ReadSdo(file);
+    EXPECT_EQ(map.inTotal, 0u);
+    EXPECT_EQ(map.outTotal, 1u);
+}
+
 TEST(SdoReader, KeepsTheFirstRowsAndCountsThemAll) {
     TempDir dir;
     const auto file =
