@@ -241,12 +241,30 @@ void EthernetUpdateDialog::ShowPingResult(Text text, const QColor& colour) {
     LPing->setText(platform::Q(state_.T(text)));
 }
 
+// The address the ping goes to: each field read as a number the way Valid_IP reads it, so that
+// "010" is octet 10. Fields that are no octet are passed on as typed, and the echo client
+// refuses them.
+std::string EthernetUpdateDialog::PingHost() const {
+    const std::string typed = platform::S(AddressText());
+    std::array<std::string, 4> parts;
+    if (!Valid_IP(typed, parts[0], parts[1], parts[2], parts[3])) return typed;
+    std::string host;
+    for (const std::string& part : parts) {
+        if (!host.empty()) host += '.';
+        host += std::to_string(platform::ParseIntOr(part, 0));
+    }
+    return host;
+}
+
 void EthernetUpdateDialog::LbButton1Click() {
     Esegui_Ping = false;
     ping_ = 0;
+    // The check can take up to 10 s: the old result gives way to a word that it is running.
+    ShowPingResult(Text::PingRunning, palette().color(QPalette::WindowText));
+    LPing->repaint();
     try {
         // The host goes to the echo client as text only: it is parsed there as an IPv4 address.
-        PingUntilAnswered(platform::S(AddressText()));
+        PingUntilAnswered(PingHost());
         Esegui_Ping = ping_ == 1;
         if (Esegui_Ping)
             ShowPingResult(Text::DeviceFound, kFoundColour);

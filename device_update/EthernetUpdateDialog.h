@@ -88,6 +88,8 @@ class EthernetUpdateDialog : public QDialog {
     void UsePingClock(PingClock clock) { clock_ = std::move(clock); }
     // The four address fields joined with ".", unchecked.
     QString AddressText() const;
+    // The address the ping check sends to: the fields as numbers when they are four octets.
+    std::string PingHost() const;
 
     bool Esegui_Ping = false;  // the last ping check found the device
     int ping_ = 0;             // latest echo: 0 none yet, 1 answered with data, 2 no answer

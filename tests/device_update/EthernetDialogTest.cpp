@@ -182,6 +182,52 @@ TEST_F(EthernetDialogTest, PingCheckOutcomes) {
     }
 }
 
+// The ping goes to the address the fields name, each read as the address check reads it:
+// leading zeros are no obstacle. Fields that are no octets go as typed and are refused there.
+TEST_F(EthernetDialogTest, PingGoesToTheOctetsAsNumbers) {
+    const struct {
+        QStringList fields;
+        const char* host;
+    } cases[] = {
+        {{"127", "0", "0", "01"}, "127.0.0.1"},     {{"192", "168", "001", "010"}, "192.168.1.10"},
+        {{" 127", "000", "0 ", "+1"}, "127.0.0.1"}, {{"127", "0", "0", "one"}, "127.0.0.one"},
+        {{"127", "0", "0", "256"}, "127.0.0.256"},
+    };
+    for (const auto& c : cases) {
+        log = {};
+        dialog.UseEchoLayer(Echoes({24}));
+        SetFields(c.fields);
+        dialog.LbButton1Click();
+        ASSERT_FALSE(log.hosts.empty()) << c.host;
+        EXPECT_EQ(log.hosts.back(), c.host);
+        EXPECT_EQ(Fields(), c.fields) << "the fields keep what was typed";
+    }
+}
+
+// The check takes up to 10 s: while it runs the label says so instead of showing the last result.
+TEST_F(EthernetDialogTest, LabelSaysThatACheckIsRunning) {
+    PingLoopbackFound();
+    ASSERT_EQ(Result()->text(), NumberedText(69));
+    std::vector<QString> seen;
+    struct Watching : platform::IcmpEcho {
+        std::function<void()> onEcho;
+        std::size_t Echo(const std::string&, std::string_view, milliseconds) override {
+            onEcho();
+            return 0;
+        }
+    };
+    auto echo = std::make_unique<Watching>();
+    echo->onEcho = [&] {
+        seen.push_back(Result()->text());
+        log.now += milliseconds(400);
+    };
+    dialog.UseEchoLayer(std::move(echo));
+    dialog.LbButton1Click();
+    ASSERT_FALSE(seen.empty());
+    for (const QString& text : seen) EXPECT_EQ(text, NumberedText(430));
+    EXPECT_EQ(Result()->text(), NumberedText(70));
+}
+
 TEST_F(EthernetDialogTest, NextNeedsAFoundDeviceAndRemembersTheAddress) {
     state.LastIpAddress = "";
     dialog.FormShow();

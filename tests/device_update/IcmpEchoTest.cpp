@@ -61,6 +61,14 @@ TEST_F(SystemPingTest, FindsTheLoopbackDevice) {
     EXPECT_EQ(Child<QLabel>(dialog, "LPing")->text(), NumberedText(69));
 }
 
+TEST_F(SystemPingTest, LeadingZerosStillFindTheLoopbackDevice) {
+    SKIP_WITHOUT_ICMP();
+    dialog.FormShow();
+    Ping({"127", "000", "0", "01"});
+    EXPECT_TRUE(dialog.Esegui_Ping);
+    EXPECT_EQ(Child<QLabel>(dialog, "LPing")->text(), NumberedText(69));
+}
+
 TEST_F(SystemPingTest, AnAddressThatIsNoAddressAsksToCheckIt) {
     dialog.FormShow();
     Ping({"127", "0", "0", "one"});
