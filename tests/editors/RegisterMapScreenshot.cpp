@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -26,6 +27,7 @@
 #include "platform/Prompts.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
+#include "widgets/DialogFont.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tessel::widgets::UseDialogFont();  // as the configurator sets it
 
     const auto dir = std::filesystem::temp_directory_path() /
                      ("tessel-setaccess-shot-" + std::to_string(::getpid()));
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
     tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, prompts);
     dlg.show();
     dlg.ASG_Read->setCurrentCell(2, 4);
+    dlg.ASG_Read->horizontalScrollBar()->setValue(0);  // the table from its first column
     QWidget* const pages[] = {dlg.TS_Mod_Read, dlg.TS_Byte_Map, dlg.TS_Mod_Write};
     bool saved = true;
     for (std::size_t i = 0; i < files.size(); ++i) saved = Shoot(dlg, pages[i], files[i]) && saved;
