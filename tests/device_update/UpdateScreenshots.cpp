@@ -15,6 +15,7 @@
 #include "device_update/SerialUpdateDialog.h"
 #include "localisation/UiTexts.h"
 #include "platform/Prompts.h"
+#include "widgets/DialogFont.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tessel::widgets::UseDialogFont();  // as the configurator draws its windows
     const QDir folder(QString::fromLocal8Bit(argv[1]));
 
     tessel::AppState state;

@@ -10,9 +10,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
+#include "widgets/DialogFont.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    tessel::widgets::UseDialogFont();  // as the configurator draws its windows
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <picture.png>\n", argv[0]);
         return 2;

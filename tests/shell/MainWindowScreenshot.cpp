@@ -5,10 +5,12 @@
 
 #include "platform/Prompts.h"
 #include "shell/MainWindow.h"
+#include "widgets/DialogFont.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tessel::widgets::UseDialogFont();  // as the configurator draws its windows
     if (argc < 2) return 2;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("PROJECTS/Plant A - Line 3");

@@ -10,11 +10,13 @@
 #include "localisation/UiTexts.h"
 #include "platform/Prompts.h"
 #include "shell/OptionsDialog.h"
+#include "widgets/DialogFont.h"
 
 int main(int argc, char** argv) {
     // Offscreen unless told otherwise: also when CTest lists the tests without its environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tessel::widgets::UseDialogFont();  // as the configurator draws its windows
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <LANGUAGE folder> <out.png> [language] [tab]\n", argv[0]);
         return 2;

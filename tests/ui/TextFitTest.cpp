@@ -1,0 +1,120 @@
+// Every window in every shipped language: no caption, entry or header needs more width than its
+// control gives it.
+#include <algorithm>
+#include <functional>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include "TextFit.h"
+#include "WindowTour.h"
+#include "support/TempDir.h"
+#include "widgets/DialogFont.h"
+
+namespace tessel::testing {
+namespace {
+
+TEST(TextFit, FindsEveryKindOfCutText) {
+    widgets::UseDialogFont();
+    const QString longText = QStringLiteral("Kommunikation einstellen und speichern");
+    struct Case {
+        const char* kind;
+        std::function<QWidget*(QWidget*)> make;  // the control, `longText` in 60 pixels
+    } cases[] = {
+        {"label", [&](QWidget* p) { return new QLabel(longText, p); }},
+        {"push button", [&](QWidget* p) { return new QPushButton(longText, p); }},
+        {"check box", [&](QWidget* p) { return new QCheckBox(longText, p); }},
+        {"radio button", [&](QWidget* p) { return new QRadioButton(longText, p); }},
+        {"group title", [&](QWidget* p) { return new QGroupBox(longText, p); }},
+        {"list entry",
+         [&](QWidget* p) {
+             auto* list = new QListWidget(p);
+             list->addItems({QStringLiteral("A"), longText});
+             return list;
+         }},
+        {"drop-down entry",
+         [&](QWidget* p) {
+             auto* combo = new QComboBox(p);
+             combo->addItems({QStringLiteral("A"), longText});
+             return combo;
+         }},
+        {"header",
+         [&](QWidget* p) {
+             auto* table = new QTableWidget(1, 1, p);
+             table->setHorizontalHeaderLabels({longText});
+             table->setColumnWidth(0, 40);
+             return table;
+         }},
+    };
+    for (const Case& c : cases) {
+        QDialog window;
+        window.resize(400, 200);
+        QWidget* control = c.make(&window);
+        control->setGeometry(10, 10, 60, 60);
+        window.show();
+        const auto cut = TextsThatDoNotFit(window);
+        ASSERT_EQ(cut.size(), 1u) << c.kind << "\n" << Describe(cut).toStdString();
+        EXPECT_EQ(cut[0].text, longText) << c.kind;
+        EXPECT_GT(cut[0].needed, cut[0].available) << c.kind;
+
+        control->setGeometry(10, 10, 380, 60);
+        if (auto* table = qobject_cast<QTableWidget*>(control)) table->setColumnWidth(0, 330);
+        EXPECT_TRUE(TextsThatDoNotFit(window).empty()) << c.kind << " with room";
+    }
+}
+
+TEST(TextFit, EveryWindowInEveryShippedLanguage) {
+    const std::vector<std::string> languages = ShippedLanguages();
+    ASSERT_GE(languages.size(), 3u);
+    for (const std::string& language : languages) {
+        TempDir dir;
+        WindowTour tour(dir.path(), language);
+        std::vector<std::string> stops;
+        tour.Visit([&](const TourStop& stop) {
+            stops.push_back(stop.name);
+            const auto cut = TextsThatDoNotFit(stop.window);
+            EXPECT_TRUE(cut.empty()) << language << ", " << stop.name << ":\n"
+                                     << Describe(cut).toStdString();
+        });
+        // A window the tour no longer reaches would pass unseen.
+        for (const char* window : {"main-window",
+                                   "main-window-new-version",
+                                   "about",
+                                   "new-configuration",
+                                   "open-configuration",
+                                   "options-TS_Language",
+                                   "options-TS_Con_Options",
+                                   "set-communication",
+                                   "set-communication-generation-1",
+                                   "set-access-TS_Mod_Read",
+                                   "set-access-TS_Mod_Write",
+                                   "set-access-TS_Byte_Map",
+                                   "update-serial-1",
+                                   "update-serial-2",
+                                   "update-ethernet-1-checking",
+                                   "update-ethernet-1-found",
+                                   "update-ethernet-1-not-found",
+                                   "update-ethernet-1-error",
+                                   "update-ethernet-2",
+                                   "question",
+                                   "error",
+                                   "update-device-warnings",
+                                   "serial-updater-service",
+                                   "serial-updater"}) {
+            EXPECT_NE(std::find(stops.begin(), stops.end(), window), stops.end())
+                << language << ": " << window;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessel::testing

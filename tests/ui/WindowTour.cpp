@@ -1,0 +1,261 @@
+// Every window of the configurator in the states an engineer sees, in one language.
+#include "WindowTour.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "app/AppState.h"
+#include "device_update/EthernetUpdateDialog.h"
+#include "device_update/SerialUpdateDialog.h"
+#include "editors/CommSettingsDialog.h"
+#include "editors/RegisterMapDialog.h"
+#include "platform/AtomicFile.h"
+#include "platform/IcmpEcho.h"
+#include "platform/Paths.h"
+#include "platform/QtText.h"
+#include "project/SdoFile.h"
+#include "serial_updater/UpdateStatus.h"
+#include "serial_updater/UpdateWindow.h"
+#include "shell/AboutBox.h"
+#include "shell/ApplicationSetup.h"
+#include "shell/MainWindow.h"
+#include "shell/NewConfigurationDialog.h"
+#include "shell/OpenConfigurationDialog.h"
+#include "shell/OptionsDialog.h"
+#include "shell/UpdateCheck.h"
+
+namespace tessel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+const fs::path kShippedLanguages = fs::path(TESSEL_SOURCE_DIR) / "assets" / "LANGUAGE";
+constexpr const char* kConfiguration = "Plant A - Line 3";
+
+// Echo replies of the tour's ping checks; nothing is ever sent.
+class TourEcho final : public platform::IcmpEcho {
+  public:
+    // Bytes of the next reply, or -1 to fail as an address that cannot be used.
+    std::function<int()> reply;
+    milliseconds now{0};
+
+    std::size_t Echo(const std::string&, std::string_view, milliseconds timeout) override {
+        const int bytes = reply();
+        if (bytes < 0) throw platform::IcmpError("no such address");
+        now += bytes > 0 ? milliseconds(1) : timeout;
+        return static_cast<std::size_t>(bytes);
+    }
+};
+
+void WriteExampleProject(const fs::path& appDir, const std::string& language) {
+    fs::create_directories(appDir / "LANGUAGE");
+    for (const auto& entry : fs::directory_iterator(kShippedLanguages))
+        fs::copy_file(entry.path(), appDir / "LANGUAGE" / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+    const fs::path project = appDir / "PROJECTS" / kConfiguration;
+    fs::create_directories(project);
+    project::SdoMap map;
+    map.in = {{"0", "0", "1", "Temperature"}, {"1", "2", "3", "Pressure"}};
+    map.out = {{"100", "0", "1", "Set point"}, {"101", "2", "3", "Valve"}};
+    project::WriteSdo(project / "sdo.xml", map);
+    // The device address is loopback: the tour's echo answers it, and no ping ever leaves.
+    platform::WriteFileAtomic(appDir / "Tessel.xml",
+                              "<Conf_Settings><lastproj><projectname>" +
+                                  std::string(kConfiguration) +
+                                  "</projectname></lastproj><lastipadd><ipaddress>127.0.0.1"
+                                  "</ipaddress></lastipadd><lastlang><language>" +
+                                  language + "</language></lastlang></Conf_Settings>");
+}
+
+void Settle() {
+    QApplication::processEvents();
+}
+
+// Visits the window once, or once per page when it has a page control.
+void VisitPages(const std::string& name, QWidget& window, bool picture,
+                const std::function<void(const TourStop&)>& visit) {
+    auto* pages = window.findChild<QTabWidget*>();
+    if (!pages || pages->count() < 2) {
+        visit({name, window, picture});
+        return;
+    }
+    const int kept = pages->currentIndex();
+    for (int i = 0; i < pages->count(); ++i) {
+        if (!pages->isTabVisible(i)) continue;
+        pages->setCurrentIndex(i);
+        Settle();
+        visit({name + "-" + pages->widget(i)->objectName().toStdString(), window, picture});
+    }
+    pages->setCurrentIndex(kept);
+}
+
+// Shows a dialog without blocking, lets `prepare` set its state, visits it and hides it again.
+void VisitDialog(QDialog& dialog, const std::string& name,
+                 const std::function<void(const TourStop&)>& visit,
+                 const std::function<void()>& prepare = {}, bool picture = true) {
+    dialog.show();
+    Settle();
+    if (prepare) prepare();
+    Settle();
+    VisitPages(name, dialog, picture, visit);
+    dialog.hide();
+    Settle();
+}
+
+// Visits the real message box that `ask` opens, in the language in use, and closes it.
+void VisitMessageBox(const std::string& name, const std::function<void(const TourStop&)>& visit,
+                     const std::function<void()>& ask) {
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        visit({name, *box, true});
+        box->reject();
+    });
+    ask();
+}
+
+}  // namespace
+
+std::vector<std::string> ShippedLanguages() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kShippedLanguages)) {
+        if (entry.path().extension() == ".lng") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+WindowTour::WindowTour(const fs::path& appDir, const std::string& language) {
+    WriteExampleProject(appDir, language);
+    SetUpApplication();
+    main_ = std::make_unique<MainWindow>(appDir, prompts_);
+    // The version checks (the main window's and the Options dialog's) answer from here: a newer
+    // version exists.
+    main_->SetHttpGet([](const std::string&) { return std::optional<std::string>("VER. 9.999"); });
+}
+
+WindowTour::~WindowTour() = default;
+
+void WindowTour::Visit(const std::function<void(const TourStop&)>& visit) {
+    main_->show();
+    Settle();
+    visit({"main-window", *main_, true});
+    main_->Timer_UpdateTimer();
+    main_->Timer_Update().stop();
+    Settle();
+    visit({"main-window-new-version", *main_, true});
+    VisitDialogs(visit);
+    VisitUpdateDialogs(visit);
+    VisitMessageBoxes(visit);
+    main_->hide();
+    VisitUpdaterWindow(visit);
+}
+
+void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& visit) {
+    MainWindow& m = *main_;
+    platform::QtPrompts boxes(QString::fromUtf8(kMessageBoxCaption));
+    const auto text = [&m](Text name) { return platform::Q(m.State().T(name)); };
+    VisitMessageBox("question", visit, [&] { boxes.Confirm(&m, text(Text::DropChangesQuestion)); });
+    VisitMessageBox("error", visit, [&] { boxes.Error(&m, text(Text::ProjectNotValid)); });
+    // The check before Update Device: the example has no ParGen.xml, which it warns about.
+    VisitMessageBox("update-device-warnings", visit, [&] {
+        ConfirmConfigurationCheck(m.State().Active.Folder(), m.State().UiTexts, boxes, &m);
+    });
+}
+
+// The serial updater, a program of its own: its empty service window, then its status lines
+// through every code each line shows. The sequence never starts, so no port is opened. It runs
+// in its own process with the system's font, not the configurator's.
+void WindowTour::VisitUpdaterWindow(const std::function<void(const TourStop&)>& visit) {
+    const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    updater::UpdateWindow empty({});
+    empty.setFont(systemFont);
+    empty.FormCreate();
+    empty.show();
+    Settle();
+    visit({"serial-updater-service", empty, false});  // an empty window
+    empty.hide();
+
+    updater::UpdateWindow window({"/dev/ttyUSB0", "FW", "FR", "PW", "PR", "a.sim", "bin/"});
+    window.setFont(systemFont);
+    window.FormCreate();
+    window.findChild<QTimer*>(QStringLiteral("T_Avvio_Auto"))->stop();
+    window.show();
+    for (int code = updater::Part_Not_Used; code <= updater::Project_Protection; ++code) {
+        window.Show_Status(std::min(code, updater::Init_Protection), code, code);
+        Settle();
+        visit({"serial-updater-" + std::to_string(code), window, false});
+    }
+    window.Show_Status(updater::Init_Ok, updater::Part_Writing, updater::Part_Waiting);
+    Settle();
+    visit({"serial-updater", window, true});
+    window.hide();
+}
+
+void WindowTour::VisitDialogs(const std::function<void(const TourStop&)>& visit) {
+    MainWindow& m = *main_;
+    VisitDialog(m.AboutDialog(), "about", visit);
+    VisitDialog(m.NewProjectDialog(), "new-configuration", visit);
+    VisitDialog(m.OpenConfDialog(), "open-configuration", visit);
+    VisitDialog(m.SoftOptionsDialog(), "options", visit,
+                [&m] { m.SoftOptionsDialog().Btn_Check_UpdateClick(); });
+    VisitDialog(m.ParGenDialog(), "set-communication", visit);
+    VisitDialog(m.ParGenDialog(), "set-communication-generation-1", visit, [&m] {
+        m.ParGenDialog()
+            .findChild<QComboBox*>(QStringLiteral("CB_Select_Device"))
+            ->setCurrentIndex(1);
+    });
+    VisitDialog(m.SetAccessDialog(), "set-access", visit);
+}
+
+void WindowTour::VisitUpdateDialogs(const std::function<void(const TourStop&)>& visit) {
+    SerialUpdateDialog& serial = main_->BootSerDialog();
+    const auto listOnePort = [&serial] {
+        auto* ports = serial.findChild<QComboBox*>(QStringLiteral("CB_Com"));
+        if (ports->count() == 0)
+            ports->addItem(QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"));
+    };
+    VisitDialog(serial, "update-serial-1", visit, listOnePort);
+    VisitDialog(serial, "update-serial-2", visit, [&] {
+        listOnePort();
+        serial.Btn_NextClick();
+    });
+
+    EthernetUpdateDialog& ethernet = main_->BootTcpDialog();
+    auto echo = std::make_unique<TourEcho>();
+    TourEcho& replies = *echo;
+    ethernet.UseEchoLayer(std::move(echo));
+    ethernet.UsePingClock({[&replies] { return replies.now; },
+                           [&replies](milliseconds pause) { replies.now += pause; }});
+    const auto pingThen = [&](std::function<int()> reply) {
+        return [&ethernet, &replies, reply] {
+            replies.reply = reply;
+            ethernet.LbButton1Click();
+        };
+    };
+    // While the check runs (seen from inside the first echo), then each way it can end.
+    bool seenRunning = false;
+    VisitDialog(ethernet, "update-ethernet-1-found", visit, pingThen([&] {
+                    if (!std::exchange(seenRunning, true))
+                        visit({"update-ethernet-1-checking", ethernet, true});
+                    return 24;
+                }));
+    VisitDialog(ethernet, "update-ethernet-1-not-found", visit, pingThen([] { return 0; }), false);
+    VisitDialog(ethernet, "update-ethernet-1-error", visit, pingThen([] { return -1; }), false);
+    VisitDialog(ethernet, "update-ethernet-2", visit, [&] {
+        pingThen([] { return 24; })();
+        ethernet.LbButton2Click();
+    });
+}
+
+}  // namespace tessel::testing
