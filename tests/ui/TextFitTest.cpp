@@ -81,7 +81,11 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
         std::vector<std::string> stops;
         tour.Visit([&](const TourStop& stop) {
             stops.push_back(stop.name);
-            const auto cut = TextsThatDoNotFit(stop.window);
+            auto cut = TextsThatDoNotFit(stop.window);
+            // Qt's file dialog shows the folder's path shortened in the middle, by design.
+            std::erase_if(cut, [](const TextMisfit& m) {
+                return m.control.startsWith(QStringLiteral("lookInCombo "));
+            });
             EXPECT_TRUE(cut.empty()) << language << ", " << stop.name << ":\n"
                                      << Describe(cut).toStdString();
         });

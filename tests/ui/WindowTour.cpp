@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -112,14 +111,15 @@ void VisitDialog(QDialog& dialog, const std::string& name,
     Settle();
 }
 
-// Visits the real message box that `ask` opens, in the language in use, and closes it.
-void VisitMessageBox(const std::string& name, const std::function<void(const TourStop&)>& visit,
-                     const std::function<void()>& ask) {
+// Visits the modal window that `ask` opens (a real message box, or Qt's own file dialog), in the
+// language in use, and closes it.
+void VisitModal(const std::string& name, const std::function<void(const TourStop&)>& visit,
+                const std::function<void()>& ask) {
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        visit({name, *box, true});
-        box->reject();
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        visit({name, *modal, true});
+        modal->reject();
     });
     ask();
 }
@@ -165,10 +165,17 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
     MainWindow& m = *main_;
     platform::QtPrompts boxes(QString::fromUtf8(kMessageBoxCaption));
     const auto text = [&m](Text name) { return platform::Q(m.State().T(name)); };
-    VisitMessageBox("question", visit, [&] { boxes.Confirm(&m, text(Text::DropChangesQuestion)); });
-    VisitMessageBox("error", visit, [&] { boxes.Error(&m, text(Text::ProjectNotValid)); });
+    VisitModal("question", visit, [&] { boxes.Confirm(&m, text(Text::DropChangesQuestion)); });
+    VisitModal("error", visit, [&] { boxes.Error(&m, text(Text::ProjectNotValid)); });
+    // The report's prompts: where to write it, and whether to replace a file that is there.
+    VisitModal("report-save-as", visit, [&] {
+        boxes.SaveFileName(&m, QString::fromStdString(m.State().Active.Folder().string()),
+                           QStringLiteral("PDF (*.pdf);;HTML (*.html *.htm)"));
+    });
+    VisitModal("report-replace-question", visit,
+               [&] { boxes.Confirm(&m, text(Text::OverwriteFileQuestion)); });
     // The check before Update Device: the example has no ParGen.xml, which it warns about.
-    VisitMessageBox("update-device-warnings", visit, [&] {
+    VisitModal("update-device-warnings", visit, [&] {
         ConfirmConfigurationCheck(m.State().Active.Folder(), m.State().UiTexts, boxes, &m);
     });
 }
