@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build and checks it as a distribution would: every file the
-# install rules name is in it, and its dependencies name the shared libraries the programs link.
+# install rules name is in it, its dependencies name the shared libraries the programs link and the
+# font the windows are drawn for, and it recommends Qt's translations.
 #   package_contents.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -24,6 +25,8 @@ done <"$build/installed-files.txt"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libc6 libstdc++6 libqt6widgets6 libqt6serialport6 libpugixml1v5 libcurl4 \
-               qt6-qpa-plugins; do
+               qt6-qpa-plugins fonts-liberation2; do
   sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$package" || fail "Depends lacks $package: $depends"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] ||
+  fail "Recommends is not qt6-translations-l10n: $(dpkg-deb -f "$deb" Recommends)"

@@ -115,12 +115,16 @@ void VisitDialog(QDialog& dialog, const std::string& name,
 // language in use, and closes it.
 void VisitModal(const std::string& name, const std::function<void(const TourStop&)>& visit,
                 const std::function<void()>& ask) {
-    QTimer::singleShot(0, [&] {
+    // A timer of this call alone: should `ask` open nothing, it never fires after the return.
+    QTimer whenUp;
+    whenUp.setSingleShot(true);
+    QObject::connect(&whenUp, &QTimer::timeout, [&] {
         auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!modal) return;
         visit({name, *modal, true});
         modal->reject();
     });
+    whenUp.start(0);
     ask();
 }
 
