@@ -191,7 +191,7 @@ TEST(TesselCli, MapExportAndImportCarryTheMapBetweenConfigurations) {
     for (const Project* to : {&fresh, &other}) {
         const Result in = Cli({"map", "import", to->dir.path().string(), csv.string()});
         ASSERT_EQ(in.exitCode, 0) << in.err;
-        EXPECT_NE(in.out.find("2 Modbus Read rows, 1 Modbus Write rows"), std::string::npos)
+        EXPECT_NE(in.out.find("2 Modbus Read rows, 1 Modbus Write row,"), std::string::npos)
             << in.out;
         EXPECT_EQ(ReadFile(to->Sdo()), QuotedMapXml());
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <system_error>
 
 #include "editors/RegisterMapModel.h"
@@ -42,6 +43,11 @@ const char* const kMapCommandsHelp =
 namespace {
 
 namespace fs = std::filesystem;
+
+// "1 Modbus Read row", "2 Modbus Read rows".
+std::string RowCount(std::size_t rows, const char* table) {
+    return std::to_string(rows) + " " + table + (rows == 1 ? " row" : " rows");
+}
 
 std::optional<char> SeparatorNamed(const std::string& name) {
     if (name == ",") return ',';
@@ -86,8 +92,9 @@ int ImportMap(const fs::path& dir, const fs::path& file) {
         return kExitFailed;
     }
     project::WriteSdo(dir / "sdo.xml", *imported.map);
-    std::cout << imported.map->in.size() << " Modbus Read rows, " << imported.map->out.size()
-              << " Modbus Write rows, " << platform::PathToUtf8(dir / "sdo.xml") << "\n";
+    std::cout << RowCount(imported.map->in.size(), "Modbus Read") << ", "
+              << RowCount(imported.map->out.size(), "Modbus Write") << ", "
+              << platform::PathToUtf8(dir / "sdo.xml") << "\n";
     return kExitOk;
 }
 
