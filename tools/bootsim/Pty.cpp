@@ -19,6 +19,11 @@ namespace {
 constexpr long Characters_Per_Second = 11520;
 // Emulated sending wakes at most this often; the last character still leaves on time.
 constexpr auto Send_Granularity = std::chrono::microseconds(500);
+// Texts this short (an acknowledgement, its tail) leave in one write when their last character
+// would have arrived. Paced in bursts, a late wake-up of bootsim between two bursts would open a
+// gap inside the reply that a UART never makes, and the updater rightly takes a quiet line as the
+// end of an acknowledgement.
+constexpr std::size_t Whole_Write_Characters = 16;
 
 [[noreturn]] void Fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
@@ -87,6 +92,11 @@ void Line_Timing::Send(Pty& pty, std::string_view text, Clock::time_point not_be
     if (!emulate_) return pty.Write_All(text);
     const auto start = std::max(out_free_, not_before);
     const auto finish = start + Time_Of(text.size());
+    out_free_ = finish;
+    if (text.size() <= Whole_Write_Characters) {
+        std::this_thread::sleep_until(finish);
+        return pty.Write_All(text);
+    }
     std::size_t sent = 0;
     while (sent < text.size()) {
         auto elapsed = Clock::now() - start;
@@ -102,7 +112,6 @@ void Line_Timing::Send(Pty& pty, std::string_view text, Clock::time_point not_be
         auto next = std::max(start + Time_Of(sent + 1), Clock::now() + Send_Granularity);
         std::this_thread::sleep_until(std::min(next, finish));
     }
-    out_free_ = finish;
 }
 
 }  // namespace bootsim

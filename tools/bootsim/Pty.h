@@ -44,6 +44,7 @@ class Line_Timing {
     // Sends text through pty no faster than the line would carry it, as if it had begun at
     // not_before (or when the line was free again, if later): what would have left by now, had
     // bootsim woken up in time, leaves at once, so its own lateness does not slow the line down.
+    // A short text leaves whole when its last character would have arrived.
     void Send(Pty& pty, std::string_view text, Clock::time_point not_before);
 
   private:
