@@ -76,7 +76,7 @@ std::string SettingsToXml(const AppState& s) {
     return platform::XmlToString(doc);
 }
 
-void Save_Setting(const AppState& s) {
+void WriteSettings(const AppState& s) {
     platform::WriteFileAtomic(s.SettingsFolder() / "Tessel.xml", SettingsToXml(s));
 }
 

@@ -15,6 +15,6 @@ void ReadSettings(AppState& state);
 std::string SettingsToXml(const AppState& state);
 
 // Writes Tessel.xml atomically; throws platform::FileError.
-void Save_Setting(const AppState& state);
+void WriteSettings(const AppState& state);
 
 }  // namespace tessel

@@ -150,7 +150,7 @@ void EthernetUpdateDialog::FormShow() {
     LPing->clear();
     std::array<std::string, 4> parts;
     if (!state_.LastIpAddress.empty() &&
-        Valid_IP(state_.LastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
+        IsValidIpAddress(state_.LastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
         for (std::size_t i = 0; i < parts.size(); ++i) E_IP_[i]->setText(platform::Q(parts[i]));
     }
     L_IP_Address->setText(platform::Q(state_.T(Text::EthernetAddressLabel)) +
@@ -177,8 +177,8 @@ void EthernetUpdateDialog::ShowPage2() {
     SwitchToPage2(frame_, page2_);
 }
 
-bool EthernetUpdateDialog::Valid_IP(std::string_view IP, std::string& ip1, std::string& ip2,
-                                    std::string& ip3, std::string& ip4) {
+bool EthernetUpdateDialog::IsValidIpAddress(std::string_view IP, std::string& ip1, std::string& ip2,
+                                            std::string& ip3, std::string& ip4) {
     std::string_view rest = platform::TrimBlanks(IP);
     if (!TakePart(rest, ip1) || !TakePart(rest, ip2) || !TakePart(rest, ip3)) return false;
     ip4 = rest;
@@ -241,13 +241,13 @@ void EthernetUpdateDialog::ShowPingResult(Text text, const QColor& colour) {
     LPing->setText(platform::Q(state_.T(text)));
 }
 
-// The address the ping goes to: each field read as a number the way Valid_IP reads it, so that
-// "010" is octet 10. Fields that are no octet are passed on as typed, and the echo client
+// The address the ping goes to: each field read as a number the way IsValidIpAddress reads it, so
+// that "010" is octet 10. Fields that are no octet are passed on as typed, and the echo client
 // refuses them.
 std::string EthernetUpdateDialog::PingHost() const {
     const std::string typed = platform::S(AddressText());
     std::array<std::string, 4> parts;
-    if (!Valid_IP(typed, parts[0], parts[1], parts[2], parts[3])) return typed;
+    if (!IsValidIpAddress(typed, parts[0], parts[1], parts[2], parts[3])) return typed;
     std::string host;
     for (const std::string& part : parts) {
         if (!host.empty()) host += '.';

@@ -54,18 +54,18 @@ void CommSettingsDialog::FormCreate() {
 void CommSettingsDialog::ConnectChangeTracking() {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         platform::ConnectGuarded(edit, &QLineEdit::textChanged, this, prompts_,
-                                 [this] { On_Change(); });
+                                 [this] { MarkChanged(); });
     }
     // The option box of the other generation takes the place of the current one at once.
     platform::ConnectGuarded(CB_Select_Device, &QComboBox::currentIndexChanged, this, prompts_,
                              [this] {
-                                 On_Change();
+                                 MarkChanged();
                                  StackSections();
                              });
     for (QCheckBox* check :
          {CB_ModTCPs_EN_GAT, CB_ModTCPs_Write_Regs_in_Read, CB_ModTCPs_Read_Input_Reg}) {
         platform::ConnectGuarded(check, &QCheckBox::toggled, this, prompts_,
-                                 [this] { On_Click(); });
+                                 [this] { MarkChanged(); });
     }
 }
 
@@ -220,11 +220,7 @@ editors::CommSettingsValues CommSettingsDialog::ReadControls() const {
 
 // ---- editing -------------------------------------------------------------------------------
 
-void CommSettingsDialog::On_Change() {
-    Is_Change = true;
-}
-
-void CommSettingsDialog::On_Click() {
+void CommSettingsDialog::MarkChanged() {
     Is_Change = true;
 }
 

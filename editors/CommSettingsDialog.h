@@ -60,7 +60,7 @@ class CommSettingsDialog : public QDialog {
 
     // Layout of sections, buttons and the window's height.
     void StackSections();
-    void RePosition_Objects_810();
+    void PlaceGenerationOptions();
 
     bool Is_Change = false;
     bool GB_Select_Device_Visible = true;
@@ -104,8 +104,8 @@ class CommSettingsDialog : public QDialog {
 
     // Octet edit chain: the dot key jumps to the next octet instead of being typed.
     bool KeyPress(QLineEdit* edit, QKeyEvent* key);
-    void On_Change();
-    void On_Click();
+    // Any edit of a field, a box or a tick: leaving then asks before the edits are lost.
+    void MarkChanged();
 
     std::vector<EditField> EditFields() const;
     editors::CommSettingsValues ReadControls() const;

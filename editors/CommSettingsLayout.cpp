@@ -256,7 +256,7 @@ void CommSettingsDialog::ExpandSection(QGroupBox* box) {
 void CommSettingsDialog::StackSections() {
     GB_select_Device->move(kSectionLeft, kFirstSectionTop);
     GB_select_Device->show();
-    RePosition_Objects_810();
+    PlaceGenerationOptions();
     GB_PROFIBUS_Slave->move(kSectionLeft, BottomOf(GB_select_Device) + kSectionGap);
     GB_PROFIBUS_Slave->show();
     GB_Modbus_TCP_Slave->move(kSectionLeft, BottomOf(GB_PROFIBUS_Slave) + kSectionGap);
@@ -267,7 +267,7 @@ void CommSettingsDialog::StackSections() {
     setFixedSize(kClientWidth, sectionsBottom + kClientBelowSections);
 }
 
-void CommSettingsDialog::RePosition_Objects_810() {
+void CommSettingsDialog::PlaceGenerationOptions() {
     // Generation 0 offers "registers in write readable", generation 1 "read with input
     // register" a little higher; the hidden box keeps its state and is still saved.
     const bool generation0 = CB_Select_Device->currentIndex() == 0;

@@ -317,14 +317,14 @@ void RegisterMapDialog::Btn_DelRowClick() {
     const int row = table ? table->currentRow() + 1 : 0;
     if (row < 1) return;
     if (!prompts_.Confirm(this, Q(texts_[Text::DeleteRowQuestion]) + QString::number(row))) return;
-    Editing->Track([&] { Delete_Grid_Row(row, *table); });
+    Editing->Track([&] { DeleteTableRow(row, *table); });
 }
 
 void RegisterMapDialog::Btn_InsRowClick() {
     QTableWidget* table = TableInFront();
     const int row = table ? table->currentRow() + 1 : 0;
     if (row < 1) return;
-    Editing->Track([&] { Insert_Grid_Row(row, *table); });
+    Editing->Track([&] { InsertTableRow(row, *table); });
 }
 
 void RegisterMapDialog::Btn_ImportClick() {

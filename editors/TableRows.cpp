@@ -24,11 +24,11 @@ void MoveRows(QTableWidget& table, int row, Move move) {
 
 }  // namespace
 
-void Delete_Grid_Row(int row, QTableWidget& table) {
+void DeleteTableRow(int row, QTableWidget& table) {
     MoveRows(table, row, editors::DeleteGridRow);
 }
 
-void Insert_Grid_Row(int row, QTableWidget& table) {
+void InsertTableRow(int row, QTableWidget& table) {
     MoveRows(table, row, editors::InsertGridRow);
 }
 

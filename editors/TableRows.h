@@ -11,12 +11,12 @@ namespace tessel {
 
 // Deletes the content of data row `row`: every row below it moves up by one and the last row
 // becomes empty. Column 0 is never touched. A row outside 1..rowCount() changes nothing.
-void Delete_Grid_Row(int row, QTableWidget& table);
+void DeleteTableRow(int row, QTableWidget& table);
 
 // Makes room at data row `row`: it and every row below it move down by one, the content of the
 // last row is dropped and `row` becomes empty. Column 0 is never touched. A row outside
 // 1..rowCount() changes nothing.
-void Insert_Grid_Row(int row, QTableWidget& table);
+void InsertTableRow(int row, QTableWidget& table);
 
 // The texts of columns 1 to the last of every row, as the plain model holds them.
 editors::TextGrid GridFromTable(const QTableWidget& table);

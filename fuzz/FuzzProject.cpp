@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
     }
     try {
-        compiler.Compile_Bin(dir / "ParGen.xml", dir / "sdo.xml");
+        compiler.CompileBankImage(dir / "ParGen.xml", dir / "sdo.xml");
         if (compiler.ImageLength() > 65536) __builtin_trap();
     } catch (const std::exception&) {
     }

@@ -27,7 +27,7 @@ ReportImage CompileImage(const std::filesystem::path& parGen, const std::filesys
     ReportImage image;
     ConfigImage compiler;
     try {
-        compiler.Compile_Bin(parGen, sdo);
+        compiler.CompileBankImage(parGen, sdo);
     } catch (const ImageError& refused) {
         image.refusal = refused.what();
         return image;

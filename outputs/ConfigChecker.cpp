@@ -145,7 +145,7 @@ class Checker {
     void TryCompiling() {
         try {
             ConfigImage compiler;
-            compiler.Compile_Bin(parGenPath_, sdoPath_);
+            compiler.CompileBankImage(parGenPath_, sdoPath_);
         } catch (const std::exception& e) {
             AddError(FindingKind::ImageRefused, e.what());
         }

@@ -95,37 +95,37 @@ std::span<const std::uint8_t> ConfigImage::Image() const {
     return std::span<const std::uint8_t>(store_).first(imageLength_);
 }
 
-void ConfigImage::Compile_Bin(const std::filesystem::path& parGenPath,
-                              const std::filesystem::path& sdoPath) {
-    if (!Is_Generation_1(parGenPath)) {
-        Compile_Generation_0(parGenPath, sdoPath);
+void ConfigImage::CompileBankImage(const std::filesystem::path& parGenPath,
+                                   const std::filesystem::path& sdoPath) {
+    if (!IsGeneration1(parGenPath)) {
+        CompileGeneration0(parGenPath, sdoPath);
         generation_ = 0;
         return;
     }
     // The steps fill the block and the tables in memory; the store changes only when they all
     // succeeded.
-    Init_Image_Parameters();
-    Clear_Register_Tables();
-    Load_Register_Map(sdoPath);
-    Load_Communication_Parameters(parGenPath);
+    SetDefaultImageParameters();
+    ClearRegisterTables();
+    LoadRegisterMap(sdoPath);
+    LoadCommunicationSettings(parGenPath);
     imageLength_ = 0;
-    imageLength_ = static_cast<std::uint32_t>(Serialize_Image(0));
+    imageLength_ = static_cast<std::uint32_t>(SerializeImage(0));
     generation_ = 1;
 }
 
-void ConfigImage::Save_Bin(const std::filesystem::path& activeConfDir) const {
+void ConfigImage::SaveBankFile(const std::filesystem::path& activeConfDir) const {
     const auto file = activeConfDir / "bin" / "bank.bin";
     const auto image = Image();
     platform::WriteFileAtomic(
         file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
-bool ConfigImage::Is_Generation_1(const std::filesystem::path& parGenPath) const {
+bool ConfigImage::IsGeneration1(const std::filesystem::path& parGenPath) const {
     const auto reader = project::ParGenReader::Open(parGenPath);
     return reader && reader->Text("Device_Type") == "1";
 }
 
-void ConfigImage::Init_Image_Parameters() {
+void ConfigImage::SetDefaultImageParameters() {
     params_ = ParameterBlock{};
     params_.at0 = 125000;
     params_.at4 = 125000;
@@ -140,12 +140,12 @@ void ConfigImage::Init_Image_Parameters() {
     params_.at396 = 0x60000;
 }
 
-void ConfigImage::Clear_Register_Tables() {
+void ConfigImage::ClearRegisterTables() {
     tableIn_.fill(RegisterEntry{});
     tableOut_.fill(RegisterEntry{});
 }
 
-void ConfigImage::Load_Register_Map(const std::filesystem::path& sdoPath) {
+void ConfigImage::LoadRegisterMap(const std::filesystem::path& sdoPath) {
     params_.countIn = 0;
     params_.countOut = 0;
     if (!platform::FileExists(sdoPath)) return;
@@ -156,7 +156,7 @@ void ConfigImage::Load_Register_Map(const std::filesystem::path& sdoPath) {
     params_.countOut = FillTable(map.out, tableOut_);
 }
 
-void ConfigImage::Load_Communication_Parameters(const std::filesystem::path& parGenPath) {
+void ConfigImage::LoadCommunicationSettings(const std::filesystem::path& parGenPath) {
     const auto reader = project::ParGenReader::Open(parGenPath);
     if (!reader) return;
     // Each key on its own: a missing key or a rejected text gives that key's default, and every
@@ -183,7 +183,7 @@ void ConfigImage::Load_Communication_Parameters(const std::filesystem::path& par
     params_.nbIn = u32("Profi_NB_IN", 244);
 }
 
-std::size_t ConfigImage::Serialize_Image(std::size_t start) {
+std::size_t ConfigImage::SerializeImage(std::size_t start) {
     if (start > store_.size() || store_.size() - start < kGeneration1ImageSize) {
         throw std::out_of_range("The configuration image does not fit the image store.");
     }

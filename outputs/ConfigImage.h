@@ -77,28 +77,29 @@ class ConfigImage {
     // Device_Type is exactly "1", generation 0 otherwise. Throws platform::XmlError,
     // platform::FileError, project::SdoError or ImageError; after an error the store still holds
     // the image of the last successful compilation.
-    void Compile_Bin(const std::filesystem::path& parGenPath, const std::filesystem::path& sdoPath);
+    void CompileBankImage(const std::filesystem::path& parGenPath,
+                          const std::filesystem::path& sdoPath);
 
     // Writes the current image to activeConfDir/bin/bank.bin, replacing the file atomically.
     // The bin folder must exist. Throws platform::FileError naming the path and the reason; the
     // earlier bank.bin then stays whole.
-    void Save_Bin(const std::filesystem::path& activeConfDir) const;
+    void SaveBankFile(const std::filesystem::path& activeConfDir) const;
 
     // True exactly when ParGen.xml exists and its Device_Type text is "1".
-    bool Is_Generation_1(const std::filesystem::path& parGenPath) const;
+    bool IsGeneration1(const std::filesystem::path& parGenPath) const;
 
-    // The generation-1 steps, in the order Compile_Bin runs them.
-    void Init_Image_Parameters();
-    void Clear_Register_Tables();
-    void Load_Register_Map(const std::filesystem::path& sdoPath);
-    void Load_Communication_Parameters(const std::filesystem::path& parGenPath);
+    // The generation-1 steps, in the order CompileBankImage runs them.
+    void SetDefaultImageParameters();
+    void ClearRegisterTables();
+    void LoadRegisterMap(const std::filesystem::path& sdoPath);
+    void LoadCommunicationSettings(const std::filesystem::path& parGenPath);
     // Lays the parameter block, its checksum and both tables out in the store from `start`;
     // returns the offset just past the last byte written (start + 6144).
-    std::size_t Serialize_Image(std::size_t start);
+    std::size_t SerializeImage(std::size_t start);
 
     // The short image of a device till April 2014, strict: every value must be an integer.
-    void Compile_Generation_0(const std::filesystem::path& parGenPath,
-                              const std::filesystem::path& sdoPath);
+    void CompileGeneration0(const std::filesystem::path& parGenPath,
+                            const std::filesystem::path& sdoPath);
 
     // The current image: the first ImageLength() bytes of the store.
     std::span<const std::uint8_t> Image() const;

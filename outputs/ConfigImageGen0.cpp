@@ -104,8 +104,8 @@ void WriteRegisterMap(ByteWriter& w, const std::filesystem::path& sdoPath) {
 
 }  // namespace
 
-void ConfigImage::Compile_Generation_0(const std::filesystem::path& parGenPath,
-                                       const std::filesystem::path& sdoPath) {
+void ConfigImage::CompileGeneration0(const std::filesystem::path& parGenPath,
+                                     const std::filesystem::path& sdoPath) {
     // Built aside and copied into the store only when complete, so an error leaves the image of
     // the last successful compilation in place.
     std::vector<std::uint8_t> image(kImageStoreSize, 0);

@@ -293,8 +293,8 @@ std::string GsdText(const GsdCounts& counts, const platform::MakerSettings& make
     return out.Take();
 }
 
-void Write_GSD(const std::filesystem::path& file, const GsdCounts& counts,
-               const platform::MakerSettings& maker) {
+void WriteGsdFile(const std::filesystem::path& file, const GsdCounts& counts,
+                  const platform::MakerSettings& maker) {
     platform::WriteFileAtomic(file, GsdText(counts, maker));
 }
 

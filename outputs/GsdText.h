@@ -62,8 +62,8 @@ std::string GsdText(const GsdCounts& counts, const platform::MakerSettings& make
 
 // Writes GsdText to `file`, replacing an existing file atomically. Throws GsdError or
 // platform::FileError (naming the path and the reason).
-void Write_GSD(const std::filesystem::path& file, const GsdCounts& counts,
-               const platform::MakerSettings& maker);
+void WriteGsdFile(const std::filesystem::path& file, const GsdCounts& counts,
+                  const platform::MakerSettings& maker);
 
 // The name a chosen GSD file is saved under: unchanged when it already ends in ".gsd" in any mix
 // of letter case, otherwise with ".gsd" appended.

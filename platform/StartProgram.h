@@ -24,7 +24,7 @@ bool StartProgramAndWait(const QString& program, const QString& commandLine,
 
 #include <functional>
 namespace tessel::platform {
-// How dialogs start another program and wait for it (the main window's Start_Program); tests
+// How dialogs start another program and wait for it (the main window's RunHelperProgram); tests
 // pass a recorder instead.
 using ProgramStarter = std::function<void(const QString& program, const QString& commandLine)>;
 }  // namespace tessel::platform

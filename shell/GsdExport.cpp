@@ -17,7 +17,7 @@ constexpr const char* kGsdFilter = "Generic Station Description (*.gsd)";
 
 }  // namespace
 
-void Create_GSD(const AppState& state, platform::Prompts& prompts, QWidget* parent) {
+void SaveGsdFile(const AppState& state, platform::Prompts& prompts, QWidget* parent) {
     using platform::Q;
     // The counts are read before anything is asked, so a configuration without communication
     // settings gets its message and no file dialog.
@@ -33,7 +33,7 @@ void Create_GSD(const AppState& state, platform::Prompts& prompts, QWidget* pare
     if (platform::FileExists(file) &&
         !prompts.Confirm(parent, Q(state.T(Text::OverwriteFileQuestion))))
         return;
-    Write_GSD(file, *counts, state.Maker);
+    WriteGsdFile(file, *counts, state.Maker);
 }
 
 }  // namespace tessel::outputs

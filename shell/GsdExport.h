@@ -15,7 +15,7 @@ namespace outputs {
 // configuration and writes it. Without ParGen.xml it shows the message to set the communication
 // first and asks nothing. A file that cannot be written throws platform::FileError; the caller runs
 // this inside platform::RunGuarded, which shows the error's text.
-void Create_GSD(const AppState& state, platform::Prompts& prompts, QWidget* parent);
+void SaveGsdFile(const AppState& state, platform::Prompts& prompts, QWidget* parent);
 
 }  // namespace outputs
 }  // namespace tessel

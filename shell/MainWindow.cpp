@@ -74,7 +74,7 @@ MainWindow::MainWindow(const AppFolders& folders, platform::Prompts& prompts, QW
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     starter_ = [this](const QString& program, const QString& line) {
-        Start_Program(program, line, 0);
+        RunHelperProgram(program, line, 0);
     };
     FormCreate(folders);
     CreateDialogs();
@@ -95,7 +95,7 @@ void MainWindow::FormCreate(const AppFolders& folders) {
     timerUpdate_.setObjectName("Timer_Update");
     timerUpdate_.setInterval(kFirstUpdateCheckDelay);
     platform::ConnectGuarded(&timerUpdate_, &QTimer::timeout, this, prompts_,
-                             [this] { Timer_UpdateTimer(); });
+                             [this] { OnVersionCheckTimer(); });
     SetUpdateTimer(state_.InternetEnabled && state_.UpdateCheckEnabled);
 
     setWindowTitle(
@@ -268,8 +268,8 @@ void MainWindow::ShowActiveConfiguration() {
 }
 
 void MainWindow::Btn_Click(QObject* sender) {
-    if (sender == Btn_New) return Create_New_Project();
-    if (sender == Btn_Open) return Open_Project();
+    if (sender == Btn_New) return NewConfigurationStep();
+    if (sender == Btn_Open) return OpenConfigurationStep();
     if (sender == Btn_Close) {
         close();
         return;
@@ -291,23 +291,23 @@ void MainWindow::Btn_Click(QObject* sender) {
     } else if (sender == Btn_Set_Access) {
         setAccess_->exec();
     } else if (sender == Btn_PROFIBUS_GSD) {
-        outputs::Create_GSD(state_, prompts_, this);
+        outputs::SaveGsdFile(state_, prompts_, this);
     } else if (sender == Btn_Report) {
         outputs::SaveReport(state_, prompts_, this);
     } else if (sender == Btn_CreateBin) {
-        Update_Device();
+        UpdateDeviceStep();
     }
 }
 
 // The created configuration becomes the active one.
-void MainWindow::Create_New_Project() {
+void MainWindow::NewConfigurationStep() {
     if (newProject_->exec() != QDialog::Accepted) return;
     state_.OpenConfiguration(newProject_->CreatedName());
     ShowActiveConfiguration();
 }
 
 // The chosen configuration becomes the active one; an empty choice leaves none open.
-void MainWindow::Open_Project() {
+void MainWindow::OpenConfigurationStep() {
     if (openConf_->exec() != QDialog::Accepted) return;
     if (!openConf_->Name_Conf.empty()) {
         state_.OpenConfiguration(openConf_->Name_Conf);
@@ -320,11 +320,11 @@ void MainWindow::Open_Project() {
 // Checks the active configuration (errors stop here, warnings ask), compiles it into bank.bin,
 // then opens the update dialog of its generation. An error while compiling or saving ends the
 // action before any dialog opens.
-void MainWindow::Update_Device() {
+void MainWindow::UpdateDeviceStep() {
     if (!ConfirmConfigurationCheck(state_.Active.Folder(), state_.UiTexts, prompts_, this)) return;
-    compiler_.Compile_Bin(state_.Active.ParGenPath(), state_.Active.SdoPath());
-    compiler_.Save_Bin(state_.Active.Folder());
-    if (Select_Type_810() == 1) {
+    compiler_.CompileBankImage(state_.Active.ParGenPath(), state_.Active.SdoPath());
+    compiler_.SaveBankFile(state_.Active.Folder());
+    if (ActiveDeviceGeneration() == 1) {
         bootTcp_->exec();
         // The address taken on to the options page is offered again next time.
         if (const auto& address = bootTcp_->ConfirmedAddress()) state_.LastIpAddress = *address;
@@ -334,7 +334,7 @@ void MainWindow::Update_Device() {
 }
 
 // The device generation of the active configuration; 0 whenever it cannot be read.
-int MainWindow::Select_Type_810() const {
+int MainWindow::ActiveDeviceGeneration() const {
     return project::DeviceGeneration(state_.Active.ParGenPath());
 }
 
@@ -365,13 +365,13 @@ void MainWindow::ApplyTexts() {
 void MainWindow::ApplyOptions(const SoftwareOptions& options) {
     state_.ApplyOptions(options);
     SetUpdateTimer(options.VersionCheckOn());
-    Save_Setting(state_);
+    WriteSettings(state_);
 }
 
 std::string MainWindow::SwitchLanguage(const std::string& name) {
     std::string inUse = name;
     LoadLanguage(state_.UiTexts, state_.LanguageDirs(), inUse);
-    Change_Language();
+    ApplyTextsToAllWindows();
     return inUse;
 }
 
@@ -380,7 +380,7 @@ void MainWindow::SetHttpGet(HttpGetFn get) {
     softOptions_->SetHttpGet(httpGet_);
 }
 
-void MainWindow::Change_Language() {
+void MainWindow::ApplyTextsToAllWindows() {
     platform::UseQtTranslation(state_.UiTexts.language);
     ApplyTexts();
     bootSer_->ApplyTexts();
@@ -392,7 +392,7 @@ void MainWindow::Change_Language() {
     setAccess_->ApplyTexts();
 }
 
-void MainWindow::Start_Program(const QString& program, const QString& Parameter,
+void MainWindow::RunHelperProgram(const QString& program, const QString& Parameter,
                                      unsigned char /*showMode: window shown or hidden; every program
                                                      started here shows its own window*/) {
     // Installed, a started program works in the user's data folder, where Lanflash.xml is.
@@ -418,9 +418,9 @@ void MainWindow::SetUpdateTimer(bool enabled) {
     }
 }
 
-void MainWindow::Timer_UpdateTimer() {
+void MainWindow::OnVersionCheckTimer() {
     timerUpdate_.stop();
-    if (Check_Version(state_, httpGet_)) {
+    if (CheckForNewerVersion(state_, httpGet_)) {
         LL_Update->setText(NewVersionAnchor(state_, Text::NewVersionLink));
         LL_Update->show();
     } else {
@@ -432,7 +432,7 @@ void MainWindow::Timer_UpdateTimer() {
 
 // Writes the settings; a failure is shown but never keeps the program from closing.
 void MainWindow::FormClose() {
-    platform::RunGuarded(prompts_, this, [this] { Save_Setting(state_); });
+    platform::RunGuarded(prompts_, this, [this] { WriteSettings(state_); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

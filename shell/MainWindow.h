@@ -43,21 +43,21 @@ class MainWindow : public QWidget {
 
     // One handler for the nine step and tool buttons.
     void Btn_Click(QObject* sender);
-    void Create_New_Project();
-    void Open_Project();
-    void Update_Device();
-    int Select_Type_810() const;
+    void NewConfigurationStep();
+    void OpenConfigurationStep();
+    void UpdateDeviceStep();
+    int ActiveDeviceGeneration() const;
     void ApplyTexts();
-    void Change_Language();
+    void ApplyTextsToAllWindows();
     // Loads the language `name` into the texts and re-captions every window; gives the language
     // in use ("English" when its file has gone).
     std::string SwitchLanguage(const std::string& name);
     // The options confirmed in the Options dialog become the settings and are saved.
     void ApplyOptions(const SoftwareOptions& options);
-    void Start_Program(const QString& program, const QString& Parameter, unsigned char showMode);
+    void RunHelperProgram(const QString& program, const QString& Parameter, unsigned char showMode);
     void L_NorvaneClick();
     void LL_UpdateLinkClick(const QString& Link);
-    void Timer_UpdateTimer();
+    void OnVersionCheckTimer();
     // Switches the periodic version check on or off; switching on a running timer keeps its wait.
     void SetUpdateTimer(bool enabled);
 
@@ -67,7 +67,7 @@ class MainWindow : public QWidget {
     void SetStartProgramCap(std::chrono::milliseconds cap) { startProgramCap_ = cap; }
     // Where the version checks get their answer (tests); empty: platform::HttpGet.
     void SetHttpGet(HttpGetFn get);
-    // Replaces how programs are started (tests); the default is Start_Program.
+    // Replaces how programs are started (tests); the default is RunHelperProgram.
     void SetProgramStarter(platform::ProgramStarter starter);
 
     NewConfigurationDialog& NewProjectDialog() { return *newProject_; }

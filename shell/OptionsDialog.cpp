@@ -213,23 +213,23 @@ void OptionsDialog::showEvent(QShowEvent* event) {
 
 void OptionsDialog::FormShow() {
     Language_In_Use = state_.LanguageName;
-    Create_Lang_List();
+    FillLanguageList();
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);
     CB_En_Con->setChecked(state_.InternetEnabled);
     CB_Update->setChecked(state_.UpdateCheckEnabled);
     CB_Soft_Set_Jump_Table->setChecked(state_.JumpFieldOnEnter);
     CB_DoubleClick_Auto_Size->setChecked(state_.AutoSizeOnDoubleClick);
-    Update_CheckBox();  // also when no box changed, so the enabled states match the settings
+    UpdateCheckBoxStates();  // also when no box changed, so the enabled states match the settings
 }
 
-void OptionsDialog::Create_Lang_List() {
+void OptionsDialog::FillLanguageList() {
     SL_Languages = ListLanguageFiles(state_.LanguageDirs());
     showPage_ = 1;
-    Update_Lang_Page(1);
+    ShowLanguagePage(1);
 }
 
-void OptionsDialog::Update_Lang_Page(int page) {
+void OptionsDialog::ShowLanguagePage(int page) {
     const int fileCount = static_cast<int>(SL_Languages.size());
     ShowSelectedLanguage();
     ShowPageLabel(page);
@@ -279,7 +279,7 @@ void OptionsDialog::Btn_NextClick(QObject* sender) {
     const int pages = LanguagePageCount(static_cast<int>(SL_Languages.size()));
     if (sender == Btn_Next && pages >= showPage_ + 1) ++showPage_;
     if (sender == Btn_Prev && showPage_ >= 2) --showPage_;
-    Update_Lang_Page(showPage_);
+    ShowLanguagePage(showPage_);
 }
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -310,7 +310,7 @@ void OptionsDialog::LangClick(int slot) {
     ShowSelectedLanguage();
 }
 
-void OptionsDialog::Update_CheckBox() {
+void OptionsDialog::UpdateCheckBoxStates() {
     if (CB_En_Con->isChecked()) {
         CB_Update->setEnabled(true);
     } else {
@@ -327,12 +327,12 @@ void OptionsDialog::Btn_OKClick() {
     accept();
 }
 
-bool OptionsDialog::Check_Version() {
-    return tessel::Check_Version(state_, httpGet_);
+bool OptionsDialog::CheckForNewerVersion() {
+    return tessel::CheckForNewerVersion(state_, httpGet_);
 }
 
 void OptionsDialog::Btn_Check_UpdateClick() {
-    if (Check_Version()) {
+    if (CheckForNewerVersion()) {
         LL_Check_Update->setTextFormat(Qt::RichText);
         LL_Check_Update->setText(NewVersionAnchor(state_, Text::OptionsNewVersionLink));
     } else {

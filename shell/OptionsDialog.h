@@ -59,21 +59,21 @@ class OptionsDialog : public QDialog {
     void ApplyTexts();
     void FormShow();
 
-    void Create_Lang_List();
-    void Update_Lang_Page(int page);
+    void FillLanguageList();
+    void ShowLanguagePage(int page);
     // Btn_Next shows the next page, Btn_Prev the previous one, within the pages there are.
     void Btn_NextClick(QObject* sender);
     // A click on the flag or the name of slot 1 to 6 of the page shown.
     void LangClick(int slot);
 
-    void CB_En_ConClick() { Update_CheckBox(); }
-    void Update_CheckBox();
+    void CB_En_ConClick() { UpdateCheckBoxStates(); }
+    void UpdateCheckBoxStates();
 
     void Btn_OKClick();
     void Btn_Check_UpdateClick();
     void LL_Check_UpdateLinkClick(const QString& link);
-    bool Check_Version();
-    static int Conv_Version(const std::string& Ver_str) { return tessel::Conv_Version(Ver_str); }
+    bool CheckForNewerVersion();
+    static int VersionNumber(const std::string& Ver_str) { return tessel::VersionNumber(Ver_str); }
 
     // The options of the last showing confirmed with OK.
     const SoftwareOptions& Chosen() const { return chosen_; }

@@ -17,7 +17,7 @@ constexpr std::string_view kNoVersionAnswer = "VER. 0.000";
 
 }  // namespace
 
-int Conv_Version(const std::string& Ver_str) {
+int VersionNumber(const std::string& Ver_str) {
     std::string_view text = Ver_str;
     if (const auto blank = text.find(' '); blank != std::string_view::npos)
         text = text.substr(blank + 1);
@@ -30,8 +30,8 @@ int Conv_Version(const std::string& Ver_str) {
 bool AnswerHasNewerVersion(const std::string& answer, const std::string& ownVersion) {
     const std::string_view trimmed = platform::TrimBlanks(answer);
     if (trimmed.empty() || platform::UpperAscii(trimmed) == kNoVersionAnswer) return false;
-    const int own = Conv_Version(ownVersion);
-    const int server = Conv_Version(std::string(trimmed));
+    const int own = VersionNumber(ownVersion);
+    const int server = VersionNumber(std::string(trimmed));
     return own != -1 && server != -1 && server > own;
 }
 
@@ -39,7 +39,7 @@ std::string VersionQueryUrl(const std::string& webHost) {
     return "http://" + webHost + "/home/download/GetversionSW.asp?nomesw=" + SoftwareCode;
 }
 
-bool Check_Version(const AppState& state, const HttpGetFn& get) {
+bool CheckForNewerVersion(const AppState& state, const HttpGetFn& get) {
     const std::string url = VersionQueryUrl(state.Maker.webHost);
     const std::optional<std::string> answer = get ? get(url) : platform::HttpGet(url);
     return answer && AnswerHasNewerVersion(*answer, ProgramVersion);

@@ -24,7 +24,7 @@ inline constexpr std::chrono::milliseconds kUpdateCheckPeriod{7200000};
 // The version number of a version text ("2.005" gives 2005): the part after the first blank when
 // there is one, trimmed; its characters 1, 3, 4 and 5 (the point is skipped) read as a decimal
 // integer. A text shorter than five characters, or one whose digits do not read, gives -1.
-int Conv_Version(const std::string& Ver_str);
+int VersionNumber(const std::string& Ver_str);
 
 // True when the server's answer names a version newer than `ownVersion`. An empty answer, the
 // "no version" answer VER. 0.000 (in any letter case, blanks around it) and unreadable versions
@@ -36,7 +36,7 @@ std::string VersionQueryUrl(const std::string& webHost);
 
 // Asks the maker's web host of `state` for the latest version and compares it with this build's.
 // Every failure reads as no newer version. An empty `get` uses platform::HttpGet.
-bool Check_Version(const AppState& state, const HttpGetFn& get = {});
+bool CheckForNewerVersion(const AppState& state, const HttpGetFn& get = {});
 
 // Caption of a link label announcing a new version: an anchor to the download page on the
 // maker's web host whose text is `text`, HTML-escaped.

@@ -80,7 +80,7 @@ TEST(Folders, InstalledStateKeepsTheUsersFilesInTheUsersFolders) {
     EXPECT_EQ(s.ProgramDirs(), (std::vector<fs::path>{bin, root / "usr/libexec/tessel-cx4810"}));
 
     s.LanguageName = "Deutsch";
-    Save_Setting(s);
+    WriteSettings(s);
     EXPECT_NE(ReadFile(config / "Tessel.xml").find("<language>Deutsch</language>"),
               std::string::npos);
     s.LanguageName = "English";

@@ -37,7 +37,7 @@ TEST(Settings, DefaultsAreWrittenByteForByte) {
     AppState s;
     s.AppDir = dir.path();
     ReadSettings(s);  // no file
-    Save_Setting(s);
+    WriteSettings(s);
     EXPECT_EQ(ReadFile(dir / "Tessel.xml"), kDefaultsXml);
 }
 
@@ -88,7 +88,7 @@ TEST(Settings, RoundTripKeepsAMissingConfigurationName) {
     s.ConfigurationToReopen = "Deleted meanwhile";
     s.LastIpAddress = "10.1.2.3";
     s.InternetEnabled = true;
-    Save_Setting(s);
+    WriteSettings(s);
     const Loaded back = Read(dir);
     EXPECT_EQ(back.name, "Deleted meanwhile");
     EXPECT_EQ(back.ip, "10.1.2.3");

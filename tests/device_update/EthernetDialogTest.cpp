@@ -104,8 +104,9 @@ TEST(EthernetAddress, ValidIpSplitsTrimsAndChecksEachPart) {
     };
     for (const Case& c : cases) {
         std::array<std::string, 4> parts;
-        EXPECT_EQ(EthernetUpdateDialog::Valid_IP(c.ip, parts[0], parts[1], parts[2], parts[3]),
-                  c.valid)
+        EXPECT_EQ(
+            EthernetUpdateDialog::IsValidIpAddress(c.ip, parts[0], parts[1], parts[2], parts[3]),
+            c.valid)
             << '"' << c.ip << '"';
         if (c.valid) {
             for (int i = 0; i < 4; ++i) EXPECT_EQ(parts[i], c.parts[i]) << c.ip;

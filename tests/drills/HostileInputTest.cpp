@@ -154,14 +154,14 @@ TEST(HostileRegisterMap, HundredThousandRowsAreCutOrRefused) {
         EXPECT_EQ(dialog.ASG_Write->item(1, 1)->text(), "9");
 
         outputs::ConfigImage compiler;
-        compiler.Compile_Bin(gen1, sdo);
+        compiler.CompileBankImage(gen1, sdo);
         EXPECT_EQ(compiler.ImageLength(), outputs::kGeneration1ImageSize);
         EXPECT_EQ(compiler.Parameters().countIn, 256u);
         EXPECT_EQ(compiler.TableIn()[255].Address, 255);
         EXPECT_EQ(compiler.Parameters().countOut, 2u);
 
         try {
-            compiler.Compile_Bin(gen0, sdo);
+            compiler.CompileBankImage(gen0, sdo);
             ADD_FAILURE() << "generation 0 took 100002 rows";
         } catch (const outputs::ImageError& e) {
             EXPECT_STREQ(e.what(),
@@ -387,13 +387,13 @@ TEST(HostileCommunicationSettings, TenThousandCharacterValues) {
         EXPECT_EQ(platform::S(prompts.errors[0]), state.T(Text::IpOctet1Invalid));
 
         outputs::ConfigImage compiler;
-        compiler.Compile_Bin(plain1, dir / "none.xml");
+        compiler.CompileBankImage(plain1, dir / "none.xml");
         const std::vector<std::uint8_t> defaults(compiler.Image().begin(), compiler.Image().end());
-        compiler.Compile_Bin(gen1, dir / "none.xml");
+        compiler.CompileBankImage(gen1, dir / "none.xml");
         EXPECT_TRUE(std::ranges::equal(compiler.Image(), defaults));
 
         try {
-            compiler.Compile_Bin(gen0, dir / "none.xml");
+            compiler.CompileBankImage(gen0, dir / "none.xml");
             ADD_FAILURE() << "generation 0 took a 10000-digit address";
         } catch (const outputs::ImageError& e) {
             // Quoted whole, the value would push the key's name out of the error box.

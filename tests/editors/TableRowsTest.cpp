@@ -73,7 +73,7 @@ TEST(TableRows, DeleteAndInsertMoveRowsBelowAndNeverTheNumbers) {
     for (const auto& c : cases) {
         QTableWidget table(4, 3);
         Fill(table);
-        c.insert ? Insert_Grid_Row(c.row, table) : Delete_Grid_Row(c.row, table);
+        c.insert ? InsertTableRow(c.row, table) : DeleteTableRow(c.row, table);
         const std::string what = (c.insert ? "insert at " : "delete at ") + std::to_string(c.row);
         EXPECT_EQ(Column(table, 0), (Texts{"#1", "#2", "#3", "#4"})) << what;
         EXPECT_EQ(Column(table, 1), c.column1) << what;

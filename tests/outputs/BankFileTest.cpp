@@ -38,14 +38,14 @@ TEST(BankFile, HoldsExactlyTheCurrentImage) {
     const auto bank = empty.dir / "bin" / "bank.bin";
 
     ConfigImage compiler;
-    compiler.Compile_Bin(big.ParGen(), big.Sdo());
-    compiler.Compile_Bin(gen1.ParGen(), gen1.Sdo());
-    compiler.Save_Bin(empty.dir.path());
+    compiler.CompileBankImage(big.ParGen(), big.Sdo());
+    compiler.CompileBankImage(gen1.ParGen(), gen1.Sdo());
+    compiler.SaveBankFile(empty.dir.path());
     EXPECT_EQ(ReadFile(bank).size(), kGeneration1ImageSize);
     EXPECT_EQ(ReadFile(bank), Bytes(compiler.Image()));
 
-    compiler.Compile_Bin(empty.ParGen(), empty.Sdo());
-    compiler.Save_Bin(empty.dir.path());
+    compiler.CompileBankImage(empty.ParGen(), empty.Sdo());
+    compiler.SaveBankFile(empty.dir.path());
     EXPECT_EQ(ReadFile(bank), Bytes(Hex("08 00 00 00 08 00 00 00")));
     EXPECT_EQ(FilesIn(empty.dir / "bin"), 1u);
 }
@@ -55,7 +55,7 @@ TEST(BankFile, HoldsExactlyTheCurrentImage) {
 TEST(BankFile, FailedSaveRaisesAndChangesNothing) {
     const Project project(ParGenXml(), std::nullopt);
     ConfigImage compiler;
-    compiler.Compile_Bin(project.ParGen(), project.Sdo());
+    compiler.CompileBankImage(project.ParGen(), project.Sdo());
 
     struct Case {
         const char* name;
@@ -74,7 +74,7 @@ TEST(BankFile, FailedSaveRaisesAndChangesNothing) {
         c.prepare(dir.path());
         const auto before = FilesIn(dir.path());
         try {
-            compiler.Save_Bin(dir.path());
+            compiler.SaveBankFile(dir.path());
             ADD_FAILURE() << "no error: " << c.name;
         } catch (const platform::FileError& e) {
             EXPECT_NE(std::string(e.what()).find(platform::PathToUtf8(dir / "bin" / "bank.bin")),
@@ -109,15 +109,15 @@ TEST(BankFile, WriteFailingHalfWayLeavesTheOldFileWhole) {
     const Project gen1(ParGenXml({{"Device_Type", "1"}}), std::nullopt);
     std::filesystem::create_directory(gen0.dir / "bin");
     ConfigImage compiler;
-    compiler.Compile_Bin(gen0.ParGen(), gen0.Sdo());
-    compiler.Save_Bin(gen0.dir.path());
+    compiler.CompileBankImage(gen0.ParGen(), gen0.Sdo());
+    compiler.SaveBankFile(gen0.dir.path());
     const std::string old = ReadFile(gen0.dir / "bin" / "bank.bin");
     ASSERT_EQ(old.size(), 28u);
 
-    compiler.Compile_Bin(gen1.ParGen(), gen1.Sdo());
+    compiler.CompileBankImage(gen1.ParGen(), gen1.Sdo());
     {
         const FileSizeLimit limit(1000);
-        EXPECT_THROW(compiler.Save_Bin(gen0.dir.path()), platform::FileError);
+        EXPECT_THROW(compiler.SaveBankFile(gen0.dir.path()), platform::FileError);
     }
     EXPECT_EQ(ReadFile(gen0.dir / "bin" / "bank.bin"), old);
     EXPECT_EQ(FilesIn(gen0.dir / "bin"), 1u);  // no temporary file left behind

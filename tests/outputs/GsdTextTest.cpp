@@ -54,7 +54,7 @@ TEST(GsdText, MatchesGoldenFiles) {
         const auto file = kGoldenDir / ("gsd_" + std::to_string(counts.nbOut) + "_" +
                                         std::to_string(counts.nbIn) + ".gsd");
         const std::string text = GsdText(counts, TestMaker());
-        if (update) Write_GSD(file, counts, TestMaker());
+        if (update) WriteGsdFile(file, counts, TestMaker());
         EXPECT_EQ(text, tessel::testing::ReadFile(file)) << file;
     }
 }

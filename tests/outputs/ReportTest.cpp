@@ -124,8 +124,8 @@ std::string SavedBank(const Project& p) {
     std::filesystem::copy(p.dir.path(), copy.path(), std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(copy / "bin");
     ConfigImage compiler;
-    compiler.Compile_Bin(copy / "ParGen.xml", copy / "sdo.xml");
-    compiler.Save_Bin(copy.path());
+    compiler.CompileBankImage(copy / "ParGen.xml", copy / "sdo.xml");
+    compiler.SaveBankFile(copy.path());
     return ReadFile(copy / "bin" / "bank.bin");
 }
 

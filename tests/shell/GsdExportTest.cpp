@@ -39,7 +39,7 @@ struct GsdFixture : ::testing::Test {
 
 TEST_F(GsdFixture, WithoutParGenShowsTheMessageAndAsksNothing) {
     prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / "out")));
-    Create_GSD(state, prompts, nullptr);
+    SaveGsdFile(state, prompts, nullptr);
     EXPECT_EQ(prompts.errors, std::vector<QString>{Q(state.T(Text::SetCommunicationBeforeGsd))});
     EXPECT_TRUE(prompts.lastSaveFilter.isEmpty());
     EXPECT_FALSE(std::filesystem::exists(dir / "out.gsd"));
@@ -54,7 +54,7 @@ TEST_F(GsdFixture, WritesTheChosenFileWithTheExtensionRule) {
     };
     for (const auto& [chosen, written] : cases) {
         prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / chosen)));
-        Create_GSD(state, prompts, nullptr);
+        SaveGsdFile(state, prompts, nullptr);
         EXPECT_EQ(ReadFile(dir / written), Expected(244, 100)) << chosen;
     }
     EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(dir.path())));
@@ -66,13 +66,13 @@ TEST_F(GsdFixture, WritesTheChosenFileWithTheExtensionRule) {
 TEST_F(GsdFixture, CountsThatAreNotNumbersGiveZero) {
     WriteCounts("abc", "");
     prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / "zero.gsd")));
-    Create_GSD(state, prompts, nullptr);
+    SaveGsdFile(state, prompts, nullptr);
     EXPECT_EQ(ReadFile(dir / "zero.gsd"), Expected(0, 0));
 }
 
 TEST_F(GsdFixture, CancelWritesNothing) {
     WriteCounts("8", "8");
-    Create_GSD(state, prompts, nullptr);  // no answer queued: the dialog is cancelled
+    SaveGsdFile(state, prompts, nullptr);  // no answer queued: the dialog is cancelled
     EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(dir.path())));
     EXPECT_FALSE(std::filesystem::exists(dir / ".gsd"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
@@ -86,7 +86,7 @@ TEST_F(GsdFixture, ExistingFileIsReplacedOnlyAfterYes) {
     for (const bool answer : {false, true}) {
         prompts.saveAnswers.push_back(Q(platform::PathToUtf8(file)));
         prompts.confirmAnswers.push_back(answer);
-        Create_GSD(state, prompts, nullptr);
+        SaveGsdFile(state, prompts, nullptr);
         EXPECT_EQ(ReadFile(file), answer ? Expected(20, 10) : "old");
     }
     EXPECT_EQ(prompts.questions, (std::vector<QString>{Q(state.T(Text::OverwriteFileQuestion)),
@@ -99,7 +99,7 @@ TEST_F(GsdFixture, WriteFailureReachesTheErrorReport) {
     const auto target = dir / "plain" / "gateway.gsd";  // its folder is a regular file
     prompts.saveAnswers.push_back(Q(platform::PathToUtf8(target)));
     EXPECT_FALSE(
-        platform::RunGuarded(prompts, nullptr, [&] { Create_GSD(state, prompts, nullptr); }));
+        platform::RunGuarded(prompts, nullptr, [&] { SaveGsdFile(state, prompts, nullptr); }));
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_TRUE(prompts.errors[0].contains(Q(platform::PathToUtf8(target))))
         << prompts.errors[0].toStdString();

@@ -166,7 +166,7 @@ TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {
     for (const auto& c : cases) {
         std::filesystem::remove(w.State().Active.ParGenPath());
         if (c.file) dir.Write("PROJECTS/P/ParGen.xml", c.file);
-        EXPECT_EQ(w.Select_Type_810(), c.type) << (c.file ? c.file : "(no file)");
+        EXPECT_EQ(w.ActiveDeviceGeneration(), c.type) << (c.file ? c.file : "(no file)");
     }
 }
 
@@ -178,7 +178,7 @@ TEST(MainWindow, LanguageChangeRecaptionsStepsButNotTheConfigurationLines) {
     const QString before = Text(w, "L_Name_Conf");
     w.State().LanguageName = "Test";
     LoadLanguage(w.State().UiTexts, w.State().LanguageDir, w.State().LanguageName);
-    w.Change_Language();
+    w.ApplyTextsToAllWindows();
     EXPECT_EQ(Text(w, "L_Step_1"), "Schritt 1");
     EXPECT_EQ(Text(w, "L_Name_Conf"), before);
 }
@@ -224,14 +224,14 @@ TEST(MainWindow, PeriodicCheckShowsTheLinkOnlyWhileANewerVersionIsReported) {
         {"VER. 2.006", true}, {"VER. 2.005", false}, {"2.010", true}, {std::nullopt, false}};
     for (const auto& step : steps) {
         answer = step.answer;
-        w.Timer_UpdateTimer();
+        w.OnVersionCheckTimer();
         EXPECT_EQ(link->isVisibleTo(&w), step.shown) << answer.value_or("(no answer)");
         EXPECT_TRUE(w.Timer_Update().isActive());
         EXPECT_EQ(w.Timer_Update().interval(), 7200000);
     }
     EXPECT_EQ(asked, "http://www.norvane.example/home/download/GetversionSW.asp?nomesw=CX4810");
     answer = "VER. 2.006";
-    w.Timer_UpdateTimer();
+    w.OnVersionCheckTimer();
     EXPECT_EQ(link->text(),
               "<a href=\"http://www.norvane.example/Home/download/download.asp#GX4810M\">"
               "New Version Available. Click Here for more Details</a>");
@@ -364,7 +364,7 @@ TEST(MainWindow, StandardButtonsSpeakTheLanguageInUse) {
                                              std::pair{"English", "&Yes|&No|Cancel"}}) {
         std::string name = language;
         LoadLanguage(w.State().UiTexts, w.State().LanguageDir, name);
-        w.Change_Language();
+        w.ApplyTextsToAllWindows();
         EXPECT_EQ(buttons(), expected) << language;
     }
 }

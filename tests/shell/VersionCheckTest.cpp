@@ -28,16 +28,17 @@ TEST(VersionCheck, ServerAnswersAgainstOwnVersion) {
         {"VER. 3", -1, false},       // too short
         {"VER. 10.000", -1, false},  // "1.00" is no integer
         {"", -1, false},
-        // Conv_Version alone cuts at the leading blank and fails; the check trims the answer first.
+        // VersionNumber alone cuts at the leading blank and fails; the check trims the answer
+        // first.
         {"  VER. 2.006\r\n", -1, true},
         {"VER.  2.006", 2006, true},  // the part after the first blank is trimmed
         {"VER. 2x007", 2007, true},   // the second character is skipped, whatever it is
         {"VER. 2.0a6", -1, false},
         {"<html><body>Not here</body></html>", -1, false},
     };
-    EXPECT_EQ(Conv_Version(ProgramVersion), 2005);
+    EXPECT_EQ(VersionNumber(ProgramVersion), 2005);
     for (const Case& c : cases) {
-        EXPECT_EQ(Conv_Version(c.answer), c.number) << '"' << c.answer << '"';
+        EXPECT_EQ(VersionNumber(c.answer), c.number) << '"' << c.answer << '"';
         EXPECT_EQ(AnswerHasNewerVersion(c.answer, ProgramVersion), c.newer)
             << '"' << c.answer << '"';
     }
@@ -53,9 +54,9 @@ TEST(VersionCheck, AsksTheMakersHostAndTreatsNoAnswerAsNotNewer) {
         return answer;
     };
 
-    EXPECT_TRUE(Check_Version(state, get));
+    EXPECT_TRUE(CheckForNewerVersion(state, get));
     answer.reset();
-    EXPECT_FALSE(Check_Version(state, get));
+    EXPECT_FALSE(CheckForNewerVersion(state, get));
     EXPECT_EQ(asked,
               std::vector<std::string>(
                   2, "http://www.norvane.example/home/download/GetversionSW.asp?nomesw=CX4810"));

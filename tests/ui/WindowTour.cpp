@@ -154,7 +154,7 @@ void WindowTour::Visit(const std::function<void(const TourStop&)>& visit) {
     main_->show();
     Settle();
     visit({"main-window", *main_, true});
-    main_->Timer_UpdateTimer();
+    main_->OnVersionCheckTimer();
     main_->Timer_Update().stop();
     Settle();
     visit({"main-window-new-version", *main_, true});

@@ -72,7 +72,7 @@ std::string EnglishText(tessel::Text text) {
 int Bank(const fs::path& dir) {
     tessel::cli::RequireConfigurationFolder(dir);
     tessel::outputs::ConfigImage compiler;
-    compiler.Compile_Bin(dir / "ParGen.xml", dir / "sdo.xml");
+    compiler.CompileBankImage(dir / "ParGen.xml", dir / "sdo.xml");
     // Only after a successful compilation, so a failed one leaves the folder as it was.
     std::error_code ec;
     fs::create_directory(dir / "bin", ec);
@@ -80,7 +80,7 @@ int Bank(const fs::path& dir) {
         throw tessel::platform::FileError("Cannot create \"" + PathToUtf8(dir / "bin") +
                                           "\": " + ec.message());
     }
-    compiler.Save_Bin(dir);
+    compiler.SaveBankFile(dir);
     std::cout << "generation " << compiler.Generation() << ", " << compiler.ImageLength()
               << " bytes, " << PathToUtf8(dir / "bin" / "bank.bin") << "\n";
     return kExitOk;
@@ -94,7 +94,7 @@ int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir
     }
     const fs::path target = PathFromUtf8(tessel::outputs::WithGsdExtension(file));
     const fs::path makerDir = tessel::MakerFolder(programDir, tessel::BuiltInstallLayout());
-    tessel::outputs::Write_GSD(target, *counts, tessel::platform::LoadMakerSettings(makerDir));
+    tessel::outputs::WriteGsdFile(target, *counts, tessel::platform::LoadMakerSettings(makerDir));
     std::cout << PathToUtf8(target) << "\n";
     return kExitOk;
 }
