@@ -98,19 +98,19 @@ void EthernetUpdateDialog::BuildPage1() {
     LPing = AddLabel(this, "LPing");
     LPing->resize(190, 17);
     platform::ConnectGuarded(Btn_Ping, &QPushButton::clicked, this, prompts_,
-                             [this] { LbButton1Click(); });
+                             [this] { PingDevice(); });
 
     AddPage1Buttons(frame_);
     platform::ConnectGuarded(frame_.Btn_Cancel, &QPushButton::clicked, this, prompts_,
                              [this] { reject(); });
     platform::ConnectGuarded(frame_.Btn_Next, &QPushButton::clicked, this, prompts_,
-                             [this] { LbButton2Click(); });
+                             [this] { GoToUpdatePage(); });
 }
 
 void EthernetUpdateDialog::BuildPage2() {
     page2_ = BuildOptionsPage(this, frame_);
     platform::ConnectGuarded(page2_.Btn_Update, &QPushButton::clicked, this, prompts_,
-                             [this] { LbButton4Click(); });
+                             [this] { StartUpdater(); });
 }
 
 void EthernetUpdateDialog::ApplyTexts() {
@@ -194,22 +194,13 @@ bool EthernetUpdateDialog::DotMovesOn(const QString& typed, QLineEdit* next) {
     return true;
 }
 
-bool EthernetUpdateDialog::E_IP1KeyPress(const QString& typed) {
-    return DotMovesOn(typed, E_IP_[1]);
-}
-bool EthernetUpdateDialog::E_IP2KeyPress(const QString& typed) {
-    return DotMovesOn(typed, E_IP_[2]);
-}
-bool EthernetUpdateDialog::E_IP3KeyPress(const QString& typed) {
-    return DotMovesOn(typed, E_IP_[3]);
-}
-
 bool EthernetUpdateDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (watched == E_IP_[0]) return E_IP1KeyPress(typed);
-        if (watched == E_IP_[1]) return E_IP2KeyPress(typed);
-        if (watched == E_IP_[2]) return E_IP3KeyPress(typed);
+        // A "." typed into one of the first three address fields moves on to the next one.
+        for (std::size_t i = 0; i + 1 < E_IP_.size(); ++i) {
+            if (watched == E_IP_[i]) return DotMovesOn(typed, E_IP_[i + 1]);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -256,7 +247,7 @@ std::string EthernetUpdateDialog::PingHost() const {
     return host;
 }
 
-void EthernetUpdateDialog::LbButton1Click() {
+void EthernetUpdateDialog::PingDevice() {
     Esegui_Ping = false;
     ping_ = 0;
     // The check can take up to 10 s: the old result gives way to a word that it is running.
@@ -276,7 +267,7 @@ void EthernetUpdateDialog::LbButton1Click() {
     }
 }
 
-void EthernetUpdateDialog::LbButton2Click() {
+void EthernetUpdateDialog::GoToUpdatePage() {
     if (!Esegui_Ping) {
         prompts_.Error(this, platform::Q(state_.T(Text::DeviceNotInNetwork)));
         return;
@@ -297,7 +288,7 @@ void EthernetUpdateDialog::WriteLanflashFile() {
 
 // Writes the parameter file, then starts the Ethernet updater and waits for it; a file that
 // cannot be written ends the action with its error, and the updater is not started.
-void EthernetUpdateDialog::LbButton4Click() {
+void EthernetUpdateDialog::StartUpdater() {
     platform::RunGuarded(prompts_, this, [this] {
         WriteLanflashFile();
         start_(FindProgram(state_.ProgramDirs(), "Lanflash"), QString());

@@ -68,16 +68,11 @@ class EthernetUpdateDialog : public QDialog {
     // Writes Lanflash.xml (beside the program, or installed in the data folder) from the controls.
     // Throws platform::FileError.
     void WriteLanflashFile();
-    void LbButton1Click();  // Ping
-    void LbButton2Click();  // Next
-    void LbButton4Click();  // Execute
+    void PingDevice();      // LbButton1
+    void GoToUpdatePage();  // LbButton2
+    void StartUpdater();    // LbButton4
     // The echo client's answer: the number of data bytes of the reply, 0 for none.
     void PingReply(std::size_t bytesReceived);
-    // A "." typed into the first three address fields moves on to the next field instead.
-    // True when the key was taken.
-    bool E_IP1KeyPress(const QString& typed);
-    bool E_IP2KeyPress(const QString& typed);
-    bool E_IP3KeyPress(const QString& typed);
 
     UpdateOptions Options() const { return page2_.Options(); }
     // The address that Next took on to page 2 in this showing, to be remembered for the next

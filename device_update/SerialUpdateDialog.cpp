@@ -61,19 +61,19 @@ void SerialUpdateDialog::BuildPage1() {
     Btn_COM_List->resize(26, 26);
     Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     platform::ConnectGuarded(Btn_COM_List, &QToolButton::clicked, this, prompts_,
-                             [this] { Btn_COM_ListClick(); });
+                             [this] { RefreshPortList(); });
 
     AddPage1Buttons(frame_);
     platform::ConnectGuarded(frame_.Btn_Cancel, &QPushButton::clicked, this, prompts_,
                              [this] { reject(); });
     platform::ConnectGuarded(frame_.Btn_Next, &QPushButton::clicked, this, prompts_,
-                             [this] { Btn_NextClick(); });
+                             [this] { GoToUpdatePage(); });
 }
 
 void SerialUpdateDialog::BuildPage2() {
     page2_ = BuildOptionsPage(this, frame_);
     platform::ConnectGuarded(page2_.Btn_Update, &QPushButton::clicked, this, prompts_,
-                             [this] { Btn_UpdateClick(); });
+                             [this] { StartUpdater(); });
 }
 
 void SerialUpdateDialog::ApplyTexts() {
@@ -146,7 +146,7 @@ void SerialUpdateDialog::ShowPage2() {
     SwitchToPage2(frame_, page2_);
 }
 
-void SerialUpdateDialog::Btn_NextClick() {
+void SerialUpdateDialog::GoToUpdatePage() {
     if (CB_Com->currentText().trimmed().isEmpty()) {
         prompts_.Error(this, platform::Q(state_.T(Text::SelectComPort)));
         return;
@@ -171,7 +171,7 @@ bool SerialUpdateDialog::PortOpens(const std::string& device) {
 
 // Starts the updater and waits for it; the dialog stays on page 2 afterwards. A port that this
 // user may not open is reported instead, and nothing starts.
-void SerialUpdateDialog::Btn_UpdateClick() {
+void SerialUpdateDialog::StartUpdater() {
     platform::RunGuarded(prompts_, this, [this] {
         const std::string port = platform::S(ChosenPortLocation());
         const std::string line =

@@ -48,9 +48,8 @@ class SerialUpdateDialog : public QDialog {
     std::vector<platform::PortInfo> EnumPorts() const;
     // Refills CB_Com and selects the first port.
     void RefreshPortList();
-    void Btn_COM_ListClick() { RefreshPortList(); }
-    void Btn_NextClick();
-    void Btn_UpdateClick();
+    void GoToUpdatePage();
+    void StartUpdater();
 
     UpdateOptions Options() const { return page2_.Options(); }
     // Where the port list comes from from now on (tests give their own ports).

@@ -249,7 +249,7 @@ bool CommSettingsDialog::KeyPress(QLineEdit* edit, QKeyEvent* key) {
 void CommSettingsDialog::keyPressEvent(QKeyEvent* event) {
     // Escape is the Cancel button, so changes are not dropped without the question.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        platform::RunGuarded(prompts_, this, [this] { Btn_CancelClick(); });
+        platform::RunGuarded(prompts_, this, [this] { CancelEditing(); });
         return;
     }
     QDialog::keyPressEvent(event);
@@ -278,7 +278,7 @@ void CommSettingsDialog::SelectField(std::string project::ParGenFields::*field) 
     }
 }
 
-void CommSettingsDialog::Btn_OKClick() {
+void CommSettingsDialog::SaveAndClose() {
     if (!Validate()) return;
     const project::ParGenFields fields = editors::FieldsToSave(ReadControls());
     // A write failure names the file and the reason; the dialog stays open with every value.
@@ -287,7 +287,7 @@ void CommSettingsDialog::Btn_OKClick() {
     if (saved) accept();
 }
 
-void CommSettingsDialog::Btn_CancelClick() {
+void CommSettingsDialog::CancelEditing() {
     if (Is_Change && !prompts_.Confirm(this, Q(texts_[Text::DropChangesQuestion]))) return;
     reject();
 }

@@ -50,9 +50,9 @@ class CommSettingsDialog : public QDialog {
     bool Validate();
     // Validates, writes ParGen.xml and closes with Accepted. A file that cannot be written shows
     // the reason and leaves the dialog open with the values as they are.
-    void Btn_OKClick();
+    void SaveAndClose();
     // Closes with Rejected; after a change only when the user confirms dropping it.
-    void Btn_CancelClick();
+    void CancelEditing();
 
     // Collapse or expand the section that owns the pressed button.
     void CollapseSection(QGroupBox* section);

@@ -175,9 +175,9 @@ void CommSettingsDialog::CreateButtons() {
     // Enter in a field saves nothing by itself: only the OK button does.
     for (QPushButton* button : {Btn_OK, Btn_Cancel}) button->setAutoDefault(false);
     platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_,
-                             [this] { Btn_OKClick(); });
+                             [this] { SaveAndClose(); });
     platform::ConnectGuarded(Btn_Cancel, &QPushButton::clicked, this, prompts_,
-                             [this] { Btn_CancelClick(); });
+                             [this] { CancelEditing(); });
 
     const char* const sectionNames[] = {"Select_Device", "PROFIBUS_Slave", "Modbus_TCP_Slave"};
     for (std::size_t i = 0; i < sections_.size(); ++i) {

@@ -146,9 +146,12 @@ QWidget* RegisterMapDialog::BuildButtonPanel() {
     Btn_Import = MakeButton(panel, "Btn_Import");
     Btn_Export = MakeButton(panel, "Btn_Export");
     const std::pair<QPushButton*, std::function<void()>> actions[] = {
-        {Btn_OK, [this] { Btn_OKClick(); }},         {Btn_Cancel, [this] { reject(); }},
-        {Btn_DelRow, [this] { Btn_DelRowClick(); }}, {Btn_InsRow, [this] { Btn_InsRowClick(); }},
-        {Btn_Import, [this] { Btn_ImportClick(); }}, {Btn_Export, [this] { Btn_ExportClick(); }},
+        {Btn_OK, [this] { SaveAndClose(); }},
+        {Btn_Cancel, [this] { reject(); }},
+        {Btn_DelRow, [this] { DeleteCurrentRow(); }},
+        {Btn_InsRow, [this] { InsertRowAtCurrent(); }},
+        {Btn_Import, [this] { ImportCsv(); }},
+        {Btn_Export, [this] { ExportCsv(); }},
     };
     for (const auto& [button, action] : actions)
         platform::ConnectGuarded(button, &QPushButton::clicked, this, prompts_, action);
@@ -297,7 +300,7 @@ bool RegisterMapDialog::Validate() {
     return true;
 }
 
-void RegisterMapDialog::Btn_OKClick() {
+void RegisterMapDialog::SaveAndClose() {
     if (!Validate()) return;
     const project::SdoMap map =
         editors::MapFromGrids(GridFromTable(*ASG_Read), GridFromTable(*ASG_Write));
@@ -312,7 +315,7 @@ QTableWidget* RegisterMapDialog::TableInFront() const {
     return nullptr;  // the Byte Map
 }
 
-void RegisterMapDialog::Btn_DelRowClick() {
+void RegisterMapDialog::DeleteCurrentRow() {
     QTableWidget* table = TableInFront();
     const int row = table ? table->currentRow() + 1 : 0;
     if (row < 1) return;
@@ -320,14 +323,14 @@ void RegisterMapDialog::Btn_DelRowClick() {
     Editing->Track([&] { DeleteTableRow(row, *table); });
 }
 
-void RegisterMapDialog::Btn_InsRowClick() {
+void RegisterMapDialog::InsertRowAtCurrent() {
     QTableWidget* table = TableInFront();
     const int row = table ? table->currentRow() + 1 : 0;
     if (row < 1) return;
     Editing->Track([&] { InsertTableRow(row, *table); });
 }
 
-void RegisterMapDialog::Btn_ImportClick() {
+void RegisterMapDialog::ImportCsv() {
     const QString chosen = prompts_.OpenFileName(this, Q(platform::PathToUtf8(active_.Folder())),
                                                  Q(texts_[Text::CsvFilesFilter]));
     if (chosen.isEmpty()) return;
@@ -344,7 +347,7 @@ void RegisterMapDialog::Btn_ImportClick() {
     });
 }
 
-void RegisterMapDialog::Btn_ExportClick() {
+void RegisterMapDialog::ExportCsv() {
     if (!Validate()) return;
     int type = csvSeparator_ == ';' ? 1 : 0;
     const QString chosen = prompts_.SaveFileNameOfType(

@@ -46,16 +46,16 @@ class RegisterMapDialog : public QDialog {
 
     // Validates and saves sdo.xml, then closes with Accepted. A file that cannot be written is
     // reported and the dialog stays open with the user's tables.
-    void Btn_OKClick();
+    void SaveAndClose();
     // Delete Row / Insert Row on the row of the current cell of the page in front.
-    void Btn_DelRowClick();
-    void Btn_InsRowClick();
+    void DeleteCurrentRow();
+    void InsertRowAtCurrent();
     // Import...: a CSV file fills both tables (checked as OK checks them; a fault names its CSV
     // line and changes nothing); nothing is saved until OK.
-    void Btn_ImportClick();
+    void ImportCsv();
     // Export...: after the checks of OK, writes what the tables hold as a CSV file, with commas
     // or semicolons as the file dialog's type says.
-    void Btn_ExportClick();
+    void ExportCsv();
 
     int Byte_IN = 244;   // inclusive bound of the PROFIBUS addresses of the Modbus Read table
     int Byte_OUT = 244;  // inclusive bound of the PROFIBUS addresses of the Modbus Write table

@@ -128,7 +128,8 @@ QToolButton* MainWindow::MakeButton(const char* name, QStyle::StandardPixmap ico
     b->setIcon(IconOfSize(style()->standardIcon(icon), kStepIconSize));
     b->setIconSize(kStepIconSize);
     b->setFixedSize(size);
-    platform::ConnectGuarded(b, &QToolButton::clicked, this, prompts_, [this, b] { Btn_Click(b); });
+    platform::ConnectGuarded(b, &QToolButton::clicked, this, prompts_,
+                             [this, b] { RunStepButton(b); });
     return b;
 }
 
@@ -192,7 +193,7 @@ void MainWindow::CreateControls() {
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     LL_Update->setWordWrap(true);
     platform::ConnectGuarded(LL_Update, &QLabel::linkActivated, this, prompts_,
-                             [this](const QString& link) { LL_UpdateLinkClick(link); });
+                             [this](const QString& link) { OpenNewVersionPage(link); });
     LL_Update->hide();
 
     Shape1 = new QFrame(this);
@@ -267,7 +268,7 @@ void MainWindow::ShowActiveConfiguration() {
     }
 }
 
-void MainWindow::Btn_Click(QObject* sender) {
+void MainWindow::RunStepButton(QObject* sender) {
     if (sender == Btn_New) return NewConfigurationStep();
     if (sender == Btn_Open) return OpenConfigurationStep();
     if (sender == Btn_Close) {
@@ -401,12 +402,12 @@ void MainWindow::RunHelperProgram(const QString& program, const QString& Paramet
     platform::StartProgramAndWait(program, Parameter, startProgramCap_, workDir);
 }
 
-void MainWindow::L_NorvaneClick() {
+void MainWindow::OpenMakerWebSite() {
     platform::OpenUrl(platform::HomePageUrl(Q(state_.Maker.webHost)));
 }
 
 // Opens only the download page that this program built; any other target is ignored.
-void MainWindow::LL_UpdateLinkClick(const QString& Link) {
+void MainWindow::OpenNewVersionPage(const QString& Link) {
     OpenNewVersionLink(state_, Link);
 }
 
@@ -437,7 +438,7 @@ void MainWindow::FormClose() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == L_Norvane && event->type() == QEvent::MouseButtonRelease) {
-        platform::RunGuarded(prompts_, this, [this] { L_NorvaneClick(); });
+        platform::RunGuarded(prompts_, this, [this] { OpenMakerWebSite(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);

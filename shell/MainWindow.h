@@ -42,7 +42,7 @@ class MainWindow : public QWidget {
     ~MainWindow() override;
 
     // One handler for the nine step and tool buttons.
-    void Btn_Click(QObject* sender);
+    void RunStepButton(QObject* sender);
     void NewConfigurationStep();
     void OpenConfigurationStep();
     void UpdateDeviceStep();
@@ -55,8 +55,8 @@ class MainWindow : public QWidget {
     // The options confirmed in the Options dialog become the settings and are saved.
     void ApplyOptions(const SoftwareOptions& options);
     void RunHelperProgram(const QString& program, const QString& Parameter, unsigned char showMode);
-    void L_NorvaneClick();
-    void LL_UpdateLinkClick(const QString& Link);
+    void OpenMakerWebSite();
+    void OpenNewVersionPage(const QString& Link);
     void OnVersionCheckTimer();
     // Switches the periodic version check on or off; switching on a running timer keeps its wait.
     void SetUpdateTimer(bool enabled);

@@ -75,9 +75,9 @@ void NewConfigurationDialog::FormCreate() {
 
     // E_New_ProjKeyPress: Enter in the name field is the OK button.
     platform::ConnectGuarded(E_New_Proj, &QLineEdit::returnPressed, this, prompts_,
-                             [this] { Btn_OKClick(); });
+                             [this] { CreateAndClose(); });
     platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_,
-                             [this] { Btn_OKClick(); });
+                             [this] { CreateAndClose(); });
     platform::ConnectGuarded(Btn_Cancel, &QPushButton::clicked, this, prompts_,
                              [this] { reject(); });
 }
@@ -103,7 +103,7 @@ void NewConfigurationDialog::FormShow() {
     E_New_Proj->setFocus();
 }
 
-void NewConfigurationDialog::Btn_OKClick() {
+void NewConfigurationDialog::CreateAndClose() {
     // The name is used exactly as typed: not trimmed, so trailing blanks stay part of it.
     const std::string name = platform::S(E_New_Proj->text());
     if (name.empty()) {

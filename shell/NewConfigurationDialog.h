@@ -29,7 +29,7 @@ class NewConfigurationDialog : public QDialog {
     void FormShow();
     // Checks the typed name, creates the folder and its bin sub-folder and closes with Accepted;
     // on any refusal shows the error and stays open with the name.
-    void Btn_OKClick();
+    void CreateAndClose();
     // The name of the folder the last accepted showing created.
     const std::string& CreatedName() const { return created_; }
 

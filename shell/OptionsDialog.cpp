@@ -105,13 +105,13 @@ OptionsDialog::OptionsDialog(const AppState& state, platform::Prompts& prompts,
     PC_Options->setTabVisible(PC_Options->indexOf(TS_Soft_Settings), false);
     for (QCheckBox* box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
         platform::ConnectGuarded(box, &QCheckBox::toggled, this, prompts_,
-                                 [this] { CB_En_ConClick(); });
+                                 [this] { UpdateCheckBoxStates(); });
 
     Btn_OK = Named<QPushButton>(this, "Btn_OK");
     Btn_OK->setGeometry(kClientWidth - 200, kClientHeight - 44, 90, 32);
     Btn_OK->setDefault(true);
     platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_,
-                             [this] { Btn_OKClick(); });
+                             [this] { ApplyAndClose(); });
     Btn_Cancel = Named<QPushButton>(this, "Btn_Cancel");
     Btn_Cancel->setGeometry(kClientWidth - 100, kClientHeight - 44, 90, 32);
     platform::ConnectGuarded(Btn_Cancel, &QPushButton::clicked, this, prompts_,
@@ -154,7 +154,7 @@ void OptionsDialog::BuildLanguagePage() {
     Btn_Next->setGeometry(350, 200, 90, 28);
     for (QPushButton* button : {Btn_Prev, Btn_Next})
         platform::ConnectGuarded(button, &QPushButton::clicked, this, prompts_,
-                                 [this, button] { Btn_NextClick(button); });
+                                 [this, button] { TurnLanguagePage(button); });
 }
 
 void OptionsDialog::BuildConnectionPage() {
@@ -168,13 +168,13 @@ void OptionsDialog::BuildConnectionPage() {
     Btn_Check_Update = Named<QPushButton>(TS_Con_Options, "Btn_Check_Update");
     Btn_Check_Update->setGeometry(16, 90, 280, 30);
     platform::ConnectGuarded(Btn_Check_Update, &QPushButton::clicked, this, prompts_,
-                             [this] { Btn_Check_UpdateClick(); });
+                             [this] { CheckForUpdateNow(); });
     LL_Check_Update = PlainLabel(TS_Con_Options, "LL_Check_Update");
     LL_Check_Update->setGeometry(16, 128, 420, 40);
     LL_Check_Update->setWordWrap(true);
     LL_Check_Update->setOpenExternalLinks(false);
     platform::ConnectGuarded(LL_Check_Update, &QLabel::linkActivated, this, prompts_,
-                             [this](const QString& link) { LL_Check_UpdateLinkClick(link); });
+                             [this](const QString& link) { OpenNewVersionPage(link); });
 }
 
 void OptionsDialog::BuildSoftSettingsPage() {
@@ -275,7 +275,7 @@ std::string OptionsDialog::LanguageAt(int index) const {
     return file.substr(0, file.size() - kLanguageExtension.size());
 }
 
-void OptionsDialog::Btn_NextClick(QObject* sender) {
+void OptionsDialog::TurnLanguagePage(QObject* sender) {
     const int pages = LanguagePageCount(static_cast<int>(SL_Languages.size()));
     if (sender == Btn_Next && pages >= showPage_ + 1) ++showPage_;
     if (sender == Btn_Prev && showPage_ >= 2) --showPage_;
@@ -287,7 +287,7 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < kLanguageSlots; ++i) {
             if (watched == I_L[i] || watched == L_L[i]) {
-                platform::RunGuarded(prompts_, this, [this, i] { LangClick(i + 1); });
+                platform::RunGuarded(prompts_, this, [this, i] { ChooseLanguage(i + 1); });
                 return true;
             }
         }
@@ -295,7 +295,7 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void OptionsDialog::LangClick(int slot) {
+void OptionsDialog::ChooseLanguage(int slot) {
     const int index = (showPage_ - 1) * kLanguageSlots + slot - 1;
     if (slot < 1 || slot > kLanguageSlots || index >= static_cast<int>(SL_Languages.size())) return;
     const std::string name = LanguageAt(index);
@@ -321,7 +321,7 @@ void OptionsDialog::UpdateCheckBoxStates() {
     Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
 }
 
-void OptionsDialog::Btn_OKClick() {
+void OptionsDialog::ApplyAndClose() {
     chosen_ = {Language_In_Use, CB_En_Con->isChecked(), CB_Update->isChecked(),
                CB_Soft_Set_Jump_Table->isChecked(), CB_DoubleClick_Auto_Size->isChecked()};
     accept();
@@ -331,7 +331,7 @@ bool OptionsDialog::CheckForNewerVersion() {
     return tessel::CheckForNewerVersion(state_, httpGet_);
 }
 
-void OptionsDialog::Btn_Check_UpdateClick() {
+void OptionsDialog::CheckForUpdateNow() {
     if (CheckForNewerVersion()) {
         LL_Check_Update->setTextFormat(Qt::RichText);
         LL_Check_Update->setText(NewVersionAnchor(state_, Text::OptionsNewVersionLink));
@@ -342,7 +342,7 @@ void OptionsDialog::Btn_Check_UpdateClick() {
     LL_Check_Update->show();
 }
 
-void OptionsDialog::LL_Check_UpdateLinkClick(const QString& link) {
+void OptionsDialog::OpenNewVersionPage(const QString& link) {
     OpenNewVersionLink(state_, link, openUrl_);
 }
 

@@ -62,16 +62,15 @@ class OptionsDialog : public QDialog {
     void FillLanguageList();
     void ShowLanguagePage(int page);
     // Btn_Next shows the next page, Btn_Prev the previous one, within the pages there are.
-    void Btn_NextClick(QObject* sender);
+    void TurnLanguagePage(QObject* sender);
     // A click on the flag or the name of slot 1 to 6 of the page shown.
-    void LangClick(int slot);
+    void ChooseLanguage(int slot);
 
-    void CB_En_ConClick() { UpdateCheckBoxStates(); }
     void UpdateCheckBoxStates();
 
-    void Btn_OKClick();
-    void Btn_Check_UpdateClick();
-    void LL_Check_UpdateLinkClick(const QString& link);
+    void ApplyAndClose();
+    void CheckForUpdateNow();
+    void OpenNewVersionPage(const QString& link);
     bool CheckForNewerVersion();
     static int VersionNumber(const std::string& Ver_str) { return tessel::VersionNumber(Ver_str); }
 

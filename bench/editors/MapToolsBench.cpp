@@ -99,12 +99,12 @@ int main(int argc, char** argv) {
         });
     Measure("Import... into the tables (byte map included)", clear, [&] {
         prompts.openAnswers = {Q(csvFile.string())};
-        dlg.Btn_ImportClick();
+        dlg.ImportCsv();
     });
     Measure("Export... (checks of OK, CSV written)", fill, [&] {
         prompts.saveAnswers = {Q((dir / "out.csv").string())};
         prompts.confirmAnswers = {true};
-        dlg.Btn_ExportClick();
+        dlg.ExportCsv();
     });
     const QString block = Q(tessel::editors::CopyCells(tessel::editors::GridFromRows(full.in),
                                                        {1, 1, tessel::editors::kAccessRows, 4}));

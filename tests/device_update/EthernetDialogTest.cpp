@@ -75,7 +75,7 @@ class EthernetDialogTest : public UpdateDialogTest {
     void PingLoopbackFound() {
         dialog.FormShow();
         SetFields({"127", "0", "0", "1"});
-        dialog.LbButton1Click();
+        dialog.PingDevice();
         ASSERT_TRUE(dialog.Esegui_Ping);
     }
 
@@ -172,7 +172,7 @@ TEST_F(EthernetDialogTest, PingCheckOutcomes) {
         dialog.UseEchoLayer(Echoes(c.script));
         dialog.FormShow();
         SetFields({"127", "0", "0", "1"});
-        dialog.LbButton1Click();
+        dialog.PingDevice();
         EXPECT_EQ(dialog.Esegui_Ping, c.found) << c.what;
         EXPECT_EQ(Result()->text(), NumberedText(c.text)) << c.what;
         EXPECT_EQ(ResultColour(), c.colour) << c.what;
@@ -198,7 +198,7 @@ TEST_F(EthernetDialogTest, PingGoesToTheOctetsAsNumbers) {
         log = {};
         dialog.UseEchoLayer(Echoes({24}));
         SetFields(c.fields);
-        dialog.LbButton1Click();
+        dialog.PingDevice();
         ASSERT_FALSE(log.hosts.empty()) << c.host;
         EXPECT_EQ(log.hosts.back(), c.host);
         EXPECT_EQ(Fields(), c.fields) << "the fields keep what was typed";
@@ -223,7 +223,7 @@ TEST_F(EthernetDialogTest, LabelSaysThatACheckIsRunning) {
         log.now += milliseconds(400);
     };
     dialog.UseEchoLayer(std::move(echo));
-    dialog.LbButton1Click();
+    dialog.PingDevice();
     ASSERT_FALSE(seen.empty());
     for (const QString& text : seen) EXPECT_EQ(text, NumberedText(430));
     EXPECT_EQ(Result()->text(), NumberedText(70));
@@ -232,14 +232,14 @@ TEST_F(EthernetDialogTest, LabelSaysThatACheckIsRunning) {
 TEST_F(EthernetDialogTest, NextNeedsAFoundDeviceAndRemembersTheAddress) {
     state.LastIpAddress = "";
     dialog.FormShow();
-    dialog.LbButton2Click();
+    dialog.GoToUpdatePage();
     EXPECT_EQ(prompts.errors, std::vector<QString>{NumberedText(72)});
     EXPECT_FALSE(OnPage2());
     EXPECT_EQ(dialog.ConfirmedAddress(), std::nullopt);
 
     PingLoopbackFound();
     Field(3)->setText("010");  // a change after the ping is taken as it is
-    dialog.LbButton2Click();
+    dialog.GoToUpdatePage();
     EXPECT_TRUE(OnPage2());
     EXPECT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(dialog.ConfirmedAddress(), "127.0.0.010");
@@ -261,7 +261,7 @@ TEST_F(EthernetDialogTest, ExecuteWritesLanflashXmlBeforeStartingTheUpdater) {
     std::string seenAtStart;
     onStart = [&] { seenAtStart = ReadFile(file); };
     PingLoopbackFound();
-    dialog.LbButton2Click();
+    dialog.GoToUpdatePage();
     Child<QCheckBox>(dialog, "CB_Conf")->setChecked(false);
     Child<QPushButton>(dialog, "Btn_Update")->click();
 
@@ -283,9 +283,9 @@ TEST_F(EthernetDialogTest, ExecuteWritesLanflashXmlBeforeStartingTheUpdater) {
 
 TEST_F(EthernetDialogTest, AParameterFileThatCannotBeWrittenStopsTheUpdate) {
     PingLoopbackFound();
-    dialog.LbButton2Click();
+    dialog.GoToUpdatePage();
     state.AppDir = dir.path() / "gone" / "away";  // no such folder: the write fails
-    dialog.LbButton4Click();
+    dialog.StartUpdater();
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_TRUE(prompts.errors[0].contains("Lanflash")) << prompts.errors[0].toStdString();
@@ -305,8 +305,8 @@ TEST_F(EthernetDialogTest, InstalledTheParameterFileGoesToTheUsersDataFolder) {
     std::filesystem::create_directories(helpers);
     WriteFile(helpers / "Lanflash", "");
     PingLoopbackFound();
-    dialog.LbButton2Click();
-    dialog.LbButton4Click();
+    dialog.GoToUpdatePage();
+    dialog.StartUpdater();
     EXPECT_TRUE(prompts.errors.empty());
     EXPECT_TRUE(std::filesystem::exists(data / "Lanflash.xml"));
     EXPECT_FALSE(std::filesystem::exists(bin / "Lanflash.xml"));
@@ -325,7 +325,7 @@ TEST_F(EthernetDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
     for (QLabel* l : dialog.findChildren<QLabel*>("L_Dot")) dots << l->pos();
     EXPECT_EQ(dots, QList<QPoint>({{83, 105}, {139, 105}, {195, 105}}));
     PingLoopbackFound();
-    dialog.LbButton2Click();
+    dialog.GoToUpdatePage();
     ExpectShownAt(dialog, kOptionsPage);
     ExpectHidden(dialog, page1);
     for (const char* name : {"Btn_Cancel", "Btn_Next"})

@@ -47,7 +47,7 @@ class SystemPingTest : public UpdateDialogTest {
     void Ping(const QStringList& fields) {
         for (int i = 0; i < 4; ++i)
             Child<QLineEdit>(dialog, ("E_IP" + std::to_string(i + 1)).c_str())->setText(fields[i]);
-        dialog.LbButton1Click();
+        dialog.PingDevice();
     }
     SystemPingTest() { state.LastIpAddress = "127.0.0.1"; }
     EthernetUpdateDialog dialog{state, prompts, Recorder()};

@@ -53,11 +53,11 @@ TEST_F(SerialDialogTest, CommandLineCarriesTheTickedBoxesInTheirPlaces) {
         {true, true, false, true, "FW FR NO PR"}, {false, false, true, true, "NO NO PW PR"},
     };
     dialog.FormShow();
-    dialog.Btn_NextClick();
+    dialog.GoToUpdatePage();
     for (const Case& c : cases) {
         started.clear();
         Tick(c.fw, c.fr, c.pw, c.pr);
-        dialog.Btn_UpdateClick();
+        dialog.StartUpdater();
         ASSERT_EQ(started.size(), 1u) << c.words;
         EXPECT_EQ(started[0].program.toStdString(),
                   platform::PathToUtf8(appDir() / "Ser_4810_Update"));
@@ -79,8 +79,8 @@ TEST_F(SerialDialogTest, PortsAreListedInNameOrderAndTheFirstIsChosen) {
     Child<QToolButton>(dialog, "Btn_COM_List")->click();
     EXPECT_EQ(ListedPorts(), QStringList({"ttyACM1", "ttyACM3"}));
     Child<QComboBox>(dialog, "CB_Com")->setCurrentIndex(1);
-    dialog.Btn_NextClick();
-    dialog.Btn_UpdateClick();
+    dialog.GoToUpdatePage();
+    dialog.StartUpdater();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_TRUE(started[0].commandLine.startsWith("/dev/ttyACM3 FW "));
 }
@@ -99,7 +99,7 @@ TEST_F(SerialDialogTest, ShowingAgainReturnsToPage1WithFreshPortsAndKeptBoxes) {
     dialog.FormShow();
     for (const char* name : {"CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf"})
         EXPECT_TRUE(Child<QCheckBox>(dialog, name)->isChecked()) << name << " starts ticked";
-    dialog.Btn_NextClick();
+    dialog.GoToUpdatePage();
     ASSERT_TRUE(OnPage2());
     Tick(false, true, true, false);
 
@@ -123,7 +123,7 @@ TEST_F(SerialDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
     EXPECT_EQ(dialog.size(), QSize(350, 233));
     dialog.FormShow();
     ExpectShownAt(dialog, page1);
-    dialog.Btn_NextClick();
+    dialog.GoToUpdatePage();
     ExpectShownAt(dialog, kOptionsPage);
     ExpectHidden(dialog, page1);
     for (const char* name : {"Btn_Cancel", "Btn_Next"})
@@ -172,17 +172,17 @@ TEST_F(SerialDialogTest, TypedPortReachesTheUpdaterAsADevicePath) {
         started.clear();
         dialog.FormShow();
         Child<QComboBox>(dialog, "CB_Com")->setEditText(typed);
-        dialog.Btn_NextClick();
-        dialog.Btn_UpdateClick();
+        dialog.GoToUpdatePage();
+        dialog.StartUpdater();
         ASSERT_EQ(started.size(), 1u) << typed.toStdString();
         EXPECT_TRUE(started[0].commandLine.startsWith(QString::fromStdString(device + " FW ")))
             << started[0].commandLine.toStdString();
     }
     dialog.FormShow();
     Child<QComboBox>(dialog, "CB_Com")->setEditText("/dev/my port");
-    dialog.Btn_NextClick();
+    dialog.GoToUpdatePage();
     started.clear();
-    dialog.Btn_UpdateClick();
+    dialog.StartUpdater();
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_TRUE(prompts.errors[0].contains("/dev/my port")) << prompts.errors[0].toStdString();
@@ -218,12 +218,12 @@ TEST_F(SerialDialogTest, PortThisUserMayNotOpenIsReportedAndNothingStarts) {
         {{PortAccess::Open, "", ""}, ""},
     };
     checking.FormShow();
-    checking.Btn_NextClick();
+    checking.GoToUpdatePage();
     for (const Case& c : cases) {
         started.clear();
         prompts.errors.clear();
         access = c.access;
-        checking.Btn_UpdateClick();
+        checking.StartUpdater();
         EXPECT_EQ(checked, "/dev/ttyUSB0");
         if (c.message.empty()) {
             EXPECT_EQ(started.size(), 1u);

@@ -59,16 +59,16 @@ int main(int argc, char** argv) {
     });
     serial.show();
     ok &= Save(serial, folder, "update-serial-1.png");
-    serial.Btn_NextClick();
+    serial.GoToUpdatePage();
     ok &= Save(serial, folder, "update-serial-2.png");
     serial.hide();
 
     tessel::EthernetUpdateDialog ethernet(state, prompts, noStart, nullptr,
                                           std::make_unique<AnsweringEcho>());
     ethernet.show();
-    ethernet.LbButton1Click();
+    ethernet.PingDevice();
     ok &= Save(ethernet, folder, "update-ethernet-1.png");
-    ethernet.LbButton2Click();
+    ethernet.GoToUpdatePage();
     ok &= Save(ethernet, folder, "update-ethernet-2.png");
     return ok ? 0 : 1;
 }

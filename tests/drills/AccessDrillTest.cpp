@@ -58,8 +58,8 @@ TEST(AccessDrill, UserOutsideThePortsGroupIsToldWhichGroupToJoin) {
             },
             platform::CheckPortAccess);
         dialog.FormShow();
-        dialog.Btn_NextClick();
-        dialog.Btn_UpdateClick();
+        dialog.GoToUpdatePage();
+        dialog.StartUpdater();
         EXPECT_EQ(starts, 0);
         const std::string user = platform::CurrentUserName();
         ASSERT_EQ(prompts.errors.size(), 1u);

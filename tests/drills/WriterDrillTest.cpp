@@ -144,7 +144,7 @@ const Writer kWriters[] = {
      [](Session& s) {
          CommSettingsDialog& dialog = s.window->ParGenDialog();
          dialog.setResult(QDialog::Rejected);
-         dialog.Btn_OKClick();
+         dialog.SaveAndClose();
          // Refused or not, the user's value is still in its field.
          EXPECT_EQ(dialog.findChild<QLineEdit*>("E_PORT")->text(), "503");
      },
@@ -164,7 +164,7 @@ const Writer kWriters[] = {
      [](Session& s) {
          RegisterMapDialog& dialog = s.window->SetAccessDialog();
          dialog.setResult(QDialog::Rejected);
-         dialog.Btn_OKClick();
+         dialog.SaveAndClose();
          EXPECT_EQ(dialog.ASG_Read->item(1, 4)->text(), "pump");
      },
      [](Session& s) {
@@ -196,7 +196,7 @@ const Writer kWriters[] = {
      },
      [](Session& s) { EXPECT_TRUE(ReadFile(s.at.Gsd() / "handover.pdf").starts_with("%PDF-")); }},
     {"EthernetUpdaterParameters", [](const Layout& at) { return at.App() / "Lanflash.xml"; },
-     [](Session&) {}, [](Session& s) { s.window->BootTcpDialog().LbButton4Click(); },
+     [](Session&) {}, [](Session& s) { s.window->BootTcpDialog().StartUpdater(); },
      [](Session& s) {
          EXPECT_EQ(s.started.size(), 1u);
          EXPECT_NE(ReadFile(s.at.App() / "Lanflash.xml").find("<Lanflash>"), std::string::npos);

@@ -111,7 +111,7 @@ class UpdateRoadTest : public ::testing::Test {
 
     AppState& State() { return window->State(); }
 
-    void Click(const char* button) { window->Btn_Click(Child<QToolButton>(*window, button)); }
+    void Click(const char* button) { window->RunStepButton(Child<QToolButton>(*window, button)); }
 
     // Runs `act` inside the dialog's modal showing; the dialog is closed afterwards in any case,
     // so a step that fails cannot leave the test waiting.
@@ -127,7 +127,7 @@ class UpdateRoadTest : public ::testing::Test {
         NewConfigurationDialog& create = window->NewProjectDialog();
         WhenShown(create, [&] {
             Child<QLineEdit>(create, "E_New_Proj")->setText("Plant A");
-            create.Btn_OKClick();
+            create.CreateAndClose();
         });
         Click("Btn_New");
         ASSERT_TRUE(State().Active.IsOpen());
@@ -137,7 +137,7 @@ class UpdateRoadTest : public ::testing::Test {
             Child<QComboBox>(settings, "CB_Select_Device")->setCurrentIndex(generation);
             Child<QLineEdit>(settings, "E_B_IN_PROFI_Slave")->setText("16");
             Child<QLineEdit>(settings, "E_B_OUT_PROFI_Slave")->setText("8");
-            settings.Btn_OKClick();
+            settings.SaveAndClose();
         });
         Click("Btn_Prm_Gen");
 
@@ -149,7 +149,7 @@ class UpdateRoadTest : public ::testing::Test {
                 access.ASG_Read->item(0, c + 1)->setText(read[c]);
                 access.ASG_Write->item(0, c + 1)->setText(write[c]);
             }
-            access.Btn_OKClick();
+            access.SaveAndClose();
         });
         Click("Btn_Set_Access");
         ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front().toStdString();
@@ -180,8 +180,8 @@ TEST_F(UpdateRoadTest, Generation0LoadsFirmwareAndBankBinIntoTheDevice) {
     bool shown = false;
     WhenShown(serial, [&] {
         shown = true;
-        serial.Btn_NextClick();
-        serial.Btn_UpdateClick();  // returns once the updater has ended
+        serial.GoToUpdatePage();
+        serial.StartUpdater();  // returns once the updater has ended
     });
     Click("Btn_CreateBin");
     ASSERT_TRUE(shown) << "Update Device opened no serial dialog";
@@ -208,9 +208,9 @@ TEST_F(UpdateRoadTest, Generation1WritesLanflashXmlBeforeStartingTheEthernetUpda
         for (int i = 0; i < 4; ++i)
             Child<QLineEdit>(ethernet, ("E_IP" + std::to_string(i + 1)).c_str())
                 ->setText(octets[i]);
-        ethernet.LbButton1Click();
-        ethernet.LbButton2Click();
-        ethernet.LbButton4Click();  // returns once the stand-in has ended
+        ethernet.PingDevice();
+        ethernet.GoToUpdatePage();
+        ethernet.StartUpdater();  // returns once the stand-in has ended
     });
     Click("Btn_CreateBin");
     ASSERT_TRUE(shown) << "Update Device opened no Ethernet dialog";

@@ -226,7 +226,7 @@ TEST_F(ParGenDialog, OkSavesEveryFieldAsTypedAndCloses) {
     Edit("E_GAT2")->setText("not a number");  // GATEWAY is off: stored as typed
     Edit("E_B_IN_PROFI_Slave")->setText("245");
 
-    dlg_->Btn_OKClick();  // refused: nothing written, still open
+    dlg_->SaveAndClose();  // refused: nothing written, still open
     EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(124)});
     EXPECT_TRUE(dlg_->isVisible());
     EXPECT_FALSE(fs::exists(state_.Active.ParGenPath()));
@@ -266,7 +266,7 @@ TEST_F(ParGenDialog, OkSavesEveryFieldAsTypedAndCloses) {
     const std::string first = ReadFile(state_.Active.ParGenPath());
     Show();
     EXPECT_EQ(Edit("E_GAT2")->text(), "not a number");
-    dlg_->Btn_OKClick();
+    dlg_->SaveAndClose();
     EXPECT_EQ(ReadFile(state_.Active.ParGenPath()), first);
 }
 
@@ -275,7 +275,7 @@ TEST_F(ParGenDialog, FileThatCannotBeWrittenKeepsTheDialogOpenWithTheValues) {
     Edit("E_IP4")->setText("77");
     fs::remove_all(state_.Active.Folder());  // the folder vanished behind the dialog's back
 
-    dlg_->Btn_OKClick();
+    dlg_->SaveAndClose();
     ASSERT_EQ(prompts_.errors.size(), 1u);
     EXPECT_TRUE(prompts_.errors[0].contains("ParGen.xml")) << prompts_.errors[0].toStdString();
     EXPECT_TRUE(dlg_->isVisible());
@@ -563,7 +563,7 @@ TEST_F(ParGenDialog, RefusedOkSelectsTheFailingField) {
         ClickCorner((std::string("Btn_Collapse_") + c.collapsed).c_str());
         Edit("E_IP1")->setFocus();
 
-        dlg_->Btn_OKClick();
+        dlg_->SaveAndClose();
         EXPECT_TRUE(dlg_->isVisible()) << c.field;
         EXPECT_TRUE(Edit(c.field)->isVisibleTo(dlg_.get())) << c.field;
         EXPECT_EQ(dlg_->focusWidget(), Edit(c.field)) << c.field;
@@ -577,7 +577,7 @@ TEST_F(ParGenDialog, RefusedOkSelectsTheFailingField) {
 TEST_F(ParGenDialog, BlankValueSurvivesSavingTwice) {
     Show();
     Edit("E_GAT1")->setText("   ");  // GATEWAY is off: not checked, stored as typed
-    dlg_->Btn_OKClick();
+    dlg_->SaveAndClose();
     ASSERT_TRUE(fs::exists(state_.Active.ParGenPath()));
     const std::string first = ReadFile(state_.Active.ParGenPath());
     EXPECT_NE(first.find("<TCP_GA_1>   </TCP_GA_1>"), std::string::npos) << first;
@@ -585,7 +585,7 @@ TEST_F(ParGenDialog, BlankValueSurvivesSavingTwice) {
     Show();
     EXPECT_EQ(Edit("E_GAT1")->text(), "   ");
     EXPECT_FALSE(dlg_->Is_Change);
-    dlg_->Btn_OKClick();
+    dlg_->SaveAndClose();
     EXPECT_EQ(ReadFile(state_.Active.ParGenPath()), first);
 }
 

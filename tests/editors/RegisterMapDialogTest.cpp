@@ -161,7 +161,7 @@ TEST_F(SetAccess, OnlyTheFirstErrorOfTheReadTableIsReported) {
     SetRow(*dlg.ASG_Write, 1, {"70000", "0", "0", ""});
     SetRow(*dlg.ASG_Read, 9, {"1", "0", "300", ""});
     SetRow(*dlg.ASG_Read, 7, {"1", "245", "300", ""});
-    dlg.Btn_OKClick();
+    dlg.SaveAndClose();
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(S(prompts.errors[0]),
               "Modbus Read Error row 7!! Address PROFIBUS High must be between 0 and 244");
@@ -180,7 +180,7 @@ TEST_F(SetAccess, SavedRowsComeBackCompactedAndUnchanged) {
     SetRow(*dlg.ASG_Read, 5, {" ", "77", "bad", "not saved"});
     SetRow(*dlg.ASG_Read, 7, r7);
     SetRow(*dlg.ASG_Write, 2, w2);
-    dlg.Btn_OKClick();
+    dlg.SaveAndClose();
     ASSERT_TRUE(prompts.errors.empty()) << S(prompts.errors[0]);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 
@@ -199,14 +199,14 @@ TEST_F(SetAccess, LoweredByteCountRefusesSavedAddresses) {
     ASSERT_TRUE(dlg.FormShow());
     SetRow(*dlg.ASG_Write, 1, {"5", "100", "101", ""});
     SetRow(*dlg.ASG_Write, 2, {"6", "200", "201", ""});
-    dlg.Btn_OKClick();
+    dlg.SaveAndClose();
     ASSERT_TRUE(prompts.errors.empty());
     const std::string saved = ReadFile(state.Active.SdoPath());
 
     WriteParGen("244", "150");
     dlg.setResult(QDialog::Rejected);
     ASSERT_TRUE(dlg.FormShow());
-    dlg.Btn_OKClick();
+    dlg.SaveAndClose();
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(S(prompts.errors[0]),
               "Modbus Write Error row 2!! Address PROFIBUS High must be between 0 and 150");
@@ -254,7 +254,7 @@ TEST_F(SetAccess, DeleteAndInsertMoveRowsOfThePageInFront) {
         dlg.ASG_Read->setCurrentCell(c.row - 1, 3);
         prompts.questions.clear();
         prompts.confirmAnswers = {c.answer};
-        c.insert ? dlg.Btn_InsRowClick() : dlg.Btn_DelRowClick();
+        c.insert ? dlg.InsertRowAtCurrent() : dlg.DeleteCurrentRow();
 
         const std::string what = (c.insert ? "insert at " : "delete at ") + std::to_string(c.row);
         if (c.insert) {
@@ -296,7 +296,7 @@ TEST_F(SetAccess, LongSectionIsAnnouncedWhenTheDialogOpens) {
               "file as it is.");
     EXPECT_EQ(ReadFile(state.Active.SdoPath()), before);
 
-    dlg.Btn_OKClick();
+    dlg.SaveAndClose();
     const std::string saved = ReadFile(state.Active.SdoPath());
     EXPECT_NE(saved.find("Address=\"244\""), std::string::npos);
     EXPECT_EQ(saved.find("Address=\"245\""), std::string::npos);
@@ -317,7 +317,7 @@ TEST_F(SetAccess, RefusedOkSelectsTheFailingCell) {
     SetRow(*dlg.ASG_Write, 200, {"9", "1", "x", "bad low byte"});
     dlg.ASG_Read->setCurrentCell(0, 1);
 
-    dlg.Btn_OKClick();
+    dlg.SaveAndClose();
     ASSERT_EQ(prompts.errors.size(), 1u);
     QApplication::processEvents();
     EXPECT_EQ(dlg.PC_Access->currentWidget(), dlg.TS_Mod_Write);
@@ -381,7 +381,7 @@ TEST_F(SetAccess, UnwritableFileKeepsTheDialogOpenWithTheTables) {
     ASSERT_TRUE(dlg.FormShow());
     SetRow(*dlg.ASG_Read, 4, {"4", "4", "4", "typed"});
     dlg.setResult(QDialog::Rejected);
-    dlg.Btn_OKClick();
+    dlg.SaveAndClose();
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_NE(S(prompts.errors[0]).find("no such folder"), std::string::npos)
         << S(prompts.errors[0]);

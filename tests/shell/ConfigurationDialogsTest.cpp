@@ -124,7 +124,7 @@ TEST_F(NewConfDialog, RefusedNamesKeepTheDialogOpenAndChangeNothing) {
         Show();
         name_->setText(c.name);
         prompts_.errors.clear();
-        dlg_->Btn_OKClick();
+        dlg_->CreateAndClose();
 
         EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(c.message)}) << c.name;
         EXPECT_TRUE(dlg_->isVisible()) << c.name;
@@ -140,7 +140,7 @@ TEST_F(NewConfDialog, MissingProjectsFolderIsARefusedName) {
     fs::remove_all(state_.ProjectsDir);
     Show();
     name_->setText("Plant");
-    dlg_->Btn_OKClick();
+    dlg_->CreateAndClose();
     EXPECT_EQ(prompts_.errors, std::vector<QString>{NumberedText(30)});
     EXPECT_TRUE(dlg_->isVisible());
     EXPECT_EQ(dlg_->CreatedName(), "");

@@ -118,7 +118,7 @@ TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
     for (const char* name :
          {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin", "Btn_Report"}) {
         prompts.errors.clear();
-        w.Btn_Click(Button(w, name));
+        w.RunStepButton(Button(w, name));
         ASSERT_EQ(prompts.errors.size(), 1u) << name;
         EXPECT_EQ(prompts.errors[0].toStdString(), Defaults()[18]);
     }
@@ -194,7 +194,7 @@ TEST(MainWindow, ConfirmedOptionsAreAppliedSavedAndSwitchTheCheck) {
         options.findChild<QCheckBox*>("CB_Update")->setChecked(true);
         options.findChild<QPushButton*>("Btn_OK")->click();
     });
-    w.Btn_Click(Button(w, "Btn_Opz"));
+    w.RunStepButton(Button(w, "Btn_Opz"));
 
     EXPECT_TRUE(w.State().InternetEnabled);
     EXPECT_TRUE(w.State().UpdateCheckEnabled);
@@ -258,7 +258,7 @@ TEST(MainWindow, UpdateDeviceChecksTheConfigurationFirst) {
             ++serialShowings;
             w.BootSerDialog().done(QDialog::Rejected);
         });
-        w.Btn_Click(Button(w, "Btn_CreateBin"));
+        w.RunStepButton(Button(w, "Btn_CreateBin"));
     };
 
     // A brand-new configuration: no ParGen.xml, no map. Cancel, the default, starts nothing.

@@ -127,7 +127,7 @@ TEST_F(SoftOptions, LanguagePagesFollowFileCountAndPageButtons) {
         fs::create_directory(state.LanguageDir);
         AddLanguages(c.files);
         Dialog().FormShow();
-        for (const char* button : c.clicks) Dialog().Btn_NextClick(Find<QPushButton>(button));
+        for (const char* button : c.clicks) Dialog().TurnLanguagePage(Find<QPushButton>(button));
 
         EXPECT_EQ(Text("L_Page_Lang"), c.label);
         EXPECT_EQ(Shown(Find<QPushButton>("Btn_Prev")), c.prev);
@@ -275,8 +275,8 @@ TEST_F(SoftOptions, LanguageFileGoneSinceListingFallsBackToEnglish) {
     fs::remove(state.LanguageDir / "Deutsch.lng");
     prompts.confirmAnswers = {true};
 
-    Dialog().LangClick(1);
-    Dialog().LangClick(2);  // an empty slot: nothing to choose, nothing asked
+    Dialog().ChooseLanguage(1);
+    Dialog().ChooseLanguage(2);  // an empty slot: nothing to choose, nothing asked
 
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(languageChanges, 1);
@@ -305,7 +305,7 @@ TEST_F(SoftOptions, ConnectionBoxesEnableTheUpdateChecks) {
 
         state.InternetEnabled = state.UpdateCheckEnabled = !c.internet;  // OK reads the boxes
         state.JumpFieldOnEnter = state.AutoSizeOnDoubleClick = !c.update;
-        Dialog().Btn_OKClick();
+        Dialog().ApplyAndClose();
         const SoftwareOptions& chosen = Dialog().Chosen();
         EXPECT_EQ(chosen.InternetEnabled, c.internet);
         EXPECT_EQ(chosen.UpdateCheckEnabled, c.update);
@@ -356,7 +356,7 @@ TEST_F(SoftOptions, ManualCheckShowsLinkOrNoUpdateText) {
         Dialog().FormShow();
         EXPECT_FALSE(Shown(link));
         answer = c.answer;
-        Dialog().Btn_Check_UpdateClick();
+        Dialog().CheckForUpdateNow();
         EXPECT_TRUE(Shown(link));
         EXPECT_EQ(link->textFormat(), c.newer ? Qt::RichText : Qt::PlainText);
         EXPECT_EQ(link->text(), c.newer ? NewVersionAnchor(state, Text::OptionsNewVersionLink)
@@ -378,7 +378,7 @@ TEST_F(SoftOptions, ManualCheckAgainstLoopbackServer) {
         test::LoopbackHttpServer server(c.response);
         state.Maker.webHost = server.HostPort();
         Dialog().FormShow();
-        Dialog().Btn_Check_UpdateClick();
+        Dialog().CheckForUpdateNow();
         EXPECT_EQ(
             Text("LL_Check_Update"),
             c.newer ? NewVersionAnchor(state, Text::OptionsNewVersionLink) : "No Update Available");

@@ -219,7 +219,7 @@ void WindowTour::VisitDialogs(const std::function<void(const TourStop&)>& visit)
     VisitDialog(m.NewProjectDialog(), "new-configuration", visit);
     VisitDialog(m.OpenConfDialog(), "open-configuration", visit);
     VisitDialog(m.SoftOptionsDialog(), "options", visit,
-                [&m] { m.SoftOptionsDialog().Btn_Check_UpdateClick(); });
+                [&m] { m.SoftOptionsDialog().CheckForUpdateNow(); });
     VisitDialog(m.ParGenDialog(), "set-communication", visit);
     VisitDialog(m.ParGenDialog(), "set-communication-generation-1", visit, [&m] {
         m.ParGenDialog()
@@ -239,7 +239,7 @@ void WindowTour::VisitUpdateDialogs(const std::function<void(const TourStop&)>& 
     VisitDialog(serial, "update-serial-1", visit, listOnePort);
     VisitDialog(serial, "update-serial-2", visit, [&] {
         listOnePort();
-        serial.Btn_NextClick();
+        serial.GoToUpdatePage();
     });
 
     EthernetUpdateDialog& ethernet = main_->BootTcpDialog();
@@ -251,7 +251,7 @@ void WindowTour::VisitUpdateDialogs(const std::function<void(const TourStop&)>& 
     const auto pingThen = [&](std::function<int()> reply) {
         return [&ethernet, &replies, reply] {
             replies.reply = reply;
-            ethernet.LbButton1Click();
+            ethernet.PingDevice();
         };
     };
     // While the check runs (seen from inside the first echo), then each way it can end.
@@ -265,7 +265,7 @@ void WindowTour::VisitUpdateDialogs(const std::function<void(const TourStop&)>& 
     VisitDialog(ethernet, "update-ethernet-1-error", visit, pingThen([] { return -1; }), false);
     VisitDialog(ethernet, "update-ethernet-2", visit, [&] {
         pingThen([] { return 24; })();
-        ethernet.LbButton2Click();
+        ethernet.GoToUpdatePage();
     });
 }
 
