@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <system_error>
 #include <utility>
 
 #include <QHBoxLayout>
@@ -353,15 +352,14 @@ void RegisterMapDialog::ExportCsv() {
     const QString chosen = prompts_.SaveFileNameOfType(
         this, Q(platform::PathToUtf8(active_.Folder())),
         {Q(texts_[Text::CsvCommaFilter]), Q(texts_[Text::CsvSemicolonFilter])}, type);
-    if (chosen.isEmpty()) return;
-    const auto file = platform::PathFromUtf8(platform::WithExtension(S(chosen), ".csv"));
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec) &&
-        !prompts_.Confirm(this, Q(texts_[Text::OverwriteFileQuestion])))
-        return;
+    const auto file = platform::FileToWrite(
+        prompts_, this, chosen,
+        [](const std::string& name) { return platform::WithExtension(name, ".csv"); },
+        Q(texts_[Text::OverwriteFileQuestion]));
+    if (!file) return;
     csvSeparator_ = type == 1 ? ';' : ',';
     const project::SdoMap map = editors::MapFromGrids(Editing->Read(), Editing->Write());
-    platform::WriteFileAtomic(file, project::MapToCsv(map, {csvSeparator_, true}));
+    platform::WriteFileAtomic(*file, project::MapToCsv(map, {csvSeparator_, true}));
 }
 
 void RegisterMapDialog::ShowByteMap() {

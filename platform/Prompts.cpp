@@ -8,7 +8,20 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Paths.h"
+#include "platform/QtText.h"
+
 namespace tessel::platform {
+
+std::optional<std::filesystem::path> FileToWrite(
+    Prompts& prompts, QWidget* parent, const QString& chosen,
+    const std::function<std::string(const std::string&)>& complete,
+    const QString& replaceQuestion) {
+    if (chosen.isEmpty()) return std::nullopt;
+    const auto file = PathFromUtf8(complete(S(chosen)));
+    if (FileExists(file) && !prompts.Confirm(parent, replaceQuestion)) return std::nullopt;
+    return file;
+}
 
 void QtPrompts::Error(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, caption_, text, QMessageBox::Ok);

@@ -1,6 +1,10 @@
 // Message boxes, questions and the file-save dialog behind one interface, so tests answer them.
 #pragma once
 #include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,5 +89,12 @@ class FakePrompts : public Prompts {
     QString lastSaveFolder, lastSaveFilter;
     QString lastOpenFolder, lastOpenFilter;
 };
+
+// The file that a save dialog's answer `chosen` names, completed by `complete` (the extension
+// rule of its type). Nothing when the dialog was cancelled (empty answer), or when the file exists
+// and the user declines `replaceQuestion`.
+std::optional<std::filesystem::path> FileToWrite(
+    Prompts& prompts, QWidget* parent, const QString& chosen,
+    const std::function<std::string(const std::string&)>& complete, const QString& replaceQuestion);
 
 }  // namespace tessel::platform

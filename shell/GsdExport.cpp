@@ -1,8 +1,6 @@
 // Create GSD: asks for a file name and writes the GSD file of the open configuration.
 #include "shell/GsdExport.h"
 
-#include <system_error>
-
 #include "app/AppState.h"
 #include "outputs/GsdText.h"
 #include "platform/AtomicFile.h"
@@ -28,12 +26,10 @@ void SaveGsdFile(const AppState& state, platform::Prompts& prompts, QWidget* par
     }
     const QString chosen = prompts.SaveFileName(
         parent, Q(platform::PathToUtf8(state.Active.Folder())), QString::fromLatin1(kGsdFilter));
-    if (chosen.isEmpty()) return;
-    const auto file = platform::PathFromUtf8(WithGsdExtension(platform::S(chosen)));
-    if (platform::FileExists(file) &&
-        !prompts.Confirm(parent, Q(state.T(Text::OverwriteFileQuestion))))
-        return;
-    WriteGsdFile(file, *counts, state.Maker);
+    const auto file = platform::FileToWrite(prompts, parent, chosen, WithGsdExtension,
+                                            Q(state.T(Text::OverwriteFileQuestion)));
+    if (!file) return;
+    WriteGsdFile(*file, *counts, state.Maker);
 }
 
 }  // namespace tessel::outputs

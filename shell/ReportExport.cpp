@@ -2,7 +2,6 @@
 #include "shell/ReportExport.h"
 
 #include <chrono>
-#include <system_error>
 
 #include "app/AppState.h"
 #include "outputs/CommissioningReport.h"
@@ -22,17 +21,13 @@ void SaveReport(const AppState& state, platform::Prompts& prompts, QWidget* pare
     using platform::Q;
     const QString chosen = prompts.SaveFileName(
         parent, Q(platform::PathToUtf8(state.Active.Folder())), QString::fromLatin1(kReportFilter));
-    if (chosen.isEmpty()) return;
-    const std::string name = WithReportExtension(platform::S(chosen));
-    const auto file = platform::PathFromUtf8(name);
-    if (platform::FileExists(file) &&
-        !prompts.Confirm(parent, Q(state.T(Text::OverwriteFileQuestion)))) {
-        return;
-    }
+    const auto file = platform::FileToWrite(prompts, parent, chosen, WithReportExtension,
+                                            Q(state.T(Text::OverwriteFileQuestion)));
+    if (!file) return;
     const auto report =
         GatherReport(state.Active.Folder(), state.Active.Name(),
                      LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
-    WriteReport(file, *ReportFormatOf(name), report, state.UiTexts);
+    WriteReport(*file, *ReportFormatOf(platform::PathToUtf8(*file)), report, state.UiTexts);
 }
 
 }  // namespace tessel::outputs
