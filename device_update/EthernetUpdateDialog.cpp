@@ -141,11 +141,11 @@ void EthernetUpdateDialog::ApplyTexts() {
 }
 
 void EthernetUpdateDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    FillControls();
     QDialog::showEvent(event);
 }
 
-void EthernetUpdateDialog::FormShow() {
+void EthernetUpdateDialog::FillControls() {
     ShowPage1();
     LPing->clear();
     std::array<std::string, 4> parts;
@@ -155,7 +155,7 @@ void EthernetUpdateDialog::FormShow() {
     }
     L_IP_Address->setText(platform::Q(state_.T(Text::EthernetAddressLabel)) +
                           QStringLiteral(" GX4810"));
-    Esegui_Ping = false;
+    pingAnswered = false;
     confirmedAddress_.reset();
 }
 
@@ -248,7 +248,7 @@ std::string EthernetUpdateDialog::PingHost() const {
 }
 
 void EthernetUpdateDialog::PingDevice() {
-    Esegui_Ping = false;
+    pingAnswered = false;
     ping_ = 0;
     // The check can take up to 10 s: the old result gives way to a word that it is running.
     ShowPingResult(Text::PingRunning, palette().color(QPalette::WindowText));
@@ -256,19 +256,19 @@ void EthernetUpdateDialog::PingDevice() {
     try {
         // The host goes to the echo client as text only: it is parsed there as an IPv4 address.
         PingUntilAnswered(PingHost());
-        Esegui_Ping = ping_ == 1;
-        if (Esegui_Ping)
+        pingAnswered = ping_ == 1;
+        if (pingAnswered)
             ShowPingResult(Text::DeviceFound, kFoundColour);
         else
             ShowPingResult(Text::DeviceNotFound, kNotFoundColour);
     } catch (...) {
-        Esegui_Ping = false;
+        pingAnswered = false;
         ShowPingResult(Text::CheckIpAddress, kNotFoundColour);
     }
 }
 
 void EthernetUpdateDialog::GoToUpdatePage() {
-    if (!Esegui_Ping) {
+    if (!pingAnswered) {
         prompts_.Error(this, platform::Q(state_.T(Text::DeviceNotInNetwork)));
         return;
     }

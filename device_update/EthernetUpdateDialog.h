@@ -60,7 +60,7 @@ class EthernetUpdateDialog : public QDialog {
 
     void ApplyTexts();
     // Page 1, the remembered address when it is valid, no ping result; runs at every showing.
-    void FormShow();
+    void FillControls();
     // Splits a dotted address text into its four trimmed parts; true when each part is an
     // integer from 0 to 255. The parts are set even when the result is false.
     static bool IsValidIpAddress(std::string_view IP, std::string& ip1, std::string& ip2,
@@ -86,8 +86,8 @@ class EthernetUpdateDialog : public QDialog {
     // The address the ping check sends to: the fields as numbers when they are four octets.
     std::string PingHost() const;
 
-    bool Esegui_Ping = false;  // the last ping check found the device
-    int ping_ = 0;             // latest echo: 0 none yet, 1 answered with data, 2 no answer
+    bool pingAnswered = false;  // the last ping check found the device
+    int ping_ = 0;              // latest echo: 0 none yet, 1 answered with data, 2 no answer
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -105,11 +105,11 @@ void SerialUpdateDialog::ApplyTexts() {
 }
 
 void SerialUpdateDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    FillControls();
     QDialog::showEvent(event);
 }
 
-void SerialUpdateDialog::FormShow() {
+void SerialUpdateDialog::FillControls() {
     RefreshPortList();
     ShowPage1();
 }

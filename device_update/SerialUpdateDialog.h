@@ -43,7 +43,7 @@ class SerialUpdateDialog : public QDialog {
 
     void ApplyTexts();
     // Page 1 with a fresh port list; runs at every showing.
-    void FormShow();
+    void FillControls();
     // The ports present now, sorted by name.
     std::vector<platform::PortInfo> EnumPorts() const;
     // Refills CB_Com and selects the first port.

@@ -46,7 +46,7 @@ void SetText(QTableWidgetItem& item, const QString& text) {
 
 }  // namespace
 
-std::vector<outputs::MapRow> MapRowsOf(const editors::TextGrid& grid) {
+std::vector<outputs::MapRow> MapRowsOf(const project::TextGrid& grid) {
     std::vector<outputs::MapRow> rows;
     for (std::size_t r = 0; r < grid.size(); ++r) {
         const auto& cells = grid[r];
@@ -115,7 +115,7 @@ void ByteMapPage::ApplyTexts() {
     ShowRepeatedRegisters();
 }
 
-void ByteMapPage::Show(const editors::TextGrid& read, const editors::TextGrid& write, int byteIn,
+void ByteMapPage::Show(const project::TextGrid& read, const project::TextGrid& write, int byteIn,
                        int byteOut) {
     map_ = {outputs::BuildDirectionMap(MapRowsOf(read), byteIn),
             outputs::BuildDirectionMap(MapRowsOf(write), byteOut)};

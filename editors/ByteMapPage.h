@@ -2,9 +2,9 @@
 #pragma once
 #include <QWidget>
 
-#include "editors/RegisterMapModel.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ByteMap.h"
+#include "project/RegisterMapModel.h"
 
 class QLabel;
 class QScrollArea;
@@ -24,7 +24,7 @@ class ByteMapPage : public QWidget {
 
     void ApplyTexts();
     // Shows the map of the two tables' texts (rows numbered as the tables number them).
-    void Show(const editors::TextGrid& read, const editors::TextGrid& write, int byteIn,
+    void Show(const project::TextGrid& read, const project::TextGrid& write, int byteIn,
               int byteOut);
     // The map last shown.
     const outputs::ByteMap& Map() const { return map_; }
@@ -47,6 +47,6 @@ class ByteMapPage : public QWidget {
 
 // The table rows as the byte map reads them: data row r (from 1) with its register address, high
 // and low byte cells.
-std::vector<outputs::MapRow> MapRowsOf(const editors::TextGrid& grid);
+std::vector<outputs::MapRow> MapRowsOf(const project::TextGrid& grid);
 
 }  // namespace tessel

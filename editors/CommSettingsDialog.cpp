@@ -31,12 +31,12 @@ using platform::S;
 CommSettingsDialog::CommSettingsDialog(const UiTextTable& texts, const ActiveConfiguration& active,
                                        platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), texts_(texts), active_(active), prompts_(prompts) {
-    FormCreate();
+    CreateControls();
 }
 
 // ---- creation ------------------------------------------------------------------------------
 
-void CommSettingsDialog::FormCreate() {
+void CommSettingsDialog::CreateControls() {
     setObjectName("FParGen");
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     CreateTitlePanel();
@@ -127,7 +127,7 @@ void CommSettingsDialog::ApplyTexts() {
 
 int CommSettingsDialog::exec() {
     // Read the file before the window appears, so a broken file never opens an empty dialog.
-    if (!FormShow()) {
+    if (!LoadFromFiles()) {
         setResult(Rejected);
         return Rejected;
     }
@@ -147,10 +147,10 @@ void CommSettingsDialog::showEvent(QShowEvent* event) {
     }
     // Shown without exec() (open(), show()): the same filling, and a file that cannot be read
     // closes the window again before the user can type into it.
-    if (!FormShow()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    if (!LoadFromFiles()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
-bool CommSettingsDialog::FormShow() {
+bool CommSettingsDialog::LoadFromFiles() {
     std::optional<project::ParGenReader> file;
     try {
         file = project::ParGenReader::Open(active_.ParGenPath());
@@ -158,9 +158,9 @@ bool CommSettingsDialog::FormShow() {
         prompts_.Error(isVisible() ? this : parentWidget(), QString::fromUtf8(e.what()));
         return false;
     }
-    FillControls(editors::DialogValuesFrom(file));
+    FillControls(project::DialogValuesFrom(file));
     // Filling the edits ran their change handlers; only now is the dialog unchanged.
-    Is_Change = false;
+    edited = false;
     StackSections();
     return true;
 }
@@ -199,7 +199,7 @@ std::vector<CommSettingsDialog::EditField> CommSettingsDialog::EditFields() cons
     };
 }
 
-void CommSettingsDialog::FillControls(const editors::CommSettingsValues& values) {
+void CommSettingsDialog::FillControls(const project::CommSettingsValues& values) {
     CB_Select_Device->setCurrentIndex(values.deviceIndex);
     for (const EditField& e : EditFields()) e.edit->setText(Q(values.texts.*e.field));
     CB_ModTCPs_EN_GAT->setChecked(values.gatewayOn);
@@ -208,8 +208,8 @@ void CommSettingsDialog::FillControls(const editors::CommSettingsValues& values)
     CB_Baud_PROFI_Slave->setCurrentIndex(0);
 }
 
-editors::CommSettingsValues CommSettingsDialog::ReadControls() const {
-    editors::CommSettingsValues v;
+project::CommSettingsValues CommSettingsDialog::ReadControls() const {
+    project::CommSettingsValues v;
     for (const EditField& e : EditFields()) v.texts.*e.field = S(e.edit->text());
     v.deviceIndex = CB_Select_Device->currentIndex();
     v.gatewayOn = CB_ModTCPs_EN_GAT->isChecked();
@@ -221,7 +221,7 @@ editors::CommSettingsValues CommSettingsDialog::ReadControls() const {
 // ---- editing -------------------------------------------------------------------------------
 
 void CommSettingsDialog::MarkChanged() {
-    Is_Change = true;
+    edited = true;
 }
 
 bool CommSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -256,7 +256,7 @@ void CommSettingsDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CommSettingsDialog::Validate() {
-    const std::vector<editors::FieldFault> faults = editors::InvalidFields(ReadControls());
+    const std::vector<project::FieldFault> faults = project::InvalidFields(ReadControls());
     if (faults.empty()) return true;
     // The first failure in the fixed order is the one reported.
     prompts_.Error(this, Q(texts_[faults.front().message]));
@@ -280,7 +280,7 @@ void CommSettingsDialog::SelectField(std::string project::ParGenFields::*field) 
 
 void CommSettingsDialog::SaveAndClose() {
     if (!Validate()) return;
-    const project::ParGenFields fields = editors::FieldsToSave(ReadControls());
+    const project::ParGenFields fields = project::FieldsToSave(ReadControls());
     // A write failure names the file and the reason; the dialog stays open with every value.
     const bool saved = platform::RunGuarded(
         prompts_, this, [&] { project::WriteParGen(active_.ParGenPath(), fields); });
@@ -288,7 +288,7 @@ void CommSettingsDialog::SaveAndClose() {
 }
 
 void CommSettingsDialog::CancelEditing() {
-    if (Is_Change && !prompts_.Confirm(this, Q(texts_[Text::DropChangesQuestion]))) return;
+    if (edited && !prompts_.Confirm(this, Q(texts_[Text::DropChangesQuestion]))) return;
     reject();
 }
 

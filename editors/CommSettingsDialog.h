@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "editors/CommSettingsModel.h"
+#include "project/CommSettingsModel.h"
 
 class QCheckBox;
 class QComboBox;
@@ -40,9 +40,9 @@ class CommSettingsDialog : public QDialog {
 
     void ApplyTexts();
     // Fills every field from ParGen.xml, or the defaults when there is none, then clears
-    // Is_Change and lays the window out. On a file that cannot be read it shows the error,
+    // edited and lays the window out. On a file that cannot be read it shows the error,
     // fills nothing and returns false: the dialog must not open.
-    bool FormShow();
+    bool LoadFromFiles();
     // Keeps the title bar reachable: a window placed above the screen's top edge moves down to it.
     void FormActivate();
 
@@ -62,7 +62,7 @@ class CommSettingsDialog : public QDialog {
     void StackSections();
     void PlaceGenerationOptions();
 
-    bool Is_Change = false;
+    bool edited = false;  // a field was typed in or a choice changed since filling
     bool GB_Select_Device_Visible = true;
     bool GB_PROFIBUS_Slave_Visible = true;
     bool GB_Modbus_TCP_Slave_Visible = true;
@@ -89,7 +89,7 @@ class CommSettingsDialog : public QDialog {
         std::string project::ParGenFields::*field;
     };
 
-    void FormCreate();
+    void CreateControls();
     void CreateTitlePanel();
     void CreateSelectDevice();
     void CreateProfibusSlave();
@@ -108,9 +108,9 @@ class CommSettingsDialog : public QDialog {
     void MarkChanged();
 
     std::vector<EditField> EditFields() const;
-    editors::CommSettingsValues ReadControls() const;
+    project::CommSettingsValues ReadControls() const;
     void SelectField(std::string project::ParGenFields::*field);
-    void FillControls(const editors::CommSettingsValues& values);
+    void FillControls(const project::CommSettingsValues& values);
 
     const UiTextTable& texts_;
     const ActiveConfiguration& active_;

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "editors/RegisterMapModel.h"
+#include "project/RegisterMapModel.h"
 
 namespace tessel::editors {
+
+using project::TextGrid;
 
 // A rectangle of editable cells: data rows top..bottom (from 1) and columns left..right (1 to
 // kAccessColumns), both inclusive.

@@ -21,8 +21,6 @@
 #include "app/ActiveConfiguration.h"
 #include "app/Product.h"
 #include "editors/ByteMapPage.h"
-#include "editors/RegisterMapModel.h"
-#include "editors/RegisterMapTransfer.h"
 #include "editors/RegisterTableEditing.h"
 #include "editors/TableRows.h"
 #include "localisation/UiTexts.h"
@@ -34,6 +32,8 @@
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/RegisterMapCsv.h"
+#include "project/RegisterMapModel.h"
+#include "project/RegisterMapTransfer.h"
 #include "project/SdoFile.h"
 #include "widgets/FixedColumnTable.h"
 #include "widgets/ScreenPlacement.h"
@@ -48,7 +48,7 @@ using platform::S;
 constexpr int kClientWidth = 727;
 constexpr int kClientHeight = 337;
 constexpr int kColumnWidths[] = {40, 120, 140, 140, 255};
-constexpr int kColumns = 1 + editors::kAccessColumns;
+constexpr int kColumns = 1 + project::kAccessColumns;
 
 // Cells are free text: the default line editor would cut a long mnemonic at 32767 characters as
 // soon as the cell is opened.
@@ -167,7 +167,7 @@ QWidget* RegisterMapDialog::BuildButtonPanel() {
 
 QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
     // The row numbers stay in view while the wide columns scroll sideways.
-    auto* table = new widgets::FixedColumnTable(editors::kAccessRows, kColumns, page);
+    auto* table = new widgets::FixedColumnTable(project::kAccessRows, kColumns, page);
     table->setObjectName(QString::fromLatin1(name));
     table->verticalHeader()->hide();
     // Rows as dense as in a classic grid, so that more of the 244 rows are in view.
@@ -184,7 +184,7 @@ QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
     table->setWordWrap(false);
 
     FillRowNumbers(*table);
-    GridToTable(editors::EmptyGrid(editors::kAccessRows, editors::kAccessColumns), *table);
+    GridToTable(project::EmptyGrid(project::kAccessRows, project::kAccessColumns), *table);
     table->setCurrentCell(0, 1);
 
     auto* layout = new QVBoxLayout(page);
@@ -228,12 +228,12 @@ void RegisterMapDialog::ApplyTexts() {
     }
 }
 
-bool RegisterMapDialog::FormShow() {
-    editors::AccessData data;
+bool RegisterMapDialog::LoadFromFiles() {
+    project::AccessData data;
     QWidget* owner = isVisible() ? this : parentWidget();
     // Both files are read into `data` first, so a failure leaves no half-filled table.
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
-        data = editors::LoadAccessData(active_.ParGenPath(), active_.SdoPath());
+        data = project::LoadAccessData(active_.ParGenPath(), active_.SdoPath());
     });
     if (!read) return false;
     Byte_IN = data.byteIn;
@@ -244,7 +244,7 @@ bool RegisterMapDialog::FormShow() {
     QStringList surplus;
     for (const auto& [page, rows] : {std::pair{Text::ModbusReadTab, data.readRowsInFile},
                                      std::pair{Text::ModbusWriteTab, data.writeRowsInFile}}) {
-        const std::string notice = editors::SurplusRowsNotice(texts_, texts_[page], rows);
+        const std::string notice = project::SurplusRowsNotice(texts_, texts_[page], rows);
         if (!notice.empty()) surplus.append(Q(notice));
     }
     surplusNotice_ = surplus.join(QStringLiteral("\n\n"));
@@ -252,7 +252,7 @@ bool RegisterMapDialog::FormShow() {
 }
 
 int RegisterMapDialog::exec() {
-    if (!FormShow()) return QDialog::Rejected;
+    if (!LoadFromFiles()) return QDialog::Rejected;
     filledForShowing_ = true;
     return QDialog::exec();
 }
@@ -262,7 +262,7 @@ void RegisterMapDialog::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;  // the window system restoring a minimised window
     widgets::CenterOnScreen(*this);
     // A showing that did not come through exec() fills here; if that fails it closes at once.
-    if (!std::exchange(filledForShowing_, false) && !FormShow()) {
+    if (!std::exchange(filledForShowing_, false) && !LoadFromFiles()) {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
@@ -280,14 +280,14 @@ bool RegisterMapDialog::Validate() {
     const struct {
         QTableWidget* table;
         QWidget* page;
-        editors::AccessTable kind;
+        project::AccessTable kind;
         int bound;
-    } checks[] = {{ASG_Read, TS_Mod_Read, editors::AccessTable::Read, Byte_IN},
-                  {ASG_Write, TS_Mod_Write, editors::AccessTable::Write, Byte_OUT}};
+    } checks[] = {{ASG_Read, TS_Mod_Read, project::AccessTable::Read, Byte_IN},
+                  {ASG_Write, TS_Mod_Write, project::AccessTable::Write, Byte_OUT}};
     for (const auto& check : checks) {
-        const auto fault = editors::FirstFault(GridFromTable(*check.table), check.bound);
+        const auto fault = project::FirstFault(GridFromTable(*check.table), check.bound);
         if (fault) {
-            prompts_.Error(this, Q(editors::FaultMessage(texts_, check.kind, *fault, check.bound)));
+            prompts_.Error(this, Q(project::FaultMessage(texts_, check.kind, *fault, check.bound)));
             // The failing cell comes into view, selected, ready for the correction.
             PC_Access->setCurrentWidget(check.page);
             check.table->setCurrentCell(fault->row - 1, fault->column);
@@ -302,7 +302,7 @@ bool RegisterMapDialog::Validate() {
 void RegisterMapDialog::SaveAndClose() {
     if (!Validate()) return;
     const project::SdoMap map =
-        editors::MapFromGrids(GridFromTable(*ASG_Read), GridFromTable(*ASG_Write));
+        project::MapFromGrids(GridFromTable(*ASG_Read), GridFromTable(*ASG_Write));
     const bool saved =
         platform::RunGuarded(prompts_, this, [&] { project::WriteSdo(active_.SdoPath(), map); });
     if (saved) accept();
@@ -333,16 +333,16 @@ void RegisterMapDialog::ImportCsv() {
     const QString chosen = prompts_.OpenFileName(this, Q(platform::PathToUtf8(active_.Folder())),
                                                  Q(texts_[Text::CsvFilesFilter]));
     if (chosen.isEmpty()) return;
-    const editors::MapImport imported = editors::ImportMapCsv(
-        editors::ReadMapCsvFile(platform::PathFromUtf8(S(chosen))), {Byte_IN, Byte_OUT}, texts_);
+    const project::MapImport imported = project::ImportMapCsv(
+        project::ReadMapCsvFile(platform::PathFromUtf8(S(chosen))), {Byte_IN, Byte_OUT}, texts_);
     if (!imported.map) {
         prompts_.Error(this, Q(imported.fault));
         return;
     }
     csvSeparator_ = imported.separator;
-    Editing->Change([&](editors::TextGrid& read, editors::TextGrid& write) {
-        read = editors::GridFromRows(imported.map->in);
-        write = editors::GridFromRows(imported.map->out);
+    Editing->Change([&](project::TextGrid& read, project::TextGrid& write) {
+        read = project::GridFromRows(imported.map->in);
+        write = project::GridFromRows(imported.map->out);
     });
 }
 
@@ -358,7 +358,7 @@ void RegisterMapDialog::ExportCsv() {
         Q(texts_[Text::OverwriteFileQuestion]));
     if (!file) return;
     csvSeparator_ = type == 1 ? ';' : ',';
-    const project::SdoMap map = editors::MapFromGrids(Editing->Read(), Editing->Write());
+    const project::SdoMap map = project::MapFromGrids(Editing->Read(), Editing->Write());
     platform::WriteFileAtomic(*file, project::MapToCsv(map, {csvSeparator_, true}));
 }
 

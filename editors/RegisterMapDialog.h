@@ -35,7 +35,7 @@ class RegisterMapDialog : public QDialog {
     // full before anything is shown; when one cannot be read (unreadable, not well-formed, a
     // section missing) the error box shows the reason, the dialog keeps what it held and the
     // result is false.
-    bool FormShow();
+    bool LoadFromFiles();
 
     // The modal showing: fills the tables first and opens only when that succeeded; otherwise
     // returns Rejected without opening. Accepted only after a successful save.

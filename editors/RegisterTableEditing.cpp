@@ -53,7 +53,7 @@ int RegisterTableEditing::IndexOf(const QTableWidget& table) const {
     return &table == tables_[0] ? 0 : 1;
 }
 
-void RegisterTableEditing::Load(const editors::TextGrid& read, const editors::TextGrid& write) {
+void RegisterTableEditing::Load(const project::TextGrid& read, const project::TextGrid& write) {
     writing_ = true;
     GridToTable(read, *tables_[0]);
     GridToTable(write, *tables_[1]);
@@ -70,8 +70,8 @@ void RegisterTableEditing::Keep(editors::Edit edit) {
 }
 
 void RegisterTableEditing::Change(
-    const std::function<void(editors::TextGrid& read, editors::TextGrid& write)>& change) {
-    editors::TextGrid after[2] = {grids_[0], grids_[1]};
+    const std::function<void(project::TextGrid& read, project::TextGrid& write)>& change) {
+    project::TextGrid after[2] = {grids_[0], grids_[1]};
     change(after[0], after[1]);
     editors::Edit edit;
     for (int t = 0; t < 2; ++t) editors::AddChanges(edit, t, grids_[t], after[t]);
@@ -87,7 +87,7 @@ void RegisterTableEditing::Track(const std::function<void()>& action) {
     writing_ = false;
     editors::Edit edit;
     for (int t = 0; t < 2; ++t) {
-        editors::TextGrid now = GridFromTable(*tables_[t]);
+        project::TextGrid now = GridFromTable(*tables_[t]);
         editors::AddChanges(edit, t, grids_[t], now);
         grids_[t] = std::move(now);
     }
@@ -148,7 +148,7 @@ editors::CellBlock RegisterTableEditing::Selection(const QTableWidget& table) co
     const QTableWidgetSelectionRange& range = ranges.front();
     // Only the fixed row numbers selected: the whole rows.
     if (range.rightColumn() < 1) {
-        return {range.topRow() + 1, 1, range.bottomRow() + 1, editors::kAccessColumns};
+        return {range.topRow() + 1, 1, range.bottomRow() + 1, project::kAccessColumns};
     }
     return {range.topRow() + 1, std::max(range.leftColumn(), 1), range.bottomRow() + 1,
             range.rightColumn()};
@@ -167,7 +167,7 @@ void RegisterTableEditing::Cut(QTableWidget& table) {
 void RegisterTableEditing::Clear(QTableWidget& table) {
     const int t = IndexOf(table);
     const editors::CellBlock block = Selection(table);
-    Change([&](editors::TextGrid& read, editors::TextGrid& write) {
+    Change([&](project::TextGrid& read, project::TextGrid& write) {
         editors::ClearCells(t == 0 ? read : write, block);
     });
 }
@@ -175,8 +175,8 @@ void RegisterTableEditing::Clear(QTableWidget& table) {
 void RegisterTableEditing::Paste(QTableWidget& table) {
     const int t = IndexOf(table);
     const editors::CellBlock target = Selection(table);
-    const editors::TextGrid cells = editors::CellsFromText(S(QGuiApplication::clipboard()->text()));
-    editors::TextGrid grid = grids_[t];
+    const project::TextGrid cells = editors::CellsFromText(S(QGuiApplication::clipboard()->text()));
+    project::TextGrid grid = grids_[t];
     const editors::PasteOutcome outcome = editors::PasteCells(grid, target, cells);
     if (outcome != editors::PasteOutcome::Done) {
         const Text message = outcome == editors::PasteOutcome::PastLastRow
@@ -185,7 +185,7 @@ void RegisterTableEditing::Paste(QTableWidget& table) {
         prompts_.Error(&window_, Q(texts_[message]));
         return;
     }
-    Change([&](editors::TextGrid& read, editors::TextGrid& write) {
+    Change([&](project::TextGrid& read, project::TextGrid& write) {
         (t == 0 ? read : write) = std::move(grid);
     });
     // The pasted block stays selected, as in a spreadsheet.

@@ -30,10 +30,10 @@ class RegisterTableEditing : public QObject {
 
     // The start of a showing: both tables get these texts (columns 1 to 4 of every row) and
     // there is nothing to undo.
-    void Load(const editors::TextGrid& read, const editors::TextGrid& write);
+    void Load(const project::TextGrid& read, const project::TextGrid& write);
     // One undoable step that changes the texts of either table; the tables follow.
     void Change(
-        const std::function<void(editors::TextGrid& read, editors::TextGrid& write)>& change);
+        const std::function<void(project::TextGrid& read, project::TextGrid& write)>& change);
     // Runs an action that changes the tables' items itself (the row helpers) and keeps what it
     // changed as one undoable step.
     void Track(const std::function<void()>& action);
@@ -46,8 +46,8 @@ class RegisterTableEditing : public QObject {
     void Clear(QTableWidget& table);
 
     // What the tables hold, columns 1 to 4 of rows 1 to 244.
-    const editors::TextGrid& Read() const { return grids_[0]; }
-    const editors::TextGrid& Write() const { return grids_[1]; }
+    const project::TextGrid& Read() const { return grids_[0]; }
+    const project::TextGrid& Write() const { return grids_[1]; }
 
   signals:
     // After every change of the texts of either table, the loading of a showing included.
@@ -68,7 +68,7 @@ class RegisterTableEditing : public QObject {
     QWidget& window_;
     platform::Prompts& prompts_;
     const UiTextTable& texts_;
-    editors::TextGrid grids_[2];
+    project::TextGrid grids_[2];
     editors::EditHistory history_;
     bool writing_ = false;  // the tables are being set from here, not typed into
 };

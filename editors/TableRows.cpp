@@ -17,7 +17,7 @@ using platform::S;
 template <class Move>
 void MoveRows(QTableWidget& table, int row, Move move) {
     if (row < 1 || row > table.rowCount()) return;
-    editors::TextGrid grid = GridFromTable(table);
+    project::TextGrid grid = GridFromTable(table);
     move(grid, row);
     GridToTable(grid, table);
 }
@@ -25,16 +25,16 @@ void MoveRows(QTableWidget& table, int row, Move move) {
 }  // namespace
 
 void DeleteTableRow(int row, QTableWidget& table) {
-    MoveRows(table, row, editors::DeleteGridRow);
+    MoveRows(table, row, project::DeleteGridRow);
 }
 
 void InsertTableRow(int row, QTableWidget& table) {
-    MoveRows(table, row, editors::InsertGridRow);
+    MoveRows(table, row, project::InsertGridRow);
 }
 
-editors::TextGrid GridFromTable(const QTableWidget& table) {
+project::TextGrid GridFromTable(const QTableWidget& table) {
     const int columns = std::max(table.columnCount() - 1, 0);
-    editors::TextGrid grid = editors::EmptyGrid(table.rowCount(), columns);
+    project::TextGrid grid = project::EmptyGrid(table.rowCount(), columns);
     for (int r = 0; r < table.rowCount(); ++r) {
         for (int c = 0; c < columns; ++c) {
             if (const QTableWidgetItem* item = table.item(r, c + 1)) grid[r][c] = S(item->text());
@@ -43,7 +43,7 @@ editors::TextGrid GridFromTable(const QTableWidget& table) {
     return grid;
 }
 
-void GridToTable(const editors::TextGrid& grid, QTableWidget& table) {
+void GridToTable(const project::TextGrid& grid, QTableWidget& table) {
     const int rows = std::min(static_cast<int>(grid.size()), table.rowCount());
     for (int r = 0; r < rows; ++r) {
         const int columns = std::min(static_cast<int>(grid[r].size()), table.columnCount() - 1);

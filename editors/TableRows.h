@@ -3,7 +3,7 @@
 // Helpers shared by the configurator's editable tables. A table here is a QTableWidget under a
 // horizontal header whose column 0 holds the fixed row numbers 1..rowCount(); data row r is
 // table row r - 1, and columns 1 to the last hold the texts that the user edits.
-#include "editors/RegisterMapModel.h"
+#include "project/RegisterMapModel.h"
 
 class QTableWidget;
 
@@ -19,10 +19,10 @@ void DeleteTableRow(int row, QTableWidget& table);
 void InsertTableRow(int row, QTableWidget& table);
 
 // The texts of columns 1 to the last of every row, as the plain model holds them.
-editors::TextGrid GridFromTable(const QTableWidget& table);
+project::TextGrid GridFromTable(const QTableWidget& table);
 
 // Writes the grid into columns 1 to the last (creating missing items); cells the grid does not
 // cover are left alone. Only cells whose text differs are set.
-void GridToTable(const editors::TextGrid& grid, QTableWidget& table);
+void GridToTable(const project::TextGrid& grid, QTableWidget& table);
 
 }  // namespace tessel

@@ -6,18 +6,18 @@
 #include <string_view>
 
 #include "editors/GridEditing.h"
-#include "editors/RegisterMapTransfer.h"
 #include "localisation/UiTexts.h"
 #include "project/RegisterMapCsv.h"
+#include "project/RegisterMapTransfer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const tessel::UiTextTable& texts = tessel::BuiltInTexts();
-    const tessel::editors::ByteBounds bounds{244, 16};
-    const tessel::editors::MapImport imported = tessel::editors::ImportMapCsv(input, bounds, texts);
+    const tessel::project::ByteBounds bounds{244, 16};
+    const tessel::project::MapImport imported = tessel::project::ImportMapCsv(input, bounds, texts);
     if (imported.map) {
         for (char separator : {',', ';', '\t'}) {
-            const tessel::editors::MapImport again = tessel::editors::ImportMapCsv(
+            const tessel::project::MapImport again = tessel::project::ImportMapCsv(
                 tessel::project::MapToCsv(*imported.map, {separator, separator == ';'}), bounds,
                 texts);
             if (!again.map || again.map->in != imported.map->in ||
@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (imported.fault.empty()) {
         std::abort();
     }
-    tessel::editors::TextGrid grid =
-        tessel::editors::EmptyGrid(tessel::editors::kAccessRows, tessel::editors::kAccessColumns);
-    const tessel::editors::TextGrid cells = tessel::editors::CellsFromText(input);
+    tessel::project::TextGrid grid =
+        tessel::project::EmptyGrid(tessel::project::kAccessRows, tessel::project::kAccessColumns);
+    const tessel::project::TextGrid cells = tessel::editors::CellsFromText(input);
     (void)tessel::editors::PasteCells(grid, {240, 2, 244, 4}, cells);
     (void)tessel::editors::CopyCells(grid, {1, 1, 244, 4});
     return 0;

@@ -8,10 +8,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto args = tessel::platform::SplitCommandLine(text);
-    const auto options = updater::Read_Options(args);
+    const auto options = updater::ReadOptions(args);
     // A read-back word counts only with its write word.
-    if ((options.Verify_Firmware && !options.Do_Firmware) ||
-        (options.Verify_Project && !options.Do_Project))
+    if ((options.verifyFirmware && !options.doFirmware) ||
+        (options.verifyProject && !options.doProject))
         __builtin_trap();
     return 0;
 }

@@ -5,13 +5,13 @@
 #include <system_error>
 
 #include "app/Product.h"
-#include "editors/RegisterMapModel.h"
 #include "outputs/ConfigChecker.h"
 #include "outputs/ConfigImage.h"
 #include "platform/IntConv.h"
 #include "platform/Paths.h"
 #include "platform/Sha256.h"
 #include "project/ParGenFile.h"
+#include "project/RegisterMapModel.h"
 
 namespace tessel::outputs {
 namespace {
@@ -74,10 +74,10 @@ CommissioningReport GatherReport(const std::filesystem::path& folder,
 
     const auto reader = project::ParGenReader::Open(parGen);
     report.hasCommunicationFile = reader.has_value();
-    report.communication = editors::DialogValuesFrom(reader);
+    report.communication = project::DialogValuesFrom(reader);
     // Set Access bounds its PROFIBUS columns by the byte counts, the default when not a number.
     const auto bound = [](const std::string& text) {
-        return platform::ParseIntOr(text, editors::kDefaultByteCount);
+        return platform::ParseIntOr(text, project::kDefaultByteCount);
     };
     report.byteIn = bound(report.communication.texts.Profi_NB_IN);
     report.byteOut = bound(report.communication.texts.Profi_NB_OUT);

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "editors/CommSettingsModel.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ByteMap.h"
 #include "outputs/GsdText.h"
+#include "project/CommSettingsModel.h"
 #include "project/SdoFile.h"
 
 namespace tessel::outputs {
@@ -53,7 +53,7 @@ struct CommissioningReport {
     std::string createdAt;  // local date and time, "YYYY-MM-DD HH:MM"
     std::string programVersion;
     bool hasCommunicationFile = false;  // ParGen.xml exists; otherwise the dialog's defaults
-    editors::CommSettingsValues communication;
+    project::CommSettingsValues communication;
     std::int32_t byteIn = 0, byteOut = 0;  // bounds of the Modbus Read and Write tables
     project::SdoMap map;                   // the rows Set Access shows, row n at index n - 1
     ByteMap byteMap;

@@ -6,14 +6,14 @@
 #include <optional>
 #include <system_error>
 
-#include "editors/CommSettingsModel.h"
-#include "editors/RegisterMapModel.h"
 #include "localisation/FillText.h"
 #include "outputs/ByteMap.h"
 #include "outputs/ByteMapText.h"
 #include "outputs/ConfigImage.h"
 #include "outputs/GsdText.h"
+#include "project/CommSettingsModel.h"
 #include "project/ParGenFile.h"
+#include "project/RegisterMapModel.h"
 #include "project/SdoFile.h"
 
 namespace tessel::outputs {
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // One register table as the checks see it.
 struct TableView {
     MapTable table;
-    editors::AccessTable kind;
+    project::AccessTable kind;
     Text name;  // "Modbus Read" / "Modbus Write"
     const std::vector<project::SdoRow>* rows;
     std::size_t total;  // rows the section holds in the file
@@ -77,8 +77,8 @@ class Checker {
             return;
         }
         // The bounds Set Access uses.
-        byteIn_ = parGen_->IntOr("Profi_NB_IN", editors::kDefaultByteCount);
-        byteOut_ = parGen_->IntOr("Profi_NB_OUT", editors::kDefaultByteCount);
+        byteIn_ = parGen_->IntOr("Profi_NB_IN", project::kDefaultByteCount);
+        byteOut_ = parGen_->IntOr("Profi_NB_OUT", project::kDefaultByteCount);
     }
 
     void ReadSdo() {
@@ -94,8 +94,8 @@ class Checker {
 
     void CheckCommunication() {
         if (!parGen_) return;
-        const editors::CommSettingsValues values = editors::DialogValuesFrom(parGen_);
-        for (const editors::FieldFault& fault : editors::InvalidFields(values)) {
+        const project::CommSettingsValues values = project::DialogValuesFrom(parGen_);
+        for (const project::FieldFault& fault : project::InvalidFields(values)) {
             Finding finding{Severity::Error,
                             FindingKind::CommunicationValue,
                             MapTable::None,
@@ -109,9 +109,9 @@ class Checker {
 
     std::vector<TableView> Tables() const {
         if (!map_) return {};
-        return {{MapTable::Read, editors::AccessTable::Read, Text::ModbusReadTab, &map_->in,
+        return {{MapTable::Read, project::AccessTable::Read, Text::ModbusReadTab, &map_->in,
                  map_->inTotal, byteIn_},
-                {MapTable::Write, editors::AccessTable::Write, Text::ModbusWriteTab, &map_->out,
+                {MapTable::Write, project::AccessTable::Write, Text::ModbusWriteTab, &map_->out,
                  map_->outTotal, byteOut_}};
     }
 
@@ -121,10 +121,10 @@ class Checker {
                 const project::SdoRow& r = (*view.rows)[i];
                 const std::vector<std::string> cells = {r.Address, r.Add_Profi_Hi, r.Add_Profi_Lo};
                 const int row = static_cast<int>(i) + 1;
-                for (int column : editors::FaultyColumns(cells, view.bound)) {
+                for (int column : project::FaultyColumns(cells, view.bound)) {
                     const std::string& value = cells[static_cast<std::size_t>(column) - 1];
-                    const std::string message = editors::FaultMessage(
-                        texts_, view.kind, editors::CellFault{row, column}, view.bound);
+                    const std::string message = project::FaultMessage(
+                        texts_, view.kind, project::CellFault{row, column}, view.bound);
                     Add({Severity::Error, FindingKind::RegisterValue, view.table, row, -1, value,
                          WithValue(message, value)});
                 }
@@ -190,8 +190,8 @@ class Checker {
     std::optional<project::ParGenReader> parGen_;
     std::optional<project::SdoMap> map_;
     bool sdoReadable_ = true;
-    std::int32_t byteIn_ = editors::kDefaultByteCount;
-    std::int32_t byteOut_ = editors::kDefaultByteCount;
+    std::int32_t byteIn_ = project::kDefaultByteCount;
+    std::int32_t byteOut_ = project::kDefaultByteCount;
     std::vector<Finding> errors_, warnings_;
 };
 

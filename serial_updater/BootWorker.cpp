@@ -11,15 +11,15 @@ namespace updater {
 namespace {
 
 // Value that wakes the idle worker for good; never seen by the window.
-constexpr int Quit_Request = -1;
+constexpr int kQuitRequest = -1;
 
 }  // namespace
 
-BootWorker::BootWorker(std::string port_name, const Time_Budgets& budgets)
+BootWorker::BootWorker(std::string port_name, const TimeBudgets& budgets)
     : BootWorker(std::move(port_name), std::make_unique<SerialPort>(), steady_, budgets) {}
 
 BootWorker::BootWorker(std::string port_name, std::unique_ptr<Line> line, Pacer& pacer,
-                       const Time_Budgets& budgets)
+                       const TimeBudgets& budgets)
     : port_name_(std::move(port_name)),
       line_(std::move(line)),
       pacer_(pacer),
@@ -28,16 +28,16 @@ BootWorker::BootWorker(std::string port_name, std::unique_ptr<Line> line, Pacer&
 
 BootWorker::~BootWorker() {
     stopping_.store(true);
-    line_->Stop_Waiting();
+    line_->StopWaiting();
     int idle = Idle;
-    if (request_.compare_exchange_strong(idle, Quit_Request)) request_.notify_one();
+    if (request_.compare_exchange_strong(idle, kQuitRequest)) request_.notify_one();
     thread_.join();
 }
 
 // ---- window side ----------------------------------------------------------------------------
 
-void BootWorker::Begin_Transfer(Region region, std::uint32_t length) {
-    memory_ = Program_Memory;
+void BootWorker::BeginTransfer(Region region, std::uint32_t length) {
+    memory_ = kProgramMemory;
     start_address_.store(region.First);
     address_.store(region.First);
     end_address_.store(region.First + length);
@@ -45,52 +45,52 @@ void BootWorker::Begin_Transfer(Region region, std::uint32_t length) {
     transfer_failed_.store(false);
 }
 
-void BootWorker::Publish(Request_Code request) {
+void BootWorker::Publish(RequestCode request) {
     request_.store(request, std::memory_order_release);
     request_.notify_one();
 }
 
-int BootWorker::Start_Write(int region, const std::string& file_name, std::uint64_t& length) {
-    if (Request() != Idle) return Start_Busy;
-    auto where = Region_Of(region);
+int BootWorker::StartWrite(int region, const std::string& file_name, std::uint64_t& length) {
+    if (Request() != Idle) return kStartBusy;
+    auto where = RegionOf(region);
     std::error_code error;
     auto size = std::filesystem::file_size(file_name, error);
     image_.reset(std::fopen(file_name.c_str(), "rb"));
     if (!where || !image_ || error) {
         image_.reset();
-        return Start_File_Error;
+        return kStartFileError;
     }
     if (size > where->Size()) {
         image_.reset();
-        return Start_Too_Long;
+        return kStartTooLong;
     }
     length = size;
-    Begin_Transfer(*where, static_cast<std::uint32_t>(size));
+    BeginTransfer(*where, static_cast<std::uint32_t>(size));
     Publish(Write);
-    return Start_Ok;
+    return kStartOk;
 }
 
-int BootWorker::Start_Read(int region, std::uint32_t length, const std::string& file_name) {
-    if (Request() != Idle) return Start_Busy;
-    auto where = Region_Of(region);
-    if (!where || !read_back_.Create(file_name)) return Start_File_Error;
-    Begin_Transfer(*where, length == 0 ? where->Size() : length);
+int BootWorker::StartRead(int region, std::uint32_t length, const std::string& file_name) {
+    if (Request() != Idle) return kStartBusy;
+    auto where = RegionOf(region);
+    if (!where || !read_back_.Create(file_name)) return kStartFileError;
+    BeginTransfer(*where, length == 0 ? where->Size() : length);
     Publish(Read);
-    return Start_Ok;
+    return kStartOk;
 }
 
-int BootWorker::Start_Read_Protection() {
-    if (Request() != Idle) return Start_Busy;
-    Begin_Transfer({Protection_Address, Protection_Address + Block_Size}, Block_Size);
+int BootWorker::StartReadProtection() {
+    if (Request() != Idle) return kStartBusy;
+    BeginTransfer({kProtectionAddress, kProtectionAddress + kBlockSize}, kBlockSize);
     protection_word_.store(-1);
-    Publish(Read_Protection);
-    return Start_Ok;
+    Publish(ReadProtection);
+    return kStartOk;
 }
 
 // ---- worker thread --------------------------------------------------------------------------
 
 void BootWorker::Run() {
-    Open_Port();
+    OpenPort();
     while (!stopping_.load()) {
         switch (request_.load(std::memory_order_acquire)) {
             case Idle:
@@ -98,99 +98,99 @@ void BootWorker::Run() {
                 request_.wait(Idle, std::memory_order_acquire);
                 break;
             case Write:
-                Write_Step();
+                WriteStep();
                 break;
             case Read:
-                Read_Step();
+                ReadStep();
                 break;
-            case Read_Protection:
-                Read_Protection_Step();
+            case ReadProtection:
+                ReadProtectionStep();
                 break;
             default:
                 break;
         }
     }
-    if (Request() != Idle && Request() != Quit_Request) Finish(false);
+    if (Request() != Idle && Request() != kQuitRequest) Finish(false);
 }
 
-std::string BootWorker::Port_Error() const {
+std::string BootWorker::PortError() const {
     std::lock_guard lock(port_error_lock_);
     return port_error_;
 }
 
-void BootWorker::Open_Port() {
+void BootWorker::OpenPort() {
     port_ok_.store(0);
-    if (!line_->Open(port_name_) || !line_->Raise_Dtr()) {
+    if (!line_->Open(port_name_) || !line_->RaiseDtr()) {
         std::lock_guard lock(port_error_lock_);
-        port_error_ = line_->Last_Error();
+        port_error_ = line_->LastError();
         return;
     }
     port_ok_.store(1, std::memory_order_release);
 }
 
-void BootWorker::Write_Step() {
+void BootWorker::WriteStep() {
     if (address_.load() >= end_address_.load()) return Finish(true);
     if (!resend_) {
         block_.fill(0);
-        std::fread(block_.data(), 1, Block_Size, image_.get());
+        std::fread(block_.data(), 1, kBlockSize, image_.get());
         if (std::ferror(image_.get())) return Finish(false);
     }
     resend_ = false;
-    Note_Try();
-    if (Send_Block(memory_, address_.load()) && Wait_Ack()) {
-        Block_Done();
+    NoteTry();
+    if (SendBlock(memory_, address_.load()) && WaitAck()) {
+        BlockDone();
         if (address_.load() >= end_address_.load()) Finish(true);
         return;
     }
     resend_ = true;
-    if (Give_Up_Block()) return Finish(false);
+    if (GiveUpBlock()) return Finish(false);
     Settle();
 }
 
-void BootWorker::Read_Step() {
+void BootWorker::ReadStep() {
     if (address_.load() >= end_address_.load()) return Finish(true);
-    Note_Try();
-    if (Send_Command(memory_, address_.load(), Block_Size, Command_Read) && Receive_Block()) {
+    NoteTry();
+    if (SendCommand(memory_, address_.load(), kBlockSize, kCommandRead) && ReceiveBlock()) {
         if (!read_back_.Append(block_.data(), block_length_)) return Finish(false);
-        Block_Done();
+        BlockDone();
         if (address_.load() >= end_address_.load()) Finish(true);
         return;
     }
-    if (Give_Up_Block()) return Finish(false);
-    pacer_.Sleep_Until(pacer_.Now() + Read_Retry_Pause);
+    if (GiveUpBlock()) return Finish(false);
+    pacer_.SleepUntil(pacer_.Now() + kReadRetryPause);
 }
 
-void BootWorker::Read_Protection_Step() {
+void BootWorker::ReadProtectionStep() {
     // One try only. A device that does not answer reads as 0, since the block was cleared, and the
     // read counts as failed; a spoiled reply gives the bytes as decoded, which are refused unless
     // they happen to be right.
-    Send_Command(Program_Memory, Protection_Address, Block_Size, Command_Read) && Receive_Block();
-    protection_word_.store(Protection_Word_Of(block_));
+    SendCommand(kProgramMemory, kProtectionAddress, kBlockSize, kCommandRead) && ReceiveBlock();
+    protection_word_.store(ProtectionWordOf(block_));
     Finish(reply_taken_);
 }
 
-void BootWorker::Block_Done() {
-    address_.fetch_add(Block_Size);
+void BootWorker::BlockDone() {
+    address_.fetch_add(kBlockSize);
     ++blocks_done_;
     block_failures_ = 0;
     block_first_try_.reset();
 }
 
-void BootWorker::Note_Try() {
+void BootWorker::NoteTry() {
     if (!block_first_try_) block_first_try_ = pacer_.Now();
 }
 
 // Counts a failed try of the current block; true when the block, and so the transfer, is lost.
-bool BootWorker::Give_Up_Block() {
+bool BootWorker::GiveUpBlock() {
     if (stopping_.load()) return true;
     ++block_failures_;
-    return block_failures_ > Max_Block_Retries ||
-           pacer_.Now() - *block_first_try_ >= budgets_.Block_Give_Up;
+    return block_failures_ > kMaxBlockRetries ||
+           pacer_.Now() - *block_first_try_ >= budgets_.blockGiveUp;
 }
 
 void BootWorker::Finish(bool ok) {
     image_.reset();
-    if (read_back_.Is_Open()) {
+    if (read_back_.IsOpen()) {
         if (ok)
             ok = read_back_.Commit();
         else
@@ -205,62 +205,62 @@ void BootWorker::Finish(bool ok) {
 // ---- exchanges ------------------------------------------------------------------------------
 
 bool BootWorker::Send(const std::string& frame) {
-    if (Port_Ok() != 1) return false;
-    line_->Purge_Send();
-    line_->Purge_Receive();
+    if (PortOk() != 1) return false;
+    line_->PurgeSend();
+    line_->PurgeReceive();
     bool sent = line_->Write(frame);
     sent_at_ = pacer_.Now();
     return sent;
 }
 
-bool BootWorker::Send_Command(std::uint8_t memory, std::uint32_t address, std::uint16_t count,
-                              std::uint8_t command) {
-    return Send(Command_Frame(memory, address, count, command));
+bool BootWorker::SendCommand(std::uint8_t memory, std::uint32_t address, std::uint16_t count,
+                             std::uint8_t command) {
+    return Send(CommandFrame(memory, address, count, command));
 }
 
-bool BootWorker::Send_Block(std::uint8_t memory, std::uint32_t address) {
-    return Send(Write_Frame(memory, address, block_));
+bool BootWorker::SendBlock(std::uint8_t memory, std::uint32_t address) {
+    return Send(WriteFrame(memory, address, block_));
 }
 
 // Waits on the line until the watch decides: the characters it asks for, or nothing when it
 // gives up (or the worker is being stopped).
 template <typename Watch>
-std::optional<std::string> BootWorker::Await_Reply(Watch& watch) {
+std::optional<std::string> BootWorker::AwaitReply(Watch& watch) {
     for (;;) {
         if (stopping_.load()) return std::nullopt;
         int waiting = line_->Waiting();
-        Reply_Decision decision = watch.On_Look(pacer_.Now(), waiting);
+        ReplyDecision decision = watch.OnLook(pacer_.Now(), waiting);
         switch (decision.Step) {
-            case Reply_Step::Give_Up:
+            case ReplyStep::GiveUp:
                 return std::nullopt;
-            case Reply_Step::Read:
+            case ReplyStep::Read:
                 return line_->Read(decision.Count);
-            case Reply_Step::Wait:
-                line_->Wait_For_Input(waiting, decision.Until);
+            case ReplyStep::Wait:
+                line_->WaitForInput(waiting, decision.Until);
                 break;
         }
     }
 }
 
-bool BootWorker::Wait_Ack() {
-    if (Port_Ok() != 1) return false;
-    Ack_Watch watch(sent_at_, budgets_.Ack_Wait, ack_gap_);
-    auto reply = Await_Reply(watch);
+bool BootWorker::WaitAck() {
+    if (PortOk() != 1) return false;
+    AckWatch watch(sent_at_, budgets_.ackWait, ack_gap_);
+    auto reply = AwaitReply(watch);
     ack_taken_at_ = pacer_.Now();
-    return reply && Ack_Ok(*reply);
+    return reply && AckOk(*reply);
 }
 
-bool BootWorker::Receive_Block() {
+bool BootWorker::ReceiveBlock() {
     block_.fill(0);
     block_length_ = 0;
     reply_taken_ = false;
-    if (Port_Ok() != 1) return false;
-    Data_Watch watch(sent_at_, budgets_.Data_Wait);
-    auto reply = Await_Reply(watch);
+    if (PortOk() != 1) return false;
+    DataWatch watch(sent_at_, budgets_.dataWait);
+    auto reply = AwaitReply(watch);
     reply_taken_ = reply.has_value();
     bool ok = false;
     if (reply) {
-        Data_Reply decoded = Decode_Data_Reply(*reply);
+        DataReply decoded = DecodeDataReply(*reply);
         block_ = decoded.Block;
         block_length_ = decoded.Length;
         ok = decoded.Ok;
@@ -272,11 +272,11 @@ bool BootWorker::Receive_Block() {
 
 // Lets the line fall quiet after a failed acknowledgement, discarding what still comes. When
 // something came, the acknowledgement was taken before its tail had arrived. Once may be a hiccup
-// of the line; when it happens again within Tail_Habit_Blocks blocks, the device or its adapter
+// of the line; when it happens again within kTailHabitBlocks blocks, the device or its adapter
 // pauses inside its acknowledgements as a habit, and from then on they wait that much longer for
 // quiet, so the tail no longer spoils the reply after them.
 void BootWorker::Settle() {
-    if (Port_Ok() != 1) return;
+    if (PortOk() != 1) return;
     const auto start = pacer_.Now();
     auto last_arrival = start;
     bool tail_seen = false;
@@ -289,13 +289,13 @@ void BootWorker::Settle() {
             last_arrival = now;
             tail_seen = true;
         }
-        if (now - last_arrival >= Settle_Quiet || now - start >= Settle_Limit) break;
-        line_->Wait_For_Input(0, std::min(last_arrival + Settle_Quiet, start + Settle_Limit));
+        if (now - last_arrival >= kSettleQuiet || now - start >= kSettleLimit) break;
+        line_->WaitForInput(0, std::min(last_arrival + kSettleQuiet, start + kSettleLimit));
     }
     if (!tail_seen) return;
-    if (last_tail_block_ && blocks_done_ - *last_tail_block_ <= Tail_Habit_Blocks) {
-        auto needed = (last_arrival - ack_taken_at_) + ack_gap_ + Ack_Quiet_Gap;
-        ack_gap_ = std::min<Pacer::Clock::duration>(std::max(ack_gap_, needed), Longest_Ack_Gap);
+    if (last_tail_block_ && blocks_done_ - *last_tail_block_ <= kTailHabitBlocks) {
+        auto needed = (last_arrival - ack_taken_at_) + ack_gap_ + kAckQuietGap;
+        ack_gap_ = std::min<Pacer::Clock::duration>(std::max(ack_gap_, needed), kLongestAckGap);
     }
     last_tail_block_ = blocks_done_;
 }

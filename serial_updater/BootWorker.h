@@ -22,98 +22,98 @@
 // Idle again only after it has closed the transfer's file.
 namespace updater {
 
-enum Request_Code : int { Idle = 0, Read = 5, Write = 6, Read_Protection = 10 };
+enum RequestCode : int { Idle = 0, Read = 5, Write = 6, ReadProtection = 10 };
 
 // Results of the Start_ calls.
-inline constexpr int Start_Ok = 1;
-inline constexpr int Start_Busy = -1;
-inline constexpr int Start_File_Error = -2;
-inline constexpr int Start_Too_Long = -3;  // the image does not fit its region
+inline constexpr int kStartOk = 1;
+inline constexpr int kStartBusy = -1;
+inline constexpr int kStartFileError = -2;
+inline constexpr int kStartTooLong = -3;  // the image does not fit its region
 
 // Retry budget of one block. Replies that arrive but are wrong fail fast, so a block gets its
-// first try and Max_Block_Retries more; a device that has stopped answering makes each try last
+// first try and kMaxBlockRetries more; a device that has stopped answering makes each try last
 // up to the acknowledgement wait (11 s), so a block is also given up once it has been tried for
 // the block budget (30 s): a silent device ends a write within about 33 s and a read within
 // about 5 s.
-inline constexpr int Max_Block_Retries = 8;
-inline constexpr std::chrono::milliseconds Read_Retry_Pause{10};
+inline constexpr int kMaxBlockRetries = 8;
+inline constexpr std::chrono::milliseconds kReadRetryPause{10};
 
-// Before a write block goes again, the line is let fall quiet for Settle_Quiet (at most
-// Settle_Limit), so that the rest of the failed reply cannot land in front of the next one. A USB
+// Before a write block goes again, the line is let fall quiet for kSettleQuiet (at most
+// kSettleLimit), so that the rest of the failed reply cannot land in front of the next one. A USB
 // adapter's latency timer (16 ms as delivered) holds characters back that long.
-inline constexpr std::chrono::milliseconds Settle_Quiet{20};
-inline constexpr std::chrono::milliseconds Settle_Limit{250};
-// When the tail of an acknowledgement came late twice within Tail_Habit_Blocks blocks, later
-// acknowledgements wait for quiet long enough to take it in, up to Longest_Ack_Gap.
-inline constexpr std::uint64_t Tail_Habit_Blocks = 16;
-inline constexpr std::chrono::milliseconds Longest_Ack_Gap{20};
+inline constexpr std::chrono::milliseconds kSettleQuiet{20};
+inline constexpr std::chrono::milliseconds kSettleLimit{250};
+// When the tail of an acknowledgement came late twice within kTailHabitBlocks blocks, later
+// acknowledgements wait for quiet long enough to take it in, up to kLongestAckGap.
+inline constexpr std::uint64_t kTailHabitBlocks = 16;
+inline constexpr std::chrono::milliseconds kLongestAckGap{20};
 
 class BootWorker {
   public:
-    // Worker on the machine's serial port Port_Name; the thread starts and opens it at once.
-    explicit BootWorker(std::string port_name, const Time_Budgets& budgets = {});
+    // Worker on the machine's serial port PortName; the thread starts and opens it at once.
+    explicit BootWorker(std::string port_name, const TimeBudgets& budgets = {});
     // Worker on a given line and clock (the clock must outlive the worker).
     BootWorker(std::string port_name, std::unique_ptr<Line> line, Pacer& pacer,
-               const Time_Budgets& budgets = {});
+               const TimeBudgets& budgets = {});
     // Ends the thread: a running transfer is abandoned and its read-back file removed.
     ~BootWorker();
     BootWorker(const BootWorker&) = delete;
     BootWorker& operator=(const BootWorker&) = delete;
 
-    // Sends the whole file into region 0 or 1. Start_Ok (and the file's length in length),
-    // Start_Busy, Start_File_Error when the file cannot be opened, Start_Too_Long when it is
+    // Sends the whole file into region 0 or 1. kStartOk (and the file's length in length),
+    // kStartBusy, kStartFileError when the file cannot be opened, kStartTooLong when it is
     // longer than the region (nothing is sent: it would overwrite what lies behind the region).
-    int Start_Write(int region, const std::string& file_name, std::uint64_t& length);
+    int StartWrite(int region, const std::string& file_name, std::uint64_t& length);
     // Reads length bytes (0: the whole region) of region 0 or 1 in whole blocks into file_name,
-    // which appears only when the transfer has succeeded. Start_Ok, Start_Busy, Start_File_Error.
-    int Start_Read(int region, std::uint32_t length, const std::string& file_name);
+    // which appears only when the transfer has succeeded. kStartOk, kStartBusy, kStartFileError.
+    int StartRead(int region, std::uint32_t length, const std::string& file_name);
     // Reads the protection word, once; it is -1 until the read ends and 0 when it failed. The read
-    // counts as given up (Last_Transfer_Failed) when no reply came at all.
-    int Start_Read_Protection();
+    // counts as given up (LastTransferFailed) when no reply came at all.
+    int StartReadProtection();
 
-    const std::string& Port_Name() const { return port_name_; }
-    const Time_Budgets& Budgets() const { return budgets_; }
-    int Port_Ok() const { return port_ok_.load(std::memory_order_acquire); }
+    const std::string& PortName() const { return port_name_; }
+    const TimeBudgets& Budgets() const { return budgets_; }
+    int PortOk() const { return port_ok_.load(std::memory_order_acquire); }
     // The system's reason when the port did not open; empty before the worker tried, or after
     // it succeeded.
-    std::string Port_Error() const;
+    std::string PortError() const;
     int Request() const { return request_.load(std::memory_order_acquire); }
-    std::int32_t Protection_Word() const { return protection_word_.load(); }
+    std::int32_t ProtectionWord() const { return protection_word_.load(); }
     std::uint32_t Address() const { return address_.load(); }
-    std::uint32_t Start_Address() const { return start_address_.load(); }
-    std::uint32_t End_Address() const { return end_address_.load(); }
+    std::uint32_t StartAddress() const { return start_address_.load(); }
+    std::uint32_t EndAddress() const { return end_address_.load(); }
     // Whether the last transfer was given up; meaningful once Request is back at Idle.
-    bool Last_Transfer_Failed() const { return transfer_failed_.load(); }
+    bool LastTransferFailed() const { return transfer_failed_.load(); }
 
   private:
     void Run();
-    void Open_Port();
-    void Begin_Transfer(Region region, std::uint32_t length);
-    void Publish(Request_Code request);
+    void OpenPort();
+    void BeginTransfer(Region region, std::uint32_t length);
+    void Publish(RequestCode request);
 
-    void Write_Step();
-    void Read_Step();
-    void Read_Protection_Step();
+    void WriteStep();
+    void ReadStep();
+    void ReadProtectionStep();
     void Finish(bool ok);
-    void Note_Try();
-    bool Give_Up_Block();
-    void Block_Done();
+    void NoteTry();
+    bool GiveUpBlock();
+    void BlockDone();
 
-    bool Send_Command(std::uint8_t memory, std::uint32_t address, std::uint16_t count,
-                      std::uint8_t command);
-    bool Send_Block(std::uint8_t memory, std::uint32_t address);
+    bool SendCommand(std::uint8_t memory, std::uint32_t address, std::uint16_t count,
+                     std::uint8_t command);
+    bool SendBlock(std::uint8_t memory, std::uint32_t address);
     bool Send(const std::string& frame);
-    bool Wait_Ack();
-    bool Receive_Block();
+    bool WaitAck();
+    bool ReceiveBlock();
     template <typename Watch>
-    std::optional<std::string> Await_Reply(Watch& watch);
+    std::optional<std::string> AwaitReply(Watch& watch);
     void Settle();
 
     const std::string port_name_;
     std::unique_ptr<Line> line_;
-    Steady_Pacer steady_;
+    SteadyPacer steady_;
     Pacer& pacer_;
-    const Time_Budgets budgets_;
+    const TimeBudgets budgets_;
 
     std::atomic<int> port_ok_{0};
     mutable std::mutex port_error_lock_;
@@ -128,21 +128,21 @@ class BootWorker {
 
     // Request fields: written by the window before it publishes a request, then only by the
     // worker until it publishes Idle.
-    std::uint8_t memory_ = Program_Memory;
-    struct File_Closer {
+    std::uint8_t memory_ = kProgramMemory;
+    struct FileCloser {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
-    std::unique_ptr<std::FILE, File_Closer> image_;
-    Staged_File read_back_;
+    std::unique_ptr<std::FILE, FileCloser> image_;
+    StagedFile read_back_;
     bool resend_ = false;
 
     // Worker only.
-    Block_Bytes block_{};
+    kBlockBytes block_{};
     std::size_t block_length_ = 0;
     bool reply_taken_ = false;  // the last data reply came, whole or spoiled
     Pacer::Clock::time_point sent_at_{};
     Pacer::Clock::time_point ack_taken_at_{};
-    Pacer::Clock::duration ack_gap_ = Ack_Quiet_Gap;
+    Pacer::Clock::duration ack_gap_ = kAckQuietGap;
     std::uint64_t blocks_done_ = 0;
     std::optional<std::uint64_t> last_tail_block_;  // blocks_done_ when a tail last came late
     int block_failures_ = 0;

@@ -11,13 +11,13 @@
 namespace updater {
 namespace {
 
-constexpr std::size_t Compare_Chunk = 200;
+constexpr std::size_t kCompareChunk = 200;
 
-bool Same_Bytes(std::ifstream& image, std::ifstream& read_back) {
-    char expected[Compare_Chunk];
-    char actual[Compare_Chunk];
+bool SameBytes(std::ifstream& image, std::ifstream& read_back) {
+    char expected[kCompareChunk];
+    char actual[kCompareChunk];
     for (;;) {
-        image.read(expected, Compare_Chunk);
+        image.read(expected, kCompareChunk);
         auto count = image.gcount();
         if (count == 0) return !image.bad();
         read_back.read(actual, count);
@@ -28,7 +28,7 @@ bool Same_Bytes(std::ifstream& image, std::ifstream& read_back) {
 
 }  // namespace
 
-Local_Time Local_Time_Now() {
+LocalTime LocalTimeNow() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
@@ -43,7 +43,7 @@ Local_Time Local_Time_Now() {
             static_cast<int>(millis.count() % 1000)};
 }
 
-std::string Time_Stamp(const Local_Time& when) {
+std::string TimeStamp(const LocalTime& when) {
     std::string stamp;
     for (int piece :
          {when.Year, when.Month, when.Day, when.Hour, when.Minute, when.Second, when.Millisecond}) {
@@ -52,21 +52,21 @@ std::string Time_Stamp(const Local_Time& when) {
     return stamp;
 }
 
-std::string Firmware_Read_Back_Name(const std::string& firmware_file, const Local_Time& when) {
+std::string FirmwareReadBackName(const std::string& firmware_file, const LocalTime& when) {
     auto folder = std::filesystem::path(firmware_file).parent_path();
-    return (folder / ("USB" + Time_Stamp(when) + ".b79")).string();
+    return (folder / ("USB" + TimeStamp(when) + ".b79")).string();
 }
 
-std::string Project_Read_Back_Name(const std::string& project_folder, const Local_Time& when) {
-    return project_folder + "ParGen_" + Time_Stamp(when) + ".b79";
+std::string ProjectReadBackName(const std::string& project_folder, const LocalTime& when) {
+    return project_folder + "ParGen_" + TimeStamp(when) + ".b79";
 }
 
-bool Compare_Files(const std::string& image, const std::string& read_back) {
+bool CompareFiles(const std::string& image, const std::string& read_back) {
     bool same = false;
     {
         std::ifstream image_in(image, std::ios::binary);
         std::ifstream read_back_in(read_back, std::ios::binary);
-        if (image_in && read_back_in) same = Same_Bytes(image_in, read_back_in);
+        if (image_in && read_back_in) same = SameBytes(image_in, read_back_in);
     }
     std::error_code ignored;
     std::filesystem::remove(read_back, ignored);

@@ -19,21 +19,21 @@
 namespace updater {
 namespace {
 
-std::string System_Reason() {
+std::string SystemReason() {
     return std::strerror(errno);
 }
 
 // Modem-control requests on a line that has no such lines (a pseudo-terminal) answer with one of
 // these; there is nothing to raise, and the line works without it.
-bool No_Modem_Lines(int error) {
+bool NoModemLines(int error) {
     return error == ENOTTY || error == EINVAL;
 }
 
 // Received characters kept beyond this are left to the kernel: no reply is that long, and a line
 // that floods is read from here in bounded steps.
-constexpr std::size_t Received_Limit = 4096;
+constexpr std::size_t kReceivedLimit = 4096;
 
-timespec Time_Spec(Pacer::Clock::duration span) {
+timespec TimeSpec(Pacer::Clock::duration span) {
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
     if (ns < 0) ns = 0;
     return {static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -41,11 +41,11 @@ timespec Time_Spec(Pacer::Clock::duration span) {
 
 }  // namespace
 
-Pacer::Clock::time_point Steady_Pacer::Now() {
+Pacer::Clock::time_point SteadyPacer::Now() {
     return Clock::now();
 }
 
-void Steady_Pacer::Sleep_Until(Clock::time_point when) {
+void SteadyPacer::SleepUntil(Clock::time_point when) {
     std::this_thread::sleep_until(when);
 }
 
@@ -64,7 +64,7 @@ bool SerialPort::Fail(const std::string& what) {
 bool SerialPort::Open(const std::string& device) {
     Close();
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Fail(device + ": " + System_Reason());
+    if (fd < 0) return Fail(device + ": " + SystemReason());
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
         ::close(fd);
@@ -77,12 +77,12 @@ bool SerialPort::Open(const std::string& device) {
         return Fail(device + ": held by another program");
     }
     if (::ioctl(fd, TIOCEXCL) != 0) {
-        last_error_ = device + ": " + System_Reason();
+        last_error_ = device + ": " + SystemReason();
         ::close(fd);
         return false;
     }
     fd_ = fd;
-    if (!Set_Up_Line()) {
+    if (!SetUpLine()) {
         std::string reason = device + ": " + last_error_;
         Close();
         return Fail(reason);
@@ -90,9 +90,9 @@ bool SerialPort::Open(const std::string& device) {
     return true;
 }
 
-bool SerialPort::Set_Up_Line() {
+bool SerialPort::SetUpLine() {
     termios tio{};
-    if (::tcgetattr(fd_, &tio) != 0) return Fail(System_Reason());
+    if (::tcgetattr(fd_, &tio) != 0) return Fail(SystemReason());
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -100,9 +100,9 @@ bool SerialPort::Set_Up_Line() {
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::cfsetispeed(&tio, B115200) != 0 || ::cfsetospeed(&tio, B115200) != 0) {
-        return Fail(System_Reason());
+        return Fail(SystemReason());
     }
-    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return Fail(System_Reason());
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return Fail(SystemReason());
     return true;
 }
 
@@ -116,32 +116,32 @@ void SerialPort::Close() {
     received_.clear();
 }
 
-bool SerialPort::Raise_Dtr() {
+bool SerialPort::RaiseDtr() {
     if (fd_ < 0) return Fail("port not open");
     int dtr = TIOCM_DTR;
     if (::ioctl(fd_, TIOCMBIS, &dtr) != 0) {
-        if (No_Modem_Lines(errno)) return true;
-        return Fail("DTR: " + System_Reason());
+        if (NoModemLines(errno)) return true;
+        return Fail("DTR: " + SystemReason());
     }
     int rts = TIOCM_RTS;
-    if (::ioctl(fd_, TIOCMBIC, &rts) != 0 && !No_Modem_Lines(errno)) {
-        return Fail("RTS: " + System_Reason());
+    if (::ioctl(fd_, TIOCMBIC, &rts) != 0 && !NoModemLines(errno)) {
+        return Fail("RTS: " + SystemReason());
     }
     return true;
 }
 
-void SerialPort::Purge_Send() {
+void SerialPort::PurgeSend() {
     if (fd_ >= 0) ::tcflush(fd_, TCOFLUSH);
 }
 
-void SerialPort::Purge_Receive() {
+void SerialPort::PurgeReceive() {
     if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
     received_.clear();
 }
 
 bool SerialPort::Write(std::string_view bytes) {
     if (fd_ < 0) return Fail("port not open");
-    const auto deadline = std::chrono::steady_clock::now() + Write_Time_Limit;
+    const auto deadline = std::chrono::steady_clock::now() + kWriteTimeLimit;
     while (!bytes.empty()) {
         ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written > 0) {
@@ -149,7 +149,7 @@ bool SerialPort::Write(std::string_view bytes) {
             continue;
         }
         if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && errno != EAGAIN) return Fail("write: " + System_Reason());
+        if (written < 0 && errno != EAGAIN) return Fail("write: " + SystemReason());
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return Fail("write: timed out");
@@ -159,53 +159,53 @@ bool SerialPort::Write(std::string_view bytes) {
     return true;
 }
 
-void SerialPort::Take_Arrived() {
+void SerialPort::TakeArrived() {
     char buffer[1024];
-    while (fd_ >= 0 && received_.size() < Received_Limit) {
-        auto room = std::min(sizeof buffer, Received_Limit - received_.size());
+    while (fd_ >= 0 && received_.size() < kReceivedLimit) {
+        auto room = std::min(sizeof buffer, kReceivedLimit - received_.size());
         ssize_t got = ::read(fd_, buffer, room);
         if (got > 0) {
             received_.append(buffer, static_cast<std::size_t>(got));
         } else if (got < 0 && errno == EINTR) {
             continue;
         } else {
-            return;  // nothing more now (EAGAIN), or the line is gone, which Hung_Up tells
+            return;  // nothing more now (EAGAIN), or the line is gone, which HungUp tells
         }
     }
 }
 
 // A line whose other end has gone (a closed pseudo-terminal, an unplugged adapter) shows a
 // hang-up: it is reported as no line rather than as a silent one.
-bool SerialPort::Hung_Up() {
+bool SerialPort::HungUp() {
     pollfd probe{fd_, POLLIN, 0};
     return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 int SerialPort::Waiting() {
     if (fd_ < 0) return -1;
-    Take_Arrived();
+    TakeArrived();
     if (!received_.empty()) return static_cast<int>(received_.size());
-    return Hung_Up() ? -1 : 0;
+    return HungUp() ? -1 : 0;
 }
 
 std::string SerialPort::Read(int count) {
     if (fd_ < 0 || count <= 0) return {};
-    Take_Arrived();
+    TakeArrived();
     auto taken = std::min(received_.size(), static_cast<std::size_t>(count));
     std::string data = received_.substr(0, taken);
     received_.erase(0, taken);
     return data;
 }
 
-void SerialPort::Wait_For_Input(int known, Pacer::Clock::time_point until) {
+void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
     for (;;) {
         if (fd_ < 0) return;
-        Take_Arrived();
+        TakeArrived();
         if (static_cast<int>(received_.size()) > known) return;
         auto left = until - Pacer::Clock::now();
         if (left <= Pacer::Clock::duration::zero()) return;
         pollfd watched[] = {{fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-        timespec limit = Time_Spec(left);
+        timespec limit = TimeSpec(left);
         int ready = ::ppoll(watched, 2, &limit, nullptr);
         if (ready < 0 && errno != EINTR) return;
         if (watched[1].revents) return;
@@ -213,7 +213,7 @@ void SerialPort::Wait_For_Input(int known, Pacer::Clock::time_point until) {
     }
 }
 
-void SerialPort::Stop_Waiting() {
+void SerialPort::StopWaiting() {
     const std::uint64_t one = 1;
     // The event only ever grows, so a write that did not happen (it cannot overflow here) would
     // only leave a stop unsignalled, which the worker's own flag still catches between waits.

@@ -15,7 +15,7 @@
 // ones arrive.
 namespace updater {
 
-inline constexpr std::chrono::milliseconds Write_Time_Limit{1000};
+inline constexpr std::chrono::milliseconds kWriteTimeLimit{1000};
 
 class SerialPort final : public Line {
   public:
@@ -25,40 +25,40 @@ class SerialPort final : public Line {
     SerialPort& operator=(const SerialPort&) = delete;
 
     // Opens the device for this program alone and sets the line up; false when it is missing,
-    // held by another program, not a character device, or refuses the settings (Last_Error says).
+    // held by another program, not a character device, or refuses the settings (LastError says).
     bool Open(const std::string& device) override;
     // Gives the device back to other programs.
     void Close();
-    bool Is_Open() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_ >= 0; }
     // Raises DTR and holds RTS off; a line without modem-control lines (a pseudo-terminal) has
     // none to raise, which is not a failure. False on any other error or when not open.
-    bool Raise_Dtr() override;
+    bool RaiseDtr() override;
     // Discards what was queued for sending and has not left yet.
-    void Purge_Send() override;
+    void PurgeSend() override;
     // Discards what has arrived and was not read.
-    void Purge_Receive() override;
-    // Hands all bytes to the driver within Write_Time_Limit; false on time-out, error or not open.
+    void PurgeReceive() override;
+    // Hands all bytes to the driver within kWriteTimeLimit; false on time-out, error or not open.
     bool Write(std::string_view bytes) override;
     // Number of characters waiting to be read; -1 when the port is not open or the line is gone.
     int Waiting() override;
     // Up to count characters that have already arrived, without waiting; empty when none.
     std::string Read(int count) override;
     // Sleeps on the descriptor until more than `known` characters are waiting, the line hangs up,
-    // `until` comes or Stop_Waiting is called.
-    void Wait_For_Input(int known, Pacer::Clock::time_point until) override;
-    void Stop_Waiting() override;
-    // The system's reason for the last failed Open, Raise_Dtr or Write.
-    std::string Last_Error() const override { return last_error_; }
+    // `until` comes or StopWaiting is called.
+    void WaitForInput(int known, Pacer::Clock::time_point until) override;
+    void StopWaiting() override;
+    // The system's reason for the last failed Open, RaiseDtr or Write.
+    std::string LastError() const override { return last_error_; }
 
   private:
     bool Fail(const std::string& what);
-    bool Set_Up_Line();
-    // Moves what the kernel holds into received_ (up to Received_Limit).
-    void Take_Arrived();
-    bool Hung_Up();
+    bool SetUpLine();
+    // Moves what the kernel holds into received_ (up to kReceivedLimit).
+    void TakeArrived();
+    bool HungUp();
 
     int fd_ = -1;
-    int stop_fd_ = -1;  // an event that stays set once Stop_Waiting was called
+    int stop_fd_ = -1;  // an event that stays set once StopWaiting was called
     std::string received_;
     std::string last_error_;
 };

@@ -7,7 +7,7 @@
 
 namespace updater {
 
-bool Staged_File::Create(const std::filesystem::path& target) {
+bool StagedFile::Create(const std::filesystem::path& target) {
     Discard();
     target_ = target;
     part_ = target;
@@ -16,11 +16,11 @@ bool Staged_File::Create(const std::filesystem::path& target) {
     return file_ != nullptr;
 }
 
-bool Staged_File::Append(const std::uint8_t* bytes, std::size_t count) {
+bool StagedFile::Append(const std::uint8_t* bytes, std::size_t count) {
     return file_ && std::fwrite(bytes, 1, count, file_.get()) == count;
 }
 
-bool Staged_File::Commit() {
+bool StagedFile::Commit() {
     if (!file_) return false;
     bool written = std::fflush(file_.get()) == 0 && ::fsync(::fileno(file_.get())) == 0;
     bool closed = std::fclose(file_.release()) == 0;
@@ -33,7 +33,7 @@ bool Staged_File::Commit() {
     return true;
 }
 
-void Staged_File::Discard() {
+void StagedFile::Discard() {
     if (!file_) return;
     file_.reset();
     std::error_code ignored;

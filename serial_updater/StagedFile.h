@@ -11,16 +11,16 @@
 // the name on Commit, and removed on Discard (or when the object goes away uncommitted).
 namespace updater {
 
-class Staged_File {
+class StagedFile {
   public:
-    Staged_File() = default;
-    ~Staged_File() { Discard(); }
-    Staged_File(const Staged_File&) = delete;
-    Staged_File& operator=(const Staged_File&) = delete;
+    StagedFile() = default;
+    ~StagedFile() { Discard(); }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
 
     // Starts a new file for target; false when the part file cannot be created.
     bool Create(const std::filesystem::path& target);
-    bool Is_Open() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_ != nullptr; }
     // Appends bytes; false on a write error.
     bool Append(const std::uint8_t* bytes, std::size_t count);
     // Flushes, closes and renames the part file over the target; false (and nothing left) when

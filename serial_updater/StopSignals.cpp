@@ -13,12 +13,12 @@ namespace {
 
 // The handler only writes one byte into this pipe (all it may safely do); the window thread
 // reads it.
-int Stop_Pipe[2] = {-1, -1};
+int StopPipe[2] = {-1, -1};
 
-extern "C" void On_Signal(int) {
+extern "C" void OnSignal(int) {
     int saved = errno;
     const char note = 1;
-    if (::write(Stop_Pipe[1], &note, 1) < 0) {
+    if (::write(StopPipe[1], &note, 1) < 0) {
         // The pipe is full: a stop is already noted.
     }
     errno = saved;
@@ -26,18 +26,18 @@ extern "C" void On_Signal(int) {
 
 }  // namespace
 
-void Call_On_Stop_Signal(QObject* context, std::function<void()> on_stop) {
-    if (::pipe2(Stop_Pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // the signals keep their default
-    auto* notifier = new QSocketNotifier(Stop_Pipe[0], QSocketNotifier::Read, context);
+void CallOnStopSignal(QObject* context, std::function<void()> on_stop) {
+    if (::pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // the signals keep their default
+    auto* notifier = new QSocketNotifier(StopPipe[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context,
                      [on_stop = std::move(on_stop)] {
                          char notes[16];
-                         while (::read(Stop_Pipe[0], notes, sizeof notes) > 0) {
+                         while (::read(StopPipe[0], notes, sizeof notes) > 0) {
                          }
                          on_stop();
                      });
     struct sigaction action {};
-    action.sa_handler = On_Signal;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal_number : {SIGTERM, SIGINT}) ::sigaction(signal_number, &action, nullptr);

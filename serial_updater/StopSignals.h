@@ -9,6 +9,6 @@ namespace updater {
 // From now on SIGTERM and SIGINT no longer end the program on the spot: each calls on_stop on the
 // thread of `context` (through its event loop, also a nested one), which is to end the program
 // soon. Installed once, for the life of the program.
-void Call_On_Stop_Signal(QObject* context, std::function<void()> on_stop);
+void CallOnStopSignal(QObject* context, std::function<void()> on_stop);
 
 }  // namespace updater

@@ -10,18 +10,18 @@
 namespace updater {
 
 struct UpdateArguments {
-    bool Has_Arguments = false;
-    std::string Port_Device;
-    bool Do_Firmware = false;
-    bool Verify_Firmware = false;
-    bool Do_Project = false;
-    bool Verify_Project = false;
-    std::string Firmware_File;
-    std::string Project_Folder;  // ends with a separator; the image is this + "bank.bin"
+    bool hasArguments = false;
+    std::string portDevice;
+    bool doFirmware = false;
+    bool verifyFirmware = false;
+    bool doProject = false;
+    bool verifyProject = false;
+    std::string firmwareFile;
+    std::string projectFolder;  // ends with a separator; the image is this + "bank.bin"
 };
 
 // Reads the arguments after the program name. Each option word counts only in its own position,
 // in any case; a read-back word only together with its write word; a missing argument is empty.
-UpdateArguments Read_Options(const std::vector<std::string>& arguments);
+UpdateArguments ReadOptions(const std::vector<std::string>& arguments);
 
 }  // namespace updater

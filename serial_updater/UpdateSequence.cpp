@@ -12,9 +12,9 @@ namespace {
 
 // Thrown out of the sequence's waits once the front end asked for a stop; caught where the
 // sequence began.
-struct Sequence_Stopped {};
+struct SequenceStopped {};
 
-bool Is_File(const std::string& path) {
+bool IsFile(const std::string& path) {
     std::error_code ignored;
     return std::filesystem::is_regular_file(path, ignored);
 }
@@ -26,75 +26,75 @@ void Remove(const std::string& path) {
 
 class Sequence {
   public:
-    Sequence(const UpdateArguments& options, Sequence_Front& front, const Worker_Maker& make)
+    Sequence(const UpdateArguments& options, SequenceFront& front, const WorkerMaker& make)
         : options_(options), front_(front), make_worker_(make) {}
 
-    Sequence_Result Run();
+    SequenceResult Run();
 
   private:
-    bool Check_Device();
-    void Wait_Protection_Read();
-    void Update_Firmware();
-    void Update_Project();
-    Part_Result Write_Part(Status_Line line, int region, const std::string& image, bool verify);
-    Part_Result Verify_Part(Status_Line line, int region, const std::string& image,
-                            std::uint64_t length);
-    bool Follow(Transfer_Kind what);
+    bool CheckDevice();
+    void WaitProtectionRead();
+    void UpdateFirmware();
+    void UpdateProject();
+    PartResult WritePart(StatusLine line, int region, const std::string& image, bool verify);
+    PartResult VerifyPart(StatusLine line, int region, const std::string& image,
+                          std::uint64_t length);
+    bool Follow(TransferKind what);
     void Show(int init, int firmware, int project);
-    void Set_Part_Status(Status_Line line, int code);
+    void SetPartStatus(StatusLine line, int code);
     void Wait(std::chrono::milliseconds time);
     void Abandon();
 
     const UpdateArguments& options_;
-    Sequence_Front& front_;
-    const Worker_Maker& make_worker_;
+    SequenceFront& front_;
+    const WorkerMaker& make_worker_;
     std::unique_ptr<BootWorker> worker_;
-    Sequence_Result result_;
+    SequenceResult result_;
     std::string read_back_;  // the read-back file of the verification under way
-    int init_status_ = Init_Waiting;
-    int firmware_status_ = Part_Not_Used;
-    int project_status_ = Part_Not_Used;
+    int init_status_ = kInitWaiting;
+    int firmware_status_ = kPartNotUsed;
+    int project_status_ = kPartNotUsed;
 };
 
-Sequence_Result Sequence::Run() {
-    result_.Firmware = options_.Do_Firmware ? Part_Result::Not_Reached : Part_Result::Not_Asked;
-    result_.Project = options_.Do_Project ? Part_Result::Not_Reached : Part_Result::Not_Asked;
+SequenceResult Sequence::Run() {
+    result_.Firmware = options_.doFirmware ? PartResult::NotReached : PartResult::NotAsked;
+    result_.Project = options_.doProject ? PartResult::NotReached : PartResult::NotAsked;
     try {
-        Show(Init_Waiting, options_.Do_Firmware ? Part_Waiting : Part_Not_Used,
-             options_.Do_Project ? Part_Waiting : Part_Not_Used);
+        Show(kInitWaiting, options_.doFirmware ? kPartWaiting : kPartNotUsed,
+             options_.doProject ? kPartWaiting : kPartNotUsed);
         worker_ = make_worker_
-                      ? make_worker_(options_.Port_Device)
-                      : std::make_unique<BootWorker>(options_.Port_Device, Budgets_For_This_Run());
-        Wait(Port_Start_Wait);
-        if (Check_Device()) {
-            Update_Firmware();
-            Wait(Step_Pause);
-            if (Configuration_May_Follow(firmware_status_)) Update_Project();
+                      ? make_worker_(options_.portDevice)
+                      : std::make_unique<BootWorker>(options_.portDevice, BudgetsForThisRun());
+        Wait(kPortStartWait);
+        if (CheckDevice()) {
+            UpdateFirmware();
+            Wait(kStepPause);
+            if (ConfigurationMayFollow(firmware_status_)) UpdateProject();
         }
-    } catch (const Sequence_Stopped&) {
+    } catch (const SequenceStopped&) {
         Abandon();
     }
     result_.Worker = std::move(worker_);
     return std::move(result_);
 }
 
-bool Sequence::Check_Device() {
-    worker_->Start_Read_Protection();
-    Wait(Protection_Reply_Wait);
-    Wait_Protection_Read();
-    bool answered = worker_->Request() == Idle && !worker_->Last_Transfer_Failed();
-    result_.Device = Judge_Device(worker_->Protection_Word(), worker_->Port_Ok(), answered);
-    if (result_.Device == Device_Result::Protected) {
-        Show(Init_Protection, Firmware_Protection, Project_Protection);
+bool Sequence::CheckDevice() {
+    worker_->StartReadProtection();
+    Wait(kProtectionReplyWait);
+    WaitProtectionRead();
+    bool answered = worker_->Request() == Idle && !worker_->LastTransferFailed();
+    result_.Device = JudgeDevice(worker_->ProtectionWord(), worker_->PortOk(), answered);
+    if (result_.Device == DeviceResult::Protected) {
+        Show(kInitProtection, kFirmwareProtection, kProjectProtection);
         return false;
     }
-    if (result_.Device == Device_Result::Not_Found) {
-        result_.Port_Error = worker_->Port_Error();
-        Show(Init_Not_Found, firmware_status_, project_status_);
+    if (result_.Device == DeviceResult::NotFound) {
+        result_.PortError = worker_->PortError();
+        Show(kInitNotFound, firmware_status_, project_status_);
         return false;
     }
-    Show(Init_Ok, firmware_status_, project_status_);
-    Wait(Step_Pause);
+    Show(kInitOk, firmware_status_, project_status_);
+    Wait(kStepPause);
     return true;
 }
 
@@ -102,99 +102,98 @@ bool Sequence::Check_Device() {
 // answered. The worker's own reply limit ends the read; this bound, beyond that limit, only keeps
 // the sequence from waiting on a worker that never came back (the word is then still -1 and
 // refused).
-void Sequence::Wait_Protection_Read() {
-    const auto until = std::chrono::steady_clock::now() + worker_->Budgets().Data_Wait +
-                       Write_Time_Limit + Protection_Reply_Wait;
+void Sequence::WaitProtectionRead() {
+    const auto until = std::chrono::steady_clock::now() + worker_->Budgets().dataWait +
+                       kWriteTimeLimit + kProtectionReplyWait;
     while (worker_->Request() != Idle && std::chrono::steady_clock::now() < until) {
-        Wait(Protection_Poll);
+        Wait(kProtectionPoll);
     }
 }
 
-void Sequence::Update_Firmware() {
-    if (!options_.Do_Firmware) return;
-    if (!Is_File(options_.Firmware_File)) {
-        result_.Firmware = Part_Result::File_Missing;
-        return Set_Part_Status(Status_Line::Firmware, Part_File_Missing);
+void Sequence::UpdateFirmware() {
+    if (!options_.doFirmware) return;
+    if (!IsFile(options_.firmwareFile)) {
+        result_.Firmware = PartResult::FileMissing;
+        return SetPartStatus(StatusLine::Firmware, kPartFileMissing);
     }
     result_.Firmware =
-        Write_Part(Status_Line::Firmware, 0, options_.Firmware_File, options_.Verify_Firmware);
+        WritePart(StatusLine::Firmware, 0, options_.firmwareFile, options_.verifyFirmware);
 }
 
-void Sequence::Update_Project() {
-    if (!options_.Do_Project) return;
-    front_.Reset_Progress();
+void Sequence::UpdateProject() {
+    if (!options_.doProject) return;
+    front_.ResetProgress();
     // The folder arrives with its trailing separator; without one the name runs into
     // "bank.bin" and the file is reported missing, as the configurator would see it too.
-    std::string bank = options_.Project_Folder + "bank.bin";
-    if (!Is_File(bank)) {
-        result_.Project = Part_Result::File_Missing;
-        return Set_Part_Status(Status_Line::Project, Part_File_Missing);
+    std::string bank = options_.projectFolder + "bank.bin";
+    if (!IsFile(bank)) {
+        result_.Project = PartResult::FileMissing;
+        return SetPartStatus(StatusLine::Project, kPartFileMissing);
     }
-    result_.Project = Write_Part(Status_Line::Project, 1, bank, options_.Verify_Project);
+    result_.Project = WritePart(StatusLine::Project, 1, bank, options_.verifyProject);
 }
 
 // Writes one image and, when asked, reads it back and compares. A write that did not start or
 // was given up shows "Error" and is not read back: the region holds no known image.
-Part_Result Sequence::Write_Part(Status_Line line, int region, const std::string& image,
-                                 bool verify) {
+PartResult Sequence::WritePart(StatusLine line, int region, const std::string& image, bool verify) {
     std::uint64_t length = 0;
-    int started = worker_->Start_Write(region, image, length);
-    Set_Part_Status(line, started == Start_Ok ? Part_Writing : Part_Error);
+    int started = worker_->StartWrite(region, image, length);
+    SetPartStatus(line, started == kStartOk ? kPartWriting : kPartError);
     bool written =
-        started == Start_Ok && Follow(line == Status_Line::Firmware ? Transfer_Kind::Firmware_Write
-                                                                    : Transfer_Kind::Project_Write);
-    if (started == Start_Ok && !written) Set_Part_Status(line, Part_Error);
-    Wait(Step_Pause);
-    if (started == Start_Too_Long) return Part_Result::Too_Long;
-    if (started != Start_Ok) return Part_Result::Not_Started;
-    if (!written) return Part_Result::Write_Failed;
+        started == kStartOk && Follow(line == StatusLine::Firmware ? TransferKind::FirmwareWrite
+                                                                   : TransferKind::ProjectWrite);
+    if (started == kStartOk && !written) SetPartStatus(line, kPartError);
+    Wait(kStepPause);
+    if (started == kStartTooLong) return PartResult::TooLong;
+    if (started != kStartOk) return PartResult::NotStarted;
+    if (!written) return PartResult::WriteFailed;
     if (!verify) {
-        Set_Part_Status(line, Part_Ok);
-        return Part_Result::Ok;
+        SetPartStatus(line, kPartOk);
+        return PartResult::Ok;
     }
-    return Verify_Part(line, region, image, length);
+    return VerifyPart(line, region, image, length);
 }
 
-Part_Result Sequence::Verify_Part(Status_Line line, int region, const std::string& image,
-                                  std::uint64_t length) {
-    front_.Reset_Progress();
+PartResult Sequence::VerifyPart(StatusLine line, int region, const std::string& image,
+                                std::uint64_t length) {
+    front_.ResetProgress();
     // Named after the moment the read-back starts.
-    read_back_ = line == Status_Line::Firmware
-                     ? Firmware_Read_Back_Name(options_.Firmware_File, Local_Time_Now())
-                     : Project_Read_Back_Name(options_.Project_Folder, Local_Time_Now());
-    int started = worker_->Start_Read(region, static_cast<std::uint32_t>(length), read_back_);
-    Set_Part_Status(line, started == Start_Ok ? Part_Reading : Part_Error);
-    if (started == Start_Ok &&
-        !Follow(line == Status_Line::Firmware ? Transfer_Kind::Firmware_Read_Back
-                                              : Transfer_Kind::Project_Read_Back)) {
+    read_back_ = line == StatusLine::Firmware
+                     ? FirmwareReadBackName(options_.firmwareFile, LocalTimeNow())
+                     : ProjectReadBackName(options_.projectFolder, LocalTimeNow());
+    int started = worker_->StartRead(region, static_cast<std::uint32_t>(length), read_back_);
+    SetPartStatus(line, started == kStartOk ? kPartReading : kPartError);
+    if (started == kStartOk &&
+        !Follow(line == StatusLine::Firmware ? TransferKind::FirmwareReadBack
+                                             : TransferKind::ProjectReadBack)) {
         Remove(read_back_);
         read_back_.clear();
-        Set_Part_Status(line, Part_Error);
-        return Part_Result::Read_Back_Failed;
+        SetPartStatus(line, kPartError);
+        return PartResult::ReadBackFailed;
     }
-    bool same = Compare_Files(image, read_back_);
+    bool same = CompareFiles(image, read_back_);
     read_back_.clear();
-    Set_Part_Status(line, same ? Part_Ok : Part_Error_After_Read);
-    if (started != Start_Ok) return Part_Result::Read_Back_Not_Started;
-    return same ? Part_Result::Ok : Part_Result::Differs;
+    SetPartStatus(line, same ? kPartOk : kPartErrorAfterRead);
+    if (started != kStartOk) return PartResult::ReadBackNotStarted;
+    return same ? PartResult::Ok : PartResult::Differs;
 }
 
 // Follows the transfer that was just started; true when it ran to its end.
-bool Sequence::Follow(Transfer_Kind what) {
-    front_.Follow_Transfer(*worker_, what);
-    if (front_.Stop_Requested()) throw Sequence_Stopped{};
-    return !worker_->Last_Transfer_Failed();
+bool Sequence::Follow(TransferKind what) {
+    front_.FollowTransfer(*worker_, what);
+    if (front_.StopRequested()) throw SequenceStopped{};
+    return !worker_->LastTransferFailed();
 }
 
 void Sequence::Show(int init, int firmware, int project) {
     init_status_ = init;
     firmware_status_ = firmware;
     project_status_ = project;
-    front_.Show_Status(init, firmware, project);
+    front_.ShowStatus(init, firmware, project);
 }
 
-void Sequence::Set_Part_Status(Status_Line line, int code) {
-    if (line == Status_Line::Firmware)
+void Sequence::SetPartStatus(StatusLine line, int code) {
+    if (line == StatusLine::Firmware)
         Show(init_status_, code, project_status_);
     else
         Show(init_status_, firmware_status_, code);
@@ -202,7 +201,7 @@ void Sequence::Set_Part_Status(Status_Line line, int code) {
 
 void Sequence::Wait(std::chrono::milliseconds time) {
     front_.Pause(time);
-    if (front_.Stop_Requested()) throw Sequence_Stopped{};
+    if (front_.StopRequested()) throw SequenceStopped{};
 }
 
 // A stopped sequence: the worker ends its transfer after the frame on the line (removing a
@@ -211,28 +210,28 @@ void Sequence::Abandon() {
     worker_.reset();
     if (!read_back_.empty()) Remove(read_back_);
     read_back_.clear();
-    if (result_.Device != Device_Result::Ready) return;  // stopped before the device check
+    if (result_.Device != DeviceResult::Ready) return;  // stopped before the device check
     // The part under way is the first one not yet ended, unless an earlier one failed.
-    for (Part_Result* part : {&result_.Firmware, &result_.Project}) {
-        if (*part == Part_Result::Not_Reached) *part = Part_Result::Stopped;
-        if (*part != Part_Result::Ok && *part != Part_Result::Not_Asked) break;
+    for (PartResult* part : {&result_.Firmware, &result_.Project}) {
+        if (*part == PartResult::NotReached) *part = PartResult::Stopped;
+        if (*part != PartResult::Ok && *part != PartResult::NotAsked) break;
     }
 }
 
 }  // namespace
 
-Device_Result Judge_Device(std::int32_t protection_word, int port_ok, bool answered) {
-    if (!Protection_Accepted(protection_word)) return Device_Result::Protected;
-    if (port_ok != 1) return Device_Result::Not_Found;
-    return answered ? Device_Result::Ready : Device_Result::Protected;
+DeviceResult JudgeDevice(std::int32_t protection_word, int port_ok, bool answered) {
+    if (!ProtectionAccepted(protection_word)) return DeviceResult::Protected;
+    if (port_ok != 1) return DeviceResult::NotFound;
+    return answered ? DeviceResult::Ready : DeviceResult::Protected;
 }
 
-bool Configuration_May_Follow(int firmware_status) {
-    return firmware_status == Part_Not_Used || firmware_status == Part_Ok;
+bool ConfigurationMayFollow(int firmware_status) {
+    return firmware_status == kPartNotUsed || firmware_status == kPartOk;
 }
 
-Sequence_Result Run_Update_Sequence(const UpdateArguments& options, Sequence_Front& front,
-                                    const Worker_Maker& make_worker) {
+SequenceResult RunUpdateSequence(const UpdateArguments& options, SequenceFront& front,
+                                 const WorkerMaker& make_worker) {
     return Sequence(options, front, make_worker).Run();
 }
 

@@ -8,7 +8,7 @@
 // transfer, and the protection words the updater accepts.
 namespace updater {
 
-enum class Status_Line { Init, Firmware, Project };
+enum class StatusLine { Init, Firmware, Project };
 
 struct Rgb {
     int Red, Green, Blue;
@@ -21,30 +21,30 @@ inline constexpr Rgb Green{0, 128, 0};
 inline constexpr Rgb Red{255, 0, 0};
 inline constexpr Rgb Blue{0, 0, 255};
 
-struct Status_Look {
+struct StatusLook {
     std::string_view Text;
     Rgb Colour;
 };
 
 // Text and colour of a code on a line; nothing for a code that line does not use.
-std::optional<Status_Look> Status_Of(Status_Line line, int code);
+std::optional<StatusLook> StatusOf(StatusLine line, int code);
 
 // The line's name on standard output: "INIT", "FIRMWARE", "PROJECT".
-std::string_view Line_Name(Status_Line line);
+std::string_view LineName(StatusLine line);
 
 // Status codes, named where the sequence sets them.
-inline constexpr int Init_Waiting = 0, Init_Ok = 1, Init_Not_Found = 2, Init_Protection = 3;
-inline constexpr int Part_Not_Used = 0, Part_Waiting = 1, Part_Ok = 2, Part_Writing = 3,
-                     Part_Reading = 4, Part_Error = 5, Part_Error_After_Read = 6,
-                     Part_File_Missing = 7, Firmware_Protection = 8, Project_Protection = 9;
+inline constexpr int kInitWaiting = 0, kInitOk = 1, kInitNotFound = 2, kInitProtection = 3;
+inline constexpr int kPartNotUsed = 0, kPartWaiting = 1, kPartOk = 2, kPartWriting = 3,
+                     kPartReading = 4, kPartError = 5, kPartErrorAfterRead = 6,
+                     kPartFileMissing = 7, kFirmwareProtection = 8, kProjectProtection = 9;
 
 // Percentage of a transfer done, for a bar of 0 to 100: 0 before the first block or for an empty
 // range, never above 100.
-int Progress_Percent(std::uint32_t address, std::uint32_t start, std::uint32_t end);
+int ProgressPercent(std::uint32_t address, std::uint32_t start, std::uint32_t end);
 
 // The protection word of the device family that the updater may write to; a device that has
 // none reads 0, which is accepted too. Anything else, or no answer (-1), is refused.
-inline constexpr std::uint32_t Accepted_Protection = 0x4810A5C3;
-bool Protection_Accepted(std::int32_t word);
+inline constexpr std::uint32_t kAcceptedProtection = 0x4810A5C3;
+bool ProtectionAccepted(std::int32_t word);
 
 }  // namespace updater

@@ -17,12 +17,12 @@ namespace updater {
 namespace {
 
 constexpr char Caption[] = "CX4810 Serial Update";
-constexpr char Version_Text[] = "Ver. 1.100";
-constexpr char Nothing_To_Do[] = "Error!!! No update must do into device.";
-constexpr QSize Status_Panel_Size{402, 162};
-constexpr QSize Service_Panel_Size{442, 237};
+constexpr char kVersionText[] = "Ver. 1.100";
+constexpr char kNothingToDo[] = "Error!!! No update must do into device.";
+constexpr QSize kStatusPanelSize{402, 162};
+constexpr QSize kServicePanelSize{442, 237};
 
-QLabel* Make_Label(QWidget* parent, const char* name, const QString& text, QRect where) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect where) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -35,31 +35,31 @@ QLabel* Make_Label(QWidget* parent, const char* name, const QString& text, QRect
 UpdateWindow::UpdateWindow(const std::vector<std::string>& arguments, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                           Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      options_(Read_Options(arguments)),
-      autoclose_(qEnvironmentVariable(Autoclose_Variable) == "1") {
+      options_(ReadOptions(arguments)),
+      autoclose_(qEnvironmentVariable(kAutocloseVariable) == "1") {
     setObjectName("FUpdate");
     setWindowTitle(Caption);
-    Build_Controls();
+    BuildControls();
 }
 
 UpdateWindow::~UpdateWindow() = default;
 
-void UpdateWindow::Build_Controls() {
+void UpdateWindow::BuildControls() {
     Panel_Auto = new QWidget(this);
     Panel_Auto->setObjectName("Panel_Auto");
-    Panel_Auto->setGeometry(QRect(QPoint(0, 0), Status_Panel_Size));
-    Make_Label(Panel_Auto, "L_Init_Caption", "INIT :", {16, 24, 100, 20});
-    Make_Label(Panel_Auto, "L_Firm_Caption", "FIRMWARE :", {16, 52, 100, 20});
-    Make_Label(Panel_Auto, "L_Proj_Caption", "PROJECT :", {16, 80, 100, 20});
-    LInit = Make_Label(Panel_Auto, "LInit", "", {120, 24, 266, 20});
-    LFirm = Make_Label(Panel_Auto, "LFirm", "", {120, 52, 266, 20});
-    LProj = Make_Label(Panel_Auto, "LProj", "", {120, 80, 266, 20});
+    Panel_Auto->setGeometry(QRect(QPoint(0, 0), kStatusPanelSize));
+    MakeLabel(Panel_Auto, "L_Init_Caption", "INIT :", {16, 24, 100, 20});
+    MakeLabel(Panel_Auto, "L_Firm_Caption", "FIRMWARE :", {16, 52, 100, 20});
+    MakeLabel(Panel_Auto, "L_Proj_Caption", "PROJECT :", {16, 80, 100, 20});
+    LInit = MakeLabel(Panel_Auto, "LInit", "", {120, 24, 266, 20});
+    LFirm = MakeLabel(Panel_Auto, "LFirm", "", {120, 52, 266, 20});
+    LProj = MakeLabel(Panel_Auto, "LProj", "", {120, 80, 266, 20});
     for (QLabel* line : {LInit, LFirm, LProj}) {
         QFont font = line->font();
         font.setBold(true);
         line->setFont(font);
     }
-    auto* version = Make_Label(Panel_Auto, "L_Version", Version_Text, {292, 4, 102, 16});
+    auto* version = MakeLabel(Panel_Auto, "L_Version", kVersionText, {292, 4, 102, 16});
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     GPB = new QProgressBar(Panel_Auto);
     GPB->setObjectName("GPB");
@@ -68,31 +68,31 @@ void UpdateWindow::Build_Controls() {
 
     Panel_Button = new QWidget(this);
     Panel_Button->setObjectName("Panel_Button");
-    Panel_Button->setGeometry(QRect(QPoint(0, 0), Service_Panel_Size));
+    Panel_Button->setGeometry(QRect(QPoint(0, 0), kServicePanelSize));
 
     T_Avvio_Auto = new QTimer(this);
     T_Avvio_Auto->setObjectName("T_Avvio_Auto");
-    T_Avvio_Auto->setInterval(Sequence_Start_Delay);
+    T_Avvio_Auto->setInterval(kSequenceStartDelay);
     connect(T_Avvio_Auto, &QTimer::timeout, this, &UpdateWindow::OnStartTimer);
     T_Auto = new QTimer(this);
     T_Auto->setObjectName("T_Auto");
-    T_Auto->setInterval(Progress_Interval);
+    T_Auto->setInterval(kProgressInterval);
     connect(T_Auto, &QTimer::timeout, this, &UpdateWindow::OnProgressTimer);
 }
 
-bool UpdateWindow::FormCreate() {
-    if (!options_.Has_Arguments) {
+bool UpdateWindow::PrepareForArguments() {
+    if (!options_.hasArguments) {
         Panel_Auto->hide();
-        setFixedSize(Service_Panel_Size);
+        setFixedSize(kServicePanelSize);
         if (autoclose_) QTimer::singleShot(0, this, &QWidget::close);
-    } else if (options_.Do_Firmware || options_.Do_Project) {
+    } else if (options_.doFirmware || options_.doProject) {
         Panel_Button->hide();
-        setFixedSize(Status_Panel_Size);
+        setFixedSize(kStatusPanelSize);
         GPB->setValue(0);
         T_Avvio_Auto->start();
     } else {
-        std::cout << Nothing_To_Do << std::endl;
-        QMessageBox box(QMessageBox::Critical, Caption, Nothing_To_Do, QMessageBox::Ok, this);
+        std::cout << kNothingToDo << std::endl;
+        QMessageBox box(QMessageBox::Critical, Caption, kNothingToDo, QMessageBox::Ok, this);
         if (autoclose_) QTimer::singleShot(0, &box, &QMessageBox::accept);
         box.exec();
         return false;
@@ -110,13 +110,13 @@ void UpdateWindow::OnStartTimer() {
 
 void UpdateWindow::OnProgressTimer() {
     if (!following_) return;
-    GPB->setValue(Progress_Percent(following_->Address(), following_->Start_Address(),
-                                   following_->End_Address()));
+    GPB->setValue(ProgressPercent(following_->Address(), following_->StartAddress(),
+                                  following_->EndAddress()));
     QCoreApplication::processEvents();
     if (following_->Request() == Idle) T_Auto->stop();
 }
 
-void UpdateWindow::Request_Stop() {
+void UpdateWindow::RequestStop() {
     stop_requested_ = true;
     close();
 }
@@ -134,8 +134,8 @@ void UpdateWindow::closeEvent(QCloseEvent* event) {
 
 // ---- status lines ---------------------------------------------------------------------------
 
-void UpdateWindow::Show_Line(Status_Line line, QLabel* label, int code) {
-    auto look = Status_Of(line, code);
+void UpdateWindow::ShowLine(StatusLine line, QLabel* label, int code) {
+    auto look = StatusOf(line, code);
     int& shown = shown_[static_cast<int>(line)];
     if (!look || shown == code) return;
     shown = code;
@@ -144,13 +144,13 @@ void UpdateWindow::Show_Line(Status_Line line, QLabel* label, int code) {
     palette.setColor(QPalette::WindowText,
                      QColor(look->Colour.Red, look->Colour.Green, look->Colour.Blue));
     label->setPalette(palette);
-    std::cout << Line_Name(line) << ": " << look->Text << std::endl;
+    std::cout << LineName(line) << ": " << look->Text << std::endl;
 }
 
-void UpdateWindow::Show_Status(int init_status, int firmware_status, int project_status) {
-    Show_Line(Status_Line::Init, LInit, init_status);
-    Show_Line(Status_Line::Firmware, LFirm, firmware_status);
-    Show_Line(Status_Line::Project, LProj, project_status);
+void UpdateWindow::ShowStatus(int init_status, int firmware_status, int project_status) {
+    ShowLine(StatusLine::Init, LInit, init_status);
+    ShowLine(StatusLine::Firmware, LFirm, firmware_status);
+    ShowLine(StatusLine::Project, LProj, project_status);
     QCoreApplication::processEvents();
 }
 
@@ -158,22 +158,22 @@ void UpdateWindow::Show_Status(int init_status, int firmware_status, int project
 
 void UpdateWindow::RunSequence() {
     running_ = true;
-    Sequence_Result result = Run_Update_Sequence(options_, *this);
+    SequenceResult result = RunUpdateSequence(options_, *this);
     following_ = nullptr;
     worker_ = std::move(result.Worker);
-    if (result.Device == Device_Result::Not_Found) {
+    if (result.Device == DeviceResult::NotFound) {
         // The window only says "Device Not Found"; the reason goes to the engineer's log.
-        std::cerr << "Ser_4810_Update: " << result.Port_Error << std::endl;
+        std::cerr << "Ser_4810_Update: " << result.PortError << std::endl;
     }
-    End_Sequence();
+    EndSequence();
 }
 
-void UpdateWindow::Reset_Progress() {
+void UpdateWindow::ResetProgress() {
     GPB->setValue(0);
 }
 
 // The sequence's waits keep the window alive; each ends early when a stop was asked for.
-void UpdateWindow::Follow_Transfer(const BootWorker& worker, Transfer_Kind) {
+void UpdateWindow::FollowTransfer(const BootWorker& worker, TransferKind) {
     following_ = &worker;
     T_Auto->start();
     while (T_Auto->isActive() && !stop_requested_) {
@@ -182,7 +182,7 @@ void UpdateWindow::Follow_Transfer(const BootWorker& worker, Transfer_Kind) {
         if (worker.Request() == Idle)
             OnProgressTimer();
         else
-            std::this_thread::sleep_for(Wait_Slice);
+            std::this_thread::sleep_for(kWaitSlice);
     }
     if (stop_requested_) T_Auto->stop();
 }
@@ -192,11 +192,11 @@ void UpdateWindow::Pause(std::chrono::milliseconds time) {
     for (auto now = std::chrono::steady_clock::now(); now < until && !stop_requested_;
          now = std::chrono::steady_clock::now()) {
         QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(Wait_Slice, until - now));
+        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(kWaitSlice, until - now));
     }
 }
 
-void UpdateWindow::End_Sequence() {
+void UpdateWindow::EndSequence() {
     running_ = false;
     if (close_pending_ || autoclose_ || stop_requested_) close();
 }

@@ -16,19 +16,19 @@ class QTimer;
 
 namespace updater {
 
-inline constexpr std::chrono::milliseconds Sequence_Start_Delay{300};
-inline constexpr std::chrono::milliseconds Progress_Interval{100};
-inline constexpr std::chrono::milliseconds Wait_Slice{10};
+inline constexpr std::chrono::milliseconds kSequenceStartDelay{300};
+inline constexpr std::chrono::milliseconds kProgressInterval{100};
+inline constexpr std::chrono::milliseconds kWaitSlice{10};
 
 // Set to "1" (tests, scripts), the window closes itself when it has nothing more to do: after the
 // sequence, right after showing the empty service panel, and the "nothing to do" box
 // dismisses itself.
-inline constexpr char Autoclose_Variable[] = "TESSEL_UPDATER_AUTOCLOSE";
+inline constexpr char kAutocloseVariable[] = "TESSEL_UPDATER_AUTOCLOSE";
 
 // The updater's window: reads the command line, runs the whole update (UpdateSequence) by itself
 // once it is shown, and shows the outcome in three status lines (each change is also one line on
 // standard output, such as "FIRMWARE: Write in Progress...") and a progress bar.
-class UpdateWindow : public QWidget, private Sequence_Front {
+class UpdateWindow : public QWidget, private SequenceFront {
     Q_OBJECT
 
   public:
@@ -37,33 +37,33 @@ class UpdateWindow : public QWidget, private Sequence_Front {
 
     // Sets the window up for its command line. False when there is nothing to update: the error
     // box has been shown and the program is to end.
-    bool FormCreate();
+    bool PrepareForArguments();
     // The whole update: device check, firmware, configuration, each with its read-back.
     void RunSequence();
     // Sets the three status lines from their codes and paints them at once.
-    void Show_Status(int init_status, int firmware_status, int project_status) override;
+    void ShowStatus(int init_status, int firmware_status, int project_status) override;
     void OnStartTimer();
     void OnProgressTimer();
 
     // Ends the program soon and cleanly (SIGTERM, SIGINT): a running sequence stops where it is,
     // its transfer is abandoned and no read-back file, whole or partial, is left behind.
-    void Request_Stop();
+    void RequestStop();
 
     const UpdateArguments& Options() const { return options_; }
-    bool Sequence_Running() const { return running_; }
+    bool SequenceRunning() const { return running_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void Build_Controls();
-    void Show_Line(Status_Line line, QLabel* label, int code);
+    void BuildControls();
+    void ShowLine(StatusLine line, QLabel* label, int code);
     // What the sequence asks of the window: its waits keep the window alive.
     void Pause(std::chrono::milliseconds time) override;
-    void Reset_Progress() override;
-    void Follow_Transfer(const BootWorker& worker, Transfer_Kind what) override;
-    bool Stop_Requested() override { return stop_requested_; }
-    void End_Sequence();
+    void ResetProgress() override;
+    void FollowTransfer(const BootWorker& worker, TransferKind what) override;
+    bool StopRequested() override { return stop_requested_; }
+    void EndSequence();
 
     UpdateArguments options_;
     bool autoclose_ = false;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr char Help_Text[] = R"(Usage: Ser_4810_Update PORT FW|NO FR|NO PW|NO PR|NO FIRMWARE FOLDER/
+constexpr char kHelpText[] = R"(Usage: Ser_4810_Update PORT FW|NO FR|NO PW|NO PR|NO FIRMWARE FOLDER/
 
 Loads the firmware and the configuration image into a GX4810 gateway through its serial boot
 loader, showing the progress in a window of its own. The configurator's serial update dialog
@@ -55,16 +55,16 @@ int main(int argc, char** argv) {
     // Taken before Qt looks at the command line: Qt removes the options it knows from argv.
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments == std::vector<std::string>{"--help"}) {
-        std::cout << Help_Text;
+        std::cout << kHelpText;
         return 0;
     }
     QApplication app(argc, argv);
     updater::UpdateWindow window(arguments);
-    updater::Call_On_Stop_Signal(&window, [&window] {
-        window.Request_Stop();
+    updater::CallOnStopSignal(&window, [&window] {
+        window.RequestStop();
         QApplication::closeAllWindows();  // also a message box still open
     });
-    if (window.FormCreate()) {
+    if (window.PrepareForArguments()) {
         window.show();
         app.exec();
     }

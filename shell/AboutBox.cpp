@@ -92,7 +92,7 @@ AboutBox::AboutBox(const platform::MakerSettings& maker, platform::Prompts& prom
     setFixedSize(kBoxWidth, kBoxHeight);
 }
 
-void AboutBox::FormShow() {
+void AboutBox::FillControls() {
     Label2->setText(QString::fromUtf8(DeviceDescription));
     Label9->setText(QStringLiteral("CX4810"));
     Label10->setText(QString::fromUtf8(ProgramVersion));
@@ -108,7 +108,7 @@ void AboutBox::Label4Click() {
 }
 
 void AboutBox::showEvent(QShowEvent* event) {
-    FormShow();
+    FillControls();
     QDialog::showEvent(event);
 }
 

@@ -18,7 +18,7 @@ class AboutBox : public QDialog {
   public:
     AboutBox(const platform::MakerSettings& maker, platform::Prompts& prompts,
              QWidget* parent = nullptr);
-    void FormShow();
+    void FillControls();
     void Label4Click();
     // Names the mode and the folders in use below the identity texts.
     void ShowFolders(const AppFolders& folders);

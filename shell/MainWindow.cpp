@@ -76,14 +76,14 @@ MainWindow::MainWindow(const AppFolders& folders, platform::Prompts& prompts, QW
     starter_ = [this](const QString& program, const QString& line) {
         RunHelperProgram(program, line, 0);
     };
-    FormCreate(folders);
+    StartUp(folders);
     CreateDialogs();
 }
 
 MainWindow::~MainWindow() = default;
 
 // Start-up: layout, folders, settings, timer, captions, language, active configuration.
-void MainWindow::FormCreate(const AppFolders& folders) {
+void MainWindow::StartUp(const AppFolders& folders) {
     state_.UiTexts = {};
     CreateControls();
     LayoutControls();
@@ -310,8 +310,8 @@ void MainWindow::NewConfigurationStep() {
 // The chosen configuration becomes the active one; an empty choice leaves none open.
 void MainWindow::OpenConfigurationStep() {
     if (openConf_->exec() != QDialog::Accepted) return;
-    if (!openConf_->Name_Conf.empty()) {
-        state_.OpenConfiguration(openConf_->Name_Conf);
+    if (!openConf_->chosenName.empty()) {
+        state_.OpenConfiguration(openConf_->chosenName);
     } else {
         state_.CloseConfiguration();
     }

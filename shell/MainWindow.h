@@ -34,7 +34,7 @@ class EthernetUpdateDialog;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    // Runs the start-up (FormCreate), then creates the dialogs once each, in their fixed order.
+    // Runs the start-up (StartUp), then creates the dialogs once each, in their fixed order.
     MainWindow(const std::filesystem::path& appDir, platform::Prompts& prompts,
                QWidget* parent = nullptr);
     // The same with the folders chosen for this run (portable or installed).
@@ -84,7 +84,7 @@ class MainWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void FormCreate(const AppFolders& folders);
+    void StartUp(const AppFolders& folders);
     void RestoreConfiguration();
     void CreateControls();
     void LayoutControls();

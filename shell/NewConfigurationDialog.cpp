@@ -45,11 +45,11 @@ NewConfigurationDialog::NewConfigurationDialog(const UiTextTable& texts,
                                                const std::filesystem::path& projectsDir,
                                                platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), texts_(texts), projectsDir_(projectsDir), prompts_(prompts) {
-    FormCreate();
+    CreateControls();
     ApplyTexts();
 }
 
-void NewConfigurationDialog::FormCreate() {
+void NewConfigurationDialog::CreateControls() {
     setObjectName("FNew_Project");
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -95,10 +95,10 @@ void NewConfigurationDialog::ApplyTexts() {
 
 void NewConfigurationDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) FillControls();
 }
 
-void NewConfigurationDialog::FormShow() {
+void NewConfigurationDialog::FillControls() {
     E_New_Proj->clear();
     E_New_Proj->setFocus();
 }

@@ -26,7 +26,7 @@ class NewConfigurationDialog : public QDialog {
 
     void ApplyTexts();
     // Empties the name field and focuses it; runs on every showing.
-    void FormShow();
+    void FillControls();
     // Checks the typed name, creates the folder and its bin sub-folder and closes with Accepted;
     // on any refusal shows the error and stays open with the name.
     void CreateAndClose();
@@ -37,7 +37,7 @@ class NewConfigurationDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void FormCreate();
+    void CreateControls();
 
     const UiTextTable& texts_;
     const std::filesystem::path& projectsDir_;

@@ -42,11 +42,11 @@ OpenConfigurationDialog::OpenConfigurationDialog(const UiTextTable& texts,
       projectsDir_(projectsDir),
       active_(active),
       prompts_(prompts) {
-    FormCreate();
+    CreateControls();
     ApplyTexts();
 }
 
-void OpenConfigurationDialog::FormCreate() {
+void OpenConfigurationDialog::CreateControls() {
     setObjectName("FOpenConf");
 
     const widgets::TitlePanel title = widgets::AddTitlePanel(this, Q(SoftwareCode), kClientWidth);
@@ -103,10 +103,10 @@ void OpenConfigurationDialog::ApplyTexts() {
 
 void OpenConfigurationDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) FillControls();
 }
 
-void OpenConfigurationDialog::FormShow() {
+void OpenConfigurationDialog::FillControls() {
     ListConfigurations();
     ListBox1->clear();
     // A name too long for the list ends in an ellipsis there; its tool tip shows it whole.
@@ -119,10 +119,10 @@ void OpenConfigurationDialog::FormShow() {
 
     int row = FindConfiguration(active_.Name());
     if (row < 0 && !SL.empty()) row = 0;
-    // An empty list selects nothing and leaves Name_Conf as it was.
+    // An empty list selects nothing and leaves chosenName as it was.
     if (row >= 0) {
         ListBox1->setCurrentRow(row);
-        Name_Conf = SL[static_cast<std::size_t>(row)];
+        chosenName = SL[static_cast<std::size_t>(row)];
     }
 }
 
@@ -154,7 +154,7 @@ void OpenConfigurationDialog::ListBox1Click() {
     const int row = ListBox1->currentRow();
     // Taken from SL, not from the item's text, so the name is the folder's own bytes.
     if (row >= 0 && static_cast<std::size_t>(row) < SL.size()) {
-        Name_Conf = SL[static_cast<std::size_t>(row)];
+        chosenName = SL[static_cast<std::size_t>(row)];
     }
 }
 

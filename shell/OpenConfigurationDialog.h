@@ -18,7 +18,7 @@ class Prompts;
 }
 
 // Lists the configuration folders under PROJECTS and lets the user pick one. After Accepted the
-// caller takes Name_Conf (possibly empty) and makes it the active configuration.
+// caller takes chosenName (possibly empty) and makes it the active configuration.
 class OpenConfigurationDialog : public QDialog {
     Q_OBJECT
   public:
@@ -29,7 +29,7 @@ class OpenConfigurationDialog : public QDialog {
 
     void ApplyTexts();
     // Re-reads the folder list and preselects the active configuration (or the first folder).
-    void FormShow();
+    void FillControls();
     // SL := the folder names under PROJECTS, sorted by name with letter case aside.
     void ListConfigurations();
     // Index in SL of `name`, compared with the letters a to z folded to upper case; -1 if absent.
@@ -38,13 +38,13 @@ class OpenConfigurationDialog : public QDialog {
     void ListBox1Click();
 
     std::vector<std::string> SL;  // folder names found at the last showing
-    std::string Name_Conf;        // the chosen name; kept between showings
+    std::string chosenName;       // the chosen name; kept between showings
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    void FormCreate();
+    void CreateControls();
 
     const UiTextTable& texts_;
     const std::filesystem::path& projectsDir_;

@@ -207,12 +207,12 @@ void OptionsDialog::ApplyTexts() {
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) FillControls();
     QDialog::showEvent(event);
 }
 
-void OptionsDialog::FormShow() {
-    Language_In_Use = state_.LanguageName;
+void OptionsDialog::FillControls() {
+    languageInUse_ = state_.LanguageName;
     FillLanguageList();
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);
@@ -267,7 +267,7 @@ void OptionsDialog::ShowPageLabel(int page) {
 }
 
 void OptionsDialog::ShowSelectedLanguage() {
-    L_Sel_Lang->setText(Q(state_.T(Text::SelectedLanguage) + Language_In_Use));
+    L_Sel_Lang->setText(Q(state_.T(Text::SelectedLanguage) + languageInUse_));
 }
 
 std::string OptionsDialog::LanguageAt(int index) const {
@@ -299,14 +299,14 @@ void OptionsDialog::ChooseLanguage(int slot) {
     const int index = (showPage_ - 1) * kLanguageSlots + slot - 1;
     if (slot < 1 || slot > kLanguageSlots || index >= static_cast<int>(SL_Languages.size())) return;
     const std::string name = LanguageAt(index);
-    const std::string question = state_.T(Text::ChangeLanguageFrom) + Language_In_Use +
+    const std::string question = state_.T(Text::ChangeLanguageFrom) + languageInUse_ +
                                  state_.T(Text::ChangeLanguageTo) + name +
                                  state_.T(Text::ChangeLanguageEnd);
     if (!prompts_.Confirm(this, Q(question))) return;
 
     // The texts change now; the setting that the settings file keeps only on OK. The language in
     // use is "English" when the file vanished since the listing.
-    Language_In_Use = switchLanguage_ ? switchLanguage_(name) : name;
+    languageInUse_ = switchLanguage_ ? switchLanguage_(name) : name;
     ShowSelectedLanguage();
 }
 
@@ -322,7 +322,7 @@ void OptionsDialog::UpdateCheckBoxStates() {
 }
 
 void OptionsDialog::ApplyAndClose() {
-    chosen_ = {Language_In_Use, CB_En_Con->isChecked(), CB_Update->isChecked(),
+    chosen_ = {languageInUse_, CB_En_Con->isChecked(), CB_Update->isChecked(),
                CB_Soft_Set_Jump_Table->isChecked(), CB_DoubleClick_Auto_Size->isChecked()};
     accept();
 }

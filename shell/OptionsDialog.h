@@ -57,7 +57,7 @@ class OptionsDialog : public QDialog {
     void SetUrlOpener(UrlOpenerFn open) { openUrl_ = std::move(open); }
 
     void ApplyTexts();
-    void FormShow();
+    void FillControls();
 
     void FillLanguageList();
     void ShowLanguagePage(int page);
@@ -78,7 +78,7 @@ class OptionsDialog : public QDialog {
     const SoftwareOptions& Chosen() const { return chosen_; }
     int ShowPage() const { return showPage_; }
     const std::vector<std::string>& Languages() const { return SL_Languages; }
-    const std::string& LanguageInUse() const { return Language_In_Use; }
+    const std::string& LanguageInUse() const { return languageInUse_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -102,7 +102,7 @@ class OptionsDialog : public QDialog {
 
     int showPage_ = 1;
     std::vector<std::string> SL_Languages;  // file names with their extension, sorted
-    std::string Language_In_Use;            // becomes LanguageName on OK
+    std::string languageInUse_;             // becomes LanguageName on OK
     SoftwareOptions chosen_;
 
     QLabel* L_SW_Code = nullptr;

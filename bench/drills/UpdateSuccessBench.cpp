@@ -15,11 +15,11 @@ using namespace updater_bench;
 namespace {
 
 constexpr int Runs = 20;
-constexpr const char* Corrupt_Percent = "5";
-constexpr std::size_t Firmware_Length = 16 * 1024;
-constexpr std::size_t Bank_Length = 6144;
+constexpr const char* corruptPercent = "5";
+constexpr std::size_t kFirmwareLength = 16 * 1024;
+constexpr std::size_t kBankLength = 6144;
 
-struct Run_Result {
+struct RunResult {
     bool shown_ok = false;   // INIT, FIRMWARE and PROJECT all ended in "OK"
     bool memory_ok = false;  // the device holds both images
     bool ended = false;      // the updater ended by itself
@@ -29,22 +29,22 @@ struct Run_Result {
     std::string last;  // the last status line shown
 };
 
-Run_Result One_Run(int seed) {
-    Bench_Run run("update-success", Firmware_Length, Bank_Length,
-                  {"--corrupt", Corrupt_Percent, "--seed", std::to_string(seed)});
+RunResult OneRun(int seed) {
+    BenchRun run("update-success", kFirmwareLength, kBankLength,
+                 {"--corrupt", corruptPercent, "--seed", std::to_string(seed)});
     const auto started = Clock::now();
-    run.Start_Update(true);
-    Run_Result result;
-    result.ended = run.Updater_Process().Wait(300s).has_value();
+    run.StartUpdate(true);
+    RunResult result;
+    result.ended = run.UpdaterProcess().Wait(300s).has_value();
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     std::map<std::string, std::string> last;
-    for (const auto& line : run.Updater_Process().Lines()) {
+    for (const auto& line : run.UpdaterProcess().Lines()) {
         const auto colon = line.find(": ");
         if (colon != std::string::npos) last[line.substr(0, colon)] = line.substr(colon + 2);
         result.last = line;
     }
     result.shown_ok = last["INIT"] == "OK" && last["FIRMWARE"] == "OK" && last["PROJECT"] == "OK";
-    result.memory_ok = run.Stop_Device_And_Check();
+    result.memory_ok = run.StopDeviceAndCheck();
     result.spoiled = run.Reported("replies spoiled");
     result.frames = run.Reported("frames");
     return result;
@@ -56,11 +56,11 @@ int main() {
     std::printf(
         "Update success rate: %d full updates (%zu-byte firmware, %zu-byte configuration, "
         "both verified), %s %% of replies spoiled\n",
-        Runs, Firmware_Length, Bank_Length, Corrupt_Percent);
+        Runs, kFirmwareLength, kBankLength, corruptPercent);
     std::printf("%5s %8s %8s %8s  %s\n", "seed", "frames", "spoiled", "seconds", "outcome");
     int successes = 0, false_successes = 0, hung = 0;
     for (int seed = 1; seed <= Runs; ++seed) {
-        const Run_Result r = One_Run(seed);
+        const RunResult r = OneRun(seed);
         const bool success = r.shown_ok && r.memory_ok;
         successes += success;
         false_successes += r.shown_ok && !r.memory_ok;

@@ -18,7 +18,6 @@
 #include "app/AppState.h"
 #include "editors/GridEditing.h"
 #include "editors/RegisterMapDialog.h"
-#include "editors/RegisterMapTransfer.h"
 #include "editors/RegisterTableEditing.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ConfigChecker.h"
@@ -28,6 +27,7 @@
 #include "platform/QtText.h"
 #include "project/ParGenFile.h"
 #include "project/RegisterMapCsv.h"
+#include "project/RegisterMapTransfer.h"
 #include "project/SdoFile.h"
 
 namespace {
@@ -38,7 +38,7 @@ constexpr int kRounds = 30;
 // Both tables full, every row inside the bounds, mnemonics that need quoting now and then.
 tessel::project::SdoMap FullMap() {
     tessel::project::SdoMap map;
-    for (int i = 0; i < tessel::editors::kAccessRows; ++i) {
+    for (int i = 0; i < tessel::project::kAccessRows; ++i) {
         const std::string n = std::to_string(i);
         const std::string m = i % 10 == 0 ? "Register " + n + ", \"quoted\"" : "Register " + n;
         map.in.push_back({std::to_string(1000 + i), n, n, m});
@@ -86,16 +86,16 @@ int main(int argc, char** argv) {
     tessel::platform::FakePrompts prompts;
     tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, prompts);
     const auto empty =
-        tessel::editors::EmptyGrid(tessel::editors::kAccessRows, tessel::editors::kAccessColumns);
+        tessel::project::EmptyGrid(tessel::project::kAccessRows, tessel::project::kAccessColumns);
     const auto clear = [&] { dlg.Editing->Load(empty, empty); };
-    const auto fill = [&] { dlg.FormShow(); };
+    const auto fill = [&] { dlg.LoadFromFiles(); };
 
-    std::printf("2 x %d used rows, CSV of %zu bytes, %s platform\n", tessel::editors::kAccessRows,
+    std::printf("2 x %d used rows, CSV of %zu bytes, %s platform\n", tessel::project::kAccessRows,
                 csv.size(), qPrintable(QApplication::platformName()));
     Measure(
         "CSV import, Qt-free (decode, split, check rows)", [] {},
         [&] {
-            if (!tessel::editors::ImportMapCsv(csv, {}, state.UiTexts).map) std::abort();
+            if (!tessel::project::ImportMapCsv(csv, {}, state.UiTexts).map) std::abort();
         });
     Measure("Import... into the tables (byte map included)", clear, [&] {
         prompts.openAnswers = {Q(csvFile.string())};
@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
         prompts.confirmAnswers = {true};
         dlg.ExportCsv();
     });
-    const QString block = Q(tessel::editors::CopyCells(tessel::editors::GridFromRows(full.in),
-                                                       {1, 1, tessel::editors::kAccessRows, 4}));
+    const QString block = Q(tessel::editors::CopyCells(tessel::project::GridFromRows(full.in),
+                                                       {1, 1, tessel::project::kAccessRows, 4}));
     Measure("paste of a whole table (244 x 4 cells)", clear, [&] {
         QGuiApplication::clipboard()->setText(block);
         dlg.ASG_Read->clearSelection();

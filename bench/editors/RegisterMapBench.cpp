@@ -14,12 +14,12 @@
 
 #include "app/AppState.h"
 #include "editors/RegisterMapDialog.h"
-#include "editors/RegisterMapModel.h"
 #include "editors/TableRows.h"
 #include "localisation/UiTexts.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "project/ParGenFile.h"
+#include "project/RegisterMapModel.h"
 #include "project/SdoFile.h"
 
 namespace {
@@ -34,7 +34,7 @@ double MillisecondsSince(Clock::time_point start) {
 // A full map: every row used, with a mnemonic, inside the bounds so validation runs to the end.
 tessel::project::SdoMap FullMap() {
     tessel::project::SdoMap map;
-    for (int i = 0; i < tessel::editors::kAccessRows; ++i) {
+    for (int i = 0; i < tessel::project::kAccessRows; ++i) {
         const std::string n = std::to_string(i);
         map.in.push_back({std::to_string(1000 + i), n, n, "Input register " + n});
         map.out.push_back({std::to_string(2000 + i), n, n, "Output register " + n});
@@ -45,7 +45,7 @@ tessel::project::SdoMap FullMap() {
 // Empties both tables, so that every showing writes every cell as a first showing does.
 void ClearTables(tessel::RegisterMapDialog& dlg) {
     const auto empty =
-        tessel::editors::EmptyGrid(tessel::editors::kAccessRows, tessel::editors::kAccessColumns);
+        tessel::project::EmptyGrid(tessel::project::kAccessRows, tessel::project::kAccessColumns);
     tessel::GridToTable(empty, *dlg.ASG_Read);
     tessel::GridToTable(empty, *dlg.ASG_Write);
 }
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
         ClearTables(dlg);
         start = Clock::now();
-        const bool filled = dlg.FormShow();
+        const bool filled = dlg.LoadFromFiles();
         const double filledAt = MillisecondsSince(start);
         const bool valid = dlg.Validate();
         const double total = MillisecondsSince(start);
@@ -95,14 +95,14 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
         ClearTables(dlg);
         start = Clock::now();
-        dlg.show();  // fills through FormShow, as a showing does
+        dlg.show();  // fills through LoadFromFiles, as a showing does
         QApplication::processEvents();
         visible.push_back(MillisecondsSince(start));
         dlg.hide();
         QApplication::processEvents();
     }
 
-    std::printf("2 x %d used rows, %s platform\n", tessel::editors::kAccessRows,
+    std::printf("2 x %d used rows, %s platform\n", tessel::project::kAccessRows,
                 qPrintable(QApplication::platformName()));
     Print("fill (read both files, fill both tables)", fill);
     Print("Validate (validate both tables)", validate);

@@ -33,20 +33,20 @@ inline std::string Bytes(std::size_t length, unsigned seed) {
     return bytes;
 }
 
-inline std::string Read_File(const fs::path& path) {
+inline std::string ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct Stamped_Line {
+struct StampedLine {
     double Seconds;  // since the updater was started
     std::string Text;
 };
 
-class Bench_Run {
+class BenchRun {
   public:
-    Bench_Run(const char* name, std::size_t firmware_length, std::size_t bank_length,
-              std::vector<std::string> device_switches)
+    BenchRun(const char* name, std::size_t firmware_length, std::size_t bank_length,
+             std::vector<std::string> device_switches)
         : root_(fs::temp_directory_path() /
                 (std::string(name) + "-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
@@ -58,10 +58,10 @@ class Bench_Run {
         std::vector<std::string> command = {Simulator, "--dump", (root_ / "dump").string()};
         command.insert(command.end(), device_switches.begin(), device_switches.end());
         device_ = std::make_unique<updater_test::Child>(
-            command, updater_test::Child_Options{{}, (root_ / "bootsim.err").string()});
-        port_ = device_->Read_Line(5s).value_or("");
+            command, updater_test::ChildOptions{{}, (root_ / "bootsim.err").string()});
+        port_ = device_->ReadLine(5s).value_or("");
     }
-    ~Bench_Run() {
+    ~BenchRun() {
         updater_.reset();
         device_.reset();
         fs::remove_all(root_);
@@ -70,65 +70,65 @@ class Bench_Run {
     std::string Firmware() const { return (root_ / "sim4810.sim").string(); }
 
     // Starts the full update (both images, both verifications).
-    void Start_Update(bool autoclose) {
+    void StartUpdate(bool autoclose) {
         std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
         if (autoclose) environment.push_back("TESSEL_UPDATER_AUTOCLOSE=1");
         started_ = Clock::now();
         updater_ = std::make_unique<updater_test::Child>(
             std::vector<std::string>{Updater, port_, "FW", "FR", "PW", "PR", Firmware(),
                                      (root_ / "bin").string() + "/"},
-            updater_test::Child_Options{environment, (root_ / "updater.err").string()});
+            updater_test::ChildOptions{environment, (root_ / "updater.err").string()});
     }
 
     // Starts the same update with tessel-cli update; its standard output is the result line, its
     // status lines go to a file (standard error is no terminal).
-    void Start_Cli_Update() {
+    void StartCliUpdate() {
         started_ = Clock::now();
         updater_ = std::make_unique<updater_test::Child>(
             std::vector<std::string>{Cli, "update", port_, root_.string(), "--firmware",
                                      Firmware()},
-            updater_test::Child_Options{{}, (root_ / "updater.err").string()});
+            updater_test::ChildOptions{{}, (root_ / "updater.err").string()});
     }
 
     // Collects status lines until `last` is printed or the updater ends; false when it did not
     // come within the time limit.
-    bool Follow_Until(const std::string& last, std::chrono::seconds limit) {
+    bool FollowUntil(const std::string& last, std::chrono::seconds limit) {
         auto deadline = Clock::now() + limit;
         while (Clock::now() < deadline) {
-            auto line = updater_->Read_Line(
+            auto line = updater_->ReadLine(
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
             if (!line) return false;
-            lines_.push_back({Seconds_Since_Start(), *line});
+            lines_.push_back({SecondsSinceStart(), *line});
             if (*line == last) return true;
         }
         return false;
     }
 
-    const std::vector<Stamped_Line>& Lines() const { return lines_; }
+    const std::vector<StampedLine>& Lines() const { return lines_; }
     // Seconds since the updater was started.
-    double Seconds_Since_Start() const {
+    double SecondsSinceStart() const {
         return std::chrono::duration<double>(Clock::now() - started_).count();
     }
-    std::optional<double> Time_Of(const std::string& text) const {
+    std::optional<double> TimeOf(const std::string& text) const {
         for (const auto& line : lines_) {
             if (line.Text == text) return line.Seconds;
         }
         return std::nullopt;
     }
-    updater_test::Child& Updater_Process() { return *updater_; }
+    updater_test::Child& UpdaterProcess() { return *updater_; }
 
     // Ends the device; true when its memory holds both images.
-    bool Stop_Device_And_Check() {
+    bool StopDeviceAndCheck() {
         device_->Terminate(10s);
-        std::string region0 = Read_File(root_ / "dump" / "region0.bin");
-        std::string region1 = Read_File(root_ / "dump" / "region1.bin");
+        std::string region0 = ReadWholeFile(root_ / "dump" / "region0.bin");
+        std::string region1 = ReadWholeFile(root_ / "dump" / "region1.bin");
         return region0.compare(0, firmware_.size(), firmware_) == 0 &&
                region1.compare(0, bank_.size(), bank_) == 0;
     }
     // A count from bootsim's closing report ("characters received 1234").
     unsigned long Reported(const std::string& what) const {
         std::smatch found;
-        std::string report = Read_File(root_ / "bootsim.err");
+        std::string report = ReadWholeFile(root_ / "bootsim.err");
         if (!std::regex_search(report, found, std::regex(what + " (\\d+)"))) return 0;
         return std::stoul(found[1]);
     }
@@ -141,7 +141,7 @@ class Bench_Run {
     std::unique_ptr<updater_test::Child> device_;
     std::unique_ptr<updater_test::Child> updater_;
     Clock::time_point started_;
-    std::vector<Stamped_Line> lines_;
+    std::vector<StampedLine> lines_;
 };
 
 }  // namespace updater_bench

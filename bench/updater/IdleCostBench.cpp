@@ -15,7 +15,7 @@ using namespace updater_bench;
 namespace {
 
 // User plus system time of a process so far, in seconds (from /proc/<pid>/stat).
-double Processor_Seconds(pid_t pid) {
+double ProcessorSeconds(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));  // after "pid (name) "
@@ -31,19 +31,19 @@ double Processor_Seconds(pid_t pid) {
 }  // namespace
 
 int main() {
-    constexpr auto Idle_Span = 10s;
-    Bench_Run run("updater-idle", 4096, 6144, {});
-    run.Start_Update(false);
-    if (!run.Follow_Until("PROJECT: OK", 120s)) {
+    constexpr auto kIdleSpan = 10s;
+    BenchRun run("updater-idle", 4096, 6144, {});
+    run.StartUpdate(false);
+    if (!run.FollowUntil("PROJECT: OK", 120s)) {
         std::printf("the update did not end with PROJECT: OK\n");
         return 1;
     }
-    pid_t pid = run.Updater_Process().Pid();
-    double during = Processor_Seconds(pid);
-    double sequence = run.Time_Of("PROJECT: OK").value_or(0);
+    pid_t pid = run.UpdaterProcess().Pid();
+    double during = ProcessorSeconds(pid);
+    double sequence = run.TimeOf("PROJECT: OK").value_or(0);
     auto before = Clock::now();
-    std::this_thread::sleep_for(Idle_Span);
-    double used = Processor_Seconds(pid) - during;
+    std::this_thread::sleep_for(kIdleSpan);
+    double used = ProcessorSeconds(pid) - during;
     double span = std::chrono::duration<double>(Clock::now() - before).count();
 
     std::printf("Idle cost of the updater after its sequence\n");

@@ -21,9 +21,9 @@ using namespace updater_bench;
 
 namespace {
 
-constexpr double Characters_Per_Second = 11520;
-constexpr double Sequence_Waits = 1.2 + 0.05 + 4 * 0.5;
-constexpr double Window_Start_Wait = 0.3;
+constexpr double kCharactersPerSecond = 11520;
+constexpr double kSequenceWaits = 1.2 + 0.05 + 4 * 0.5;
+constexpr double kWindowStartWait = 0.3;
 
 struct Measured {
     bool ok = false;
@@ -46,16 +46,16 @@ void Print(const char* name, const Measured& m) {
                 m.ok ? "yes" : "NO");
 }
 
-Measured Finish(Bench_Run& run, double fixed_waits, bool window) {
+Measured Finish(BenchRun& run, double fixed_waits, bool window) {
     Measured m;
     m.fixed_waits = fixed_waits;
-    bool shown_ok = !window || run.Follow_Until("PROJECT: OK", 300s);
-    auto status = run.Updater_Process().Wait(300s);
-    m.run = run.Seconds_Since_Start();
-    bool memory_ok = run.Stop_Device_And_Check();
+    bool shown_ok = !window || run.FollowUntil("PROJECT: OK", 300s);
+    auto status = run.UpdaterProcess().Wait(300s);
+    m.run = run.SecondsSinceStart();
+    bool memory_ok = run.StopDeviceAndCheck();
     double characters =
         static_cast<double>(run.Reported("characters received") + run.Reported("characters sent"));
-    m.line_time = characters / Characters_Per_Second;
+    m.line_time = characters / kCharactersPerSecond;
     m.ok = shown_ok && status == 0 && memory_ok;
     if (!m.ok) {
         for (const auto& line : run.Lines())
@@ -71,16 +71,16 @@ int main() {
         "Update speed (128 KiB firmware + 6144-byte configuration, both verified, 115200 bit/s)\n");
     Measured window;
     {
-        Bench_Run run("updater-speed-window", 128 * 1024, 6144, {"--line-rate"});
-        run.Start_Update(true);
-        window = Finish(run, Window_Start_Wait + Sequence_Waits, true);
+        BenchRun run("updater-speed-window", 128 * 1024, 6144, {"--line-rate"});
+        run.StartUpdate(true);
+        window = Finish(run, kWindowStartWait + kSequenceWaits, true);
     }
     Print("Ser_4810_Update (window, offscreen)", window);
     Measured command;
     {
-        Bench_Run run("updater-speed-cli", 128 * 1024, 6144, {"--line-rate"});
-        run.Start_Cli_Update();
-        command = Finish(run, Sequence_Waits, false);
+        BenchRun run("updater-speed-cli", 128 * 1024, 6144, {"--line-rate"});
+        run.StartCliUpdate();
+        command = Finish(run, kSequenceWaits, false);
     }
     Print("tessel-cli update", command);
     std::printf("tessel-cli run / window run   %.3f\n", command.run / window.run);

@@ -73,10 +73,10 @@ class EthernetDialogTest : public UpdateDialogTest {
     QColor ResultColour() { return Result()->palette().color(QPalette::WindowText); }
     bool OnPage2() { return Child<QPushButton>(dialog, "Btn_Update")->isVisibleTo(&dialog); }
     void PingLoopbackFound() {
-        dialog.FormShow();
+        dialog.FillControls();
         SetFields({"127", "0", "0", "1"});
         dialog.PingDevice();
-        ASSERT_TRUE(dialog.Esegui_Ping);
+        ASSERT_TRUE(dialog.pingAnswered);
     }
 
     EchoLog log;
@@ -127,7 +127,7 @@ TEST_F(EthernetDialogTest, ShowingTakesTheRememberedAddressOnlyWhenValid) {
     for (const Case& c : cases) {
         SetFields({"10", "0", "0", "7"});
         state.LastIpAddress = c.remembered;
-        dialog.FormShow();
+        dialog.FillControls();
         EXPECT_EQ(Fields(), c.fields) << '"' << c.remembered << '"';
     }
     EXPECT_EQ(Child<QLabel>(dialog, "L_IP_Address")->text(), NumberedText(58) + " GX4810");
@@ -170,10 +170,10 @@ TEST_F(EthernetDialogTest, PingCheckOutcomes) {
     for (const Case& c : cases) {
         log = {};
         dialog.UseEchoLayer(Echoes(c.script));
-        dialog.FormShow();
+        dialog.FillControls();
         SetFields({"127", "0", "0", "1"});
         dialog.PingDevice();
-        EXPECT_EQ(dialog.Esegui_Ping, c.found) << c.what;
+        EXPECT_EQ(dialog.pingAnswered, c.found) << c.what;
         EXPECT_EQ(Result()->text(), NumberedText(c.text)) << c.what;
         EXPECT_EQ(ResultColour(), c.colour) << c.what;
         EXPECT_EQ(log.hosts.size(), c.echoes) << c.what;
@@ -231,7 +231,7 @@ TEST_F(EthernetDialogTest, LabelSaysThatACheckIsRunning) {
 
 TEST_F(EthernetDialogTest, NextNeedsAFoundDeviceAndRemembersTheAddress) {
     state.LastIpAddress = "";
-    dialog.FormShow();
+    dialog.FillControls();
     dialog.GoToUpdatePage();
     EXPECT_EQ(prompts.errors, std::vector<QString>{NumberedText(72)});
     EXPECT_FALSE(OnPage2());
@@ -247,10 +247,10 @@ TEST_F(EthernetDialogTest, NextNeedsAFoundDeviceAndRemembersTheAddress) {
     // The next showing starts over: page 1, no result, a new ping needed, the address that the
     // main window kept.
     state.LastIpAddress = *dialog.ConfirmedAddress();
-    dialog.FormShow();
+    dialog.FillControls();
     EXPECT_EQ(dialog.ConfirmedAddress(), std::nullopt);
     EXPECT_FALSE(OnPage2());
-    EXPECT_FALSE(dialog.Esegui_Ping);
+    EXPECT_FALSE(dialog.pingAnswered);
     EXPECT_EQ(Result()->text(), "");
     EXPECT_EQ(Fields(), QStringList({"127", "0", "0", "010"}));
 }
@@ -319,7 +319,7 @@ TEST_F(EthernetDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
                            {"E_IP3", 147, 97},       {"E_IP4", 203, 97}, {"L_Ping", 16, 136},
                            {"Btn_Ping", 35, 155},    {"LPing", 151, 163}};
     EXPECT_EQ(dialog.size(), QSize(350, 233));
-    dialog.FormShow();
+    dialog.FillControls();
     ExpectShownAt(dialog, page1);
     QList<QPoint> dots;
     for (QLabel* l : dialog.findChildren<QLabel*>("L_Dot")) dots << l->pos();

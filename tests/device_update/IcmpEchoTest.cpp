@@ -55,24 +55,24 @@ class SystemPingTest : public UpdateDialogTest {
 
 TEST_F(SystemPingTest, FindsTheLoopbackDevice) {
     SKIP_WITHOUT_ICMP();
-    dialog.FormShow();
+    dialog.FillControls();
     Ping({"127", "0", "0", "1"});
-    EXPECT_TRUE(dialog.Esegui_Ping);
+    EXPECT_TRUE(dialog.pingAnswered);
     EXPECT_EQ(Child<QLabel>(dialog, "LPing")->text(), NumberedText(69));
 }
 
 TEST_F(SystemPingTest, LeadingZerosStillFindTheLoopbackDevice) {
     SKIP_WITHOUT_ICMP();
-    dialog.FormShow();
+    dialog.FillControls();
     Ping({"127", "000", "0", "01"});
-    EXPECT_TRUE(dialog.Esegui_Ping);
+    EXPECT_TRUE(dialog.pingAnswered);
     EXPECT_EQ(Child<QLabel>(dialog, "LPing")->text(), NumberedText(69));
 }
 
 TEST_F(SystemPingTest, AnAddressThatIsNoAddressAsksToCheckIt) {
-    dialog.FormShow();
+    dialog.FillControls();
     Ping({"127", "0", "0", "one"});
-    EXPECT_FALSE(dialog.Esegui_Ping);
+    EXPECT_FALSE(dialog.pingAnswered);
     EXPECT_EQ(Child<QLabel>(dialog, "LPing")->text(), NumberedText(71));
 }
 

@@ -52,7 +52,7 @@ TEST_F(SerialDialogTest, CommandLineCarriesTheTickedBoxesInTheirPlaces) {
         {false, true, true, true, "NO FR PW PR"}, {true, false, true, false, "FW NO PW NO"},
         {true, true, false, true, "FW FR NO PR"}, {false, false, true, true, "NO NO PW PR"},
     };
-    dialog.FormShow();
+    dialog.FillControls();
     dialog.GoToUpdatePage();
     for (const Case& c : cases) {
         started.clear();
@@ -70,7 +70,7 @@ TEST_F(SerialDialogTest, CommandLineCarriesTheTickedBoxesInTheirPlaces) {
 
 TEST_F(SerialDialogTest, PortsAreListedInNameOrderAndTheFirstIsChosen) {
     ports = {{"ttyUSB10", "/dev/ttyUSB10"}, {"ttyS0", "/dev/ttyS0"}, {"ttyUSB2", "/dev/ttyUSB2"}};
-    dialog.FormShow();
+    dialog.FillControls();
     EXPECT_EQ(ListedPorts(), QStringList({"ttyS0", "ttyUSB2", "ttyUSB10"}));
     EXPECT_EQ(Child<QComboBox>(dialog, "CB_Com")->currentText(), "ttyS0");
 
@@ -87,7 +87,7 @@ TEST_F(SerialDialogTest, PortsAreListedInNameOrderAndTheFirstIsChosen) {
 
 TEST_F(SerialDialogTest, NoPortRefusesNextAndStaysOnPage1) {
     ports.clear();
-    dialog.FormShow();
+    dialog.FillControls();
     EXPECT_EQ(Child<QComboBox>(dialog, "CB_Com")->currentText(), "");
     Child<QPushButton>(dialog, "Btn_Next")->click();
     EXPECT_EQ(prompts.errors, std::vector<QString>{NumberedText(89)});
@@ -96,7 +96,7 @@ TEST_F(SerialDialogTest, NoPortRefusesNextAndStaysOnPage1) {
 }
 
 TEST_F(SerialDialogTest, ShowingAgainReturnsToPage1WithFreshPortsAndKeptBoxes) {
-    dialog.FormShow();
+    dialog.FillControls();
     for (const char* name : {"CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf"})
         EXPECT_TRUE(Child<QCheckBox>(dialog, name)->isChecked()) << name << " starts ticked";
     dialog.GoToUpdatePage();
@@ -104,7 +104,7 @@ TEST_F(SerialDialogTest, ShowingAgainReturnsToPage1WithFreshPortsAndKeptBoxes) {
     Tick(false, true, true, false);
 
     ports = {{"ttyUSB1", "/dev/ttyUSB1"}, {"ttyUSB0", "/dev/ttyUSB0"}};
-    dialog.show();  // the showing runs FormShow
+    dialog.show();  // the showing runs FillControls
     EXPECT_TRUE(OnPage1());
     EXPECT_FALSE(OnPage2());
     EXPECT_EQ(ListedPorts(), QStringList({"ttyUSB0", "ttyUSB1"}));
@@ -121,7 +121,7 @@ TEST_F(SerialDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
                            {"L_Steps4", 36, 131},     {"L_Steps5", 36, 176}, {"CB_Com", 54, 151},
                            {"Btn_COM_List", 209, 148}};
     EXPECT_EQ(dialog.size(), QSize(350, 233));
-    dialog.FormShow();
+    dialog.FillControls();
     ExpectShownAt(dialog, page1);
     dialog.GoToUpdatePage();
     ExpectShownAt(dialog, kOptionsPage);
@@ -170,7 +170,7 @@ TEST_F(SerialDialogTest, TypedPortReachesTheUpdaterAsADevicePath) {
     ports = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}};
     for (const auto& [typed, device] : cases) {
         started.clear();
-        dialog.FormShow();
+        dialog.FillControls();
         Child<QComboBox>(dialog, "CB_Com")->setEditText(typed);
         dialog.GoToUpdatePage();
         dialog.StartUpdater();
@@ -178,7 +178,7 @@ TEST_F(SerialDialogTest, TypedPortReachesTheUpdaterAsADevicePath) {
         EXPECT_TRUE(started[0].commandLine.startsWith(QString::fromStdString(device + " FW ")))
             << started[0].commandLine.toStdString();
     }
-    dialog.FormShow();
+    dialog.FillControls();
     Child<QComboBox>(dialog, "CB_Com")->setEditText("/dev/my port");
     dialog.GoToUpdatePage();
     started.clear();
@@ -217,7 +217,7 @@ TEST_F(SerialDialogTest, PortThisUserMayNotOpenIsReportedAndNothingStarts) {
         {{PortAccess::Failed, "", "Input/output error"}, "#455 /dev/ttyUSB0 (Input/output error)"},
         {{PortAccess::Open, "", ""}, ""},
     };
-    checking.FormShow();
+    checking.FillControls();
     checking.GoToUpdatePage();
     for (const Case& c : cases) {
         started.clear();

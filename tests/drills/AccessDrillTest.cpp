@@ -57,7 +57,7 @@ TEST(AccessDrill, UserOutsideThePortsGroupIsToldWhichGroupToJoin) {
                 return std::vector<platform::PortInfo>{{"ttyUSB0", QString::fromStdString(device)}};
             },
             platform::CheckPortAccess);
-        dialog.FormShow();
+        dialog.FillControls();
         dialog.GoToUpdatePage();
         dialog.StartUpdater();
         EXPECT_EQ(starts, 0);

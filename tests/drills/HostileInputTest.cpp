@@ -147,7 +147,7 @@ TEST(HostileRegisterMap, HundredThousandRowsAreCutOrRefused) {
         AppState state = PlantState(dir);
         platform::FakePrompts prompts;
         RegisterMapDialog dialog(state.UiTexts, state.Active, prompts);
-        ASSERT_TRUE(dialog.FormShow());
+        ASSERT_TRUE(dialog.LoadFromFiles());
         EXPECT_TRUE(prompts.errors.empty());
         EXPECT_EQ(dialog.ASG_Read->rowCount(), 244);
         EXPECT_EQ(dialog.ASG_Read->item(243, 1)->text(), "243");
@@ -379,7 +379,7 @@ TEST(HostileCommunicationSettings, TenThousandCharacterValues) {
         AppState state = PlantState(dir);
         platform::FakePrompts prompts;
         CommSettingsDialog dialog(state.UiTexts, state.Active, prompts);
-        ASSERT_TRUE(dialog.FormShow());
+        ASSERT_TRUE(dialog.LoadFromFiles());
         EXPECT_EQ(dialog.findChild<QLineEdit*>("E_IP1")->text().size(), 10000);
         EXPECT_EQ(dialog.findChild<QLineEdit*>("E_B_OUT_PROFI_Slave")->text().size(), 10000);
         EXPECT_FALSE(dialog.Validate());

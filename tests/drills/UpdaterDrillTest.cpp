@@ -93,8 +93,8 @@ class UpdaterDrill {
         std::vector<std::string> command = {kSimulator, "--dump", (root_ / "dump").string()};
         command.insert(command.end(), switches.begin(), switches.end());
         device_ = std::make_unique<Child>(
-            command, updater_test::Child_Options{{}, (root_ / "bootsim.err").string()});
-        const auto port = device_->Read_Line(5s);
+            command, updater_test::ChildOptions{{}, (root_ / "bootsim.err").string()});
+        const auto port = device_->ReadLine(5s);
         EXPECT_TRUE(port && port->starts_with("/dev/")) << "bootsim printed no terminal path";
 
         Child updater(

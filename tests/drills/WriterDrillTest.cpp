@@ -138,7 +138,7 @@ const Writer kWriters[] = {
      }},
     {"CommunicationSettings", [](const Layout& at) { return at.Conf() / "ParGen.xml"; },
      [](Session& s) {
-         ASSERT_TRUE(s.window->ParGenDialog().FormShow());
+         ASSERT_TRUE(s.window->ParGenDialog().LoadFromFiles());
          s.window->ParGenDialog().findChild<QLineEdit*>("E_PORT")->setText("503");
      },
      [](Session& s) {
@@ -156,7 +156,7 @@ const Writer kWriters[] = {
     {"RegisterAccess", [](const Layout& at) { return at.Conf() / "sdo.xml"; },
      [](Session& s) {
          RegisterMapDialog& dialog = s.window->SetAccessDialog();
-         ASSERT_TRUE(dialog.FormShow());
+         ASSERT_TRUE(dialog.LoadFromFiles());
          const char* row[] = {"7", "1", "2", "pump"};
          for (int c = 0; c < 4; ++c)
              dialog.ASG_Read->setItem(1, c + 1, new QTableWidgetItem(row[c]));

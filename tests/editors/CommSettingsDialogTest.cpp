@@ -100,7 +100,7 @@ TEST_F(ParGenDialog, WithoutFileShowsDefaultsUnchanged) {
     EXPECT_FALSE(Check("CB_ModTCPs_EN_GAT")->isChecked());
     EXPECT_FALSE(Check("CB_ModTCPs_Write_Regs_in_Read")->isChecked());
     EXPECT_FALSE(Check("CB_ModTCPs_Read_Input_Reg")->isChecked());
-    EXPECT_FALSE(dlg_->Is_Change);
+    EXPECT_FALSE(dlg_->edited);
     EXPECT_TRUE(prompts_.errors.empty());
 }
 
@@ -126,14 +126,14 @@ TEST_F(ParGenDialog, FillsEachKeyOnItsOwnAndReadsOnlyOneAsSet) {
     EXPECT_FALSE(Check("CB_ModTCPs_EN_GAT")->isChecked());
     EXPECT_FALSE(Check("CB_ModTCPs_Write_Regs_in_Read")->isChecked());
     EXPECT_TRUE(Check("CB_ModTCPs_Read_Input_Reg")->isChecked());
-    EXPECT_FALSE(dlg_->Is_Change);
+    EXPECT_FALSE(dlg_->edited);
 }
 
 TEST_F(ParGenDialog, DeviceTypeOutsideTheListShowsGenerationZero) {
     for (const char* stored : {"2", "-1", "abc", "1.0"}) {
         WriteFile(state_.Active.ParGenPath(), std::string("<GeneralParameter><Device_Type>") +
                                                   stored + "</Device_Type></GeneralParameter>");
-        ASSERT_TRUE(dlg_->FormShow());
+        ASSERT_TRUE(dlg_->LoadFromFiles());
         EXPECT_EQ(Devices()->currentIndex(), 0) << stored;
         EXPECT_TRUE(Check("CB_ModTCPs_Write_Regs_in_Read")->isVisibleTo(dlg_.get())) << stored;
     }
@@ -190,7 +190,7 @@ TEST_F(ParGenDialog, ValidationReportsOnlyTheFirstFailure) {
     };
     Show();
     for (const ValidationCase& c : cases) {
-        ASSERT_TRUE(dlg_->FormShow());
+        ASSERT_TRUE(dlg_->LoadFromFiles());
         std::string label;
         for (const auto& [name, text] : c.typed) {
             Edit(name)->setText(text);
@@ -281,7 +281,7 @@ TEST_F(ParGenDialog, FileThatCannotBeWrittenKeepsTheDialogOpenWithTheValues) {
     EXPECT_TRUE(dlg_->isVisible());
     EXPECT_NE(dlg_->result(), QDialog::Accepted);
     EXPECT_EQ(Edit("E_IP4")->text(), "77");
-    EXPECT_TRUE(dlg_->Is_Change);
+    EXPECT_TRUE(dlg_->edited);
 }
 
 TEST_F(ParGenDialog, MalformedFileIsReportedAndTheDialogDoesNotOpen) {
@@ -467,7 +467,7 @@ TEST_F(ParGenDialog, LayoutFollowsGenerationAndCollapsedSections) {
     ExpectLayout(*this, *dlg_, {70, 134, 299, 257, 569, 610}, "all expanded again");
     EXPECT_TRUE(Devices()->isVisible());
     EXPECT_TRUE(Edit("E_ID_DEV_PROFI_Slave")->isVisible());
-    EXPECT_FALSE(dlg_->Is_Change) << "collapsing and expanding change nothing";
+    EXPECT_FALSE(dlg_->edited) << "collapsing and expanding change nothing";
 }
 
 TEST_F(ParGenDialog, ActivationBringsATitleBarAboveTheScreenBackDown) {
@@ -503,7 +503,7 @@ TEST_F(ParGenDialog, DotKeyMovesAlongTheOctetChain) {
     Edit("E_PORT")->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(nullptr, "5.2");
     EXPECT_EQ(Edit("E_PORT")->text(), "5.2");
-    EXPECT_TRUE(dlg_->Is_Change);
+    EXPECT_TRUE(dlg_->edited);
 }
 
 TEST_F(ParGenDialog, OpensCentredOnTheScreen) {
@@ -557,7 +557,7 @@ TEST_F(ParGenDialog, RefusedOkSelectsTheFailingField) {
     };
     Show();
     for (const auto& c : cases) {
-        ASSERT_TRUE(dlg_->FormShow());
+        ASSERT_TRUE(dlg_->LoadFromFiles());
         Check("CB_ModTCPs_EN_GAT")->setChecked(c.gateway);
         Edit(c.field)->setText(c.text);
         ClickCorner((std::string("Btn_Collapse_") + c.collapsed).c_str());
@@ -584,7 +584,7 @@ TEST_F(ParGenDialog, BlankValueSurvivesSavingTwice) {
 
     Show();
     EXPECT_EQ(Edit("E_GAT1")->text(), "   ");
-    EXPECT_FALSE(dlg_->Is_Change);
+    EXPECT_FALSE(dlg_->edited);
     dlg_->SaveAndClose();
     EXPECT_EQ(ReadFile(state_.Active.ParGenPath()), first);
 }

@@ -5,6 +5,11 @@
 namespace tessel::editors {
 namespace {
 
+using project::DeleteGridRow;
+using project::EmptyGrid;
+using project::kAccessColumns;
+using project::kAccessRows;
+
 // A full table whose cells name themselves: "r3c2".
 TextGrid NamedGrid() {
     TextGrid grid = EmptyGrid(kAccessRows, kAccessColumns);

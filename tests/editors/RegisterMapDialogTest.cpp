@@ -92,7 +92,7 @@ TEST_F(SetAccess, BoundsComeFromTheByteCounts) {
         std::filesystem::remove(state.Active.ParGenPath());
         if (c.file) WriteParGen(c.nbIn, c.nbOut);
         dlg.Byte_IN = dlg.Byte_OUT = -5;
-        ASSERT_TRUE(dlg.FormShow());
+        ASSERT_TRUE(dlg.LoadFromFiles());
         EXPECT_EQ(dlg.Byte_IN, c.byteIn) << c.nbIn.value_or("(none)");
         EXPECT_EQ(dlg.Byte_OUT, c.byteOut) << c.nbOut.value_or("(none)");
     }
@@ -141,7 +141,7 @@ TEST_F(SetAccess, ValidatesUsedRowsAgainstTheirBounds) {
     for (const Case& c : cases) {
         std::filesystem::remove(state.Active.ParGenPath());
         if (c.nbIn || c.nbOut) WriteParGen(c.nbIn, c.nbOut);
-        ASSERT_TRUE(dlg.FormShow());
+        ASSERT_TRUE(dlg.LoadFromFiles());
         SetRow(Table(c.write), 1, c.row);
         prompts.errors.clear();
         const bool valid = dlg.Validate();
@@ -157,7 +157,7 @@ TEST_F(SetAccess, ValidatesUsedRowsAgainstTheirBounds) {
 }
 
 TEST_F(SetAccess, OnlyTheFirstErrorOfTheReadTableIsReported) {
-    ASSERT_TRUE(dlg.FormShow());
+    ASSERT_TRUE(dlg.LoadFromFiles());
     SetRow(*dlg.ASG_Write, 1, {"70000", "0", "0", ""});
     SetRow(*dlg.ASG_Read, 9, {"1", "0", "300", ""});
     SetRow(*dlg.ASG_Read, 7, {"1", "245", "300", ""});
@@ -174,7 +174,7 @@ TEST_F(SetAccess, SavedRowsComeBackCompactedAndUnchanged) {
     const Cells r3{"007", "244", "0", ""};
     const Cells r7{"65535", "10", "10", "a'b>c<&amp;"};
     const Cells w2{"100", "3", "4", "\xC3\xA8 out"};
-    ASSERT_TRUE(dlg.FormShow());
+    ASSERT_TRUE(dlg.LoadFromFiles());
     SetRow(*dlg.ASG_Read, 1, r1);
     SetRow(*dlg.ASG_Read, 3, r3);
     SetRow(*dlg.ASG_Read, 5, {" ", "77", "bad", "not saved"});
@@ -185,7 +185,7 @@ TEST_F(SetAccess, SavedRowsComeBackCompactedAndUnchanged) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 
     SetRow(*dlg.ASG_Read, 200, {"9", "9", "9", "left over from the last showing"});
-    ASSERT_TRUE(dlg.FormShow());
+    ASSERT_TRUE(dlg.LoadFromFiles());
     EXPECT_EQ(RowOf(*dlg.ASG_Read, 1), r1);
     EXPECT_EQ(RowOf(*dlg.ASG_Read, 2), r3);
     EXPECT_EQ(RowOf(*dlg.ASG_Read, 3), r7);
@@ -196,7 +196,7 @@ TEST_F(SetAccess, SavedRowsComeBackCompactedAndUnchanged) {
 }
 
 TEST_F(SetAccess, LoweredByteCountRefusesSavedAddresses) {
-    ASSERT_TRUE(dlg.FormShow());
+    ASSERT_TRUE(dlg.LoadFromFiles());
     SetRow(*dlg.ASG_Write, 1, {"5", "100", "101", ""});
     SetRow(*dlg.ASG_Write, 2, {"6", "200", "201", ""});
     dlg.SaveAndClose();
@@ -205,7 +205,7 @@ TEST_F(SetAccess, LoweredByteCountRefusesSavedAddresses) {
 
     WriteParGen("244", "150");
     dlg.setResult(QDialog::Rejected);
-    ASSERT_TRUE(dlg.FormShow());
+    ASSERT_TRUE(dlg.LoadFromFiles());
     dlg.SaveAndClose();
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(S(prompts.errors[0]),
@@ -245,7 +245,7 @@ TEST_F(SetAccess, DeleteAndInsertMoveRowsOfThePageInFront) {
                      "m" + std::to_string(r)};
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(dlg.FormShow());
+        ASSERT_TRUE(dlg.LoadFromFiles());
         for (int r = 1; r <= kRows; ++r) {
             SetRow(*dlg.ASG_Read, r, original(r));
             SetRow(*dlg.ASG_Write, r, original(r));
@@ -349,7 +349,7 @@ TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {
     for (const Case& c : cases) {
         dir.Write("sdo.xml", good);
         std::filesystem::remove(state.Active.ParGenPath());
-        ASSERT_TRUE(dlg.FormShow());
+        ASSERT_TRUE(dlg.LoadFromFiles());
         dir.Write(c.file, c.content);
         prompts.errors.clear();
         bool opened = false;
@@ -378,7 +378,7 @@ TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {
 
 TEST_F(SetAccess, UnwritableFileKeepsTheDialogOpenWithTheTables) {
     state.Active.Open(dir.path(), "no such folder");
-    ASSERT_TRUE(dlg.FormShow());
+    ASSERT_TRUE(dlg.LoadFromFiles());
     SetRow(*dlg.ASG_Read, 4, {"4", "4", "4", "typed"});
     dlg.setResult(QDialog::Rejected);
     dlg.SaveAndClose();

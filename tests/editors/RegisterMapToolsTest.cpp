@@ -86,7 +86,7 @@ TEST(SetAccessTools, ImportFillsTheTablesAndOkSavesThem) {
     Configuration c("8", "8");
     c.Save({{{"1", "0", "1", "old"}}, {}, 1, 0});
     const std::string before = ReadFile(c.state.Active.SdoPath());
-    ASSERT_TRUE(c.dlg.FormShow());
+    ASSERT_TRUE(c.dlg.LoadFromFiles());
     const auto csv = c.dir.Write("plant.csv",
                                  "\xEF\xBB\xBFtable;address;profibus_high;profibus_low;"
                                  "mnemonic\r\nwrite;7;0;1;\"a; b\"\r\nread;5;2;3;"
@@ -109,7 +109,7 @@ TEST(SetAccessTools, ImportFillsTheTablesAndOkSavesThem) {
 TEST(SetAccessTools, FaultyImportNamesTheLineAndChangesNothing) {
     Configuration c("8", "8");
     c.Save({{{"1", "0", "1", "kept"}}, {}, 1, 0});
-    ASSERT_TRUE(c.dlg.FormShow());
+    ASSERT_TRUE(c.dlg.LoadFromFiles());
     const auto csv = c.dir.Write("bad.csv", kHeader + "read,1,0,1,\r\nread,2,9,0,\r\n");
     c.prompts.openAnswers = {Q(platform::PathToUtf8(csv))};
     c.dlg.Btn_Import->click();
@@ -128,7 +128,7 @@ TEST(SetAccessTools, FaultyImportNamesTheLineAndChangesNothing) {
 TEST(SetAccessTools, ExportWritesWhatTheTablesHoldAfterTheChecksOfOk) {
     Configuration c("8", "8");
     c.Save({{{"1", "0", "1", "Speed, set"}}, {{"2", "2", "3", ""}}, 1, 1});
-    ASSERT_TRUE(c.dlg.FormShow());
+    ASSERT_TRUE(c.dlg.LoadFromFiles());
     c.dlg.ASG_Read->item(1, 1)->setText("3");  // typed, not saved
     c.dlg.ASG_Read->item(1, 2)->setText("4");
     c.dlg.ASG_Read->item(1, 3)->setText("5");
@@ -172,8 +172,8 @@ TEST(SetAccessTools, CopiedRowsPasteIntoAnotherConfiguration) {
                {},
                3,
                0});
-    ASSERT_TRUE(from.dlg.FormShow());
-    ASSERT_TRUE(to.dlg.FormShow());
+    ASSERT_TRUE(from.dlg.LoadFromFiles());
+    ASSERT_TRUE(to.dlg.LoadFromFiles());
     Select(*from.dlg.ASG_Read, 1, 0, 3, 4);  // whole rows, the row numbers included
     Press(from.dlg.ASG_Read, Qt::Key_C);
     const QString copied = QGuiApplication::clipboard()->text();
@@ -197,7 +197,7 @@ TEST(SetAccessTools, CopiedRowsPasteIntoAnotherConfiguration) {
 TEST(SetAccessTools, PastePastTheLastRowIsRefusedAndDeleteClears) {
     Configuration c;
     c.Save({{{"1", "0", "1", "a"}, {"2", "2", "3", "b"}}, {}, 2, 0});
-    ASSERT_TRUE(c.dlg.FormShow());
+    ASSERT_TRUE(c.dlg.LoadFromFiles());
     QGuiApplication::clipboard()->setText("7\t7\n8\t8\n9\t9\n");
     Select(*c.dlg.ASG_Read, 243, 1, 243, 1);
     Press(c.dlg.ASG_Read, Qt::Key_V);
@@ -273,7 +273,7 @@ TEST(SetAccessTools, UndoReturnsTheTableToEachEarlierState) {
 
     // A new showing starts without history.
     c.dlg.reject();
-    ASSERT_TRUE(c.dlg.FormShow());
+    ASSERT_TRUE(c.dlg.LoadFromFiles());
     const Rows shown = c.Table(false);
     Press(&read, Qt::Key_Z);
     EXPECT_EQ(c.Table(false), shown);
@@ -287,7 +287,7 @@ TEST(SetAccessTools, ByteMapShowsDoubleUseAndOkSavesItUnchanged) {
                               2};
     c.Save(map);
     const std::string saved = ReadFile(c.state.Active.SdoPath());
-    ASSERT_TRUE(c.dlg.FormShow());
+    ASSERT_TRUE(c.dlg.LoadFromFiles());
 
     const QTableWidget& bytes = *c.dlg.TS_Byte_Map->ASG_Byte_Map;
     ASSERT_EQ(bytes.rowCount(), 9);  // 0 to the larger count
@@ -328,7 +328,7 @@ TEST(SetAccessTools, ByteMapShowsDoubleUseAndOkSavesItUnchanged) {
 TEST(SetAccessTools, LongListsOfRepeatedAddressesKeepTheDialogsSize) {
     Configuration clean;
     clean.Save({{{"1", "0", "1", "a"}}, {}, 1, 0});
-    ASSERT_TRUE(clean.dlg.FormShow());
+    ASSERT_TRUE(clean.dlg.LoadFromFiles());
     const QSize usual = clean.dlg.size();  // the size it opens with
 
     project::SdoMap map;
@@ -339,7 +339,7 @@ TEST(SetAccessTools, LongListsOfRepeatedAddressesKeepTheDialogsSize) {
     map.inTotal = map.outTotal = kRows;
     Configuration repeated;
     repeated.Save(map);
-    ASSERT_TRUE(repeated.dlg.FormShow());
+    ASSERT_TRUE(repeated.dlg.LoadFromFiles());
     const QLabel& lines = *repeated.dlg.TS_Byte_Map->L_Repeated_Registers;
     ASSERT_EQ(S(lines.text()).substr(0, 55),
               "Modbus Read: register address 7 is used in rows 1, 2, 3");
@@ -352,7 +352,7 @@ TEST(SetAccessTools, LongListsOfRepeatedAddressesKeepTheDialogsSize) {
 TEST(SetAccessTools, RowButtonsDoNothingOnTheByteMap) {
     Configuration c;
     c.Save({{{"1", "0", "1", "a"}}, {{"2", "0", "1", "b"}}, 1, 1});
-    ASSERT_TRUE(c.dlg.FormShow());
+    ASSERT_TRUE(c.dlg.LoadFromFiles());
     c.dlg.PC_Access->setCurrentWidget(c.dlg.TS_Byte_Map);
     c.prompts.confirmAnswers = {true};
     c.dlg.Btn_DelRow->click();

@@ -37,8 +37,8 @@ TEST(TableRows, GridReadsTheEditableColumnsAndMissingItemsAsEmpty) {
     QTableWidget table(3, 3);
     Fill(table);
     delete table.takeItem(1, 2);
-    EXPECT_EQ(GridFromTable(table), (editors::TextGrid{{"1", "m1"}, {"2", ""}, {"3", "m3"}}));
-    EXPECT_EQ(GridFromTable(QTableWidget(2, 1)), (editors::TextGrid{{}, {}}));
+    EXPECT_EQ(GridFromTable(table), (project::TextGrid{{"1", "m1"}, {"2", ""}, {"3", "m3"}}));
+    EXPECT_EQ(GridFromTable(QTableWidget(2, 1)), (project::TextGrid{{}, {}}));
 }
 
 TEST(TableRows, GridWritesOnlyWhatDiffersAndLeavesTheRestAlone) {

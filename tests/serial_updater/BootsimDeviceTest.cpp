@@ -10,8 +10,8 @@ using namespace bootsim;
 
 namespace {
 
-std::string Write_Frame_Text(const std::string& address, const std::string& data,
-                             const std::string& check) {
+std::string WriteFrameText(const std::string& address, const std::string& data,
+                           const std::string& check) {
     return "00" + address + "020080" + data + check;
 }
 
@@ -23,45 +23,44 @@ TEST(BootsimDevice, AnswersAndRefusals) {
     const struct {
         const char* name;
         std::string frame;
-        Reply_Kind kind;
+        ReplyKind kind;
     } cases[] = {
-        {"read", "00004000030080", Reply_Kind::Data},
-        {"read of the last block", "0003FF80030080", Reply_Kind::Data},
-        {"read beyond memory", "00040000030080", Reply_Kind::Refusal},
-        {"write", Write_Frame_Text("004000", ones, "00"), Reply_Kind::Ack},
-        {"write with a wrong check", Write_Frame_Text("004000", ones, "11"), Reply_Kind::Refusal},
-        {"write one digit short", Write_Frame_Text("004000", ones.substr(1), "00"),
-         Reply_Kind::Refusal},
-        {"write in lower case", Write_Frame_Text("004000", std::string(256, 'f'), "00"),
-         Reply_Kind::Refusal},
-        {"write into the protection block", Write_Frame_Text("03F000", ff, "00"),
-         Reply_Kind::Refusal},
-        {"write just below it", Write_Frame_Text("03EF80", ff, "00"), Reply_Kind::Ack},
-        {"external memory", "01004000030080", Reply_Kind::Refusal},
-        {"count other than 128", "00004000030040", Reply_Kind::Refusal},
-        {"erase", "00004000040000", Reply_Kind::Ack},
-        {"short frame", "0000400003", Reply_Kind::Refusal},
-        {"empty frame", "", Reply_Kind::Refusal},
+        {"read", "00004000030080", ReplyKind::Data},
+        {"read of the last block", "0003FF80030080", ReplyKind::Data},
+        {"read beyond memory", "00040000030080", ReplyKind::Refusal},
+        {"write", WriteFrameText("004000", ones, "00"), ReplyKind::Ack},
+        {"write with a wrong check", WriteFrameText("004000", ones, "11"), ReplyKind::Refusal},
+        {"write one digit short", WriteFrameText("004000", ones.substr(1), "00"),
+         ReplyKind::Refusal},
+        {"write in lower case", WriteFrameText("004000", std::string(256, 'f'), "00"),
+         ReplyKind::Refusal},
+        {"write into the protection block", WriteFrameText("03F000", ff, "00"), ReplyKind::Refusal},
+        {"write just below it", WriteFrameText("03EF80", ff, "00"), ReplyKind::Ack},
+        {"external memory", "01004000030080", ReplyKind::Refusal},
+        {"count other than 128", "00004000030040", ReplyKind::Refusal},
+        {"erase", "00004000040000", ReplyKind::Ack},
+        {"short frame", "0000400003", ReplyKind::Refusal},
+        {"empty frame", "", ReplyKind::Refusal},
     };
     for (const auto& c : cases) {
-        Boot_Device device(0);
+        BootDevice device(0);
         Reply reply = device.Handle(c.frame);
         EXPECT_EQ(reply.Kind, c.kind) << c.name;
-        if (reply.Kind == Reply_Kind::Data) {
+        if (reply.Kind == ReplyKind::Data) {
             EXPECT_EQ(reply.Text.size(), 258u) << c.name;
         } else {
             ASSERT_GE(reply.Text.size(), 7u) << c.name;
-            EXPECT_EQ(reply.Text.substr(3, 4), c.kind == Reply_Kind::Ack ? "O.K." : "ERR.")
+            EXPECT_EQ(reply.Text.substr(3, 4), c.kind == ReplyKind::Ack ? "O.K." : "ERR.")
                 << c.name;
         }
     }
 }
 
 TEST(BootsimDevice, WrittenBlockIsReadBackAndProtectionWordSits) {
-    Boot_Device device(0x4810A5C3);
+    BootDevice device(0x4810A5C3);
     std::string data;
     for (int i = 0; i < 128; ++i) data += i % 2 ? "A5" : "3C";  // XOR of 64 pairs: 0x00
-    ASSERT_EQ(device.Handle(Write_Frame_Text("024080", data, "00")).Kind, Reply_Kind::Ack);
+    ASSERT_EQ(device.Handle(WriteFrameText("024080", data, "00")).Kind, ReplyKind::Ack);
     EXPECT_EQ(device.Handle("00024080030080").Text, data + "00");
     EXPECT_EQ(device.Handle("00024000030080").Text, std::string(256, 'F') + "00");
     EXPECT_EQ(device.Handle("0003F000030080").Text.substr(0, 10), "4810A5C3FF");
@@ -69,7 +68,7 @@ TEST(BootsimDevice, WrittenBlockIsReadBackAndProtectionWordSits) {
 }
 
 TEST(BootsimDevice, SpoiledReplyIsRejectedByTheUpdatersRules) {
-    Boot_Device device(0);
+    BootDevice device(0);
     Reply data = device.Handle("00004000030080");
     for (unsigned which : {0u, 7u, 255u, 1000u}) {
         std::string spoiled = Corrupt(data, which);

@@ -22,7 +22,7 @@ const std::string Updater = TESSEL_BIN_DIR "/Ser_4810_Update";
 const std::string Simulator = TESSEL_BIN_DIR "/bootsim";
 // Longest run here is a device that stops during a read-back (about 5 s of retries) plus the
 // sequence's fixed waits; this bound only keeps a hanging updater from hanging the suite.
-constexpr auto Run_Limit = 90s;
+constexpr auto kRunLimit = 90s;
 
 struct Outcome {
     std::map<std::string, std::string> last;  // INIT / FIRMWARE / PROJECT -> last text shown
@@ -48,20 +48,20 @@ class UpdaterEndToEnd : public ::testing::Test {
     fs::path Master() const { return root_ / "MAS TER"; }  // a blank in the path on purpose
     fs::path Bin() const { return root_ / "PROJECTS" / "demo" / "bin"; }
     std::string Firmware() const { return (Master() / "sim4810.sim").string(); }
-    std::string Bin_Folder() const { return Bin().string() + "/"; }
+    std::string BinFolder() const { return Bin().string() + "/"; }
     std::string Bank() const { return (Bin() / "bank.bin").string(); }
     void Put(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
     // Starts bootsim with the given switches; its terminal's path.
-    std::string Start_Device(std::vector<std::string> switches = {}) {
+    std::string StartDevice(std::vector<std::string> switches = {}) {
         device_.reset();
-        device_ = std::make_unique<Device_Stand_In>(Simulator, root_, switches);
+        device_ = std::make_unique<DeviceStandIn>(Simulator, root_, switches);
         return device_->Port();
     }
     // Ends bootsim; what it reported (frames, spoiled replies) and its memory are then on disk.
-    void Stop_Device() { ASSERT_EQ(device_->Stop(), 0); }
+    void StopDevice() { ASSERT_EQ(device_->Stop(), 0); }
     std::string Region(int n) { return device_->Region(n); }
     unsigned long Reported(const std::string& what) { return device_->Reported(what); }
 
@@ -69,7 +69,7 @@ class UpdaterEndToEnd : public ::testing::Test {
         std::vector<std::string> command = {Updater};
         command.insert(command.end(), arguments.begin(), arguments.end());
         Child updater(command, {{"QT_QPA_PLATFORM=offscreen", "TESSEL_UPDATER_AUTOCLOSE=1"}, {}});
-        auto exit_code = updater.Wait(Run_Limit);
+        auto exit_code = updater.Wait(kRunLimit);
         EXPECT_EQ(exit_code, std::optional<int>(0)) << "the updater did not end by itself";
         Outcome outcome{{}, updater.Lines()};
         for (const auto& line : outcome.log) {
@@ -80,14 +80,14 @@ class UpdaterEndToEnd : public ::testing::Test {
         return outcome;
     }
 
-    std::vector<fs::path> Leftovers() const { return Read_Back_Leftovers(root_); }
+    std::vector<fs::path> Leftovers() const { return ReadBackLeftovers(root_); }
 
     fs::path root_;
-    std::unique_ptr<Device_Stand_In> device_;
+    std::unique_ptr<DeviceStandIn> device_;
 };
 
-void Expect_Last(const Outcome& outcome, const std::string& init, const std::string& firmware,
-                 const std::string& project) {
+void ExpectLast(const Outcome& outcome, const std::string& init, const std::string& firmware,
+                const std::string& project) {
     std::string log;
     for (const auto& line : outcome.log) log += line + "\n";
     EXPECT_EQ(outcome.last.at("INIT"), init) << log;
@@ -113,17 +113,17 @@ TEST_F(UpdaterEndToEnd, UpdateWritesAndVerifiesWhatTheWordsAsk) {
         SCOPED_TRACE(c.words[0] + c.words[2]);
         Put(Firmware(), firmware);
         Put(Bank(), bank);
-        std::string port = Start_Device();
+        std::string port = StartDevice();
         std::vector<std::string> args = {port};
         args.insert(args.end(), c.words.begin(), c.words.end());
-        args.insert(args.end(), {Firmware(), Bin_Folder()});
+        args.insert(args.end(), {Firmware(), BinFolder()});
         Outcome outcome = Run(args);
-        Expect_Last(outcome, "OK", c.firmware, c.project);
-        Stop_Device();
+        ExpectLast(outcome, "OK", c.firmware, c.project);
+        StopDevice();
         bool fw = c.firmware == std::string("OK");
         bool pw = c.project == std::string("OK");
-        EXPECT_EQ(Region(0), fw ? Written_Region(firmware, 128 * 1024) : Erased_Firmware);
-        EXPECT_EQ(Region(1), pw ? Written_Region(bank, 16 * 1024) : Erased_Configuration);
+        EXPECT_EQ(Region(0), fw ? WrittenRegion(firmware, 128 * 1024) : ErasedFirmware);
+        EXPECT_EQ(Region(1), pw ? WrittenRegion(bank, 16 * 1024) : ErasedConfiguration);
         EXPECT_TRUE(Leftovers().empty());
         for (const auto& line : outcome.log) {
             if (!fw && line.starts_with("FIRMWARE: ")) {
@@ -133,8 +133,8 @@ TEST_F(UpdaterEndToEnd, UpdateWritesAndVerifiesWhatTheWordsAsk) {
     }
     // The whole log of a full update, one line per change.
     Put(Firmware(), firmware);
-    std::string port = Start_Device();
-    Outcome outcome = Run({port, "FW", "FR", "PW", "PR", Firmware(), Bin_Folder()});
+    std::string port = StartDevice();
+    Outcome outcome = Run({port, "FW", "FR", "PW", "PR", Firmware(), BinFolder()});
     const std::vector<std::string> log = {
         "INIT: Waiting...", "FIRMWARE: Waiting...",           "PROJECT: Waiting...",
         "INIT: OK",         "FIRMWARE: Write in Progress...", "FIRMWARE: Read in Progress...",
@@ -142,7 +142,7 @@ TEST_F(UpdaterEndToEnd, UpdateWritesAndVerifiesWhatTheWordsAsk) {
         "PROJECT: OK",
     };
     EXPECT_EQ(outcome.log, log);
-    Stop_Device();
+    StopDevice();
     // 1 protection read, 8 + 8 firmware blocks, 3 + 3 configuration blocks.
     EXPECT_EQ(Reported("frames"), 23u);
 }
@@ -171,15 +171,15 @@ TEST_F(UpdaterEndToEnd, ProtectionWordDecidesWhetherAnythingIsWritten) {
         std::string name;
         for (const auto& word : c.device) name += word + " ";
         SCOPED_TRACE(name);
-        std::string port = Start_Device(c.device);
-        Outcome outcome = Run({port, "FW", "NO", "PW", "NO", Firmware(), Bin_Folder()});
+        std::string port = StartDevice(c.device);
+        Outcome outcome = Run({port, "FW", "NO", "PW", "NO", Firmware(), BinFolder()});
         if (c.written)
-            Expect_Last(outcome, "OK", "OK", "OK");
+            ExpectLast(outcome, "OK", "OK", "OK");
         else
-            Expect_Last(outcome, "PROTECTION", "PROTECTION", "PROTECTION");
-        Stop_Device();
-        EXPECT_EQ(Region(0), c.written ? Written_Region(firmware, 128 * 1024) : Erased_Firmware);
-        EXPECT_EQ(Region(1), c.written ? Written_Region(bank, 16 * 1024) : Erased_Configuration);
+            ExpectLast(outcome, "PROTECTION", "PROTECTION", "PROTECTION");
+        StopDevice();
+        EXPECT_EQ(Region(0), c.written ? WrittenRegion(firmware, 128 * 1024) : ErasedFirmware);
+        EXPECT_EQ(Region(1), c.written ? WrittenRegion(bank, 16 * 1024) : ErasedConfiguration);
         if (!c.written) {
             EXPECT_EQ(Reported("frames"), 1u);
         }
@@ -240,14 +240,14 @@ TEST_F(UpdaterEndToEnd, NothingIsWrittenWhenPortOrImageIsWrong) {
         SCOPED_TRACE(c.name);
         fs::remove(Firmware());
         if (c.firmware_present) Put(Firmware(), Bytes(c.firmware_length, 5));
-        std::string port = Start_Device();
+        std::string port = StartDevice();
         std::vector<std::string> args = {c.device_port ? port : "/dev/no-such-port"};
         args.insert(args.end(), c.words.begin(), c.words.end());
-        args.insert(args.end(), {Firmware(), c.folder_separator ? Bin_Folder() : Bin().string()});
-        Expect_Last(Run(args), c.init, c.firmware, c.project);
-        Stop_Device();
-        EXPECT_EQ(Region(0), Erased_Firmware);
-        EXPECT_EQ(Region(1), Erased_Configuration);
+        args.insert(args.end(), {Firmware(), c.folder_separator ? BinFolder() : Bin().string()});
+        ExpectLast(Run(args), c.init, c.firmware, c.project);
+        StopDevice();
+        EXPECT_EQ(Region(0), ErasedFirmware);
+        EXPECT_EQ(Region(1), ErasedConfiguration);
         EXPECT_LE(Reported("frames"), 1u) << "at most the protection read";
         EXPECT_TRUE(Leftovers().empty());
     }
@@ -257,26 +257,26 @@ TEST_F(UpdaterEndToEnd, DeviceThatStopsDuringReadBackEndsInErrorWithNothingLeft)
     Put(Firmware(), Bytes(1000, 6));
     Put(Bank(), Bytes(300, 7));
     // 1 protection read, 8 firmware blocks written, then 3 of the 8 read back.
-    std::string port = Start_Device({"--stop-after", "12"});
-    Outcome outcome = Run({port, "FW", "FR", "PW", "PR", Firmware(), Bin_Folder()});
-    Expect_Last(outcome, "OK", "Error", "Waiting...");
+    std::string port = StartDevice({"--stop-after", "12"});
+    Outcome outcome = Run({port, "FW", "FR", "PW", "PR", Firmware(), BinFolder()});
+    ExpectLast(outcome, "OK", "Error", "Waiting...");
     EXPECT_EQ(outcome.log.back(), "FIRMWARE: Error");
-    Stop_Device();
-    EXPECT_EQ(Region(1), Erased_Configuration) << "the configuration is not written";
+    StopDevice();
+    EXPECT_EQ(Region(1), ErasedConfiguration) << "the configuration is not written";
     EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(UpdaterEndToEnd, LineThatVanishesDuringTheWriteEndsInError) {
     Put(Firmware(), Bytes(100 * 128, 10));
     Put(Bank(), Bytes(300, 11));
-    std::string port = Start_Device({"--line-rate"});
-    Child updater({Updater, port, "FW", "FR", "PW", "PR", Firmware(), Bin_Folder()},
+    std::string port = StartDevice({"--line-rate"});
+    Child updater({Updater, port, "FW", "FR", "PW", "PR", Firmware(), BinFolder()},
                   {{"QT_QPA_PLATFORM=offscreen", "TESSEL_UPDATER_AUTOCLOSE=1"}, {}});
-    for (auto line = updater.Read_Line(Run_Limit); line; line = updater.Read_Line(Run_Limit)) {
+    for (auto line = updater.ReadLine(kRunLimit); line; line = updater.ReadLine(kRunLimit)) {
         if (*line == "FIRMWARE: Write in Progress...") break;
     }
     device_->Stop();  // the terminal goes away under the updater
-    ASSERT_EQ(updater.Wait(Run_Limit), std::optional<int>(0));
+    ASSERT_EQ(updater.Wait(kRunLimit), std::optional<int>(0));
     EXPECT_EQ(updater.Lines().back(), "FIRMWARE: Error");
     EXPECT_TRUE(Leftovers().empty());
 }
@@ -287,10 +287,10 @@ TEST_F(UpdaterEndToEnd, StopSignalDuringReadBackLeavesNoFile) {
     Put(Firmware(), Bytes(40 * 128, 12));
     for (int signal_number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal_number);
-        std::string port = Start_Device({"--line-rate"});
-        Child updater({Updater, port, "FW", "FR", "NO", "NO", Firmware(), Bin_Folder()},
+        std::string port = StartDevice({"--line-rate"});
+        Child updater({Updater, port, "FW", "FR", "NO", "NO", Firmware(), BinFolder()},
                       {{"QT_QPA_PLATFORM=offscreen"}, {}});
-        for (auto line = updater.Read_Line(Run_Limit); line; line = updater.Read_Line(Run_Limit)) {
+        for (auto line = updater.ReadLine(kRunLimit); line; line = updater.ReadLine(kRunLimit)) {
             if (*line == "FIRMWARE: Read in Progress...") break;
         }
         auto part_file = [&] {
@@ -300,9 +300,9 @@ TEST_F(UpdaterEndToEnd, StopSignalDuringReadBackLeavesNoFile) {
         };
         ASSERT_TRUE(part_file()) << "the read-back had not begun";
         ::kill(updater.Pid(), signal_number);
-        EXPECT_EQ(updater.Wait(Run_Limit), std::optional<int>(0)) << "it did not end by itself";
+        EXPECT_EQ(updater.Wait(kRunLimit), std::optional<int>(0)) << "it did not end by itself";
         EXPECT_TRUE(Leftovers().empty());
-        Stop_Device();
+        StopDevice();
     }
 }
 
@@ -317,11 +317,11 @@ TEST_P(FaultyLine, StillEndsVerified) {
     const std::string bank = Bytes(6144, 9);
     Put(Firmware(), firmware);
     Put(Bank(), bank);
-    std::string port = Start_Device(fault);
-    Expect_Last(Run({port, "FW", "FR", "PW", "PR", Firmware(), Bin_Folder()}), "OK", "OK", "OK");
-    Stop_Device();
-    EXPECT_EQ(Region(0), Written_Region(firmware, 128 * 1024));
-    EXPECT_EQ(Region(1), Written_Region(bank, 16 * 1024));
+    std::string port = StartDevice(fault);
+    ExpectLast(Run({port, "FW", "FR", "PW", "PR", Firmware(), BinFolder()}), "OK", "OK", "OK");
+    StopDevice();
+    EXPECT_EQ(Region(0), WrittenRegion(firmware, 128 * 1024));
+    EXPECT_EQ(Region(1), WrittenRegion(bank, 16 * 1024));
     EXPECT_TRUE(Leftovers().empty());
     if (fault[0] == "--corrupt") {
         EXPECT_GE(Reported("replies spoiled"), 3u) << "the faults did happen";

@@ -9,13 +9,13 @@ using namespace updater;
 
 namespace {
 
-Block_Bytes Counting_Block() {
-    Block_Bytes block{};
+kBlockBytes CountingBlock() {
+    kBlockBytes block{};
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i);
     return block;
 }
 
-std::string Hex_Of(const Block_Bytes& block) {
+std::string HexOf(const kBlockBytes& block) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
     for (auto b : block) text += {digits[b >> 4], digits[b & 0xF]};
@@ -39,24 +39,24 @@ TEST(BootFrames, RequestFramesAreUpperCaseHexWithCarriageReturn) {
         {0x00, 0x1234567, 128, 0x03, "00234567030080\r"},  // only six address digits exist
     };
     for (const Case& c : cases) {
-        std::string frame = Command_Frame(c.memory, c.address, c.count, c.command);
+        std::string frame = CommandFrame(c.memory, c.address, c.count, c.command);
         EXPECT_EQ(frame, c.frame);
-        EXPECT_EQ(frame.size(), Command_Frame_Length);
+        EXPECT_EQ(frame.size(), kCommandFrameLength);
     }
 }
 
 TEST(BootFrames, WriteFrameCarriesBlockAndItsXor) {
-    Block_Bytes block = Counting_Block();  // 0x00..0x7F: XOR of all is 0x00
-    block[0] = 0xA5;                       // ... now 0xA5
-    std::string frame = Write_Frame(0x00, 0x4000, block);
-    ASSERT_EQ(frame.size(), Write_Frame_Length);
+    kBlockBytes block = CountingBlock();  // 0x00..0x7F: XOR of all is 0x00
+    block[0] = 0xA5;                      // ... now 0xA5
+    std::string frame = WriteFrame(0x00, 0x4000, block);
+    ASSERT_EQ(frame.size(), kWriteFrameLength);
     EXPECT_EQ(frame.substr(0, 14), "00004000020080");
-    EXPECT_EQ(frame.substr(14, 256), Hex_Of(block));
+    EXPECT_EQ(frame.substr(14, 256), HexOf(block));
     EXPECT_EQ(frame.substr(270), "A5\r");
 
-    Block_Bytes zeros{};
-    EXPECT_EQ(Write_Frame(0x00, 0x27F80, zeros).substr(0, 14), "00027F80020080");
-    EXPECT_EQ(Write_Frame(0x00, 0x27F80, zeros).substr(270), "00\r");
+    kBlockBytes zeros{};
+    EXPECT_EQ(WriteFrame(0x00, 0x27F80, zeros).substr(0, 14), "00027F80020080");
+    EXPECT_EQ(WriteFrame(0x00, 0x27F80, zeros).substr(270), "00\r");
 }
 
 TEST(BootReplies, AcknowledgementNeedsOKAtPositionsThreeToSix) {
@@ -65,13 +65,13 @@ TEST(BootReplies, AcknowledgementNeedsOKAtPositionsThreeToSix) {
         {"O.K.", false},       {"O.K.O.K.", false}, {">07O.X.\r\n", false},
         {">07o.k.", false},    {"", false},         {">07O.K", false},
     };
-    for (auto [reply, ok] : cases) EXPECT_EQ(Ack_Ok(reply), ok) << reply;
+    for (auto [reply, ok] : cases) EXPECT_EQ(AckOk(reply), ok) << reply;
 }
 
 TEST(BootReplies, DataReplyDecoding) {
-    Block_Bytes block = Counting_Block();
+    kBlockBytes block = CountingBlock();
     block[5] = 0xFE;
-    const std::string data = Hex_Of(block);
+    const std::string data = HexOf(block);
     const std::string check = "FB";  // XOR of 0x00..0x7F is 0; 0x05 became 0xFE: 0x05 ^ 0xFE
     std::string lower_data = data;
     lower_data[11] = 'e';  // the 0xFE byte written as "Fe"
@@ -97,25 +97,25 @@ TEST(BootReplies, DataReplyDecoding) {
         {"empty", "", false, 0},
     };
     for (const Case& c : cases) {
-        Data_Reply decoded = Decode_Data_Reply(c.reply);
+        DataReply decoded = DecodeDataReply(c.reply);
         EXPECT_EQ(decoded.Ok, c.ok) << c.name;
         EXPECT_EQ(decoded.Length, c.length) << c.name;
     }
-    Data_Reply good = Decode_Data_Reply(data + check);
+    DataReply good = DecodeDataReply(data + check);
     EXPECT_EQ(good.Block, block);
 }
 
 // Each case: the looks at the line (microseconds after the frame was sent, characters waiting)
 // and what the watch decides at the last one: Read with a count, Wait until a moment (also in
-// microseconds after sending), or Give_Up. Every look before the last must decide to wait.
+// microseconds after sending), or GiveUp. Every look before the last must decide to wait.
 struct Look {
     long us;
     int waiting;
 };
-struct Watch_Case {
+struct WatchCase {
     const char* name;
     std::vector<Look> looks;
-    Reply_Step step;
+    ReplyStep step;
     long value = 0;  // Read: count; Wait: until
 };
 
@@ -126,88 +126,88 @@ Steady::time_point At(long us) {
 }
 
 template <typename Watch>
-void Check_Watch(Watch watch, const Watch_Case& c) {
-    Reply_Decision decision{Reply_Step::Wait};
+void CheckWatch(Watch watch, const WatchCase& c) {
+    ReplyDecision decision{ReplyStep::Wait};
     for (std::size_t i = 0; i < c.looks.size(); ++i) {
-        decision = watch.On_Look(At(c.looks[i].us), c.looks[i].waiting);
+        decision = watch.OnLook(At(c.looks[i].us), c.looks[i].waiting);
         if (i + 1 < c.looks.size()) {
-            ASSERT_EQ(decision.Step, Reply_Step::Wait) << c.name << ", look " << i;
+            ASSERT_EQ(decision.Step, ReplyStep::Wait) << c.name << ", look " << i;
             ASSERT_GT(decision.Until, At(c.looks[i].us)) << c.name << ", look " << i;
         }
     }
     ASSERT_EQ(decision.Step, c.step) << c.name;
-    if (c.step == Reply_Step::Read) {
+    if (c.step == ReplyStep::Read) {
         EXPECT_EQ(decision.Count, c.value) << c.name;
-    } else if (c.step == Reply_Step::Wait) {
+    } else if (c.step == ReplyStep::Wait) {
         EXPECT_EQ(decision.Until, At(c.value)) << c.name;
     }
 }
 
 TEST(BootReplies, AcknowledgementIsTakenAfterAShortQuietOnceItsVerdictIsIn) {
-    const Watch_Case cases[] = {
-        {"nothing yet: wait up to the limit", {{0, 0}}, Reply_Step::Wait, 11'000'000},
-        {"nothing at all within 11 s", {{0, 0}, {11'000'000, 0}}, Reply_Step::Give_Up},
-        {"port gone", {{5000, -1}}, Reply_Step::Give_Up},
-        {"whole: wait 0.5 ms of quiet", {{24'500, 9}}, Reply_Step::Wait, 25'000},
-        {"whole and quiet", {{24'500, 9}, {25'000, 9}}, Reply_Step::Read, 9},
+    const WatchCase cases[] = {
+        {"nothing yet: wait up to the limit", {{0, 0}}, ReplyStep::Wait, 11'000'000},
+        {"nothing at all within 11 s", {{0, 0}, {11'000'000, 0}}, ReplyStep::GiveUp},
+        {"port gone", {{5000, -1}}, ReplyStep::GiveUp},
+        {"whole: wait 0.5 ms of quiet", {{24'500, 9}}, ReplyStep::Wait, 25'000},
+        {"whole and quiet", {{24'500, 9}, {25'000, 9}}, ReplyStep::Read, 9},
         {"tail inside the gap starts it again",
          {{24'500, 7}, {24'800, 9}, {25'000, 9}},
-         Reply_Step::Wait,
+         ReplyStep::Wait,
          25'300},
         {"tail inside the gap is read with it",
          {{24'500, 7}, {24'800, 9}, {25'300, 9}},
-         Reply_Step::Read,
+         ReplyStep::Read,
          9},
         {"verdict not in: wait 100 ms of quiet",
          {{24'500, 4}, {34'500, 4}},
-         Reply_Step::Wait,
+         ReplyStep::Wait,
          124'500},
         {"verdict completed 20 ms later",
          {{24'500, 4}, {44'500, 9}, {45'000, 9}},
-         Reply_Step::Read,
+         ReplyStep::Read,
          9},
-        {"short reply taken after 100 ms", {{24'500, 4}, {124'500, 4}}, Reply_Step::Read, 4},
-        {"at most 256 taken, at once", {{24'500, 300}}, Reply_Step::Read, 256},
+        {"short reply taken after 100 ms", {{24'500, 4}, {124'500, 4}}, ReplyStep::Read, 4},
+        {"at most 256 taken, at once", {{24'500, 300}}, ReplyStep::Read, 256},
         {"the 11 s limit is for silence only",
          {{10'999'000, 3}, {11'050'000, 3}},
-         Reply_Step::Wait,
+         ReplyStep::Wait,
          11'099'000},
     };
-    for (const auto& c : cases) Check_Watch(Ack_Watch(Sent, std::chrono::seconds(11)), c);
+    for (const auto& c : cases) CheckWatch(AckWatch(Sent, std::chrono::seconds(11)), c);
     // A longer gap, as the worker sets after it saw a tail come late.
-    Check_Watch(Ack_Watch(Sent, std::chrono::seconds(11), std::chrono::milliseconds(10)),
-                {"own gap", {{24'500, 9}, {30'000, 9}}, Reply_Step::Wait, 34'500});
+    CheckWatch(AckWatch(Sent, std::chrono::seconds(11), std::chrono::milliseconds(10)),
+               {"own gap", {{24'500, 9}, {30'000, 9}}, ReplyStep::Wait, 34'500});
 }
 
 TEST(BootReplies, DataReplyIsTakenTheMomentItIsWholeOrGivenUpAfterHalfASecond) {
-    const Watch_Case cases[] = {
-        {"whole at once", {{23'700, 258}}, Reply_Step::Read, 258},
-        {"growing", {{5000, 100}, {23'000, 257}, {23'700, 258}}, Reply_Step::Read, 258},
-        {"at most 320 taken", {{23'700, 400}}, Reply_Step::Read, 320},
-        {"short: wait up to the limit", {{23'700, 257}}, Reply_Step::Wait, 500'000},
-        {"short at the limit", {{23'700, 257}, {500'000, 257}}, Reply_Step::Give_Up},
-        {"nothing at the limit", {{500'000, 0}}, Reply_Step::Give_Up},
-        {"late but inside the limit", {{0, 0}, {499'000, 258}}, Reply_Step::Read, 258},
-        {"port gone", {{100, -1}}, Reply_Step::Give_Up},
+    const WatchCase cases[] = {
+        {"whole at once", {{23'700, 258}}, ReplyStep::Read, 258},
+        {"growing", {{5000, 100}, {23'000, 257}, {23'700, 258}}, ReplyStep::Read, 258},
+        {"at most 320 taken", {{23'700, 400}}, ReplyStep::Read, 320},
+        {"short: wait up to the limit", {{23'700, 257}}, ReplyStep::Wait, 500'000},
+        {"short at the limit", {{23'700, 257}, {500'000, 257}}, ReplyStep::GiveUp},
+        {"nothing at the limit", {{500'000, 0}}, ReplyStep::GiveUp},
+        {"late but inside the limit", {{0, 0}, {499'000, 258}}, ReplyStep::Read, 258},
+        {"port gone", {{100, -1}}, ReplyStep::GiveUp},
     };
-    for (const auto& c : cases) Check_Watch(Data_Watch(Sent, std::chrono::milliseconds(500)), c);
+    for (const auto& c : cases) CheckWatch(DataWatch(Sent, std::chrono::milliseconds(500)), c);
 }
 
 TEST(BootReplies, ProtectionWordIsFirstFourBytesMostSignificantFirst) {
-    Block_Bytes block{};
-    EXPECT_EQ(Protection_Word_Of(block), 0);
+    kBlockBytes block{};
+    EXPECT_EQ(ProtectionWordOf(block), 0);
     block[0] = 0x48, block[1] = 0x10, block[2] = 0xA5, block[3] = 0xC3, block[4] = 0x99;
-    EXPECT_EQ(Protection_Word_Of(block), 0x4810A5C3);
+    EXPECT_EQ(ProtectionWordOf(block), 0x4810A5C3);
     block.fill(0xFF);
-    EXPECT_EQ(Protection_Word_Of(block), -1);
+    EXPECT_EQ(ProtectionWordOf(block), -1);
 }
 
 TEST(BootMemoryMap, RegionsAsTheUpdaterWritesThem) {
-    ASSERT_TRUE(Region_Of(0) && Region_Of(1));
-    EXPECT_EQ(Region_Of(0)->First, 0x4000u);
-    EXPECT_EQ(Region_Of(0)->Size(), 128u * 1024);
-    EXPECT_EQ(Region_Of(1)->First, 0x24000u);
-    EXPECT_EQ(Region_Of(1)->Size(), 16u * 1024);
-    EXPECT_FALSE(Region_Of(2));
-    EXPECT_FALSE(Region_Of(-1));
+    ASSERT_TRUE(RegionOf(0) && RegionOf(1));
+    EXPECT_EQ(RegionOf(0)->First, 0x4000u);
+    EXPECT_EQ(RegionOf(0)->Size(), 128u * 1024);
+    EXPECT_EQ(RegionOf(1)->First, 0x24000u);
+    EXPECT_EQ(RegionOf(1)->Size(), 16u * 1024);
+    EXPECT_FALSE(RegionOf(2));
+    EXPECT_FALSE(RegionOf(-1));
 }

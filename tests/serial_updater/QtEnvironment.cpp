@@ -5,7 +5,7 @@
 
 namespace {
 
-class Qt_Environment : public ::testing::Environment {
+class QtEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         static int argc = 1;
@@ -19,6 +19,6 @@ class Qt_Environment : public ::testing::Environment {
     std::unique_ptr<QApplication> app_;
 };
 
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new Qt_Environment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace

@@ -16,16 +16,16 @@ using updater::SerialPort;
 namespace {
 
 // The far end of a pseudo-terminal: what the device side writes and reads.
-class Far_End {
+class FarEnd {
   public:
-    Far_End() {
+    FarEnd() {
         fd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         EXPECT_GE(fd_, 0);
         EXPECT_EQ(::grantpt(fd_), 0);
         EXPECT_EQ(::unlockpt(fd_), 0);
         path_ = ::ptsname(fd_);
     }
-    ~Far_End() { Close(); }
+    ~FarEnd() { Close(); }
     const std::string& Path() const { return path_; }
     void Send(const std::string& text) {
         ASSERT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -54,7 +54,7 @@ class Far_End {
 };
 
 // Waits until the port sees `count` characters waiting (one second at most).
-int Waiting_For(SerialPort& port, int count) {
+int WaitingFor(SerialPort& port, int count) {
     int waiting = 0;
     for (int i = 0; i < 1000 && (waiting = port.Waiting()) >= 0 && waiting < count; ++i) {
         ::usleep(1000);
@@ -72,8 +72,8 @@ TEST(SerialPort, OpenFailsForWhatIsNoSerialLine) {
     for (const auto& device : devices) {
         SerialPort port;
         EXPECT_FALSE(port.Open(device)) << device;
-        EXPECT_FALSE(port.Is_Open()) << device;
-        EXPECT_FALSE(port.Last_Error().empty()) << device;
+        EXPECT_FALSE(port.IsOpen()) << device;
+        EXPECT_FALSE(port.LastError().empty()) << device;
         EXPECT_EQ(port.Waiting(), -1) << device;
         EXPECT_FALSE(port.Write("x")) << device;
         EXPECT_EQ(port.Read(5), "") << device;
@@ -82,10 +82,10 @@ TEST(SerialPort, OpenFailsForWhatIsNoSerialLine) {
 }
 
 TEST(SerialPort, RawLineCarriesBytesBothWays) {
-    Far_End device;
+    FarEnd device;
     SerialPort port;
-    ASSERT_TRUE(port.Open(device.Path())) << port.Last_Error();
-    EXPECT_TRUE(port.Raise_Dtr()) << "a pseudo-terminal has no DTR, which is no failure";
+    ASSERT_TRUE(port.Open(device.Path())) << port.LastError();
+    EXPECT_TRUE(port.RaiseDtr()) << "a pseudo-terminal has no DTR, which is no failure";
 
     // The settings are those of the terminal; a normal user cannot open it a second time while
     // the port holds it, so they are looked at only where the system lets us.
@@ -107,30 +107,30 @@ TEST(SerialPort, RawLineCarriesBytesBothWays) {
     EXPECT_EQ(port.Waiting(), 0);
     EXPECT_EQ(port.Read(10), "");
     device.Send(">01O.K.\r\n");
-    ASSERT_EQ(Waiting_For(port, 9), 9);
+    ASSERT_EQ(WaitingFor(port, 9), 9);
     EXPECT_EQ(port.Read(4), ">01O");
     EXPECT_EQ(port.Waiting(), 5);
     EXPECT_EQ(port.Read(100), ".K.\r\n");
     const std::string control = "\r\n\x11\x13\xFF";
     device.Send(control);
-    ASSERT_EQ(Waiting_For(port, 5), 5);
+    ASSERT_EQ(WaitingFor(port, 5), 5);
     EXPECT_EQ(port.Read(5), control);
     EXPECT_EQ(device.Receive(1, 50), "") << "nothing is echoed";
 
     device.Send("stale");
-    ASSERT_EQ(Waiting_For(port, 5), 5);
-    port.Purge_Receive();
+    ASSERT_EQ(WaitingFor(port, 5), 5);
+    port.PurgeReceive();
     EXPECT_EQ(port.Waiting(), 0);
 }
 
 TEST(SerialPort, LineIsHeldByOneProgramAtATime) {
-    Far_End device;
+    FarEnd device;
     SerialPort first;
-    ASSERT_TRUE(first.Open(device.Path())) << first.Last_Error();
+    ASSERT_TRUE(first.Open(device.Path())) << first.LastError();
     SerialPort second;
     EXPECT_FALSE(second.Open(device.Path()));
-    EXPECT_NE(second.Last_Error().find("held by another program"), std::string::npos)
-        << second.Last_Error();
+    EXPECT_NE(second.LastError().find("held by another program"), std::string::npos)
+        << second.LastError();
 
     // The terminal is in exclusive mode while held, and given back when closed.
     int probe = ::open(device.Path().c_str(), O_RDWR | O_NOCTTY);
@@ -144,13 +144,13 @@ TEST(SerialPort, LineIsHeldByOneProgramAtATime) {
         ::close(probe);
     }
     first.Close();
-    EXPECT_TRUE(second.Open(device.Path())) << second.Last_Error();
+    EXPECT_TRUE(second.Open(device.Path())) << second.LastError();
 }
 
 TEST(SerialPort, LineWhoseFarEndClosedReportsNoCount) {
-    Far_End device;
+    FarEnd device;
     SerialPort port;
-    ASSERT_TRUE(port.Open(device.Path())) << port.Last_Error();
+    ASSERT_TRUE(port.Open(device.Path())) << port.LastError();
     EXPECT_EQ(port.Waiting(), 0);
     device.Close();
     EXPECT_EQ(port.Waiting(), -1);

@@ -31,22 +31,22 @@ TEST(UpdaterCommandLine, WordsCountOnlyInTheirPositions) {
     };
     int which = 0;
     for (const auto& c : cases) {
-        UpdateArguments o = Read_Options(c.args);
+        UpdateArguments o = ReadOptions(c.args);
         ++which;
-        EXPECT_TRUE(o.Has_Arguments);
-        EXPECT_EQ(o.Port_Device, "/dev/ttyUSB0");
-        EXPECT_EQ(o.Do_Firmware, c.fw) << which;
-        EXPECT_EQ(o.Verify_Firmware, c.fr) << which;
-        EXPECT_EQ(o.Do_Project, c.pw) << which;
-        EXPECT_EQ(o.Verify_Project, c.pr) << which;
+        EXPECT_TRUE(o.hasArguments);
+        EXPECT_EQ(o.portDevice, "/dev/ttyUSB0");
+        EXPECT_EQ(o.doFirmware, c.fw) << which;
+        EXPECT_EQ(o.verifyFirmware, c.fr) << which;
+        EXPECT_EQ(o.doProject, c.pw) << which;
+        EXPECT_EQ(o.verifyProject, c.pr) << which;
     }
-    UpdateArguments full = Read_Options(cases[0].args);
-    EXPECT_EQ(full.Firmware_File, "a.sim");
-    EXPECT_EQ(full.Project_Folder, "bin/");
-    UpdateArguments short_line = Read_Options({"/dev/ttyUSB0", "FW"});
-    EXPECT_EQ(short_line.Firmware_File, "");
-    EXPECT_EQ(short_line.Project_Folder, "");
-    EXPECT_FALSE(Read_Options({}).Has_Arguments);
+    UpdateArguments full = ReadOptions(cases[0].args);
+    EXPECT_EQ(full.firmwareFile, "a.sim");
+    EXPECT_EQ(full.projectFolder, "bin/");
+    UpdateArguments short_line = ReadOptions({"/dev/ttyUSB0", "FW"});
+    EXPECT_EQ(short_line.firmwareFile, "");
+    EXPECT_EQ(short_line.projectFolder, "");
+    EXPECT_FALSE(ReadOptions({}).hasArguments);
 }
 
 TEST(UpdaterWindow, PanelFollowsTheCommandLine) {
@@ -62,7 +62,7 @@ TEST(UpdaterWindow, PanelFollowsTheCommandLine) {
     };
     for (const auto& c : cases) {
         UpdateWindow window(c.args);
-        ASSERT_TRUE(window.FormCreate());
+        ASSERT_TRUE(window.PrepareForArguments());
         EXPECT_EQ(window.windowTitle(), "CX4810 Serial Update");
         EXPECT_EQ(window.size(), c.size);
         for (const char* panel : {"Panel_Auto", "Panel_Button"}) {
@@ -76,12 +76,12 @@ TEST(UpdaterWindow, PanelFollowsTheCommandLine) {
 }
 
 TEST(UpdaterWindow, NothingToUpdateShowsTheErrorAndEnds) {
-    qputenv(Autoclose_Variable, "1");  // the error box dismisses itself
+    qputenv(kAutocloseVariable, "1");  // the error box dismisses itself
     UpdateWindow window({"/dev/ttyUSB0", "NO", "FR", "NO", "PR", "a", "b/"});
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(window.FormCreate());
+    EXPECT_FALSE(window.PrepareForArguments());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error!!! No update must do into device.\n");
-    qunsetenv(Autoclose_Variable);
+    qunsetenv(kAutocloseVariable);
 }
 
 TEST(UpdaterWindow, StatusLinesShowTextAndColourAndLogEachChange) {
@@ -92,10 +92,10 @@ TEST(UpdaterWindow, StatusLinesShowTextAndColourAndLogEachChange) {
     auto colour = [](QLabel* label) { return label->palette().color(QPalette::WindowText); };
 
     testing::internal::CaptureStdout();
-    window.Show_Status(0, 1, 0);
-    window.Show_Status(1, 3, 0);
-    window.Show_Status(1, 3, 0);
-    window.Show_Status(1, 7, 5);
+    window.ShowStatus(0, 1, 0);
+    window.ShowStatus(1, 3, 0);
+    window.ShowStatus(1, 3, 0);
+    window.ShowStatus(1, 7, 5);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "INIT: Waiting...\nFIRMWARE: Waiting...\nPROJECT: Not Used\n"
               "INIT: OK\nFIRMWARE: Write in Progress...\n"
@@ -107,8 +107,8 @@ TEST(UpdaterWindow, StatusLinesShowTextAndColourAndLogEachChange) {
     EXPECT_EQ(project->text(), "Error");
 
     testing::internal::CaptureStdout();
-    window.Show_Status(3, 8, 9);
-    window.Show_Status(3, 8, 4);  // the configuration line shows in blue while it reads back
+    window.ShowStatus(3, 8, 9);
+    window.ShowStatus(3, 8, 4);  // the configuration line shows in blue while it reads back
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "INIT: PROTECTION\nFIRMWARE: PROTECTION\nPROJECT: PROTECTION\n"
               "PROJECT: Read in Progress...\n");
@@ -118,7 +118,7 @@ TEST(UpdaterWindow, StatusLinesShowTextAndColourAndLogEachChange) {
 
 TEST(UpdaterWindow, CloseDuringTheSequenceTakesEffectAtItsEnd) {
     UpdateWindow window({"/dev/no-such-port", "FW", "FR", "PW", "PR", "a", "b/"});
-    ASSERT_TRUE(window.FormCreate());
+    ASSERT_TRUE(window.PrepareForArguments());
     window.show();
     bool open_after_close_request = false;
     QTimer::singleShot(200, &window, [&] {
@@ -144,49 +144,47 @@ TEST(UpdaterWindow, ProgressOfATransfer) {
         {0x4080, 0x4000, 0x4000, 0},   {0x24000, 0x4000, 0x24000, 100},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Progress_Percent(c.address, c.start, c.end), c.percent) << std::hex << c.address;
+        EXPECT_EQ(ProgressPercent(c.address, c.start, c.end), c.percent) << std::hex << c.address;
     }
 }
 
 TEST(UpdateSequence, DeviceCheckJudgesTheWordBeforeThePort) {
-    const auto accepted = static_cast<std::int32_t>(Accepted_Protection);
+    const auto accepted = static_cast<std::int32_t>(kAcceptedProtection);
     const struct {
         std::int32_t word;
         int port_ok;
         bool answered;
-        Device_Result verdict;
+        DeviceResult verdict;
     } cases[] = {
-        {0, 1, true, Device_Result::Ready},
-        {accepted, 1, true, Device_Result::Ready},
-        {accepted ^ 1, 1, true, Device_Result::Protected},
-        {0x12345678, 1, true, Device_Result::Protected},
-        {-1, 1, false, Device_Result::Protected},  // the read never ended
-        {0, 1, false, Device_Result::Protected},   // a device that did not answer
-        {0, 0, false, Device_Result::Not_Found},   // what a port that did not open reads
-        {0x12345678, 0, true, Device_Result::Protected},
+        {0, 1, true, DeviceResult::Ready},
+        {accepted, 1, true, DeviceResult::Ready},
+        {accepted ^ 1, 1, true, DeviceResult::Protected},
+        {0x12345678, 1, true, DeviceResult::Protected},
+        {-1, 1, false, DeviceResult::Protected},  // the read never ended
+        {0, 1, false, DeviceResult::Protected},   // a device that did not answer
+        {0, 0, false, DeviceResult::NotFound},    // what a port that did not open reads
+        {0x12345678, 0, true, DeviceResult::Protected},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Judge_Device(c.word, c.port_ok, c.answered), c.verdict)
+        EXPECT_EQ(JudgeDevice(c.word, c.port_ok, c.answered), c.verdict)
             << std::hex << c.word << " " << c.port_ok << c.answered;
     }
 }
 
 TEST(UpdateSequence, ConfigurationFollowsOnlyAWholeOrUnaskedFirmware) {
     for (int firmware = 0; firmware <= 9; ++firmware) {
-        EXPECT_EQ(Configuration_May_Follow(firmware),
-                  firmware == Part_Not_Used || firmware == Part_Ok)
+        EXPECT_EQ(ConfigurationMayFollow(firmware), firmware == kPartNotUsed || firmware == kPartOk)
             << firmware;
     }
 }
 
 TEST(UpdaterReadBack, NamesCarryTheTimeStamp) {
-    const Local_Time may{2014, 5, 7, 9, 5, 3, 42};
-    EXPECT_EQ(Time_Stamp(may), "20145795342");
-    EXPECT_EQ(Time_Stamp({2025, 12, 31, 23, 59, 59, 999}), "20251231235959999");
-    EXPECT_EQ(Firmware_Read_Back_Name("/opt/t/MASTER/sim4810.sim", may),
+    const LocalTime may{2014, 5, 7, 9, 5, 3, 42};
+    EXPECT_EQ(TimeStamp(may), "20145795342");
+    EXPECT_EQ(TimeStamp({2025, 12, 31, 23, 59, 59, 999}), "20251231235959999");
+    EXPECT_EQ(FirmwareReadBackName("/opt/t/MASTER/sim4810.sim", may),
               "/opt/t/MASTER/USB20145795342.b79");
-    EXPECT_EQ(Project_Read_Back_Name("/p/My Conf/bin/", may),
-              "/p/My Conf/bin/ParGen_20145795342.b79");
+    EXPECT_EQ(ProjectReadBackName("/p/My Conf/bin/", may), "/p/My Conf/bin/ParGen_20145795342.b79");
 }
 
 TEST(UpdaterReadBack, CompareFilesOverTheImageLengthAndAlwaysDeletesTheReadBack) {
@@ -224,7 +222,7 @@ TEST(UpdaterReadBack, CompareFilesOverTheImageLengthAndAlwaysDeletesTheReadBack)
         if (c.image_bytes) std::ofstream(image_path, std::ios::binary) << *c.image_bytes;
         if (c.read_back_bytes)
             std::ofstream(read_back_path, std::ios::binary) << *c.read_back_bytes;
-        EXPECT_EQ(Compare_Files(image_path, read_back_path), c.same) << c.name;
+        EXPECT_EQ(CompareFiles(image_path, read_back_path), c.same) << c.name;
         EXPECT_FALSE(fs::exists(read_back_path)) << c.name;
     }
     fs::remove_all(folder);

@@ -20,10 +20,10 @@ namespace {
 
 // A clock that only moves when the worker sleeps, so retry bounds of tens of seconds are checked
 // in microseconds.
-class Simulated_Clock final : public Pacer {
+class SimulatedClock final : public Pacer {
   public:
     Clock::time_point Now() override { return now_; }
-    void Sleep_Until(Clock::time_point when) override {
+    void SleepUntil(Clock::time_point when) override {
         if (when > now_) now_ = when;
     }
     Clock::duration Elapsed() const { return now_ - Clock::time_point{}; }
@@ -45,21 +45,21 @@ using Shape = std::function<std::vector<Piece>(const std::string& reply)>;
 // device at the line rate would, and records every frame. Which answer a frame gets, and in what
 // pieces and when its characters arrive, is up to the test. Pieces still on their way survive a
 // purge, as on a real line.
-class Scripted_Device final : public Line {
+class ScriptedDevice final : public Line {
   public:
-    Scripted_Device(Pacer& clock, bool opens) : clock_(clock), opens_(opens) {}
+    ScriptedDevice(Pacer& clock, bool opens) : clock_(clock), opens_(opens) {}
 
     std::function<Answer(std::size_t frame_index)> script = [](std::size_t) {
         return Answer::Good;
     };
     Shape shape = [](const std::string& reply) { return std::vector<Piece>{{25ms, reply}}; };
     std::vector<std::string> frames;
-    std::map<std::uint32_t, Block_Bytes> memory;
+    std::map<std::uint32_t, kBlockBytes> memory;
 
     bool Open(const std::string&) override { return opens_; }
-    bool Raise_Dtr() override { return true; }
-    void Purge_Send() override {}
-    void Purge_Receive() override {
+    bool RaiseDtr() override { return true; }
+    void PurgeSend() override {}
+    void PurgeReceive() override {
         Deliver();
         received_.clear();
     }
@@ -67,7 +67,7 @@ class Scripted_Device final : public Line {
         frames.emplace_back(frame);
         Answer answer = script(frames.size() - 1);
         if (answer == Answer::Silent) return true;
-        std::string reply = Reply_To(frame);
+        std::string reply = ReplyTo(frame);
         if (answer == Answer::Spoiled) reply[reply.size() > 20 ? 20 : 5] ^= 1;
         for (auto& piece : shape(reply)) coming_.push_back({clock_.Now() + piece.At, piece.Text});
         return true;
@@ -82,13 +82,13 @@ class Scripted_Device final : public Line {
         received_.erase(0, taken.size());
         return taken;
     }
-    void Wait_For_Input(int known, Pacer::Clock::time_point until) override {
+    void WaitForInput(int known, Pacer::Clock::time_point until) override {
         if (stopped_ || Waiting() > known) return;
         auto next = until;
         for (const auto& piece : coming_) next = std::min(next, piece.When);
-        clock_.Sleep_Until(next);
+        clock_.SleepUntil(next);
     }
-    void Stop_Waiting() override { stopped_ = true; }
+    void StopWaiting() override { stopped_ = true; }
 
   private:
     struct Timed {
@@ -104,24 +104,24 @@ class Scripted_Device final : public Line {
             coming_.erase(coming_.begin());
         }
     }
-    std::string Reply_To(std::string_view frame) {
+    std::string ReplyTo(std::string_view frame) {
         auto address =
             static_cast<std::uint32_t>(std::stoul(std::string(frame.substr(2, 6)), 0, 16));
         if (frame.substr(8, 2) == "02") {
-            Block_Bytes block{};
-            for (std::size_t i = 0; i < Block_Size; ++i) {
+            kBlockBytes block{};
+            for (std::size_t i = 0; i < kBlockSize; ++i) {
                 block[i] = static_cast<std::uint8_t>(
                     std::stoul(std::string(frame.substr(14 + 2 * i, 2)), 0, 16));
             }
             memory[address] = block;
             return "#01O.K.\r\n";
         }
-        Block_Bytes block{};
+        kBlockBytes block{};
         if (auto found = memory.find(address); found != memory.end()) block = found->second;
         std::string text;
         char digits[3];
         for (auto b : block) std::snprintf(digits, sizeof digits, "%02X", b), text += digits;
-        std::snprintf(digits, sizeof digits, "%02X", Xor_Of(block));
+        std::snprintf(digits, sizeof digits, "%02X", XorOf(block));
         return text + digits;
     }
 
@@ -144,7 +144,7 @@ class Worker : public ::testing::Test {
     void TearDown() override { fs::remove_all(folder_); }
 
     BootWorker& Start(bool opens = true) {
-        auto line = std::make_unique<Scripted_Device>(clock_, opens);
+        auto line = std::make_unique<ScriptedDevice>(clock_, opens);
         device_ = line.get();
         worker_ = std::make_unique<BootWorker>("/dev/ttyTEST", std::move(line), clock_);
         return *worker_;
@@ -165,7 +165,7 @@ class Worker : public ::testing::Test {
     }
     int Write(int region, const std::string& path) {
         std::uint64_t length = 0;
-        return worker_->Start_Write(region, path, length);
+        return worker_->StartWrite(region, path, length);
     }
     std::vector<fs::path> Files() const {
         std::vector<fs::path> names;
@@ -174,8 +174,8 @@ class Worker : public ::testing::Test {
     }
 
     fs::path folder_;
-    Simulated_Clock clock_;
-    Scripted_Device* device_ = nullptr;
+    SimulatedClock clock_;
+    ScriptedDevice* device_ = nullptr;
     std::unique_ptr<BootWorker> worker_;
 };
 
@@ -184,17 +184,17 @@ class Worker : public ::testing::Test {
 TEST_F(Worker, ImageIsSentInWholeBlocksPaddedWithZeros) {
     BootWorker& worker = Start();
     std::uint64_t length = 0;
-    ASSERT_EQ(worker.Start_Write(1, Image(300), length), Start_Ok);
+    ASSERT_EQ(worker.StartWrite(1, Image(300), length), kStartOk);
     EXPECT_EQ(length, 300u);
     Finish();
-    EXPECT_FALSE(worker.Last_Transfer_Failed());
+    EXPECT_FALSE(worker.LastTransferFailed());
     ASSERT_EQ(device_->frames.size(), 3u);
     EXPECT_EQ(device_->frames[0].substr(0, 14), "00024000020080");
     EXPECT_EQ(device_->frames[1].substr(0, 14), "00024080020080");
     EXPECT_EQ(device_->frames[2].substr(0, 14), "00024100020080");
-    const Block_Bytes& last = device_->memory[0x24100];
+    const kBlockBytes& last = device_->memory[0x24100];
     for (std::size_t i = 0; i < 44; ++i) EXPECT_EQ(last[i], (256 + i) % 251) << i;
-    for (std::size_t i = 44; i < Block_Size; ++i) EXPECT_EQ(last[i], 0) << i;
+    for (std::size_t i = 44; i < kBlockSize; ++i) EXPECT_EQ(last[i], 0) << i;
 }
 
 TEST_F(Worker, NumberOfWriteFramesFollowsImageLength) {
@@ -202,11 +202,11 @@ TEST_F(Worker, NumberOfWriteFramesFollowsImageLength) {
         {0, 0}, {1, 1}, {128, 1}, {256, 2}, {257, 3}};
     for (auto [length, frames] : cases) {
         Start();
-        ASSERT_EQ(Write(0, Image(length)), Start_Ok);
+        ASSERT_EQ(Write(0, Image(length)), kStartOk);
         Finish();
-        EXPECT_FALSE(worker_->Last_Transfer_Failed()) << length;
+        EXPECT_FALSE(worker_->LastTransferFailed()) << length;
         EXPECT_EQ(device_->frames.size(), frames) << length;
-        EXPECT_EQ(worker_->Address(), Firmware_Region.First + 128 * frames) << length;
+        EXPECT_EQ(worker_->Address(), kFirmwareRegion.First + 128 * frames) << length;
     }
 }
 
@@ -215,15 +215,15 @@ TEST_F(Worker, ImageLongerThanItsRegionIsRefusedAndNothingSent) {
         int region;
         std::size_t length;
         int result;
-    } cases[] = {{0, 128 * 1024, Start_Ok},
-                 {0, 128 * 1024 + 1, Start_Too_Long},
-                 {1, 16 * 1024, Start_Ok},
-                 {1, 16 * 1024 + 1, Start_Too_Long}};
+    } cases[] = {{0, 128 * 1024, kStartOk},
+                 {0, 128 * 1024 + 1, kStartTooLong},
+                 {1, 16 * 1024, kStartOk},
+                 {1, 16 * 1024 + 1, kStartTooLong}};
     for (const auto& c : cases) {
         Start();
         EXPECT_EQ(Write(c.region, Image(c.length)), c.result) << c.region << " " << c.length;
         Finish();
-        if (c.result == Start_Too_Long) {
+        if (c.result == kStartTooLong) {
             EXPECT_TRUE(device_->frames.empty());
         }
     }
@@ -231,23 +231,23 @@ TEST_F(Worker, ImageLongerThanItsRegionIsRefusedAndNothingSent) {
 
 TEST_F(Worker, TransfersThatCannotStart) {
     BootWorker& worker = Start();
-    EXPECT_EQ(Write(0, (folder_ / "missing.sim").string()), Start_File_Error);
-    EXPECT_EQ(Write(0, folder_.string()), Start_File_Error);  // a folder is no image
-    EXPECT_EQ(Write(2, Image(10)), Start_File_Error);
-    EXPECT_EQ(worker.Start_Read(0, 10, (folder_ / "no-such-folder" / "x.b79").string()),
-              Start_File_Error);
+    EXPECT_EQ(Write(0, (folder_ / "missing.sim").string()), kStartFileError);
+    EXPECT_EQ(Write(0, folder_.string()), kStartFileError);  // a folder is no image
+    EXPECT_EQ(Write(2, Image(10)), kStartFileError);
+    EXPECT_EQ(worker.StartRead(0, 10, (folder_ / "no-such-folder" / "x.b79").string()),
+              kStartFileError);
     EXPECT_EQ(worker.Request(), Idle);
     EXPECT_TRUE(device_->frames.empty());
 }
 
 TEST_F(Worker, ReadBackAsksWholeBlocksAndFileAppearsComplete) {
     BootWorker& worker = Start();
-    ASSERT_EQ(Write(0, Image(300)), Start_Ok);
+    ASSERT_EQ(Write(0, Image(300)), kStartOk);
     Finish();
     auto read_back = (folder_ / "USB1.b79").string();
-    ASSERT_EQ(worker.Start_Read(0, 300, read_back), Start_Ok);
+    ASSERT_EQ(worker.StartRead(0, 300, read_back), kStartOk);
     Finish();
-    EXPECT_FALSE(worker.Last_Transfer_Failed());
+    EXPECT_FALSE(worker.LastTransferFailed());
     ASSERT_EQ(device_->frames.size(), 6u);
     EXPECT_EQ(device_->frames[3], "00004000030080\r");
     EXPECT_EQ(device_->frames[5], "00004100030080\r");
@@ -269,16 +269,16 @@ TEST_F(Worker, SpoiledRepliesAreRetriedEightTimesPerBlock) {
                 return i >= offset + 1 && i <= offset + spoiled ? Answer::Spoiled : Answer::Good;
             };
             if (reading) {
-                ASSERT_EQ(Write(0, Image(384)), Start_Ok);
+                ASSERT_EQ(Write(0, Image(384)), kStartOk);
                 Finish();
             }
             auto read_back = (folder_ / "USB.b79").string();
             fs::remove(read_back);
-            int started = reading ? worker.Start_Read(0, 384, read_back) : Write(0, Image(384));
-            ASSERT_EQ(started, Start_Ok);
+            int started = reading ? worker.StartRead(0, 384, read_back) : Write(0, Image(384));
+            ASSERT_EQ(started, kStartOk);
             Finish();
-            bool lost = spoiled > static_cast<std::size_t>(Max_Block_Retries);
-            EXPECT_EQ(worker.Last_Transfer_Failed(), lost) << reading << spoiled;
+            bool lost = spoiled > static_cast<std::size_t>(kMaxBlockRetries);
+            EXPECT_EQ(worker.LastTransferFailed(), lost) << reading << spoiled;
             // Three blocks: the first, the spoiled tries of the second (and its good one), the
             // third.
             EXPECT_EQ(device_->frames.size() - (reading ? 3 : 0), lost ? 1 + spoiled : 3 + spoiled)
@@ -296,15 +296,15 @@ TEST_F(Worker, SilentDeviceEndsTheTransferWithinTheBound) {
     } cases[] = {{false, 30s, 40s}, {true, 4s, 6s}};
     for (const auto& c : cases) {
         BootWorker& worker = Start();
-        ASSERT_EQ(Write(0, Image(1024)), Start_Ok);
+        ASSERT_EQ(Write(0, Image(1024)), kStartOk);
         Finish();
         device_->script = [](std::size_t i) { return i >= 10 ? Answer::Silent : Answer::Good; };
         auto start = clock_.Elapsed();
         auto read_back = (folder_ / "USB.b79").string();
-        ASSERT_EQ(c.reading ? worker.Start_Read(0, 1024, read_back) : Write(0, Image(1024)),
-                  Start_Ok);
+        ASSERT_EQ(c.reading ? worker.StartRead(0, 1024, read_back) : Write(0, Image(1024)),
+                  kStartOk);
         Finish();
-        EXPECT_TRUE(worker.Last_Transfer_Failed());
+        EXPECT_TRUE(worker.LastTransferFailed());
         auto took = clock_.Elapsed() - start;
         EXPECT_GE(took, c.at_least) << c.reading;
         EXPECT_LE(took, c.at_most) << c.reading;
@@ -314,44 +314,44 @@ TEST_F(Worker, SilentDeviceEndsTheTransferWithinTheBound) {
 
 TEST_F(Worker, ProtectionWordIsReadOnce) {
     BootWorker& worker = Start();
-    EXPECT_EQ(worker.Protection_Word(), -1);
-    device_->memory[Protection_Address] = Block_Bytes{0x48, 0x10, 0xA5, 0xC3};
-    ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
+    EXPECT_EQ(worker.ProtectionWord(), -1);
+    device_->memory[kProtectionAddress] = kBlockBytes{0x48, 0x10, 0xA5, 0xC3};
+    ASSERT_EQ(worker.StartReadProtection(), kStartOk);
     Finish();
-    EXPECT_EQ(worker.Protection_Word(), 0x4810A5C3);
-    EXPECT_FALSE(worker.Last_Transfer_Failed());
+    EXPECT_EQ(worker.ProtectionWord(), 0x4810A5C3);
+    EXPECT_FALSE(worker.LastTransferFailed());
     EXPECT_EQ(device_->frames, std::vector<std::string>{"0003F000030080\r"});
 
     // A spoiled reply is not asked again; its bytes count as decoded.
-    device_->memory[Protection_Address] = Block_Bytes{0x12, 0x34, 0x56, 0x78};
+    device_->memory[kProtectionAddress] = kBlockBytes{0x12, 0x34, 0x56, 0x78};
     device_->script = [](std::size_t) { return Answer::Spoiled; };
-    ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
+    ASSERT_EQ(worker.StartReadProtection(), kStartOk);
     Finish();
-    EXPECT_EQ(worker.Protection_Word(), 0x12345678);
-    EXPECT_FALSE(worker.Last_Transfer_Failed()) << "a spoiled reply is still an answer";
+    EXPECT_EQ(worker.ProtectionWord(), 0x12345678);
+    EXPECT_FALSE(worker.LastTransferFailed()) << "a spoiled reply is still an answer";
     EXPECT_EQ(device_->frames.size(), 2u);
 }
 
 TEST_F(Worker, SilentDeviceReadsProtectionZeroAfterHalfASecond) {
     BootWorker& worker = Start();
     device_->script = [](std::size_t) { return Answer::Silent; };
-    ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
+    ASSERT_EQ(worker.StartReadProtection(), kStartOk);
     Finish();
-    EXPECT_EQ(worker.Protection_Word(), 0);
-    EXPECT_TRUE(worker.Last_Transfer_Failed()) << "no answer";
+    EXPECT_EQ(worker.ProtectionWord(), 0);
+    EXPECT_TRUE(worker.LastTransferFailed()) << "no answer";
     EXPECT_GE(clock_.Elapsed(), 490ms);
     EXPECT_LE(clock_.Elapsed(), 600ms);
 }
 
 TEST_F(Worker, PortThatDidNotOpenSendsNothing) {
     BootWorker& worker = Start(false);
-    ASSERT_EQ(worker.Start_Read_Protection(), Start_Ok);
+    ASSERT_EQ(worker.StartReadProtection(), kStartOk);
     Finish();
-    EXPECT_EQ(worker.Port_Ok(), 0);
-    EXPECT_EQ(worker.Protection_Word(), 0);
-    ASSERT_EQ(Write(0, Image(256)), Start_Ok);
+    EXPECT_EQ(worker.PortOk(), 0);
+    EXPECT_EQ(worker.ProtectionWord(), 0);
+    ASSERT_EQ(Write(0, Image(256)), kStartOk);
     Finish();
-    EXPECT_TRUE(worker.Last_Transfer_Failed());
+    EXPECT_TRUE(worker.LastTransferFailed());
     EXPECT_TRUE(device_->frames.empty());
     EXPECT_LT(clock_.Elapsed(), 1s);
 }
@@ -360,11 +360,11 @@ TEST_F(Worker, PortThatDidNotOpenSendsNothing) {
 // waits for a clock tick: four blocks each way take exactly their replies' time.
 TEST_F(Worker, RepliesAreTakenTheMomentTheyAreComplete) {
     BootWorker& worker = Start();
-    ASSERT_EQ(Write(0, Image(4 * 128)), Start_Ok);
+    ASSERT_EQ(Write(0, Image(4 * 128)), kStartOk);
     Finish();
-    EXPECT_EQ(clock_.Elapsed(), 4 * (25ms + Ack_Quiet_Gap));
+    EXPECT_EQ(clock_.Elapsed(), 4 * (25ms + kAckQuietGap));
     auto before = clock_.Elapsed();
-    ASSERT_EQ(worker.Start_Read(0, 4 * 128, (folder_ / "USB.b79").string()), Start_Ok);
+    ASSERT_EQ(worker.StartRead(0, 4 * 128, (folder_ / "USB.b79").string()), kStartOk);
     Finish();
     EXPECT_EQ(clock_.Elapsed() - before, 4 * 25ms);
     EXPECT_EQ(device_->frames.size(), 8u);
@@ -396,12 +396,12 @@ TEST_F(Worker, LateAndSplitRepliesSucceedAtTheFirstTry) {
     for (const auto& c : cases) {
         BootWorker& worker = Start();
         device_->shape = c.shape;
-        ASSERT_EQ(Write(0, Image(300)), Start_Ok);
+        ASSERT_EQ(Write(0, Image(300)), kStartOk);
         Finish();
         auto read_back = (folder_ / "USB.b79").string();
-        ASSERT_EQ(worker.Start_Read(0, 300, read_back), Start_Ok);
+        ASSERT_EQ(worker.StartRead(0, 300, read_back), kStartOk);
         Finish();
-        EXPECT_FALSE(worker.Last_Transfer_Failed()) << c.name;
+        EXPECT_FALSE(worker.LastTransferFailed()) << c.name;
         EXPECT_EQ(device_->frames.size(), 6u) << c.name;
         std::ifstream in(read_back, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -428,18 +428,18 @@ TEST_F(Worker, LateTailsOfAcknowledgements) {
             if (!tail) return std::vector<Piece>{{25ms, r}};
             return std::vector<Piece>{{25ms, r.substr(0, 7)}, {33ms, r.substr(7) + ">"}};
         };
-        ASSERT_EQ(Write(0, Image(8 * 128)), Start_Ok);
+        ASSERT_EQ(Write(0, Image(8 * 128)), kStartOk);
         Finish();
-        EXPECT_FALSE(worker.Last_Transfer_Failed()) << c.name;
+        EXPECT_FALSE(worker.LastTransferFailed()) << c.name;
         EXPECT_EQ(device_->frames.size(), c.frames) << c.name;
         for (std::uint32_t block = 0; block < 8; ++block) {
             EXPECT_EQ(device_->memory[0x4000 + 128 * block][0], (128 * block) % 251) << block;
         }
         if (!c.every_ack) {  // after a hiccup acknowledgements are still taken 0.5 ms after quiet
             auto before = clock_.Elapsed();
-            ASSERT_EQ(Write(1, Image(4 * 128)), Start_Ok);
+            ASSERT_EQ(Write(1, Image(4 * 128)), kStartOk);
             Finish();
-            EXPECT_EQ(clock_.Elapsed() - before, 4 * (25ms + Ack_Quiet_Gap));
+            EXPECT_EQ(clock_.Elapsed() - before, 4 * (25ms + kAckQuietGap));
         }
     }
 }

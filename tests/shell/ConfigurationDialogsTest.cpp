@@ -216,7 +216,7 @@ TEST_F(OpenConfDialog, PreselectsTheActiveConfigurationIgnoringLetterCase) {
         const std::string label = c.active ? c.active : "(none open)";
         ASSERT_NE(list_->currentItem(), nullptr) << label;
         EXPECT_EQ(list_->currentItem()->text().toStdString(), want) << label;
-        EXPECT_EQ(dlg_->Name_Conf, want) << label;
+        EXPECT_EQ(dlg_->chosenName, want) << label;
         dlg_->reject();
     }
     // Only a to z are folded: other letters must match exactly.
@@ -233,7 +233,7 @@ TEST_F(OpenConfDialog, ChoosingAnotherItemAndOkReturnsItsName) {
     list_->setCurrentRow(other);
     dlg_->findChild<QPushButton*>("Btn_OK")->click();
     EXPECT_EQ(dlg_->result(), QDialog::Accepted);
-    EXPECT_EQ(dlg_->Name_Conf, "Two");
+    EXPECT_EQ(dlg_->chosenName, "Two");
     EXPECT_EQ(state_.Active.Name(), "One") << "the main window, not the dialog, opens it";
 }
 
@@ -242,18 +242,18 @@ TEST_F(OpenConfDialog, EmptyListKeepsTheLastNameAndOkStillCloses) {
     EXPECT_EQ(list_->count(), 0);
     dlg_->findChild<QPushButton*>("Btn_OK")->click();
     EXPECT_EQ(dlg_->result(), QDialog::Accepted);
-    EXPECT_EQ(dlg_->Name_Conf, "");
+    EXPECT_EQ(dlg_->chosenName, "");
 
     MakeConfFolder("Only");
     Show();
-    EXPECT_EQ(dlg_->Name_Conf, "Only");
+    EXPECT_EQ(dlg_->chosenName, "Only");
     dlg_->findChild<QPushButton*>("Btn_Cancel")->click();
     EXPECT_EQ(dlg_->result(), QDialog::Rejected);
 
     fs::remove_all(state_.ProjectsDir / "Only");
     Show();
     EXPECT_EQ(list_->count(), 0);
-    EXPECT_EQ(dlg_->Name_Conf, "Only") << "kept between showings";
+    EXPECT_EQ(dlg_->chosenName, "Only") << "kept between showings";
     dlg_->reject();
 }
 

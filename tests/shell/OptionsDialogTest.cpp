@@ -126,7 +126,7 @@ TEST_F(SoftOptions, LanguagePagesFollowFileCountAndPageButtons) {
         fs::remove_all(state.LanguageDir);
         fs::create_directory(state.LanguageDir);
         AddLanguages(c.files);
-        Dialog().FormShow();
+        Dialog().FillControls();
         for (const char* button : c.clicks) Dialog().TurnLanguagePage(Find<QPushButton>(button));
 
         EXPECT_EQ(Text("L_Page_Lang"), c.label);
@@ -179,14 +179,14 @@ TEST_F(SoftOptions, SlotShowsOwnFlagElseDefaultFlagElseNone) {
         return label->pixmap().toImage().pixel(0, 0);
     };
 
-    Dialog().FormShow();
+    Dialog().FillControls();
     EXPECT_EQ(colourOf("I_L1"), QColor(Qt::red).rgb());
     EXPECT_EQ(colourOf("I_L2"), std::nullopt);  // no flag of its own, no default flag
     EXPECT_EQ(colourOf("I_L3"), std::nullopt);
     EXPECT_TRUE(Shown(Find<QLabel>("L_L2")));  // the name stays, only the image goes
 
     WriteFlag(state.LanguageDir / "DefaultFlag.bmp", Qt::blue);
-    Dialog().FormShow();
+    Dialog().FillControls();
     EXPECT_EQ(colourOf("I_L1"), QColor(Qt::red).rgb());
     EXPECT_EQ(colourOf("I_L2"), QColor(Qt::blue).rgb());
     EXPECT_EQ(colourOf("I_L3"), QColor(Qt::blue).rgb());  // an unreadable bitmap counts as none
@@ -213,7 +213,7 @@ TEST_F(SoftOptions, InstalledListsShippedAndUserLanguagesTogether) {
     EXPECT_EQ(
         ListLanguageFiles(state.LanguageDirs()),
         (std::vector<std::string>{"Deutsch.lng", "English.lng", "Italiano.lng", "Klingon.lng"}));
-    Dialog().FormShow();
+    Dialog().FillControls();
     const QRgb expected[] = {QColor(Qt::red).rgb(), QColor(Qt::blue).rgb(), QColor(Qt::green).rgb(),
                              QColor(Qt::blue).rgb()};
     for (int slot = 1; slot <= 4; ++slot) {
@@ -249,7 +249,7 @@ TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
         languageChanges = 0;
         prompts.questions.clear();
         prompts.confirmAnswers = {c.yes};
-        Dialog().FormShow();
+        Dialog().FillControls();
 
         LeftClick(Find<QLabel>(c.clickFlag ? "I_L1" : "L_L1"));
         ASSERT_EQ(prompts.questions.size(), 1u);
@@ -271,7 +271,7 @@ TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
 TEST_F(SoftOptions, LanguageFileGoneSinceListingFallsBackToEnglish) {
     WriteFile(state.LanguageDir / "Deutsch.lng", "STR38 = Software-Optionen\n");
     state.LanguageName = "English";
-    Dialog().FormShow();
+    Dialog().FillControls();
     fs::remove(state.LanguageDir / "Deutsch.lng");
     prompts.confirmAnswers = {true};
 
@@ -296,7 +296,7 @@ TEST_F(SoftOptions, ConnectionBoxesEnableTheUpdateChecks) {
         state.UpdateCheckEnabled = c.update;
         state.JumpFieldOnEnter = c.internet;
         state.AutoSizeOnDoubleClick = c.update;
-        Dialog().FormShow();
+        Dialog().FillControls();
 
         auto* update = Find<QCheckBox>("CB_Update");
         EXPECT_EQ(update->isEnabled(), c.internet);
@@ -317,7 +317,7 @@ TEST_F(SoftOptions, ConnectionBoxesEnableTheUpdateChecks) {
 }
 
 TEST_F(SoftOptions, TickingTheBoxesSwitchesTheManualCheck) {
-    Dialog().FormShow();
+    Dialog().FillControls();
     auto* internet = Find<QCheckBox>("CB_En_Con");
     auto* update = Find<QCheckBox>("CB_Update");
     auto* check = Find<QPushButton>("Btn_Check_Update");
@@ -353,7 +353,7 @@ TEST_F(SoftOptions, ManualCheckShowsLinkOrNoUpdateText) {
         {"VER. 2.006", true}, {"VER. 2.005", false}, {std::nullopt, false}, {"VER. 2.007", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.value_or("(no answer)"));
-        Dialog().FormShow();
+        Dialog().FillControls();
         EXPECT_FALSE(Shown(link));
         answer = c.answer;
         Dialog().CheckForUpdateNow();
@@ -377,7 +377,7 @@ TEST_F(SoftOptions, ManualCheckAgainstLoopbackServer) {
     for (const Case& c : cases) {
         test::LoopbackHttpServer server(c.response);
         state.Maker.webHost = server.HostPort();
-        Dialog().FormShow();
+        Dialog().FillControls();
         Dialog().CheckForUpdateNow();
         EXPECT_EQ(
             Text("LL_Check_Update"),

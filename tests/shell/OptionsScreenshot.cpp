@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
 
     tessel::platform::QtPrompts prompts;
     tessel::OptionsDialog dialog(state, prompts, {});
-    dialog.show();  // runs FormShow: the language list and page 1
+    dialog.show();  // runs FillControls: the language list and page 1
     if (argc > 4) {
         if (auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PC_Options")))
             tabs->setCurrentIndex(QString::fromLocal8Bit(argv[4]).toInt());

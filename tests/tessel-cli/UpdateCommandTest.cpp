@@ -7,8 +7,8 @@
 namespace tessel::cli {
 namespace {
 
-using updater::Device_Result;
-using updater::Part_Result;
+using updater::DeviceResult;
+using updater::PartResult;
 
 TEST(UpdateCommandLine, OptionsInAnyOrder) {
     UpdateRequest plain = ParseUpdateArguments({"/dev/ttyUSB0", "PROJECTS/plant"});
@@ -50,30 +50,30 @@ TEST(UpdateCommandLine, WrongCommandLinesAreUsageErrors) {
 
 TEST(UpdateExitStatus, EachOutcomeHasItsStatus) {
     const struct {
-        Device_Result device;
-        Part_Result firmware, project;
+        DeviceResult device;
+        PartResult firmware, project;
         int status;
     } cases[] = {
-        {Device_Result::Ready, Part_Result::Ok, Part_Result::Ok, 0},
-        {Device_Result::Ready, Part_Result::Not_Asked, Part_Result::Ok, 0},
-        {Device_Result::Ready, Part_Result::Ok, Part_Result::Not_Asked, 0},
-        {Device_Result::Protected, Part_Result::Not_Reached, Part_Result::Not_Reached, 3},
-        {Device_Result::Not_Found, Part_Result::Not_Reached, Part_Result::Not_Reached, 5},
-        {Device_Result::Stopped, Part_Result::Not_Reached, Part_Result::Not_Reached, 4},
-        {Device_Result::Ready, Part_Result::Write_Failed, Part_Result::Not_Reached, 4},
-        {Device_Result::Ready, Part_Result::Read_Back_Failed, Part_Result::Not_Reached, 4},
-        {Device_Result::Ready, Part_Result::Differs, Part_Result::Not_Reached, 4},
-        {Device_Result::Ready, Part_Result::Ok, Part_Result::Differs, 4},
-        {Device_Result::Ready, Part_Result::Ok, Part_Result::Stopped, 4},
-        {Device_Result::Ready, Part_Result::File_Missing, Part_Result::Not_Reached, 1},
-        {Device_Result::Ready, Part_Result::Too_Long, Part_Result::Not_Reached, 1},
-        {Device_Result::Ready, Part_Result::Not_Started, Part_Result::Not_Reached, 1},
-        {Device_Result::Ready, Part_Result::Ok, Part_Result::Read_Back_Not_Started, 1},
-        {Device_Result::Ready, Part_Result::Not_Asked, Part_Result::File_Missing, 1},
+        {DeviceResult::Ready, PartResult::Ok, PartResult::Ok, 0},
+        {DeviceResult::Ready, PartResult::NotAsked, PartResult::Ok, 0},
+        {DeviceResult::Ready, PartResult::Ok, PartResult::NotAsked, 0},
+        {DeviceResult::Protected, PartResult::NotReached, PartResult::NotReached, 3},
+        {DeviceResult::NotFound, PartResult::NotReached, PartResult::NotReached, 5},
+        {DeviceResult::Stopped, PartResult::NotReached, PartResult::NotReached, 4},
+        {DeviceResult::Ready, PartResult::WriteFailed, PartResult::NotReached, 4},
+        {DeviceResult::Ready, PartResult::ReadBackFailed, PartResult::NotReached, 4},
+        {DeviceResult::Ready, PartResult::Differs, PartResult::NotReached, 4},
+        {DeviceResult::Ready, PartResult::Ok, PartResult::Differs, 4},
+        {DeviceResult::Ready, PartResult::Ok, PartResult::Stopped, 4},
+        {DeviceResult::Ready, PartResult::FileMissing, PartResult::NotReached, 1},
+        {DeviceResult::Ready, PartResult::TooLong, PartResult::NotReached, 1},
+        {DeviceResult::Ready, PartResult::NotStarted, PartResult::NotReached, 1},
+        {DeviceResult::Ready, PartResult::Ok, PartResult::ReadBackNotStarted, 1},
+        {DeviceResult::Ready, PartResult::NotAsked, PartResult::FileMissing, 1},
     };
     int row = 0;
     for (const auto& c : cases) {
-        updater::Sequence_Result result;
+        updater::SequenceResult result;
         result.Device = c.device;
         result.Firmware = c.firmware;
         result.Project = c.project;

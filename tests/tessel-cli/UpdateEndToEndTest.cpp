@@ -24,13 +24,13 @@ const std::string Program = TESSEL_BIN_DIR "/tessel-cli";
 const std::string Simulator = TESSEL_BIN_DIR "/bootsim";
 // Only keeps a hanging update from hanging the suite; the longest case (a device that stops
 // during a read-back) ends in about 10 s.
-constexpr auto Run_Limit = 90s;
+constexpr auto kRunLimit = 90s;
 void Put(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct Run_Result {
+struct RunResult {
     int status = -1;
     std::string out;  // the result line(s)
     std::string err;  // status lines and reasons
@@ -54,12 +54,12 @@ class CliUpdate : public ::testing::Test {
     fs::path Firmware() const { return root_ / "fw" / "image.sim"; }
     fs::path Bank() const { return Conf() / "bin" / "bank.bin"; }
 
-    std::string Start_Device(std::vector<std::string> switches = {}) {
+    std::string StartDevice(std::vector<std::string> switches = {}) {
         device_.reset();
-        device_ = std::make_unique<Device_Stand_In>(Simulator, root_, switches);
+        device_ = std::make_unique<DeviceStandIn>(Simulator, root_, switches);
         return device_->Port();
     }
-    void Stop_Device() { ASSERT_EQ(device_->Stop(), 0); }
+    void StopDevice() { ASSERT_EQ(device_->Stop(), 0); }
     std::string Region(int n) const { return device_->Region(n); }
     unsigned long Reported(const std::string& what) const { return device_->Reported(what); }
 
@@ -68,34 +68,34 @@ class CliUpdate : public ::testing::Test {
                                  const std::vector<std::string>& environment = {}) {
         std::vector<std::string> command = {program, "update"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return std::make_unique<Child>(command, Child_Options{environment, Err_File().string()});
+        return std::make_unique<Child>(command, ChildOptions{environment, ErrFile().string()});
     }
-    Run_Result Finish(Child& cli) {
-        auto status = cli.Wait(Run_Limit);
+    RunResult Finish(Child& cli) {
+        auto status = cli.Wait(kRunLimit);
         EXPECT_TRUE(status) << "tessel-cli did not end by itself";
-        Run_Result result{status.value_or(-1), {}, Read_File(Err_File())};
+        RunResult result{status.value_or(-1), {}, ReadWholeFile(ErrFile())};
         for (const auto& line : cli.Lines()) result.out += line + "\n";
         return result;
     }
-    Run_Result Run(const std::vector<std::string>& arguments, const std::string& program = Program,
-                   const std::vector<std::string>& environment = {}) {
+    RunResult Run(const std::vector<std::string>& arguments, const std::string& program = Program,
+                  const std::vector<std::string>& environment = {}) {
         return Finish(*Start(arguments, program, environment));
     }
-    fs::path Err_File() const { return root_ / "cli.err"; }
+    fs::path ErrFile() const { return root_ / "cli.err"; }
 
     // Waits until standard error shows `text`; false when it did not come in time.
-    bool Wait_For_Err(const std::string& text) {
+    bool WaitForErr(const std::string& text) {
         for (auto until = std::chrono::steady_clock::now() + 30s;
              std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
-            if (Read_File(Err_File()).find(text) != std::string::npos) return true;
+            if (ReadWholeFile(ErrFile()).find(text) != std::string::npos) return true;
         }
         return false;
     }
 
-    std::vector<fs::path> Leftovers() const { return Read_Back_Leftovers(root_); }
+    std::vector<fs::path> Leftovers() const { return ReadBackLeftovers(root_); }
 
     fs::path root_;
-    std::unique_ptr<Device_Stand_In> device_;
+    std::unique_ptr<DeviceStandIn> device_;
 };
 
 TEST_F(CliUpdate, SuccessWritesAndVerifiesWhatIsAsked) {
@@ -115,30 +115,29 @@ TEST_F(CliUpdate, SuccessWritesAndVerifiesWhatIsAsked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
-        std::string port = Start_Device();
+        std::string port = StartDevice();
         std::vector<std::string> args = {port, Conf().string(), "--firmware", Firmware().string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        Run_Result r = Run(args);
+        RunResult r = Run(args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, port + ": " + c.result + "\n");
-        Stop_Device();
-        EXPECT_TRUE(Same_Memory(Region(0), c.firmware
-                                               ? Written_Region(firmware, Firmware_Region_Size)
-                                               : Erased_Firmware));
-        EXPECT_TRUE(Same_Memory(Region(1), c.configuration
-                                               ? Written_Region(bank, Configuration_Region_Size)
-                                               : Erased_Configuration));
+        StopDevice();
+        EXPECT_TRUE(SameMemory(
+            Region(0), c.firmware ? WrittenRegion(firmware, kFirmwareRegionSize) : ErasedFirmware));
+        EXPECT_TRUE(SameMemory(Region(1), c.configuration
+                                              ? WrittenRegion(bank, kConfigurationRegionSize)
+                                              : ErasedConfiguration));
         EXPECT_EQ(Reported("frames"), c.frames);
         EXPECT_TRUE(Leftovers().empty());
     }
     // Without a terminal, standard error carries the updater window's log; --quiet drops it.
-    std::string port = Start_Device();
-    Run_Result logged = Run({port, Conf().string(), "--no-firmware"});
+    std::string port = StartDevice();
+    RunResult logged = Run({port, Conf().string(), "--no-firmware"});
     EXPECT_EQ(logged.status, 0);
     EXPECT_EQ(logged.err,
               "INIT: Waiting...\nFIRMWARE: Not Used\nPROJECT: Waiting...\nINIT: OK\n"
               "PROJECT: Write in Progress...\nPROJECT: Read in Progress...\nPROJECT: OK\n");
-    Run_Result quiet = Run({port, Conf().string(), "--no-firmware", "--quiet"});
+    RunResult quiet = Run({port, Conf().string(), "--no-firmware", "--quiet"});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(quiet.out, port + ": INIT OK; FIRMWARE Not Used; PROJECT OK\n");
@@ -164,10 +163,10 @@ TEST_F(CliUpdate, TerminalShowsABarPerTransfer) {
             screen.append(buffer, static_cast<std::size_t>(got));
         }
     });
-    std::string port = Start_Device({"--line-rate"});
+    std::string port = StartDevice({"--line-rate"});
     Child cli({Program, "update", port, Conf().string(), "--firmware", Firmware().string()},
-              Child_Options{{}, screen_path});
-    auto status = cli.Wait(Run_Limit);
+              ChildOptions{{}, screen_path});
+    auto status = cli.Wait(kRunLimit);
     ::close(screen_side);
     reader.join();  // the terminal reads nothing more once every side has closed it
     ::close(terminal);
@@ -210,29 +209,29 @@ TEST_F(CliUpdate, FirmwareDefaultsToTheImageOfTheGeneration) {
         tessel::project::WriteParGen(Conf() / "ParGen.xml", fields);
         Put(Conf() / "sdo.xml", "<COBID><ProfiBUS_IN/><ProfiBUS_OUT/></COBID>");
         fs::remove_all(Conf() / "bin");
-        std::string port = Start_Device();
-        Run_Result r = Run({port, Conf().string(), "--compile", "--no-verify"}, c.program.string(),
-                           {"XDG_DATA_HOME=" + (root_ / "data").string()});
+        std::string port = StartDevice();
+        RunResult r = Run({port, Conf().string(), "--compile", "--no-verify"}, c.program.string(),
+                          {"XDG_DATA_HOME=" + (root_ / "data").string()});
         EXPECT_EQ(r.status, 0) << r.err;
-        Stop_Device();
-        EXPECT_TRUE(Same_Memory(Region(0), Written_Region(c.image, Firmware_Region_Size)));
-        std::string bank = Read_File(Bank());
+        StopDevice();
+        EXPECT_TRUE(SameMemory(Region(0), WrittenRegion(c.image, kFirmwareRegionSize)));
+        std::string bank = ReadWholeFile(Bank());
         EXPECT_FALSE(bank.empty()) << "--compile wrote bin/bank.bin";
-        EXPECT_TRUE(Same_Memory(Region(1), Written_Region(bank, Configuration_Region_Size)));
+        EXPECT_TRUE(SameMemory(Region(1), WrittenRegion(bank, kConfigurationRegionSize)));
     }
 }
 
 TEST_F(CliUpdate, ProtectionWordRefusesWithStatus3) {
     Put(Firmware(), Bytes(200, 5));
     Put(Bank(), Bytes(300, 6));
-    std::string port = Start_Device({"--protection", "0x12345678"});
-    Run_Result r = Run({port, Conf().string(), "--firmware", Firmware().string()});
+    std::string port = StartDevice({"--protection", "0x12345678"});
+    RunResult r = Run({port, Conf().string(), "--firmware", Firmware().string()});
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.out, port + ": INIT PROTECTION; FIRMWARE PROTECTION; PROJECT PROTECTION\n");
     EXPECT_NE(r.err.find("protection word"), std::string::npos) << r.err;
-    Stop_Device();
-    EXPECT_TRUE(Same_Memory(Region(0), Erased_Firmware));
-    EXPECT_TRUE(Same_Memory(Region(1), Erased_Configuration));
+    StopDevice();
+    EXPECT_TRUE(SameMemory(Region(0), ErasedFirmware));
+    EXPECT_TRUE(SameMemory(Region(1), ErasedConfiguration));
     EXPECT_EQ(Reported("frames"), 1u);
 }
 
@@ -240,7 +239,7 @@ TEST_F(CliUpdate, PortThatCannotBeOpenedGivesStatus5WithTheReason) {
     Put(Firmware(), Bytes(200, 7));
     Put(Bank(), Bytes(300, 8));
     const std::string missing = (root_ / "ttyNone").string();
-    Run_Result r = Run({missing, Conf().string(), "--firmware", Firmware().string()});
+    RunResult r = Run({missing, Conf().string(), "--firmware", Firmware().string()});
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(r.out,
               missing + ": INIT Device Not Found; FIRMWARE Waiting...; PROJECT Waiting...\n");
@@ -263,11 +262,11 @@ TEST_F(CliUpdate, PortOfAnotherGroupGivesStatus5WithTheGroupToJoin) {
     ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
     Put(Firmware(), Bytes(200, 21));
     Put(Bank(), Bytes(300, 22));
-    Run_Result r = Finish(*std::make_unique<Child>(
+    RunResult r = Finish(*std::make_unique<Child>(
         std::vector<std::string>{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
                                  Program, "update", device, Conf().string(), "--firmware",
                                  Firmware().string()},
-        Child_Options{{}, Err_File().string()}));
+        ChildOptions{{}, ErrFile().string()}));
     ::close(terminal);
     EXPECT_EQ(r.status, 5) << r.err;
     EXPECT_NE(r.err.find("Cannot open the port: " + device + ": Permission denied"),
@@ -298,18 +297,18 @@ TEST_F(CliUpdate, FileProblemsGiveStatus1BeforeAnythingIsSent) {
          {Conf().string(), "--no-firmware", "--compile"},
          "ParGen.xml"},
     };
-    Put(root_ / "big.sim", Bytes(Firmware_Region_Size + 1, 10));
+    Put(root_ / "big.sim", Bytes(kFirmwareRegionSize + 1, 10));
     Put(Conf() / "ParGen.xml", "<GeneralParameter/>");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string port = Start_Device();
+        std::string port = StartDevice();
         std::vector<std::string> args = {port};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        Run_Result r = Run(args);
+        RunResult r = Run(args);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
-        Stop_Device();
+        StopDevice();
         EXPECT_EQ(Reported("frames"), 0u);
     }
 }
@@ -317,7 +316,7 @@ TEST_F(CliUpdate, FileProblemsGiveStatus1BeforeAnythingIsSent) {
 TEST_F(CliUpdate, WrongCommandLineGivesStatus2) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {}, {"/dev/null"}, {"/dev/null", "dir", "--no-firmware", "--no-config"}}) {
-        Run_Result r = Run(args);
+        RunResult r = Run(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("see tessel-cli --help"), std::string::npos) << r.err;
     }
@@ -328,14 +327,14 @@ TEST_F(CliUpdate, DeviceThatStopsDuringReadBackGivesStatus4) {
     Put(Firmware(), firmware);
     Put(Bank(), Bytes(300, 12));
     // 1 protection read, 8 firmware blocks written, then 3 of the 8 read back.
-    std::string port = Start_Device({"--stop-after", "12"});
-    Run_Result r = Run({port, Conf().string(), "--firmware", Firmware().string()});
+    std::string port = StartDevice({"--stop-after", "12"});
+    RunResult r = Run({port, Conf().string(), "--firmware", Firmware().string()});
     EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_EQ(r.out, port + ": INIT OK; FIRMWARE Error; PROJECT Waiting...\n");
     EXPECT_NE(r.err.find("firmware read-back was given up"), std::string::npos) << r.err;
-    Stop_Device();
-    EXPECT_TRUE(Same_Memory(Region(0), Written_Region(firmware, Firmware_Region_Size)));
-    EXPECT_TRUE(Same_Memory(Region(1), Erased_Configuration)) << "the configuration is not written";
+    StopDevice();
+    EXPECT_TRUE(SameMemory(Region(0), WrittenRegion(firmware, kFirmwareRegionSize)));
+    EXPECT_TRUE(SameMemory(Region(1), ErasedConfiguration)) << "the configuration is not written";
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -344,14 +343,14 @@ TEST_F(CliUpdate, PortThatVanishesGivesStatus4) {
     Put(Firmware(), firmware);
     Put(Bank(), Bytes(300, 14));
     // The terminal closes after the protection read and 20 firmware blocks.
-    std::string port = Start_Device({"--hang-up-after", "21"});
-    Run_Result r = Run({port, Conf().string(), "--firmware", Firmware().string()});
+    std::string port = StartDevice({"--hang-up-after", "21"});
+    RunResult r = Run({port, Conf().string(), "--firmware", Firmware().string()});
     EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_EQ(r.out, port + ": INIT OK; FIRMWARE Error; PROJECT Waiting...\n");
-    Stop_Device();
+    StopDevice();
     EXPECT_TRUE(
-        Same_Memory(Region(0), Written_Region(firmware.substr(0, 20 * 128), Firmware_Region_Size)));
-    EXPECT_TRUE(Same_Memory(Region(1), Erased_Configuration));
+        SameMemory(Region(0), WrittenRegion(firmware.substr(0, 20 * 128), kFirmwareRegionSize)));
+    EXPECT_TRUE(SameMemory(Region(1), ErasedConfiguration));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -360,13 +359,13 @@ TEST_F(CliUpdate, CorruptedRepliesAreRetriedAndTheUpdateVerifies) {
     const std::string bank = Bytes(6144, 16);
     Put(Firmware(), firmware);
     Put(Bank(), bank);
-    std::string port = Start_Device({"--corrupt", "5", "--seed", "7"});
-    Run_Result r = Run({port, Conf().string(), "--firmware", Firmware().string()});
+    std::string port = StartDevice({"--corrupt", "5", "--seed", "7"});
+    RunResult r = Run({port, Conf().string(), "--firmware", Firmware().string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    Stop_Device();
+    StopDevice();
     EXPECT_GE(Reported("replies spoiled"), 3u) << "the faults did happen";
-    EXPECT_TRUE(Same_Memory(Region(0), Written_Region(firmware, Firmware_Region_Size)));
-    EXPECT_TRUE(Same_Memory(Region(1), Written_Region(bank, Configuration_Region_Size)));
+    EXPECT_TRUE(SameMemory(Region(0), WrittenRegion(firmware, kFirmwareRegionSize)));
+    EXPECT_TRUE(SameMemory(Region(1), WrittenRegion(bank, kConfigurationRegionSize)));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -387,25 +386,25 @@ TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
-        std::string port = Start_Device({"--line-rate"});
+        std::string port = StartDevice({"--line-rate"});
         auto cli = Start({port, Conf().string(), "--firmware", Firmware().string()});
-        ASSERT_TRUE(Wait_For_Err(c.when));
+        ASSERT_TRUE(WaitForErr(c.when));
         std::this_thread::sleep_for(300ms);  // a few blocks into the transfer
         ::kill(cli->Pid(), c.signal);
-        Run_Result r = Finish(*cli);
+        RunResult r = Finish(*cli);
         EXPECT_EQ(r.status, 4) << r.err;
         EXPECT_EQ(r.out, port + ": " + c.result + "\n");
         EXPECT_NE(r.err.find("Stopped during the firmware"), std::string::npos) << r.err;
         EXPECT_TRUE(Leftovers().empty());
-        Stop_Device();
+        StopDevice();
         const std::string region = Region(0);
         bool whole_blocks = false;
         for (std::size_t k = 0; k * 128 <= firmware.size() && !whole_blocks; ++k) {
             whole_blocks = region == firmware.substr(0, k * 128) +
-                                         std::string(Firmware_Region_Size - k * 128, '\xFF');
+                                         std::string(kFirmwareRegionSize - k * 128, '\xFF');
         }
         EXPECT_TRUE(whole_blocks) << "the device holds the image's first blocks, each whole";
-        EXPECT_TRUE(Same_Memory(Region(1), Erased_Configuration));
+        EXPECT_TRUE(SameMemory(Region(1), ErasedConfiguration));
     }
 }
 

@@ -191,7 +191,7 @@ void WindowTour::VisitUpdaterWindow(const std::function<void(const TourStop&)>& 
     const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     updater::UpdateWindow empty({});
     empty.setFont(systemFont);
-    empty.FormCreate();
+    empty.PrepareForArguments();
     empty.show();
     Settle();
     visit({"serial-updater-service", empty, false});  // an empty window
@@ -199,15 +199,15 @@ void WindowTour::VisitUpdaterWindow(const std::function<void(const TourStop&)>& 
 
     updater::UpdateWindow window({"/dev/ttyUSB0", "FW", "FR", "PW", "PR", "a.sim", "bin/"});
     window.setFont(systemFont);
-    window.FormCreate();
+    window.PrepareForArguments();
     window.findChild<QTimer*>(QStringLiteral("T_Avvio_Auto"))->stop();
     window.show();
-    for (int code = updater::Part_Not_Used; code <= updater::Project_Protection; ++code) {
-        window.Show_Status(std::min(code, updater::Init_Protection), code, code);
+    for (int code = updater::kPartNotUsed; code <= updater::kProjectProtection; ++code) {
+        window.ShowStatus(std::min(code, updater::kInitProtection), code, code);
         Settle();
         visit({"serial-updater-" + std::to_string(code), window, false});
     }
-    window.Show_Status(updater::Init_Ok, updater::Part_Writing, updater::Part_Waiting);
+    window.ShowStatus(updater::kInitOk, updater::kPartWriting, updater::kPartWaiting);
     Settle();
     visit({"serial-updater", window, true});
     window.hide();

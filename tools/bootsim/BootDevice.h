@@ -12,27 +12,27 @@
 // one side is not mirrored on the other.
 namespace bootsim {
 
-inline constexpr std::uint32_t Memory_Size = 0x40000;
-inline constexpr std::uint32_t Protection_Block = 0x3F000;
-inline constexpr std::uint32_t Block_Bytes = 128;
+inline constexpr std::uint32_t kMemorySize = 0x40000;
+inline constexpr std::uint32_t kProtectionBlock = 0x3F000;
+inline constexpr std::uint32_t kBlockBytes = 128;
 
-struct Dump_Region {
-    const char* File_Name;
+struct DumpRegion {
+    const char* fileName;
     std::uint32_t First;
     std::uint32_t End;
 };
-inline constexpr Dump_Region Dump_Regions[] = {{"region0.bin", 0x4000, 0x24000},
-                                               {"region1.bin", 0x24000, 0x28000}};
+inline constexpr DumpRegion kDumpRegions[] = {{"region0.bin", 0x4000, 0x24000},
+                                              {"region1.bin", 0x24000, 0x28000}};
 
-enum class Reply_Kind { Ack, Refusal, Data };
+enum class ReplyKind { Ack, Refusal, Data };
 struct Reply {
-    Reply_Kind Kind;
+    ReplyKind Kind;
     std::string Text;
 };
 
-class Boot_Device {
+class BootDevice {
   public:
-    explicit Boot_Device(std::uint32_t protection_word);
+    explicit BootDevice(std::uint32_t protection_word);
 
     // Answers one frame (without its carriage return): a write is stored and acknowledged, a
     // read answered with 256 upper-case hex digits and their XOR, an erase acknowledged. A frame
@@ -42,9 +42,9 @@ class Boot_Device {
     const std::vector<std::uint8_t>& Memory() const { return memory_; }
 
   private:
-    std::string Ack_Text(std::string_view verdict);
-    Reply Read_Block(std::uint32_t address);
-    Reply Write_Block(std::uint32_t address, std::string_view data_and_check);
+    std::string AckText(std::string_view verdict);
+    Reply ReadBlock(std::uint32_t address);
+    Reply WriteBlock(std::uint32_t address, std::string_view data_and_check);
 
     std::vector<std::uint8_t> memory_;
     unsigned answers_ = 0;
@@ -57,6 +57,6 @@ std::string Corrupt(const Reply& reply, unsigned which);
 // A request frame (without its carriage return) as noise on the line may leave it: one character
 // changed so that the device must refuse it, a data digit of a write (its check no longer holds)
 // or a header digit of any other frame (no longer a hexadecimal digit).
-std::string Corrupt_Request(std::string_view frame, unsigned which);
+std::string CorruptRequest(std::string_view frame, unsigned which);
 
 }  // namespace bootsim

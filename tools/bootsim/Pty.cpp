@@ -16,14 +16,14 @@
 namespace bootsim {
 namespace {
 
-constexpr long Characters_Per_Second = 11520;
+constexpr long kCharactersPerSecond = 11520;
 // Emulated sending wakes at most this often; the last character still leaves on time.
-constexpr auto Send_Granularity = std::chrono::microseconds(500);
+constexpr auto kSendGranularity = std::chrono::microseconds(500);
 // Texts this short (an acknowledgement, its tail) leave in one write when their last character
 // would have arrived. Paced in bursts, a late wake-up of bootsim between two bursts would open a
 // gap inside the reply that a UART never makes, and the updater rightly takes a quiet line as the
 // end of an acknowledgement.
-constexpr std::size_t Whole_Write_Characters = 16;
+constexpr std::size_t kWholeWriteCharacters = 16;
 
 [[noreturn]] void Fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
@@ -48,22 +48,22 @@ Pty::Pty() {
 }
 
 Pty::~Pty() {
-    Hang_Up();
+    HangUp();
 }
 
-void Pty::Hang_Up() {
+void Pty::HangUp() {
     if (keeper_ >= 0) ::close(keeper_);
     if (master_ >= 0) ::close(master_);
     keeper_ = master_ = -1;
 }
 
-std::string Pty::Read_Available() {
+std::string Pty::ReadAvailable() {
     char buffer[4096];
     ssize_t got = ::read(master_, buffer, sizeof buffer);
     return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
 }
 
-void Pty::Write_All(std::string_view text) {
+void Pty::WriteAll(std::string_view text) {
     while (!text.empty() && master_ >= 0) {
         ssize_t written = ::write(master_, text.data(), text.size());
         if (written > 0) {
@@ -77,39 +77,39 @@ void Pty::Write_All(std::string_view text) {
     }
 }
 
-Clock::duration Line_Timing::Time_Of(std::size_t characters) {
+Clock::duration LineTiming::TimeOf(std::size_t characters) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(
-        static_cast<long long>(characters) * 1'000'000'000LL / Characters_Per_Second));
+        static_cast<long long>(characters) * 1'000'000'000LL / kCharactersPerSecond));
 }
 
-Clock::time_point Line_Timing::Arrival(Clock::time_point read_at) {
+Clock::time_point LineTiming::Arrival(Clock::time_point read_at) {
     if (!emulate_) return read_at;
-    in_free_ = std::max(in_free_, read_at) + Time_Of(1);
+    in_free_ = std::max(in_free_, read_at) + TimeOf(1);
     return in_free_;
 }
 
-void Line_Timing::Send(Pty& pty, std::string_view text, Clock::time_point not_before) {
-    if (!emulate_) return pty.Write_All(text);
+void LineTiming::Send(Pty& pty, std::string_view text, Clock::time_point not_before) {
+    if (!emulate_) return pty.WriteAll(text);
     const auto start = std::max(out_free_, not_before);
-    const auto finish = start + Time_Of(text.size());
+    const auto finish = start + TimeOf(text.size());
     out_free_ = finish;
-    if (text.size() <= Whole_Write_Characters) {
+    if (text.size() <= kWholeWriteCharacters) {
         std::this_thread::sleep_until(finish);
-        return pty.Write_All(text);
+        return pty.WriteAll(text);
     }
     std::size_t sent = 0;
     while (sent < text.size()) {
         auto elapsed = Clock::now() - start;
         std::size_t due = 0;
         if (elapsed > Clock::duration::zero()) {
-            due = std::min(text.size(), static_cast<std::size_t>(elapsed / Time_Of(1)));
+            due = std::min(text.size(), static_cast<std::size_t>(elapsed / TimeOf(1)));
         }
         if (due > sent) {
-            pty.Write_All(text.substr(sent, due - sent));
+            pty.WriteAll(text.substr(sent, due - sent));
             sent = due;
             continue;
         }
-        auto next = std::max(start + Time_Of(sent + 1), Clock::now() + Send_Granularity);
+        auto next = std::max(start + TimeOf(sent + 1), Clock::now() + kSendGranularity);
         std::this_thread::sleep_until(std::min(next, finish));
     }
 }

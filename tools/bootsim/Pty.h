@@ -20,12 +20,12 @@ class Pty {
     const std::string& Path() const { return path_; }
     int Fd() const { return master_; }
     // What the program on the terminal side has written and bootsim not yet read.
-    std::string Read_Available();
+    std::string ReadAvailable();
     // Writes all of text, waiting for room when the terminal's buffer is full.
-    void Write_All(std::string_view text);
+    void WriteAll(std::string_view text);
     // Closes both sides, so that the program on the terminal side finds its line gone; Fd() is
     // then -1 and nothing more is read or written.
-    void Hang_Up();
+    void HangUp();
 
   private:
     int master_ = -1;
@@ -35,10 +35,10 @@ class Pty {
 
 // Time on an emulated 115200 bit/s line (8N1: 10 bits a character, 11520 characters/s), one
 // direction each way. When emulation is off, everything takes no time.
-class Line_Timing {
+class LineTiming {
   public:
-    explicit Line_Timing(bool emulate) : emulate_(emulate) {}
-    static Clock::duration Time_Of(std::size_t characters);
+    explicit LineTiming(bool emulate) : emulate_(emulate) {}
+    static Clock::duration TimeOf(std::size_t characters);
     // When a character read at read_at has fully arrived.
     Clock::time_point Arrival(Clock::time_point read_at);
     // Sends text through pty no faster than the line would carry it, as if it had begun at

@@ -6,7 +6,7 @@
 
 namespace bootsim {
 
-const char Help_Text[] = R"(Usage: bootsim [options]
+const char kHelpText[] = R"(Usage: bootsim [options]
 
 Stands in for the GX4810's serial boot loader on a pseudo-terminal, so that Ser_4810_Update can
 be tried without hardware. The first line on standard output is the terminal's path, to give to
@@ -48,7 +48,7 @@ Options:
 
 namespace {
 
-unsigned long Whole_Number(const std::string& option, const std::string& text) {
+unsigned long WholeNumber(const std::string& option, const std::string& text) {
     std::size_t used = 0;
     unsigned long value = 0;
     try {
@@ -78,15 +78,15 @@ double Share(const std::string& option, const std::string& text) {
 }
 
 unsigned Small(const std::string& option, const std::string& text) {
-    unsigned long value = Whole_Number(option, text);
+    unsigned long value = WholeNumber(option, text);
     if (value > 1000000) throw std::invalid_argument(option + " is too large: " + text);
     return static_cast<unsigned>(value);
 }
 
 }  // namespace
 
-Sim_Options Parse_Options(const std::vector<std::string>& arguments) {
-    Sim_Options options;
+SimOptions ParseOptions(const std::vector<std::string>& arguments) {
+    SimOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         auto value = [&]() -> const std::string& {
@@ -96,35 +96,35 @@ Sim_Options Parse_Options(const std::vector<std::string>& arguments) {
         if (option == "--help" || option == "-h")
             options.Help = true;
         else if (option == "--line-rate")
-            options.Line_Rate = true;
+            options.lineRate = true;
         else if (option == "--protection") {
-            unsigned long word = Whole_Number(option, value());
+            unsigned long word = WholeNumber(option, value());
             if (word > 0xFFFFFFFFul) throw std::invalid_argument("--protection is not 32-bit");
-            options.Protection_Word = static_cast<std::uint32_t>(word);
+            options.ProtectionWord = static_cast<std::uint32_t>(word);
         } else if (option == "--corrupt")
-            options.Corrupt_Percent = Share(option, value());
+            options.corruptPercent = Share(option, value());
         else if (option == "--corrupt-requests")
-            options.Corrupt_Request_Percent = Share(option, value());
+            options.corruptRequestPercent = Share(option, value());
         else if (option == "--drop")
-            options.Drop_Percent = Share(option, value());
+            options.dropPercent = Share(option, value());
         else if (option == "--stop-after")
-            options.Stop_After = Whole_Number(option, value());
+            options.stopAfter = WholeNumber(option, value());
         else if (option == "--hang-up-after")
-            options.Hang_Up_After = Whole_Number(option, value());
+            options.hangUpAfter = WholeNumber(option, value());
         else if (option == "--latency" || option == "--delay")
-            options.Latency_Ms = Small(option, value());
+            options.latencyMs = Small(option, value());
         else if (option == "--ack-tail")
-            options.Ack_Tail_Ms = Small(option, value());
+            options.ackTailMs = Small(option, value());
         else if (option == "--pieces")
             options.Pieces = std::max(1u, Small(option, value()));
         else if (option == "--piece-gap")
-            options.Piece_Gap_Ms = Small(option, value());
+            options.pieceGapMs = Small(option, value());
         else if (option == "--seed")
-            options.Seed = Whole_Number(option, value());
+            options.Seed = WholeNumber(option, value());
         else if (option == "--dump")
-            options.Dump_Dir = value();
+            options.dumpDir = value();
         else if (option == "--exit-after") {
-            options.Exit_After_Seconds = static_cast<double>(Whole_Number(option, value()));
+            options.exitAfterSeconds = static_cast<double>(WholeNumber(option, value()));
         } else
             throw std::invalid_argument("unknown option " + option + " (see --help)");
     }

@@ -7,27 +7,27 @@
 
 namespace bootsim {
 
-struct Sim_Options {
-    std::uint32_t Protection_Word = 0;
-    bool Line_Rate = false;
-    double Corrupt_Percent = 0;
-    double Corrupt_Request_Percent = 0;
-    double Drop_Percent = 0;
-    std::optional<unsigned long> Stop_After;
-    std::optional<unsigned long> Hang_Up_After;
-    unsigned Latency_Ms = 0;
-    std::optional<unsigned> Ack_Tail_Ms;
+struct SimOptions {
+    std::uint32_t ProtectionWord = 0;
+    bool lineRate = false;
+    double corruptPercent = 0;
+    double corruptRequestPercent = 0;
+    double dropPercent = 0;
+    std::optional<unsigned long> stopAfter;
+    std::optional<unsigned long> hangUpAfter;
+    unsigned latencyMs = 0;
+    std::optional<unsigned> ackTailMs;
     unsigned Pieces = 1;
-    unsigned Piece_Gap_Ms = 3;
+    unsigned pieceGapMs = 3;
     unsigned long Seed = 1;
-    std::string Dump_Dir;
-    std::optional<double> Exit_After_Seconds;
+    std::string dumpDir;
+    std::optional<double> exitAfterSeconds;
     bool Help = false;
 };
 
 // Reads the options; throws std::invalid_argument with a one-line reason for a bad one.
-Sim_Options Parse_Options(const std::vector<std::string>& arguments);
+SimOptions ParseOptions(const std::vector<std::string>& arguments);
 
-extern const char Help_Text[];
+extern const char kHelpText[];
 
 }  // namespace bootsim

@@ -22,23 +22,23 @@
 namespace bootsim {
 namespace {
 
-constexpr std::size_t Longest_Frame = 1024;  // anything longer is noise, not a frame
-constexpr char Ack_Tail[] = "\r\n>";         // what --ack-tail sends after an acknowledgement
+constexpr std::size_t kLongestFrame = 1024;  // anything longer is noise, not a frame
+constexpr char kAckTail[] = "\r\n>";         // what --ack-tail sends after an acknowledgement
 
 // Answers frames as the device, with the faults the options ask for.
 class Simulator {
   public:
-    Simulator(const Sim_Options& options, Pty& pty)
+    Simulator(const SimOptions& options, Pty& pty)
         : options_(options),
           pty_(pty),
-          device_(options.Protection_Word),
-          timing_(options.Line_Rate),
+          device_(options.ProtectionWord),
+          timing_(options.lineRate),
           random_(options.Seed) {}
 
-    void On_Input(std::string_view text, Clock::time_point read_at);
+    void OnInput(std::string_view text, Clock::time_point read_at);
     // When something is due to be sent without a frame to answer (an acknowledgement's tail).
-    std::optional<Clock::time_point> Next_Due() const;
-    void Send_Due();
+    std::optional<Clock::time_point> NextDue() const;
+    void SendDue();
     void Dump() const;
     void Report() const;
 
@@ -48,10 +48,10 @@ class Simulator {
     void Send(std::string_view text, Clock::time_point at);
     bool Chance(double percent);
 
-    const Sim_Options& options_;
+    const SimOptions& options_;
     Pty& pty_;
-    Boot_Device device_;
-    Line_Timing timing_;
+    BootDevice device_;
+    LineTiming timing_;
     std::mt19937_64 random_;
     std::string frame_;
     std::optional<Clock::time_point> tail_due_;
@@ -63,14 +63,14 @@ class Simulator {
     unsigned long dropped_ = 0;
 };
 
-void Simulator::On_Input(std::string_view text, Clock::time_point read_at) {
+void Simulator::OnInput(std::string_view text, Clock::time_point read_at) {
     chars_in_ += text.size();
     for (char c : text) {
         auto arrived = timing_.Arrival(read_at);
         if (c == '\r') {
             Answer(frame_, arrived);
             frame_.clear();
-        } else if (frame_.size() < Longest_Frame) {
+        } else if (frame_.size() < kLongestFrame) {
             frame_.push_back(c);
         }
     }
@@ -82,56 +82,56 @@ bool Simulator::Chance(double percent) {
 
 void Simulator::Answer(std::string_view frame, Clock::time_point arrived) {
     ++frames_;
-    if (options_.Stop_After && frames_ > *options_.Stop_After) return;
-    if (options_.Hang_Up_After && frames_ > *options_.Hang_Up_After) {
-        pty_.Hang_Up();
+    if (options_.stopAfter && frames_ > *options_.stopAfter) return;
+    if (options_.hangUpAfter && frames_ > *options_.hangUpAfter) {
+        pty_.HangUp();
         return;
     }
-    if (Chance(options_.Drop_Percent)) {
+    if (Chance(options_.dropPercent)) {
         ++dropped_;
         return;
     }
     std::string received(frame);
-    if (Chance(options_.Corrupt_Request_Percent)) {
-        received = Corrupt_Request(frame, static_cast<unsigned>(random_()));
+    if (Chance(options_.corruptRequestPercent)) {
+        received = CorruptRequest(frame, static_cast<unsigned>(random_()));
         ++requests_spoiled_;
     }
     Reply reply = device_.Handle(received);
     std::string text = reply.Text;
-    if (Chance(options_.Corrupt_Percent)) {
+    if (Chance(options_.corruptPercent)) {
         text = Corrupt(reply, static_cast<unsigned>(random_()));
         ++spoiled_;
     }
-    auto reply_at = arrived + std::chrono::milliseconds(options_.Latency_Ms);
+    auto reply_at = arrived + std::chrono::milliseconds(options_.latencyMs);
     if (tail_due_) {  // the previous acknowledgement's tail leaves before this reply
         reply_at = std::max(reply_at, *tail_due_);
-        Send_Due();
+        SendDue();
     }
     std::this_thread::sleep_until(reply_at);
     Send(text, reply_at);
-    if (options_.Ack_Tail_Ms && reply.Kind != Reply_Kind::Data) {
-        tail_due_ = Clock::now() + std::chrono::milliseconds(*options_.Ack_Tail_Ms);
+    if (options_.ackTailMs && reply.Kind != ReplyKind::Data) {
+        tail_due_ = Clock::now() + std::chrono::milliseconds(*options_.ackTailMs);
     }
 }
 
-std::optional<Clock::time_point> Simulator::Next_Due() const {
+std::optional<Clock::time_point> Simulator::NextDue() const {
     return tail_due_;
 }
 
 // Sends the tail when its time has come, waiting for it.
-void Simulator::Send_Due() {
+void Simulator::SendDue() {
     if (!tail_due_) return;
     auto at = *tail_due_;
     tail_due_.reset();
     std::this_thread::sleep_until(at);
-    Send(Ack_Tail, at);
+    Send(kAckTail, at);
 }
 
 void Simulator::Send(std::string_view text, Clock::time_point at) {
     std::size_t pieces = std::min<std::size_t>(options_.Pieces, text.size());
     for (std::size_t k = 0; k < pieces; ++k) {
         if (k > 0) {
-            at = Clock::now() + std::chrono::milliseconds(options_.Piece_Gap_Ms);
+            at = Clock::now() + std::chrono::milliseconds(options_.pieceGapMs);
             std::this_thread::sleep_until(at);
         }
         std::size_t from = text.size() * k / pieces;
@@ -142,11 +142,11 @@ void Simulator::Send(std::string_view text, Clock::time_point at) {
 }
 
 void Simulator::Dump() const {
-    if (options_.Dump_Dir.empty()) return;
+    if (options_.dumpDir.empty()) return;
     std::error_code error;
-    std::filesystem::create_directories(options_.Dump_Dir, error);
-    for (const Dump_Region& region : Dump_Regions) {
-        auto target = std::filesystem::path(options_.Dump_Dir) / region.File_Name;
+    std::filesystem::create_directories(options_.dumpDir, error);
+    for (const DumpRegion& region : kDumpRegions) {
+        auto target = std::filesystem::path(options_.dumpDir) / region.fileName;
         auto part = target;
         part += ".part";
         {
@@ -170,12 +170,12 @@ void Simulator::Report() const {
 
 // Standard input ends the simulator only when it is a pipe or a terminal: started with
 // /dev/null or a file it would otherwise end at once.
-bool Watch_Standard_Input() {
+bool WatchStandardInput() {
     struct stat info {};
     return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || ::isatty(STDIN_FILENO));
 }
 
-int Stop_Signals() {
+int StopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, s);
@@ -184,34 +184,34 @@ int Stop_Signals() {
 }
 
 // Milliseconds left until the earlier of two moments, for poll(); -1 without either.
-int Poll_Timeout(std::optional<Clock::time_point> deadline, std::optional<Clock::time_point> due) {
+int PollTimeout(std::optional<Clock::time_point> deadline, std::optional<Clock::time_point> due) {
     if (due && (!deadline || *due < *deadline)) deadline = due;
     if (!deadline) return -1;
     auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
-void Serve(Simulator& simulator, Pty& pty, const Sim_Options& options) {
-    int stop = Stop_Signals();
-    bool watch_input = Watch_Standard_Input();
+void Serve(Simulator& simulator, Pty& pty, const SimOptions& options) {
+    int stop = StopSignals();
+    bool watch_input = WatchStandardInput();
     std::optional<Clock::time_point> deadline;
-    if (options.Exit_After_Seconds) {
+    if (options.exitAfterSeconds) {
         deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(*options.Exit_After_Seconds));
+                                      std::chrono::duration<double>(*options.exitAfterSeconds));
     }
     for (;;) {
         pollfd watched[] = {
             {pty.Fd(), POLLIN, 0}, {stop, POLLIN, 0}, {watch_input ? STDIN_FILENO : -1, POLLIN, 0}};
-        int ready = ::poll(watched, 3, Poll_Timeout(deadline, simulator.Next_Due()));
+        int ready = ::poll(watched, 3, PollTimeout(deadline, simulator.NextDue()));
         if (ready < 0 && errno != EINTR) return;
         if (deadline && Clock::now() >= *deadline) return;
-        if (auto due = simulator.Next_Due(); due && Clock::now() >= *due) simulator.Send_Due();
+        if (auto due = simulator.NextDue(); due && Clock::now() >= *due) simulator.SendDue();
         if (watched[1].revents) return;
         if (watched[2].revents) {
             char discard[256];
             if (::read(STDIN_FILENO, discard, sizeof discard) <= 0) return;
         }
-        if (watched[0].revents & POLLIN) simulator.On_Input(pty.Read_Available(), Clock::now());
+        if (watched[0].revents & POLLIN) simulator.OnInput(pty.ReadAvailable(), Clock::now());
     }
 }
 
@@ -220,15 +220,15 @@ void Serve(Simulator& simulator, Pty& pty, const Sim_Options& options) {
 
 int main(int argc, char** argv) {
     using namespace bootsim;
-    Sim_Options options;
+    SimOptions options;
     try {
-        options = Parse_Options(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& bad) {
         std::cerr << "bootsim: " << bad.what() << "\n";
         return 2;
     }
     if (options.Help) {
-        std::cout << Help_Text;
+        std::cout << kHelpText;
         return 0;
     }
     try {

@@ -7,14 +7,14 @@
 #include <string>
 #include <system_error>
 
-#include "editors/RegisterMapModel.h"
-#include "editors/RegisterMapTransfer.h"
 #include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ConfigChecker.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "project/RegisterMapCsv.h"
+#include "project/RegisterMapModel.h"
+#include "project/RegisterMapTransfer.h"
 #include "project/SdoFile.h"
 #include "tools/tessel-cli/CliSupport.h"
 
@@ -84,9 +84,9 @@ int ExportMap(const fs::path& dir, const std::optional<std::string>& file, char 
 
 int ImportMap(const fs::path& dir, const fs::path& file) {
     RequireConfigurationFolder(dir);
-    const editors::ByteBounds bounds = editors::ReadByteBounds(dir / "ParGen.xml");
-    const editors::MapImport imported =
-        editors::ImportMapCsv(editors::ReadMapCsvFile(file), bounds, BuiltInTexts());
+    const project::ByteBounds bounds = project::ReadByteBounds(dir / "ParGen.xml");
+    const project::MapImport imported =
+        project::ImportMapCsv(project::ReadMapCsvFile(file), bounds, BuiltInTexts());
     if (!imported.map) {
         std::cerr << imported.fault << "\n";
         return kExitFailed;

@@ -61,7 +61,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::PathFromUtf8;
 using platform::PathToUtf8;
-using updater::Part_Result;
+using updater::PartResult;
 
 // Set by SIGINT and SIGTERM; the sequence's waits look at it.
 std::atomic<bool> stopRequested{false};
@@ -116,50 +116,50 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     RequireConfigurationFolder(request.dir);
     if (request.compile) compile(request.dir);
     updater::UpdateArguments options;
-    options.Has_Arguments = true;
-    options.Port_Device = request.port;
-    options.Do_Firmware = request.writeFirmware;
-    options.Verify_Firmware = request.writeFirmware && request.verify;
-    options.Do_Project = request.writeConfiguration;
-    options.Verify_Project = request.writeConfiguration && request.verify;
+    options.hasArguments = true;
+    options.portDevice = request.port;
+    options.doFirmware = request.writeFirmware;
+    options.verifyFirmware = request.writeFirmware && request.verify;
+    options.doProject = request.writeConfiguration;
+    options.verifyProject = request.writeConfiguration && request.verify;
     const fs::path firmware = request.firmware.value_or(FirmwareImageFor(
         MasterFolder(programDir), project::DeviceGeneration(request.dir / "ParGen.xml")));
-    options.Firmware_File = PathToUtf8(firmware);
+    options.firmwareFile = PathToUtf8(firmware);
     // The sequence appends "bank.bin" to the folder, which keeps its trailing separator.
-    options.Project_Folder = PathToUtf8(request.dir / "bin" / "");
-    if (options.Do_Firmware) CheckImage(firmware, "firmware image", updater::Firmware_Region);
-    if (options.Do_Project) {
+    options.projectFolder = PathToUtf8(request.dir / "bin" / "");
+    if (options.doFirmware) CheckImage(firmware, "firmware image", updater::kFirmwareRegion);
+    if (options.doProject) {
         CheckImage(request.dir / "bin" / "bank.bin", "configuration image",
-                   updater::Configuration_Region);
+                   updater::kConfigurationRegion);
     }
     return options;
 }
 
-const char* PartName(updater::Status_Line line) {
-    return line == updater::Status_Line::Firmware ? "firmware" : "configuration";
+const char* PartName(updater::StatusLine line) {
+    return line == updater::StatusLine::Firmware ? "firmware" : "configuration";
 }
 
 // Why a part failed, for standard error; empty when it did not.
-std::string PartFailure(updater::Status_Line line, Part_Result part) {
+std::string PartFailure(updater::StatusLine line, PartResult part) {
     const std::string name = PartName(line);
     switch (part) {
-        case Part_Result::File_Missing:
+        case PartResult::FileMissing:
             return "The " + name + " image was not found.";
-        case Part_Result::Too_Long:
+        case PartResult::TooLong:
             return "The " + name + " image is longer than its region.";
-        case Part_Result::Not_Started:
+        case PartResult::NotStarted:
             return "The " + name + " image cannot be read.";
-        case Part_Result::Write_Failed:
+        case PartResult::WriteFailed:
             return "The " + name + " write was given up: the device stopped answering or the " +
                    "line failed.";
-        case Part_Result::Read_Back_Not_Started:
+        case PartResult::ReadBackNotStarted:
             return "The " + name + " read-back file cannot be created beside the image.";
-        case Part_Result::Read_Back_Failed:
+        case PartResult::ReadBackFailed:
             return "The " + name + " read-back was given up: the device stopped answering or " +
                    "the line failed.";
-        case Part_Result::Differs:
+        case PartResult::Differs:
             return "The " + name + " read back differs from the image.";
-        case Part_Result::Stopped:
+        case PartResult::Stopped:
             return "Stopped during the " + name + "; the device holds a partial " + name + ".";
         default:
             return {};
@@ -176,59 +176,59 @@ void ReportPortFailure(const std::string& port, const std::string& reason) {
     std::cerr << PortAccessMessage(access, port, platform::CurrentUserName(), english) << "\n";
 }
 
-void ReportFailures(const updater::Sequence_Result& result, const std::string& port) {
+void ReportFailures(const updater::SequenceResult& result, const std::string& port) {
     switch (result.Device) {
-        case updater::Device_Result::Protected:
+        case updater::DeviceResult::Protected:
             std::cerr << "The device refuses the update: its protection word is not accepted, or "
                          "it did not answer.\n";
             break;
-        case updater::Device_Result::Not_Found:
-            ReportPortFailure(port, result.Port_Error);
+        case updater::DeviceResult::NotFound:
+            ReportPortFailure(port, result.PortError);
             break;
-        case updater::Device_Result::Stopped:
+        case updater::DeviceResult::Stopped:
             std::cerr << "Stopped before the device was checked; nothing was written.\n";
             break;
-        case updater::Device_Result::Ready:
+        case updater::DeviceResult::Ready:
             break;
     }
-    for (auto [line, part] : {std::pair{updater::Status_Line::Firmware, result.Firmware},
-                              std::pair{updater::Status_Line::Project, result.Project}}) {
+    for (auto [line, part] : {std::pair{updater::StatusLine::Firmware, result.Firmware},
+                              std::pair{updater::StatusLine::Project, result.Project}}) {
         if (auto text = PartFailure(line, part); !text.empty()) std::cerr << text << "\n";
     }
 }
 
 // "PORT: INIT OK; FIRMWARE OK; PROJECT Not Used", in the updater window's words; a part that a
 // signal stopped says "stopped".
-std::string ResultLine(const updater::Sequence_Result& result, const UpdateProgress& shown,
+std::string ResultLine(const updater::SequenceResult& result, const UpdateProgress& shown,
                        const std::string& port) {
     std::string text = port + ":";
     const char* separator = " ";
-    for (auto line : {updater::Status_Line::Init, updater::Status_Line::Firmware,
-                      updater::Status_Line::Project}) {
+    for (auto line :
+         {updater::StatusLine::Init, updater::StatusLine::Firmware, updater::StatusLine::Project}) {
         bool stopped =
-            line == updater::Status_Line::Init
-                ? result.Device == updater::Device_Result::Stopped
-                : (line == updater::Status_Line::Firmware ? result.Firmware : result.Project) ==
-                      Part_Result::Stopped;
-        auto look = updater::Status_Of(line, shown.Last_Status(line));
-        text += separator + std::string(updater::Line_Name(line)) + " " +
+            line == updater::StatusLine::Init
+                ? result.Device == updater::DeviceResult::Stopped
+                : (line == updater::StatusLine::Firmware ? result.Firmware : result.Project) ==
+                      PartResult::Stopped;
+        auto look = updater::StatusOf(line, shown.LastStatus(line));
+        text += separator + std::string(updater::LineName(line)) + " " +
                 (stopped ? std::string("stopped") : std::string(look ? look->Text : ""));
         separator = "; ";
     }
     return text;
 }
 
-int PartExit(Part_Result part) {
+int PartExit(PartResult part) {
     switch (part) {
-        case Part_Result::File_Missing:
-        case Part_Result::Too_Long:
-        case Part_Result::Not_Started:
-        case Part_Result::Read_Back_Not_Started:
+        case PartResult::FileMissing:
+        case PartResult::TooLong:
+        case PartResult::NotStarted:
+        case PartResult::ReadBackNotStarted:
             return kUpdateFailed;
-        case Part_Result::Write_Failed:
-        case Part_Result::Read_Back_Failed:
-        case Part_Result::Differs:
-        case Part_Result::Stopped:
+        case PartResult::WriteFailed:
+        case PartResult::ReadBackFailed:
+        case PartResult::Differs:
+        case PartResult::Stopped:
             return kUpdatePartFailed;
         default:
             return kUpdated;
@@ -276,15 +276,15 @@ UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args) {
     return request;
 }
 
-int UpdateExitStatus(const updater::Sequence_Result& result) {
+int UpdateExitStatus(const updater::SequenceResult& result) {
     switch (result.Device) {
-        case updater::Device_Result::Protected:
+        case updater::DeviceResult::Protected:
             return kUpdateProtected;
-        case updater::Device_Result::Not_Found:
+        case updater::DeviceResult::NotFound:
             return kUpdatePortFailed;
-        case updater::Device_Result::Stopped:
+        case updater::DeviceResult::Stopped:
             return kUpdatePartFailed;
-        case updater::Device_Result::Ready:
+        case updater::DeviceResult::Ready:
             break;
     }
     // A firmware that failed leaves the configuration unreached, so the first failure decides.
@@ -313,7 +313,7 @@ int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
                                 : ::isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bars
                                                                : ProgressStyle::Lines;
     UpdateProgress progress(style, std::cerr, stopRequested, TerminalWidth());
-    const updater::Sequence_Result result = updater::Run_Update_Sequence(options, progress);
+    const updater::SequenceResult result = updater::RunUpdateSequence(options, progress);
     ReportFailures(result, request.port);
     std::cout << ResultLine(result, progress, request.port) << std::endl;
     return UpdateExitStatus(result);

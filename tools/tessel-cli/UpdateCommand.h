@@ -44,7 +44,7 @@ struct UpdateRequest {
 UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args);
 
 // The exit status that a finished sequence gives.
-int UpdateExitStatus(const updater::Sequence_Result& result);
+int UpdateExitStatus(const updater::SequenceResult& result);
 
 // Compiles DIR into DIR/bin/bank.bin (tessel-cli bank); throws on failure.
 using CompileBank = std::function<void(const std::filesystem::path& dir)>;

@@ -13,7 +13,7 @@
 namespace tessel::cli {
 namespace {
 
-using updater::Status_Line;
+using updater::StatusLine;
 using Clock = std::chrono::steady_clock;
 
 // How often the waits look at the stop flag and the worker, and how often a bar is redrawn.
@@ -21,15 +21,15 @@ constexpr std::chrono::milliseconds kPollSlice{5};
 constexpr std::chrono::milliseconds kRedrawInterval{100};
 constexpr int kDefaultWidth = 80;
 
-const char* LabelOf(updater::Transfer_Kind what) {
+const char* LabelOf(updater::TransferKind what) {
     switch (what) {
-        case updater::Transfer_Kind::Firmware_Write:
+        case updater::TransferKind::FirmwareWrite:
             return "firmware write";
-        case updater::Transfer_Kind::Firmware_Read_Back:
+        case updater::TransferKind::FirmwareReadBack:
             return "firmware read-back";
-        case updater::Transfer_Kind::Project_Write:
+        case updater::TransferKind::ProjectWrite:
             return "configuration write";
-        case updater::Transfer_Kind::Project_Read_Back:
+        case updater::TransferKind::ProjectReadBack:
             return "configuration read-back";
     }
     return "";
@@ -37,7 +37,7 @@ const char* LabelOf(updater::Transfer_Kind what) {
 
 // A transfer in progress is drawn as a bar on a terminal, so its status line is left out there.
 bool IsTransferStatus(int code) {
-    return code == updater::Part_Writing || code == updater::Part_Reading;
+    return code == updater::kPartWriting || code == updater::kPartReading;
 }
 
 }  // namespace
@@ -52,21 +52,20 @@ UpdateProgress::UpdateProgress(ProgressStyle style, std::ostream& out,
                                const std::atomic<bool>& stop, int width)
     : style_(style), out_(out), stop_(stop), width_(width) {}
 
-void UpdateProgress::Show_Status(int init_status, int firmware_status, int project_status) {
-    Show_Line(Status_Line::Init, init_status);
-    Show_Line(Status_Line::Firmware, firmware_status);
-    Show_Line(Status_Line::Project, project_status);
+void UpdateProgress::ShowStatus(int init_status, int firmware_status, int project_status) {
+    ShowLine(StatusLine::Init, init_status);
+    ShowLine(StatusLine::Firmware, firmware_status);
+    ShowLine(StatusLine::Project, project_status);
 }
 
-void UpdateProgress::Show_Line(Status_Line line, int code) {
+void UpdateProgress::ShowLine(StatusLine line, int code) {
     int& last = last_[static_cast<int>(line)];
     if (last == code) return;
     last = code;
-    auto look = updater::Status_Of(line, code);
+    auto look = updater::StatusOf(line, code);
     if (!look || style_ == ProgressStyle::Quiet) return;
-    if (style_ == ProgressStyle::Bars && line != Status_Line::Init && IsTransferStatus(code))
-        return;
-    out_ << updater::Line_Name(line) << ": " << look->Text << std::endl;
+    if (style_ == ProgressStyle::Bars && line != StatusLine::Init && IsTransferStatus(code)) return;
+    out_ << updater::LineName(line) << ": " << look->Text << std::endl;
 }
 
 void UpdateProgress::Pause(std::chrono::milliseconds time) {
@@ -76,28 +75,27 @@ void UpdateProgress::Pause(std::chrono::milliseconds time) {
     }
 }
 
-void UpdateProgress::Follow_Transfer(const updater::BootWorker& worker,
-                                     updater::Transfer_Kind what) {
+void UpdateProgress::FollowTransfer(const updater::BootWorker& worker, updater::TransferKind what) {
     const auto started = Clock::now();
     auto next_draw = started;
     while (worker.Request() != updater::Idle && !stop_.load()) {
         if (style_ == ProgressStyle::Bars && Clock::now() >= next_draw) {
-            Draw_Bar(worker, what, started);
+            DrawBar(worker, what, started);
             next_draw += kRedrawInterval;
         }
         std::this_thread::sleep_for(kPollSlice);
     }
     if (style_ != ProgressStyle::Bars) return;
-    Draw_Bar(worker, what, started);
+    DrawBar(worker, what, started);
     out_ << std::endl;
 }
 
-void UpdateProgress::Draw_Bar(const updater::BootWorker& worker, updater::Transfer_Kind what,
-                              Clock::time_point started) {
+void UpdateProgress::DrawBar(const updater::BootWorker& worker, updater::TransferKind what,
+                             Clock::time_point started) {
     TransferProgress progress;
     progress.label = LabelOf(what);
-    progress.total = worker.End_Address() - worker.Start_Address();
-    progress.done = worker.Address() - worker.Start_Address();
+    progress.total = worker.EndAddress() - worker.StartAddress();
+    progress.done = worker.Address() - worker.StartAddress();
     progress.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     // Back to the line's start, the bar, and the rest of the old line cleared.
     out_ << '\r' << RenderProgressBar(progress, width_ - 1) << "\x1b[K" << std::flush;

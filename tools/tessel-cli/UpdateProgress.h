@@ -17,23 +17,23 @@ enum class ProgressStyle {
 
 // The sequence's front end on a text stream (standard error). Its waits end early once `stop`
 // is set (by a signal handler), and the sequence then stops.
-class UpdateProgress final : public updater::Sequence_Front {
+class UpdateProgress final : public updater::SequenceFront {
   public:
     UpdateProgress(ProgressStyle style, std::ostream& out, const std::atomic<bool>& stop,
                    int width);
 
-    void Show_Status(int init_status, int firmware_status, int project_status) override;
+    void ShowStatus(int init_status, int firmware_status, int project_status) override;
     void Pause(std::chrono::milliseconds time) override;
-    void Follow_Transfer(const updater::BootWorker& worker, updater::Transfer_Kind what) override;
-    bool Stop_Requested() override { return stop_.load(); }
+    void FollowTransfer(const updater::BootWorker& worker, updater::TransferKind what) override;
+    bool StopRequested() override { return stop_.load(); }
 
     // The codes last shown on each line: INIT, FIRMWARE, PROJECT.
-    int Last_Status(updater::Status_Line line) const { return last_[static_cast<int>(line)]; }
+    int LastStatus(updater::StatusLine line) const { return last_[static_cast<int>(line)]; }
 
   private:
-    void Show_Line(updater::Status_Line line, int code);
-    void Draw_Bar(const updater::BootWorker& worker, updater::Transfer_Kind what,
-                  std::chrono::steady_clock::time_point started);
+    void ShowLine(updater::StatusLine line, int code);
+    void DrawBar(const updater::BootWorker& worker, updater::TransferKind what,
+                 std::chrono::steady_clock::time_point started);
 
     ProgressStyle style_;
     std::ostream& out_;

@@ -16,14 +16,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Millis_Until(Clock::time_point deadline) {
+int MillisUntil(Clock::time_point deadline) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
 }  // namespace
 
-Child::Child(const std::vector<std::string>& command, const Child_Options& options) {
+Child::Child(const std::vector<std::string>& command, const ChildOptions& options) {
     int out_pipe[2];
     int in_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(in_pipe, O_CLOEXEC) != 0) {
@@ -33,8 +33,8 @@ Child::Child(const std::vector<std::string>& command, const Child_Options& optio
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in_pipe[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
-    if (!options.Stderr_File.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.Stderr_File.c_str(),
+    if (!options.stderrFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.stderrFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     std::vector<std::string> environment;
@@ -75,7 +75,7 @@ bool Child::Fill(Clock::time_point deadline) {
     for (;;) {
         if (next_line_ < lines_.size() || ended_) return true;
         pollfd out{out_, POLLIN, 0};
-        if (::poll(&out, 1, Millis_Until(deadline)) <= 0) return false;
+        if (::poll(&out, 1, MillisUntil(deadline)) <= 0) return false;
         char buffer[4096];
         ssize_t got = ::read(out_, buffer, sizeof buffer);
         if (got <= 0) {
@@ -94,7 +94,7 @@ bool Child::Fill(Clock::time_point deadline) {
     }
 }
 
-std::optional<std::string> Child::Read_Line(std::chrono::milliseconds time_limit) {
+std::optional<std::string> Child::ReadLine(std::chrono::milliseconds time_limit) {
     if (!Fill(Clock::now() + time_limit) || next_line_ >= lines_.size()) return std::nullopt;
     return lines_[next_line_++];
 }

@@ -11,14 +11,14 @@
 // object: it is asked with SIGTERM, and its exit is awaited.
 namespace updater_test {
 
-struct Child_Options {
+struct ChildOptions {
     std::vector<std::string> Environment;  // "NAME=value" entries added to this process's own
-    std::string Stderr_File;               // empty: standard error is inherited
+    std::string stderrFile;                // empty: standard error is inherited
 };
 
 class Child {
   public:
-    Child(const std::vector<std::string>& command, const Child_Options& options = {});
+    Child(const std::vector<std::string>& command, const ChildOptions& options = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -26,7 +26,7 @@ class Child {
     pid_t Pid() const { return pid_; }
     // The next line of standard output, without its newline; nothing when the program ended or
     // time ran out first.
-    std::optional<std::string> Read_Line(std::chrono::milliseconds time_limit);
+    std::optional<std::string> ReadLine(std::chrono::milliseconds time_limit);
     // Collects the rest of standard output until the program ends; its exit code, or nothing
     // when it did not end within time_limit (the lines read so far are in Lines()).
     std::optional<int> Wait(std::chrono::milliseconds time_limit);

@@ -14,8 +14,8 @@
 
 namespace updater_test {
 
-inline constexpr std::size_t Firmware_Region_Size = 128 * 1024;
-inline constexpr std::size_t Configuration_Region_Size = 16 * 1024;
+inline constexpr std::size_t kFirmwareRegionSize = 128 * 1024;
+inline constexpr std::size_t kConfigurationRegionSize = 16 * 1024;
 
 // A recognisable image: byte i is (i * 131 + seed) % 256.
 inline std::string Bytes(std::size_t length, unsigned seed) {
@@ -24,26 +24,26 @@ inline std::string Bytes(std::size_t length, unsigned seed) {
     return bytes;
 }
 
-inline std::string Read_File(const std::filesystem::path& path) {
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Region content after writing image: the image, zeros to the end of its last block, then the
 // erased state.
-inline std::string Written_Region(const std::string& image, std::size_t region_size) {
+inline std::string WrittenRegion(const std::string& image, std::size_t region_size) {
     std::size_t blocks = (image.size() + 127) / 128;
     std::string expected = image + std::string(blocks * 128 - image.size(), '\0');
     return expected + std::string(region_size - expected.size(), '\xFF');
 }
 
-inline const std::string Erased_Firmware(Firmware_Region_Size, '\xFF');
-inline const std::string Erased_Configuration(Configuration_Region_Size, '\xFF');
+inline const std::string ErasedFirmware(kFirmwareRegionSize, '\xFF');
+inline const std::string ErasedConfiguration(kConfigurationRegionSize, '\xFF');
 
 // Whether a memory image is the expected one; on failure the first offset where they differ,
 // instead of two long strings of bytes.
-inline ::testing::AssertionResult Same_Memory(const std::string& actual,
-                                              const std::string& expected) {
+inline ::testing::AssertionResult SameMemory(const std::string& actual,
+                                             const std::string& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
     std::size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
@@ -53,7 +53,7 @@ inline ::testing::AssertionResult Same_Memory(const std::string& actual,
 }
 
 // Read-back files, finished (".b79") or partial (".part"), anywhere below root.
-inline std::vector<std::filesystem::path> Read_Back_Leftovers(const std::filesystem::path& root) {
+inline std::vector<std::filesystem::path> ReadBackLeftovers(const std::filesystem::path& root) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         auto name = entry.path().filename().string();
@@ -64,15 +64,15 @@ inline std::vector<std::filesystem::path> Read_Back_Leftovers(const std::filesys
 
 // bootsim started with the given switches; it dumps its memory into folder/dump and writes its
 // closing report into folder/bootsim.err when it is stopped.
-class Device_Stand_In {
+class DeviceStandIn {
   public:
-    Device_Stand_In(const std::string& simulator, const std::filesystem::path& folder,
-                    const std::vector<std::string>& switches)
+    DeviceStandIn(const std::string& simulator, const std::filesystem::path& folder,
+                  const std::vector<std::string>& switches)
         : folder_(folder) {
         std::vector<std::string> command = {simulator, "--dump", (folder / "dump").string()};
         command.insert(command.end(), switches.begin(), switches.end());
-        child_ = std::make_unique<Child>(command, Child_Options{{}, Report_File().string()});
-        auto path = child_->Read_Line(std::chrono::seconds(5));
+        child_ = std::make_unique<Child>(command, ChildOptions{{}, ReportFile().string()});
+        auto path = child_->ReadLine(std::chrono::seconds(5));
         EXPECT_TRUE(path && path->starts_with("/dev/")) << "bootsim printed no terminal path";
         port_ = path.value_or("");
     }
@@ -83,18 +83,18 @@ class Device_Stand_In {
     // Ends bootsim; its memory and report are then on disk.
     std::optional<int> Stop() { return child_->Terminate(std::chrono::seconds(10)); }
     std::string Region(int n) const {
-        return Read_File(folder_ / "dump" / ("region" + std::to_string(n) + ".bin"));
+        return ReadWholeFile(folder_ / "dump" / ("region" + std::to_string(n) + ".bin"));
     }
     // A count from the closing report ("frames 23", "replies spoiled 4"); 0 when absent.
     unsigned long Reported(const std::string& what) const {
         std::smatch found;
-        std::string report = Read_File(Report_File());
+        std::string report = ReadWholeFile(ReportFile());
         if (!std::regex_search(report, found, std::regex(what + " (\\d+)"))) return 0;
         return std::stoul(found[1]);
     }
 
   private:
-    std::filesystem::path Report_File() const { return folder_ / "bootsim.err"; }
+    std::filesystem::path ReportFile() const { return folder_ / "bootsim.err"; }
 
     std::filesystem::path folder_;
     std::unique_ptr<Child> child_;

@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "editors/CommSettingsModel.h"
-#include "editors/RegisterMapModel.h"
 #include "localisation/UiTexts.h"
+#include "project/CommSettingsModel.h"
+#include "project/RegisterMapModel.h"
 
-namespace tessel::editors {
+namespace tessel::project {
 namespace {
-
-using project::ParGenFields;
 
 struct FieldCase {
     std::vector<std::pair<std::string ParGenFields::*, const char*>> typed;  // over the defaults
@@ -198,4 +196,4 @@ TEST(RegisterMapModel, DeleteAndInsertMoveTheRowsBelowAndKeepTheSize) {
 }
 
 }  // namespace
-}  // namespace tessel::editors
+}  // namespace tessel::project

@@ -10,20 +10,20 @@
 #include <string>
 #include <string_view>
 
-#include "editors/RegisterMapModel.h"
 #include "localisation/UiTexts.h"
 #include "project/RegisterMapCsv.h"
+#include "project/RegisterMapModel.h"
 #include "project/SdoFile.h"
 
-namespace tessel::editors {
+namespace tessel::project {
 
 // A register map CSV file is a few tens of kilobytes; a larger file than this is refused unread.
 inline constexpr std::size_t kMaxMapCsvBytes = 16 * 1024 * 1024;
 
 struct MapImport {
-    std::optional<project::SdoMap> map;  // no value: refused
-    std::string fault;                   // "CSV line 7: ..." when refused
-    char separator = ',';                // the file's separator
+    std::optional<SdoMap> map;  // no value: refused
+    std::string fault;          // "CSV line 7: ..." when refused
+    char separator = ',';       // the file's separator
 };
 
 // Validates and converts the bytes of a CSV file against the bounds of both tables. Among
@@ -36,4 +36,4 @@ MapImport ImportMapCsv(std::string_view fileBytes, const ByteBounds& bounds,
 // is larger than kMaxMapCsvBytes.
 std::string ReadMapCsvFile(const std::filesystem::path& file);
 
-}  // namespace tessel::editors
+}  // namespace tessel::project

@@ -1,5 +1,5 @@
 // Set Communication without widgets: the field values, their checks and ParGen.xml fields.
-#include "editors/CommSettingsModel.h"
+#include "project/CommSettingsModel.h"
 
 #include <cstdint>
 #include <string>
@@ -7,10 +7,8 @@
 
 #include "platform/IntConv.h"
 
-namespace tessel::editors {
+namespace tessel::project {
 namespace {
-
-using project::ParGenFields;
 
 struct RangeCheck {
     std::string ParGenFields::*field;
@@ -82,7 +80,7 @@ constexpr TextKey kTextKeys[] = {
 
 }  // namespace
 
-CommSettingsValues DialogValuesFrom(const std::optional<project::ParGenReader>& file) {
+CommSettingsValues DialogValuesFrom(const std::optional<ParGenReader>& file) {
     CommSettingsValues v;
     if (!file) return v;
     // Each key on its own: a missing element keeps its default and the others are still read.
@@ -99,7 +97,7 @@ CommSettingsValues DialogValuesFrom(const std::optional<project::ParGenReader>& 
     return v;
 }
 
-project::ParGenFields FieldsToSave(const CommSettingsValues& values) {
+ParGenFields FieldsToSave(const CommSettingsValues& values) {
     ParGenFields f = values.texts;
     f.Device_Type = std::to_string(values.deviceIndex);
     f.TCP_EN_GAT = Flag(values.gatewayOn);
@@ -127,4 +125,4 @@ std::optional<Text> FirstInvalidField(const CommSettingsValues& values) {
     return faults.front().message;
 }
 
-}  // namespace tessel::editors
+}  // namespace tessel::project

@@ -7,15 +7,15 @@
 #include "localisation/TextNames.h"
 #include "project/ParGenFile.h"
 
-namespace tessel::editors {
+namespace tessel::project {
 
 // The values of the communication settings dialog, as the dialog takes them from ParGen.xml: a
 // missing file or key gives the usual default, flags are set only by exactly "1", and a device
 // type that is not a listed generation shows as generation 0, which is how every other reader
 // of the file treats it.
 struct CommSettingsValues {
-    project::ParGenFields texts;  // the edit texts, unconverted; Profi_Baud is not used
-    int deviceIndex = 0;          // 0 or 1
+    ParGenFields texts;   // the edit texts, unconverted; Profi_Baud is not used
+    int deviceIndex = 0;  // 0 or 1
     bool gatewayOn = false;
     bool writeRegsReadable = false;
     bool readWithInputRegs = false;
@@ -23,11 +23,11 @@ struct CommSettingsValues {
 
 inline constexpr int kDeviceGenerations = 2;
 
-CommSettingsValues DialogValuesFrom(const std::optional<project::ParGenReader>& file);
+CommSettingsValues DialogValuesFrom(const std::optional<ParGenReader>& file);
 
 // The file's content for the values the user confirmed: the texts as typed, flags as "1"/"0",
 // the device index as decimal text and the baud rate code of "Auto Baudrate".
-project::ParGenFields FieldsToSave(const CommSettingsValues& values);
+ParGenFields FieldsToSave(const CommSettingsValues& values);
 
 // Range checks in the order the dialog reports them; the result is the message of the first
 // failure, or no value when every field passes. Text that is not an integer
@@ -39,8 +39,8 @@ std::optional<Text> FirstInvalidField(const CommSettingsValues& values);
 struct FieldFault {
     Text message{};
     std::string text;
-    std::string project::ParGenFields::*field = nullptr;
+    std::string ParGenFields::*field = nullptr;
 };
 std::vector<FieldFault> InvalidFields(const CommSettingsValues& values);
 
-}  // namespace tessel::editors
+}  // namespace tessel::project

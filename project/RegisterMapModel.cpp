@@ -1,5 +1,5 @@
 // Set Access without widgets: the rows of both tables, their checks and the sdo.xml map.
-#include "editors/RegisterMapModel.h"
+#include "project/RegisterMapModel.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "platform/IntConv.h"
 #include "project/ParGenFile.h"
 
-namespace tessel::editors {
+namespace tessel::project {
 namespace {
 
 constexpr std::int32_t kLastRegister = 65535;
@@ -52,8 +52,8 @@ bool IsUsedRow(const std::vector<std::string>& row) {
     return !row.empty() && !platform::TrimBlanks(row[0]).empty();
 }
 
-std::vector<project::SdoRow> UsedRows(const TextGrid& grid) {
-    std::vector<project::SdoRow> rows;
+std::vector<SdoRow> UsedRows(const TextGrid& grid) {
+    std::vector<SdoRow> rows;
     for (const auto& cells : grid) {
         if (!IsUsedRow(cells) || cells.size() < kAccessColumns) continue;
         rows.push_back({cells[0], cells[1], cells[2], cells[3]});
@@ -61,7 +61,7 @@ std::vector<project::SdoRow> UsedRows(const TextGrid& grid) {
     return rows;
 }
 
-TextGrid GridFromRows(const std::vector<project::SdoRow>& rows) {
+TextGrid GridFromRows(const std::vector<SdoRow>& rows) {
     TextGrid grid = EmptyGrid(kAccessRows, kAccessColumns);
     const std::size_t count = std::min(rows.size(), grid.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -102,7 +102,7 @@ std::string FaultMessage(const UiTextTable& texts, AccessTable table, const Cell
 
 ByteBounds ReadByteBounds(const std::filesystem::path& parGenPath) {
     ByteBounds bounds;
-    if (const auto parGen = project::ParGenReader::Open(parGenPath)) {
+    if (const auto parGen = ParGenReader::Open(parGenPath)) {
         bounds.in = parGen->IntOr("Profi_NB_IN", kDefaultByteCount);
         bounds.out = parGen->IntOr("Profi_NB_OUT", kDefaultByteCount);
     }
@@ -126,7 +126,7 @@ AccessData LoadAccessData(const std::filesystem::path& parGenPath,
     data.byteOut = bounds.out;
     std::error_code ec;
     if (std::filesystem::exists(sdoPath, ec)) {
-        const project::SdoMap map = project::ReadSdo(sdoPath, project::kTableRows);
+        const SdoMap map = ReadSdo(sdoPath, kTableRows);
         data.read = GridFromRows(map.in);
         data.write = GridFromRows(map.out);
         data.readRowsInFile = map.inTotal;
@@ -135,8 +135,8 @@ AccessData LoadAccessData(const std::filesystem::path& parGenPath,
     return data;
 }
 
-project::SdoMap MapFromGrids(const TextGrid& read, const TextGrid& write) {
-    project::SdoMap map;
+SdoMap MapFromGrids(const TextGrid& read, const TextGrid& write) {
+    SdoMap map;
     map.in = UsedRows(read);
     map.out = UsedRows(write);
     map.inTotal = map.in.size();
@@ -144,4 +144,4 @@ project::SdoMap MapFromGrids(const TextGrid& read, const TextGrid& write) {
     return map;
 }
 
-}  // namespace tessel::editors
+}  // namespace tessel::project

@@ -12,7 +12,7 @@
 #include "localisation/UiTexts.h"
 #include "project/SdoFile.h"
 
-namespace tessel::editors {
+namespace tessel::project {
 
 // Editable cells of a table, row-major: grid[r - 1][c - 1] is data row r, column c (column 0,
 // the fixed row number, is not part of it). Every row has the same number of cells.
@@ -20,7 +20,7 @@ using TextGrid = std::vector<std::vector<std::string>>;
 
 // The four editable columns of a register table, in the order of the sdo.xml attributes.
 inline constexpr int kAccessColumns = 4;
-inline constexpr int kAccessRows = static_cast<int>(project::kTableRows);
+inline constexpr int kAccessRows = static_cast<int>(kTableRows);
 // Bound of the PROFIBUS byte addresses when ParGen.xml does not give one.
 inline constexpr std::int32_t kDefaultByteCount = 244;
 
@@ -39,9 +39,9 @@ void InsertGridRow(TextGrid& grid, int row);
 bool IsUsedRow(const std::vector<std::string>& row);
 
 // The used rows top to bottom, cell texts exactly as typed.
-std::vector<project::SdoRow> UsedRows(const TextGrid& grid);
+std::vector<SdoRow> UsedRows(const TextGrid& grid);
 // A kAccessRows x kAccessColumns grid with rows[n] in data row n + 1 (at most kAccessRows).
-TextGrid GridFromRows(const std::vector<project::SdoRow>& rows);
+TextGrid GridFromRows(const std::vector<SdoRow>& rows);
 
 // The first cell of a used row that is out of range: column 1 must be 0..65535, columns 2 and 3
 // 0..bound (inclusive). Text that is not an integer counts as -1.
@@ -94,6 +94,6 @@ AccessData LoadAccessData(const std::filesystem::path& parGenPath,
 
 // The map to save: ProfiBUS_IN from the Modbus Read table, ProfiBUS_OUT from the Modbus Write
 // table, used rows only.
-project::SdoMap MapFromGrids(const TextGrid& read, const TextGrid& write);
+SdoMap MapFromGrids(const TextGrid& read, const TextGrid& write);
 
-}  // namespace tessel::editors
+}  // namespace tessel::project

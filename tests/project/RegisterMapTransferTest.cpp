@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "editors/RegisterMapTransfer.h"
 #include "platform/AtomicFile.h"
+#include "project/RegisterMapTransfer.h"
 #include "support/TempDir.h"
 
-namespace tessel::editors {
+namespace tessel::project {
 namespace {
-
-using project::CsvStyle;
-using project::SdoMap;
-using project::SdoRow;
 
 // The map every spreadsheet file below holds.
 SdoMap PlantMap() {
@@ -165,4 +161,4 @@ TEST(MapImport, FilesLargerThanAMapAreRefusedUnreadToTheEnd) {
 }
 
 }  // namespace
-}  // namespace tessel::editors
+}  // namespace tessel::project

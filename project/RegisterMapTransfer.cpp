@@ -1,5 +1,5 @@
 // Register map CSV files in and out: the checks of Set Access applied to an imported file.
-#include "editors/RegisterMapTransfer.h"
+#include "project/RegisterMapTransfer.h"
 
 #include <fstream>
 #include <vector>
@@ -9,18 +9,15 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
-namespace tessel::editors {
+namespace tessel::project {
 namespace {
-
-using project::MapCsvFault;
-using project::MapCsvTable;
 
 struct LineFault {
     int line = 0;
     std::string message;
 };
 
-std::string StructureMessage(const project::MapCsvContent& content, const UiTextTable& texts) {
+std::string StructureMessage(const MapCsvContent& content, const UiTextTable& texts) {
     switch (content.fault) {
         case MapCsvFault::NotHeader:
             return texts[Text::CsvHeaderExpected];
@@ -40,9 +37,9 @@ std::string StructureMessage(const project::MapCsvContent& content, const UiText
 }
 
 // The first row, in file order, that OK in Set Access would refuse.
-std::optional<LineFault> FirstRangeFault(const project::MapCsvContent& content,
-                                         const ByteBounds& bounds, const UiTextTable& texts) {
-    for (const project::MapCsvRow& row : content.rows) {
+std::optional<LineFault> FirstRangeFault(const MapCsvContent& content, const ByteBounds& bounds,
+                                         const UiTextTable& texts) {
+    for (const MapCsvRow& row : content.rows) {
         const bool read = row.table == MapCsvTable::Read;
         const std::int32_t bound = read ? bounds.in : bounds.out;
         const std::vector<std::string> cells = {row.cells.Address, row.cells.Add_Profi_Hi,
@@ -60,7 +57,7 @@ std::optional<LineFault> FirstRangeFault(const project::MapCsvContent& content,
 
 MapImport ImportMapCsv(std::string_view fileBytes, const ByteBounds& bounds,
                        const UiTextTable& texts) {
-    const project::MapCsvContent content = project::ReadMapCsv(DecodeTextFile(fileBytes));
+    const MapCsvContent content = ReadMapCsv(DecodeTextFile(fileBytes));
     MapImport result;
     result.separator = content.separator;
     std::optional<LineFault> fault = FirstRangeFault(content, bounds, texts);
@@ -72,9 +69,9 @@ MapImport ImportMapCsv(std::string_view fileBytes, const ByteBounds& bounds,
             FillText(texts[Text::CsvLineFault], {std::to_string(fault->line), fault->message});
         return result;
     }
-    project::SdoMap map;
-    map.in = project::RowsOf(content, MapCsvTable::Read);
-    map.out = project::RowsOf(content, MapCsvTable::Write);
+    SdoMap map;
+    map.in = RowsOf(content, MapCsvTable::Read);
+    map.out = RowsOf(content, MapCsvTable::Write);
     map.inTotal = map.in.size();
     map.outTotal = map.out.size();
     result.map = std::move(map);
@@ -100,4 +97,4 @@ std::string ReadMapCsvFile(const std::filesystem::path& file) {
     return bytes;
 }
 
-}  // namespace tessel::editors
+}  // namespace tessel::project
