@@ -1,8 +1,7 @@
 // A file that appears under its name only when it is complete (read-back files).
 #include "serial_updater/StagedFile.h"
 
-#include <unistd.h>
-
+#include <string_view>
 #include <system_error>
 
 namespace updater {
@@ -12,30 +11,29 @@ bool StagedFile::Create(const std::filesystem::path& target) {
     target_ = target;
     part_ = target;
     part_ += ".part";
-    file_.reset(std::fopen(part_.c_str(), "wb"));
-    return file_ != nullptr;
+    // A part file left by a run that was killed is this program's own: start it afresh.
+    std::error_code ignored;
+    std::filesystem::remove(part_, ignored);
+    return file_.Create(part_);
 }
 
 bool StagedFile::Append(const std::uint8_t* bytes, std::size_t count) {
-    return file_ && std::fwrite(bytes, 1, count, file_.get()) == count;
+    return file_.Write(std::string_view(reinterpret_cast<const char*>(bytes), count));
 }
 
 bool StagedFile::Commit() {
-    if (!file_) return false;
-    bool written = std::fflush(file_.get()) == 0 && ::fsync(::fileno(file_.get())) == 0;
-    bool closed = std::fclose(file_.release()) == 0;
-    std::error_code error;
-    if (written && closed) std::filesystem::rename(part_, target_, error);
-    if (!written || !closed || error) {
-        std::filesystem::remove(part_, error);
-        return false;
+    if (!file_.IsOpen()) return false;
+    bool ok = file_.SyncAndClose() && tessel::platform::ReplaceFile(part_, target_).empty();
+    if (!ok) {
+        std::error_code ignored;
+        std::filesystem::remove(part_, ignored);
     }
-    return true;
+    return ok;
 }
 
 void StagedFile::Discard() {
-    if (!file_) return;
-    file_.reset();
+    if (!file_.IsOpen()) return;
+    file_.Close();
     std::error_code ignored;
     std::filesystem::remove(part_, ignored);
 }

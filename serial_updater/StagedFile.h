@@ -2,9 +2,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
+
+#include "platform/SystemFile.h"
 
 // A file that is filled piece by piece and appears under its name only once it is complete:
 // the pieces go to "<name>.part" in the same folder, which is flushed to disk and renamed over
@@ -20,7 +20,7 @@ class StagedFile {
 
     // Starts a new file for target; false when the part file cannot be created.
     bool Create(const std::filesystem::path& target);
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_.IsOpen(); }
     // Appends bytes; false on a write error.
     bool Append(const std::uint8_t* bytes, std::size_t count);
     // Flushes, closes and renames the part file over the target; false (and nothing left) when
@@ -30,10 +30,7 @@ class StagedFile {
     void Discard();
 
   private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    tessel::platform::NewFile file_;
     std::filesystem::path target_;
     std::filesystem::path part_;
 };

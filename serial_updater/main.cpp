@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "serial_updater/StopSignals.h"
+#include "platform/StopSignals.h"
 #include "serial_updater/UpdateWindow.h"
 
 namespace {
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     updater::UpdateWindow window(arguments);
-    updater::CallOnStopSignal(&window, [&window] {
+    tessel::platform::CallOnStopSignal(&window, [&window] {
         window.RequestStop();
         QApplication::closeAllWindows();  // also a message box still open
     });

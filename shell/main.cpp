@@ -9,7 +9,7 @@
 #include "app/ConfiguratorFolders.h"
 #include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
-#include "platform/QuitSignals.h"
+#include "platform/StopSignals.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/MainWindow.h"
 
@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSEL_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TESSEL_APP_ID)));
     // A quit request from the system closes the windows as the close box does.
-    tessel::platform::OnQuitSignal([] { QApplication::closeAllWindows(); });
+    tessel::platform::CallOnStopSignal(
+        &app, [] { QApplication::closeAllWindows(); }, tessel::platform::StopSignals::AlsoHangUp);
     tessel::platform::QtPrompts prompts(QString::fromUtf8(tessel::kMessageBoxCaption));
     tessel::MainWindow window(FoldersForThisRun(argv[0]), prompts);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,9 +1,6 @@
 // tessel-cli update: the serial update of a device from a configuration folder, for scripts.
 #include "tools/tessel-cli/UpdateCommand.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <iostream>
 
@@ -12,6 +9,7 @@
 #include "device_update/PortAccessMessage.h"
 #include "platform/Paths.h"
 #include "platform/PortAccess.h"
+#include "platform/StopSignals.h"
 #include "project/ParGenFile.h"
 #include "serial_updater/BootProtocol.h"
 #include "tools/tessel-cli/UpdateProgress.h"
@@ -65,18 +63,6 @@ using updater::PartResult;
 
 // Set by SIGINT and SIGTERM; the sequence's waits look at it.
 std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-void OnStopSignal(int) {
-    stopRequested.store(true);
-}
-
-void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
-}
 
 // What went wrong before anything was sent: exit status 1 with this text.
 class UpdateFailure : public std::runtime_error {
@@ -308,7 +294,7 @@ int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
         std::cerr << e.what() << "\n";
         return kUpdateFailed;
     }
-    CatchStopSignals();
+    platform::SetFlagOnStopSignal(stopRequested);
     const ProgressStyle style = request.quiet                  ? ProgressStyle::Quiet
                                 : ::isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bars
                                                                : ProgressStyle::Lines;

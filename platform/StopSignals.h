@@ -1,0 +1,26 @@
+// The system's requests that a program stop, turned into an orderly end.
+#pragma once
+#include <atomic>
+#include <functional>
+
+class QObject;
+
+// The requests are SIGINT and SIGTERM, and with AlsoHangUp SIGHUP (the terminal went away), on
+// POSIX systems (StopSignalsPosix.cpp); Ctrl-C, Ctrl-Break and the closing of the console window
+// or of the session on Windows (StopSignalsWin32.cpp). Each function is called once, for the
+// life of the program.
+namespace tessel::platform {
+
+enum class StopSignals { InterruptAndTerminate, AlsoHangUp };
+
+// From now on a stop request no longer ends the program on the spot: it calls `onStop` on the
+// thread of `context`, through its event loop (also a nested one), which is to end the program
+// soon.
+void CallOnStopSignal(QObject* context, std::function<void()> onStop,
+                      StopSignals which = StopSignals::InterruptAndTerminate);
+
+// From now on a stop request (SIGINT, SIGTERM or their Windows counterparts) only sets `flag`,
+// which must live as long as the program; the program looks at it and ends itself.
+void SetFlagOnStopSignal(std::atomic<bool>& flag);
+
+}  // namespace tessel::platform

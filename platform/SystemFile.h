@@ -1,0 +1,53 @@
+// Files written through the system's own calls: a new file that must not exist yet, a flush down
+// to the disk, and a rename that replaces the old file in one step.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// One file per system holds the calls: SystemFilePosix.cpp (open, fsync, rename) and
+// SystemFileWin32.cpp (CreateFileW, FlushFileBuffers, MoveFileExW). Paths go to the system whole
+// (UTF-16 on Windows), never through a narrow code page.
+namespace tessel::platform {
+
+// A file created for writing; closed, and left where it is, when the object goes.
+class NewFile {
+  public:
+    NewFile() = default;
+    ~NewFile() { Close(); }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Creates `path` for writing, readable by everybody and writable by its owner where the
+    // system has such modes. False when anything already has that name or the file cannot be
+    // created (Error says why); an existing file is never opened or touched.
+    bool Create(const std::filesystem::path& path);
+    bool IsOpen() const { return handle_ != kNoHandle; }
+    // Writes all bytes; false on error or when not open.
+    bool Write(std::string_view bytes);
+    // Flushes what was written down to the disk and closes the file; false when either fails
+    // (the file is closed in any case).
+    bool SyncAndClose();
+    // Closes without waiting for the disk.
+    void Close();
+    // The system's reason for the last failure.
+    const std::string& Error() const { return error_; }
+
+  private:
+    static constexpr std::intptr_t kNoHandle = -1;
+    bool Fail();
+
+    std::intptr_t handle_ = kNoHandle;  // a descriptor, or a Windows file handle
+    std::string error_;
+};
+
+// Renames `from` over `to`, so that `to` names either its old file or the new one, never
+// neither; the rename reaches the disk before this returns where the system can promise that.
+// Empty when it succeeded, else the system's reason.
+std::string ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when this user can create files in `folder` (it exists and is writable for them).
+bool MayCreateFilesIn(const std::filesystem::path& folder);
+
+}  // namespace tessel::platform

@@ -1,0 +1,71 @@
+// Files written through POSIX calls: exclusive creation, fsync, rename.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/SystemFile.h"
+
+namespace tessel::platform {
+
+bool NewFile::Fail() {
+    error_ = std::strerror(errno);
+    return false;
+}
+
+bool NewFile::Create(const std::filesystem::path& path) {
+    Close();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail();
+    handle_ = fd;
+    return true;
+}
+
+bool NewFile::Write(std::string_view bytes) {
+    if (!IsOpen()) {
+        error_ = std::strerror(EBADF);
+        return false;
+    }
+    const int fd = static_cast<int>(handle_);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Fail();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool NewFile::SyncAndClose() {
+    if (!IsOpen()) {
+        error_ = std::strerror(EBADF);
+        return false;
+    }
+    const int fd = static_cast<int>(handle_);
+    handle_ = kNoHandle;
+    bool ok = ::fsync(fd) == 0 || Fail();
+    if (::close(fd) != 0 && ok) ok = Fail();
+    return ok;
+}
+
+void NewFile::Close() {
+    if (!IsOpen()) return;
+    ::close(static_cast<int>(handle_));
+    handle_ = kNoHandle;
+}
+
+std::string ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+    return {};
+}
+
+bool MayCreateFilesIn(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace tessel::platform
