@@ -34,7 +34,7 @@ set(TESSEL_RELEASE_DATE 2026-12-17)
 set(linux_assets ${CMAKE_SOURCE_DIR}/assets/linux)
 
 # The programs: the updater is started by the configurator, not by the user.
-tessel_install(TARGETS Tessel_ModbusTCPs_PROFIBUS tessel-cli bootsim
+tessel_install(TARGETS Tessel_ModbusTCPs_PROFIBUS tessel-cli bootsim modbussim
                DESTINATION ${CMAKE_INSTALL_BINDIR})
 tessel_install(TARGETS Ser_4810_Update DESTINATION ${TESSEL_LIBEXEC_DIR})
 

@@ -1,0 +1,92 @@
+// A Modbus TCP device for tests and demos: libmodbus's own server side on a register mapping,
+// answering in threads of its own, with fault switches.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <modbus.h>
+
+namespace tessel::modbussim {
+
+// What the server does wrong, on purpose. Changeable while it runs.
+struct Faults {
+    std::chrono::milliseconds replyDelay{0};     // every reply waits this long first
+    std::set<std::uint16_t> exceptionAddresses;  // a request touching one is refused ...
+    int exceptionCode = 2;                       // ... with this exception (Illegal Data Address)
+    int dropEvery = 0;              // every Nth request: no reply, the connection is closed
+    int closeMidReplyEvery = 0;     // every Nth read: half a reply, then the connection is closed
+    bool wrongCount = false;        // reads answered with one register fewer (one more for one)
+    bool wrongTransaction = false;  // replies carry the wrong transaction number
+};
+
+// One request as it arrived.
+struct LoggedRequest {
+    int function = 0;
+    std::uint16_t start = 0;
+    std::uint16_t count = 0;
+    bool operator==(const LoggedRequest&) const = default;
+};
+
+class TestServer {
+  public:
+    // Listens on host:port at once (port 0: one the system picks, see Port()). Throws
+    // std::runtime_error when it cannot listen.
+    explicit TestServer(std::string host = "127.0.0.1", std::uint16_t port = 0);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    std::uint16_t Port() const { return port_; }
+    // Closes the listener and every connection; clients see their connections closed and new
+    // ones refused. Returns when every thread of the server has ended.
+    void Stop();
+    // Listens again on the same port, with the registers it held.
+    void Restart();
+
+    void SetHolding(std::uint16_t address, std::uint16_t value);
+    std::uint16_t Holding(std::uint16_t address) const;
+    void SetInput(std::uint16_t address, std::uint16_t value);
+    std::uint16_t Input(std::uint16_t address) const;
+    // Adds one to every register that has been read so far (a demo's changing values).
+    void CountUpReadRegisters();
+
+    void SetFaults(const Faults& faults);
+    std::vector<LoggedRequest> Requests() const;
+    void ClearRequests();
+    int ConnectionsAccepted() const { return accepted_.load(); }
+
+  private:
+    struct Connection;
+    struct Mapping;
+    void Listen();
+    void AcceptLoop();
+    void Serve(Connection& connection);
+    // Answers one request; false when the connection is to be closed.
+    bool Answer(modbus_t* context, const std::uint8_t* request, int length);
+    void Wake();
+    void CloseListener();
+    void ReapFinished();
+
+    std::string host_;
+    std::uint16_t port_;
+    std::unique_ptr<Mapping> mapping_;
+    mutable std::mutex mutex_;  // the mapping, the faults, the log, the connections
+    Faults faults_;
+    std::vector<LoggedRequest> requests_;
+    std::set<std::pair<int, std::uint16_t>> readRegisters_;  // function and address
+    long requestCount_ = 0;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> accepted_{0};
+    int listenSocket_ = -1;
+    std::thread acceptThread_;
+};
+
+}  // namespace tessel::modbussim

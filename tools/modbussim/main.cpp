@@ -1,0 +1,160 @@
+// modbussim: a Modbus TCP device on this computer for trying the Live window and tessel-cli
+// monitor without a gateway, with fault switches. See --help.
+#include <chrono>
+#include <iostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/IntConv.h"
+#include "tools/modbussim/TestServer.h"
+
+namespace {
+
+using tessel::modbussim::Faults;
+using tessel::modbussim::TestServer;
+
+constexpr const char* kHelp =
+    "usage: modbussim [options]\n"
+    "\n"
+    "A Modbus TCP device (holding and input registers 0..65535, all 0 at the start) for trying\n"
+    "the configurator's Live window and tessel-cli monitor and write without a gateway. It prints\n"
+    "the address it listens on (\"127.0.0.1:40213\") as its first line and runs until it is\n"
+    "stopped (Ctrl-C).\n"
+    "\n"
+    "  --host ADDRESS          listen on this IPv4 address (default 127.0.0.1; 0.0.0.0 for all)\n"
+    "  --port P                listen on port P (default: one the system picks)\n"
+    "  --set A=V               holding register A holds V at the start (repeatable)\n"
+    "  --input A=V             input register A holds V at the start (repeatable)\n"
+    "  --count-up MS           every MS milliseconds, each register read so far counts up by one\n"
+    "\n"
+    "Faults:\n"
+    "  --delay MS              every reply waits MS milliseconds first\n"
+    "  --exception A[,A...]    a request touching one of these addresses is refused ...\n"
+    "  --exception-code N      ... with this exception (default 2, Illegal Data Address)\n"
+    "  --drop-every N          every Nth request is not answered and the connection is closed\n"
+    "  --close-mid-reply-every N\n"
+    "                          every Nth read gets half its reply, then the connection is closed\n"
+    "  --wrong-count           reads are answered with one register fewer than asked\n"
+    "  --wrong-transaction     replies carry the wrong transaction number\n"
+    "\n"
+    "Exit status: 0 after --help, 1 cannot listen, 2 the command line is wrong.\n";
+
+struct Options {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> holding, input;
+    int countUpMs = 0;
+    Faults faults;
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+int Number(const std::string& text, int low, int high, const std::string& option) {
+    const auto value = tessel::platform::ParseInt(text);
+    if (!value || *value < low || *value > high) {
+        throw UsageError(option + " takes a number " + std::to_string(low) + ".." +
+                         std::to_string(high) + ", not \"" + text + "\"");
+    }
+    return *value;
+}
+
+std::pair<std::uint16_t, std::uint16_t> Assignment(const std::string& text,
+                                                   const std::string& option) {
+    const auto equals = text.find('=');
+    if (equals == std::string::npos) throw UsageError(option + " takes A=V, not \"" + text + "\"");
+    return {static_cast<std::uint16_t>(Number(text.substr(0, equals), 0, 65535, option)),
+            static_cast<std::uint16_t>(Number(text.substr(equals + 1), 0, 65535, option))};
+}
+
+void AddAddresses(const std::string& list, std::set<std::uint16_t>& addresses) {
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        const auto comma = list.find(',', from);
+        const auto part = list.substr(from, comma - from);
+        addresses.insert(static_cast<std::uint16_t>(Number(part, 0, 65535, "--exception")));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+}
+
+Options Parse(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--wrong-count") {
+            options.faults.wrongCount = true;
+            continue;
+        }
+        if (option == "--wrong-transaction") {
+            options.faults.wrongTransaction = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) throw UsageError("unknown option or missing value: " + option);
+        const std::string& value = args[++i];
+        if (option == "--host") {
+            options.host = value;
+        } else if (option == "--port") {
+            options.port = static_cast<std::uint16_t>(Number(value, 0, 65535, option));
+        } else if (option == "--set") {
+            options.holding.push_back(Assignment(value, option));
+        } else if (option == "--input") {
+            options.input.push_back(Assignment(value, option));
+        } else if (option == "--count-up") {
+            options.countUpMs = Number(value, 1, 3'600'000, option);
+        } else if (option == "--delay") {
+            options.faults.replyDelay =
+                std::chrono::milliseconds(Number(value, 0, 600'000, option));
+        } else if (option == "--exception") {
+            AddAddresses(value, options.faults.exceptionAddresses);
+        } else if (option == "--exception-code") {
+            options.faults.exceptionCode = Number(value, 1, 255, option);
+        } else if (option == "--drop-every") {
+            options.faults.dropEvery = Number(value, 1, 1'000'000, option);
+        } else if (option == "--close-mid-reply-every") {
+            options.faults.closeMidReplyEvery = Number(value, 1, 1'000'000, option);
+        } else {
+            throw UsageError("unknown option: " + option);
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kHelp;
+        return 0;
+    }
+    Options options;
+    try {
+        options = Parse(args);
+    } catch (const UsageError& e) {
+        std::cerr << "modbussim: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+    try {
+        TestServer server(options.host, options.port);
+        for (const auto& [address, value] : options.holding) server.SetHolding(address, value);
+        for (const auto& [address, value] : options.input) server.SetInput(address, value);
+        server.SetFaults(options.faults);
+        std::cout << options.host << ":" << server.Port() << std::endl;
+        // Runs until a signal ends the program; the system closes the connections.
+        const auto tick =
+            std::chrono::milliseconds(options.countUpMs > 0 ? options.countUpMs : 3'600'000);
+        while (true) {
+            std::this_thread::sleep_for(tick);
+            if (options.countUpMs > 0) server.CountUpReadRegisters();
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "modbussim: " << e.what() << "\n";
+        return 1;
+    }
+}
