@@ -4,8 +4,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "localisation/UiTexts.h"
 #include "platform/Paths.h"
 
 namespace tessel {
@@ -55,17 +59,32 @@ fs::path MakerFolder(const fs::path& programDir, const InstallLayout& layout) {
     return (programDir / layout.shippedFromProgram).lexically_normal();
 }
 
-std::string DescribeFolders(const AppFolders& f) {
-    const auto line = [](const char* what, const fs::path& p) {
-        return std::string(what) + platform::PathToUtf8(p) + "\n";
-    };
+std::string DescribeFolders(const AppFolders& f, const UiTextTable& texts) {
+    std::vector<std::pair<Text, fs::path>> folders;
     if (f.mode == FolderMode::Portable) {
-        return "Portable mode: everything is kept beside the program.\n" +
-               line("  Folder:    ", f.programDir);
+        folders = {{Text::ProgramFolderLabel, f.programDir}};
+    } else {
+        folders = {{Text::SettingsFileLabel, f.settingsDir / "Tessel.xml"},
+                   {Text::UserDataLabel, f.dataDir},
+                   {Text::ShippedFilesLabel, f.shippedDir},
+                   {Text::UpdatersLabel, f.helperDir}};
     }
-    return "Installed mode: each user keeps their own files.\n" +
-           line("  Settings:  ", f.settingsDir / "Tessel.xml") + line("  User data: ", f.dataDir) +
-           line("  Shipped:   ", f.shippedDir) + line("  Updaters:  ", f.helperDir);
+    // The paths start in one column where the font gives each character the same width.
+    const auto characters = [](const std::string& utf8) {
+        return static_cast<std::size_t>(
+            std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::size_t width = 0;
+    for (const auto& [label, path] : folders) width = std::max(width, characters(texts[label]));
+    std::string text =
+        texts[f.mode == FolderMode::Portable ? Text::PortableModeNote : Text::InstalledModeNote] +
+        "\n";
+    for (const auto& [label, path] : folders) {
+        const std::string& name = texts[label];
+        text += "  " + name + std::string(width - characters(name) + 1, ' ') +
+                platform::PathToUtf8(path) + "\n";
+    }
+    return text;
 }
 
 }  // namespace tessel

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace tessel {
+struct UiTextTable;
 
 enum class FolderMode { Portable, Installed };
 
@@ -53,7 +54,8 @@ AppFolders ChooseFolders(const std::filesystem::path& programDir,
 std::filesystem::path MakerFolder(const std::filesystem::path& programDir,
                                   const InstallLayout& layout);
 
-// A few lines naming the mode and each folder in use (for --help and the About box).
-std::string DescribeFolders(const AppFolders& folders);
+// A few lines naming the mode and each folder in use, in the language of `texts` (for --help and
+// the About box).
+std::string DescribeFolders(const AppFolders& folders, const UiTextTable& texts);
 
 }  // namespace tessel

@@ -498,6 +498,21 @@ constexpr AddedText kAddedTexts[] = {
     {454, "The serial port %1 is not a serial device."},
     {455, "The serial port %1 cannot be checked: %2"},
 
+    // About box and the folders in use (456-468)
+    {456, "About..."},
+    {457, "Software Tessel "},
+    {458, "Software Code : "},
+    {459, "Version :"},
+    {460, "Document Code :"},
+    {461, "OK"},
+    {462, "Portable mode: everything is kept beside the program."},
+    {463, "Installed mode: each user keeps their own files."},
+    {464, "Folder:"},
+    {465, "Settings:"},
+    {466, "User data:"},
+    {467, "Shipped files:"},
+    {468, "Updaters:"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

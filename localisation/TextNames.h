@@ -309,6 +309,21 @@ enum class Text : int {
     PortMissing = 453,
     PortNotADevice = 454,
     PortCannotBeChecked = 455,
+
+    // About box and the folders in use (456-468)
+    AboutTitle = 456,
+    AboutProduct = 457,
+    AboutSoftwareCode = 458,
+    AboutVersion = 459,
+    AboutDocumentCode = 460,
+    AboutOk = 461,
+    PortableModeNote = 462,
+    InstalledModeNote = 463,
+    ProgramFolderLabel = 464,
+    SettingsFileLabel = 465,
+    UserDataLabel = 466,
+    ShippedFilesLabel = 467,
+    UpdatersLabel = 468,
 };
 
 // The language-file number of a text.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/Product.h"
+#include "localisation/UiTexts.h"
 #include "platform/ActionGuard.h"
 #include "platform/OpenUrl.h"
 #include "platform/QtText.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kBoxWidth = 436;
 constexpr int kBoxHeight = 148;  // without the lines on the folders
+constexpr int kCaptionLeft = 124;
+constexpr int kValueLeft = 240;  // unless a caption needs more room
 
 // The product picture: a drawing of the gateway, made here rather than shipped.
 QPixmap ProductPicture() {
@@ -53,43 +56,56 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, 
 
 }  // namespace
 
-AboutBox::AboutBox(const platform::MakerSettings& maker, platform::Prompts& prompts,
-                   QWidget* parent)
-    : QDialog(parent), maker_(maker), prompts_(prompts) {
+AboutBox::AboutBox(const UiTextTable& texts, const platform::MakerSettings& maker,
+                   platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), texts_(texts), maker_(maker), prompts_(prompts) {
     setObjectName("AboutBox");
-    setWindowTitle(QStringLiteral("About..."));
     Image2 = new QLabel(this);
     Image2->setObjectName("Image2");
     Image2->setPixmap(ProductPicture());
     Image2->setGeometry(12, 14, 96, 120);
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->installEventFilter(this);
-    Label1 = AddLabel(this, "Label1", QStringLiteral("Software Tessel "), 124, 12);
+    Label1 = AddLabel(this, "Label1", QString(), kCaptionLeft, 12);
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label2 = AddLabel(this, "Label2", QString(), 124, 32);
-    Label6 = AddLabel(this, "Label6", QStringLiteral("Software Code : "), 124, 56);
-    Label3 = AddLabel(this, "Label3", QStringLiteral("Version :"), 124, 74);
-    Label8 = AddLabel(this, "Label8", QStringLiteral("Document Code :"), 124, 92);
-    Label9 = AddLabel(this, "Label9", QString(), 240, 56);
-    Label10 = AddLabel(this, "Label10", QString(), 240, 74);
-    Label12 = AddLabel(this, "Label12", QString(), 240, 92);
-    Label4 = AddLabel(this, "Label4", platform::Q(maker_.webHost), 124, 118);
+    Label2 = AddLabel(this, "Label2", QString(), kCaptionLeft, 32);
+    Label6 = AddLabel(this, "Label6", QString(), kCaptionLeft, 56);
+    Label3 = AddLabel(this, "Label3", QString(), kCaptionLeft, 74);
+    Label8 = AddLabel(this, "Label8", QString(), kCaptionLeft, 92);
+    Label9 = AddLabel(this, "Label9", QString(), kValueLeft, 56);
+    Label10 = AddLabel(this, "Label10", QString(), kValueLeft, 74);
+    Label12 = AddLabel(this, "Label12", QString(), kValueLeft, 92);
+    Label4 = AddLabel(this, "Label4", platform::Q(maker_.webHost), kCaptionLeft, 118);
     QFont link = Label4->font();
     link.setUnderline(true);
     Label4->setFont(link);
     Label4->setStyleSheet(QStringLiteral("color: blue"));
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->installEventFilter(this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("Btn_OK");
-    ok->setGeometry(350, 112, 75, 25);
-    platform::ConnectGuarded(ok, &QPushButton::clicked, this, prompts_, [this] { accept(); });
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->resize(75, 25);
+    Btn_OK->setDefault(true);
+    platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_, [this] { accept(); });
     L_Folders = AddLabel(this, "L_Folders", QString(), 12, kBoxHeight);
     L_Folders->setStyleSheet(QStringLiteral("color: grey"));
     L_Folders->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setFixedSize(kBoxWidth, kBoxHeight);
+    ApplyTexts();
+}
+
+void AboutBox::ApplyTexts() {
+    const auto t = [this](Text text) { return platform::Q(texts_[text]); };
+    setWindowTitle(t(Text::AboutTitle));
+    Label1->setText(t(Text::AboutProduct));
+    Label6->setText(t(Text::AboutSoftwareCode));
+    Label3->setText(t(Text::AboutVersion));
+    Label8->setText(t(Text::AboutDocumentCode));
+    Btn_OK->setText(t(Text::AboutOk));
+    if (foldersShown_)
+        L_Folders->setText(QString::fromStdString(DescribeFolders(folders_, texts_)).trimmed());
+    FillControls();
 }
 
 void AboutBox::FillControls() {
@@ -97,10 +113,27 @@ void AboutBox::FillControls() {
     Label9->setText(QStringLiteral("CX4810"));
     Label10->setText(QString::fromUtf8(ProgramVersion));
     Label12->setText(QStringLiteral("DX4810"));
-    for (auto* l : {Label2, Label9, Label10, Label12}) l->adjustSize();
-    L_Folders->adjustSize();
-    setFixedSize(std::max(kBoxWidth, L_Folders->width() + 24),
-                 kBoxHeight + L_Folders->height() + 8);
+    LayOut();
+}
+
+void AboutBox::LayOut() {
+    for (QLabel* l : findChildren<QLabel*>()) {
+        if (l != Image2) l->adjustSize();
+    }
+    int valueLeft = kValueLeft;
+    for (const QLabel* caption : {Label6, Label3, Label8})
+        valueLeft = std::max(valueLeft, caption->x() + caption->width() + 6);
+    int right = kBoxWidth - 12;
+    for (QLabel* value : {Label9, Label10, Label12}) {
+        value->move(valueLeft, value->y());
+        right = std::max(right, value->x() + value->width());
+    }
+    for (const QLabel* line : {Label1, Label2}) right = std::max(right, line->x() + line->width());
+    // The web address shares its line with OK.
+    right = std::max(right, Label4->x() + Label4->width() + 12 + Btn_OK->width());
+    const int width = std::max(right + 12, L_Folders->width() + 24);
+    Btn_OK->move(width - Btn_OK->width() - 11, 112);
+    setFixedSize(width, kBoxHeight + (L_Folders->text().isEmpty() ? 0 : L_Folders->height() + 8));
 }
 
 void AboutBox::Label4Click() {
@@ -121,7 +154,9 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AboutBox::ShowFolders(const AppFolders& folders) {
-    L_Folders->setText(QString::fromStdString(DescribeFolders(folders)).trimmed());
+    folders_ = folders;
+    foldersShown_ = true;
+    ApplyTexts();
 }
 
 }  // namespace tessel

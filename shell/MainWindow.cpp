@@ -107,7 +107,6 @@ void MainWindow::StartUp(const AppFolders& folders) {
     platform::UseQtTranslation(state_.UiTexts.language);
 
     RestoreConfiguration();
-    ShowActiveConfiguration();
     ApplyTexts();
 }
 
@@ -240,7 +239,7 @@ void MainWindow::CreateDialogs() {
                                                            prompts_, this);
     openConf_ = std::make_unique<OpenConfigurationDialog>(state_.UiTexts, state_.ProjectsDir,
                                                           state_.Active, prompts_, this);
-    about_ = std::make_unique<AboutBox>(state_.Maker, prompts_, this);
+    about_ = std::make_unique<AboutBox>(state_.UiTexts, state_.Maker, prompts_, this);
     about_->ShowFolders(state_.Folders);
     softOptions_ = std::make_unique<OptionsDialog>(
         state_, prompts_, [this](const std::string& name) { return SwitchLanguage(name); }, this);
@@ -360,6 +359,10 @@ void MainWindow::ApplyTexts() {
     Btn_Set_Access->setToolTip(Q(state_.T(Text::SetAccessHint)));
     Btn_PROFIBUS_GSD->setToolTip(Q(state_.T(Text::GsdHint)));
     Btn_CreateBin->setToolTip(Q(state_.T(Text::UpdateDeviceHint)));
+    // The lines composed from texts follow a change of language at once.
+    ShowActiveConfiguration();
+    if (LL_Update->isVisibleTo(this))
+        LL_Update->setText(NewVersionAnchor(state_, Text::NewVersionLink));
 }
 
 // The confirmed options become the settings, switch the version check and are saved at once.
@@ -384,6 +387,7 @@ void MainWindow::SetHttpGet(HttpGetFn get) {
 void MainWindow::ApplyTextsToAllWindows() {
     platform::UseQtTranslation(state_.UiTexts.language);
     ApplyTexts();
+    about_->ApplyTexts();
     bootSer_->ApplyTexts();
     bootTcp_->ApplyTexts();
     newProject_->ApplyTexts();

@@ -173,6 +173,7 @@ void OptionsDialog::BuildConnectionPage() {
     LL_Check_Update->setGeometry(16, 128, 420, 40);
     LL_Check_Update->setWordWrap(true);
     LL_Check_Update->setOpenExternalLinks(false);
+    LL_Check_Update->hide();  // until a check has run
     platform::ConnectGuarded(LL_Check_Update, &QLabel::linkActivated, this, prompts_,
                              [this](const QString& link) { OpenNewVersionPage(link); });
 }
@@ -204,6 +205,8 @@ void OptionsDialog::ApplyTexts() {
     Btn_Check_Update->setText(Q(state_.T(Text::CheckUpdateNow)));
     Btn_OK->setText(Q(state_.T(Text::OptionsOk)));
     Btn_Cancel->setText(Q(state_.T(Text::OptionsCancel)));
+    // The outcome of a check shown now follows the language.
+    if (!LL_Check_Update->isHidden()) ShowCheckOutcome();
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {
@@ -332,7 +335,12 @@ bool OptionsDialog::CheckForNewerVersion() {
 }
 
 void OptionsDialog::CheckForUpdateNow() {
-    if (CheckForNewerVersion()) {
+    checkFoundNewer_ = CheckForNewerVersion();
+    ShowCheckOutcome();
+}
+
+void OptionsDialog::ShowCheckOutcome() {
+    if (checkFoundNewer_) {
         LL_Check_Update->setTextFormat(Qt::RichText);
         LL_Check_Update->setText(NewVersionAnchor(state_, Text::OptionsNewVersionLink));
     } else {

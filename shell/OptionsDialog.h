@@ -93,6 +93,8 @@ class OptionsDialog : public QDialog {
     void ShowPageLabel(int page);
     void ShowSelectedLanguage();
     std::string LanguageAt(int index) const;
+    // The link to the new version, or the note that there is none, after a manual check.
+    void ShowCheckOutcome();
 
     const AppState& state_;
     platform::Prompts& prompts_;
@@ -104,6 +106,7 @@ class OptionsDialog : public QDialog {
     std::vector<std::string> SL_Languages;  // file names with their extension, sorted
     std::string languageInUse_;             // becomes LanguageName on OK
     SoftwareOptions chosen_;
+    bool checkFoundNewer_ = false;  // the last manual check found a newer version
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;

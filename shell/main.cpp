@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         // No window and no display needed.
         std::fputs(kHelp, stdout);
-        std::fputs(tessel::DescribeFolders(FoldersForThisRun(argv[0])).c_str(), stdout);
+        std::fputs(
+            tessel::DescribeFolders(FoldersForThisRun(argv[0]), tessel::BuiltInTexts()).c_str(),
+            stdout);
         return 0;
     }
     QApplication app(argc, argv);

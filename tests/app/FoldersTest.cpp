@@ -102,13 +102,14 @@ TEST(Folders, PortableStateKeepsEverythingBesideTheProgram) {
 TEST(Folders, DescriptionNamesTheModeAndEveryFolder) {
     const AppFolders installed =
         InstalledFolders("/opt/t/bin", "/home/u/.config/T", "/home/u/.local/share/T", kLayout);
-    const std::string text = DescribeFolders(installed);
+    const std::string text = DescribeFolders(installed, BuiltInTexts());
     EXPECT_EQ(text.rfind("Installed mode", 0), 0u) << text;
     for (const char* folder : {"/home/u/.config/T/Tessel.xml", "/home/u/.local/share/T",
                                "/opt/t/share/tessel-cx4810", "/opt/t/libexec/tessel-cx4810"})
         EXPECT_NE(text.find(folder), std::string::npos) << folder << " in\n" << text;
 
-    const std::string portable = DescribeFolders(PortableFolders("/media/stick/tessel"));
+    const std::string portable =
+        DescribeFolders(PortableFolders("/media/stick/tessel"), BuiltInTexts());
     EXPECT_EQ(portable.rfind("Portable mode", 0), 0u) << portable;
     EXPECT_NE(portable.find("/media/stick/tessel"), std::string::npos) << portable;
 }

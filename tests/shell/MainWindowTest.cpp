@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -170,17 +171,45 @@ TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {
     }
 }
 
-TEST(MainWindow, LanguageChangeRecaptionsStepsButNotTheConfigurationLines) {
+// A language chosen in Options re-captions the main window at once, the lines it composes from
+// texts (the open configuration, the new-version link) included, and so the About box.
+TEST(MainWindow, LanguageChosenInOptionsRecaptionsEveryComposedLine) {
     TempDir dir;
-    dir.Write("LANGUAGE/Test.lng", "STR1 =Schritt 1\nSTR9 =Keine\n");
+    const auto shipped = std::filesystem::path(TESSEL_SOURCE_DIR) / "assets" / "LANGUAGE";
+    for (const char* language : {"Deutsch", "Italiano"})
+        dir.Write(std::string("LANGUAGE/") + language + ".lng",
+                  ReadFile(shipped / (std::string(language) + ".lng")));
+    std::filesystem::create_directories(dir / "PROJECTS" / "Line 4");
+    dir.Write("Tessel.xml",
+              "<Conf_Settings><lastproj><projectname>Line 4</projectname>"
+              "</lastproj></Conf_Settings>");
     platform::FakePrompts prompts;
     MainWindow w(dir.path(), prompts);
-    const QString before = Text(w, "L_Name_Conf");
-    w.State().LanguageName = "Test";
-    LoadLanguage(w.State().UiTexts, w.State().LanguageDir, w.State().LanguageName);
-    w.ApplyTextsToAllWindows();
-    EXPECT_EQ(Text(w, "L_Step_1"), "Schritt 1");
-    EXPECT_EQ(Text(w, "L_Name_Conf"), before);
+    w.SetHttpGet([](const std::string&) { return std::optional<std::string>("VER. 9.999"); });
+    w.show();
+    w.OnVersionCheckTimer();
+    w.Timer_Update().stop();
+    auto* link = w.findChild<QLabel*>("LL_Update");
+    ASSERT_TRUE(link->isVisible());
+
+    for (const auto& [slot, language] : {std::pair{"L_L2", "Italiano"}, {"L_L1", "Deutsch"}}) {
+        UiTextTable expected;
+        std::string name = language;
+        LoadLanguage(expected, dir / "LANGUAGE", name);
+        OptionsDialog& options = w.SoftOptionsDialog();
+        prompts.confirmAnswers = {true};
+        QTimer::singleShot(0, &options, [&options, slot = slot] {
+            QTest::mouseClick(options.findChild<QLabel*>(slot), Qt::LeftButton);
+            QTest::keyClick(&options, Qt::Key_Escape);
+        });
+        QTest::mouseClick(Button(w, "Btn_Opz"), Qt::LeftButton);
+
+        EXPECT_EQ(Text(w, "L_Step_1").toStdString(), expected[1]) << language;
+        EXPECT_EQ(Text(w, "L_Name_Conf").toStdString(), expected[11]) << language;
+        EXPECT_EQ(Text(w, "L_Name_Conf_L2"), "Line 4");
+        EXPECT_TRUE(link->text().contains(QString::fromStdString(expected[19]))) << language;
+        EXPECT_EQ(w.AboutDialog().windowTitle().toStdString(), expected[456]) << language;
+    }
 }
 
 // What Options hands back on OK becomes the settings, switches the periodic check and is saved.

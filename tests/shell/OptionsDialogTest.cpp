@@ -363,6 +363,19 @@ TEST_F(SoftOptions, ManualCheckShowsLinkOrNoUpdateText) {
                                         : "No Update Available");
     }
 
+    // The outcome shown follows a change of language.
+    WriteFile(state.LanguageDir / "Deutsch.lng", "STR52 = Neue Version\r\nSTR53 = Keine neue\r\n");
+    for (const Case& c : {cases[0], cases[1]}) {
+        FillDefaultTexts(state.UiTexts);
+        Dialog().FillControls();
+        answer = c.answer;
+        Dialog().CheckForUpdateNow();
+        prompts.confirmAnswers = {true};
+        Dialog().ChooseLanguage(1);
+        EXPECT_EQ(link->text(),
+                  c.newer ? NewVersionAnchor(state, Text::OptionsNewVersionLink) : "Keine neue");
+    }
+
     emit link->linkActivated(NewVersionLinkTarget(state));
     emit link->linkActivated("http://elsewhere.example/");
     EXPECT_EQ(opened, std::vector<QString>{NewVersionLinkTarget(state)});

@@ -1,6 +1,8 @@
 // Whether the texts of a window fit the room their controls give them.
 #include "TextFit.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,11 +12,15 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableView>
+#include <QTextDocumentFragment>
 #include <QToolButton>
+
+#include "localisation/UiTexts.h"
 
 namespace tessel::testing {
 namespace {
@@ -24,20 +30,37 @@ QString NameOf(const QWidget& w) {
                                     : w.objectName();
 }
 
+// The control's name and which part of it.
+QString Name(const QWidget& w, const QString& part) {
+    return part.isEmpty() ? NameOf(w) : NameOf(w) + QLatin1Char(' ') + part;
+}
+
 class Checker {
   public:
     explicit Checker(QWidget& window) : window_(window) {}
 
+    // Records the text as shown and checks that it fits.
     void Need(const QWidget& w, const QString& part, const QString& text, int needed,
               int available) {
+        if (text.trimmed().isEmpty()) return;
+        shown.push_back({Name(w, part), text});
+        Fit(w, part, text, needed, available);
+    }
+
+    void Fit(const QWidget& w, const QString& part, const QString& text, int needed,
+             int available) {
         if (text.trimmed().isEmpty() || needed <= available) return;
-        QString control = NameOf(w);
-        if (!part.isEmpty()) control += QLatin1Char(' ') + part;
-        misfits.push_back({control, text, needed, available});
+        misfits.push_back({Name(w, part), text, needed, available});
     }
 
     void Label(const QLabel& label) {
         if (label.text().isEmpty() || !label.pixmap().isNull()) return;
+        const bool rich = label.textFormat() == Qt::RichText ||
+                          (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+        // A link shows the words of its anchor.
+        shown.push_back(
+            {NameOf(label),
+             rich ? QTextDocumentFragment::fromHtml(label.text()).toPlainText() : label.text()});
         if (label.wordWrap()) {
             // A wrapping label fits when all its lines fit its height.
             const int needed = label.heightForWidth(label.width());
@@ -46,7 +69,7 @@ class Checker {
                                    needed, label.height()});
             return;
         }
-        Need(label, {}, label.text(), label.sizeHint().width(), label.width());
+        Fit(label, {}, label.text(), label.sizeHint().width(), label.width());
     }
 
     // The room a push button's frame and margins take, as the style lays it out (without the
@@ -155,19 +178,72 @@ class Checker {
     }
 
     std::vector<TextMisfit> misfits;
+    std::vector<ShownText> shown;
 
   private:
     QWidget& window_;
 };
 
-}  // namespace
-
-std::vector<TextMisfit> TextsThatDoNotFit(QWidget& window) {
+Checker CheckAll(QWidget& window) {
     Checker checker(window);
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (w->isVisibleTo(&window)) checker.Visit(*w);
     }
-    return std::move(checker.misfits);
+    return checker;
+}
+
+// The text without its mnemonic marks.
+QString WithoutMnemonics(QString text) {
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QChar(1), QLatin1Char('&'));
+}
+
+// The pieces a shown text may be made of, longest first: each table text split at its numbered
+// places, and the data.
+QStringList Pieces(const UiTextTable& table, const QStringList& data) {
+    static const QRegularExpression place(QStringLiteral("%[0-9]"));
+    QStringList pieces;
+    for (const std::string& item : table.items) {
+        for (const QString& piece : QString::fromStdString(item).split(place))
+            if (!piece.trimmed().isEmpty()) pieces.append(piece.trimmed());
+    }
+    for (const QString& item : data)
+        if (!item.trimmed().isEmpty()) pieces.append(WithoutMnemonics(item).trimmed());
+    pieces.removeDuplicates();
+    std::sort(pieces.begin(), pieces.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return pieces;
+}
+
+bool MadeOf(QString text, const QStringList& pieces) {
+    text = WithoutMnemonics(text);
+    if (pieces.contains(text.trimmed())) return true;
+    // Pieces of one letter would take letters out of any word.
+    for (const QString& piece : pieces)
+        if (piece.size() > 1) text.replace(piece, QStringLiteral("\x01"));
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+}  // namespace
+
+std::vector<TextMisfit> TextsThatDoNotFit(QWidget& window) {
+    return std::move(CheckAll(window).misfits);
+}
+
+std::vector<ShownText> TextsNotFromTable(QWidget& window, const UiTextTable& table,
+                                         const QStringList& data) {
+    std::vector<ShownText> shown = std::move(CheckAll(window).shown);
+    shown.push_back({QStringLiteral("window title"), window.windowTitle()});
+    const QStringList pieces = Pieces(table, data);
+    std::erase_if(shown, [&](const ShownText& t) { return MadeOf(t.text, pieces); });
+    return shown;
+}
+
+QString Describe(const std::vector<ShownText>& texts) {
+    QString out;
+    for (const ShownText& t : texts) out += QStringLiteral("%1: \"%2\"\n").arg(t.control, t.text);
+    return out;
 }
 
 QString Describe(const std::vector<TextMisfit>& misfits) {

@@ -3,8 +3,13 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
+
+namespace tessel {
+struct UiTextTable;
+}
 
 namespace tessel::testing {
 
@@ -24,5 +29,21 @@ std::vector<TextMisfit> TextsThatDoNotFit(QWidget& window);
 
 // "control: "text" needs 131 px, has 120 px", one per line, for test failures.
 QString Describe(const std::vector<TextMisfit>& misfits);
+
+// A text the window shows, and where.
+struct ShownText {
+    QString control;
+    QString text;
+};
+
+// Every text shown in `window` that is not made of texts of `table` (each piece of a text with
+// numbered places %1, %2 counts on its own) and of `data` (names, paths, numbers: what the window
+// shows without translating), around numbers, blanks and punctuation: a text left in another
+// language, or written in code. The window's title counts; mnemonic marks do not.
+std::vector<ShownText> TextsNotFromTable(QWidget& window, const UiTextTable& table,
+                                         const QStringList& data);
+
+// "control: "text"", one per line, for test failures.
+QString Describe(const std::vector<ShownText>& texts);
 
 }  // namespace tessel::testing

@@ -17,6 +17,7 @@
 
 #include "TextFit.h"
 #include "WindowTour.h"
+#include "localisation/UiTexts.h"
 #include "support/TempDir.h"
 #include "widgets/DialogFont.h"
 
@@ -72,12 +73,21 @@ TEST(TextFit, FindsEveryKindOfCutText) {
     }
 }
 
+// Each language is reached by a switch in Options from another one, with a configuration open:
+// every text a window shows then fits its control and comes from that language's file.
 TEST(TextFit, EveryWindowInEveryShippedLanguage) {
     const std::vector<std::string> languages = ShippedLanguages();
     ASSERT_GE(languages.size(), 3u);
-    for (const std::string& language : languages) {
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        const std::string& language = languages[i];
+        const std::string& start = languages[(i + 1) % languages.size()];
         TempDir dir;
-        WindowTour tour(dir.path(), language);
+        WindowTour tour(dir.path(), language, start);
+        UiTextTable table;
+        std::string loaded = language;
+        LoadLanguage(table, dir / "LANGUAGE", loaded);
+        ASSERT_EQ(loaded, language);
+        const QStringList untranslated = tour.UntranslatedTexts();
         std::vector<std::string> stops;
         tour.Visit([&](const TourStop& stop) {
             stops.push_back(stop.name);
@@ -88,6 +98,13 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
             });
             EXPECT_TRUE(cut.empty()) << language << ", " << stop.name << ":\n"
                                      << Describe(cut).toStdString();
+            // Qt's own file dialog speaks Qt's translation; the serial updater is a program of
+            // its own, in English.
+            if (stop.name == "report-save-as" || stop.name.starts_with("serial-updater")) return;
+            const auto foreign = TextsNotFromTable(stop.window, table, untranslated);
+            EXPECT_TRUE(foreign.empty())
+                << language << " (from " << start << "), " << stop.name << ":\n"
+                << Describe(foreign).toStdString();
         });
         // A window the tour no longer reaches would pass unseen.
         for (const char* window : {"main-window",

@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "app/AppState.h"
+#include "app/Product.h"
 #include "device_update/EthernetUpdateDialog.h"
 #include "device_update/SerialUpdateDialog.h"
 #include "editors/CommSettingsDialog.h"
@@ -20,6 +23,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/IcmpEcho.h"
 #include "platform/Paths.h"
+#include "platform/PortList.h"
 #include "platform/QtText.h"
 #include "project/SdoFile.h"
 #include "serial_updater/UpdateStatus.h"
@@ -40,6 +44,10 @@ using std::chrono::milliseconds;
 
 const fs::path kShippedLanguages = fs::path(TESSEL_SOURCE_DIR) / "assets" / "LANGUAGE";
 constexpr const char* kConfiguration = "Plant A - Line 3";
+constexpr const char* kMnemonics[] = {"Temperature", "Pressure", "Set point", "Valve"};
+// What the tour's version server answers: a version newer than the program's, or older.
+constexpr const char* kNewerVersion = "VER. 9.999";
+constexpr const char* kOlderVersion = "VER. 0.001";
 
 // Echo replies of the tour's ping checks; nothing is ever sent.
 class TourEcho final : public platform::IcmpEcho {
@@ -64,8 +72,8 @@ void WriteExampleProject(const fs::path& appDir, const std::string& language) {
     const fs::path project = appDir / "PROJECTS" / kConfiguration;
     fs::create_directories(project);
     project::SdoMap map;
-    map.in = {{"0", "0", "1", "Temperature"}, {"1", "2", "3", "Pressure"}};
-    map.out = {{"100", "0", "1", "Set point"}, {"101", "2", "3", "Valve"}};
+    map.in = {{"0", "0", "1", kMnemonics[0]}, {"1", "2", "3", kMnemonics[1]}};
+    map.out = {{"100", "0", "1", kMnemonics[2]}, {"101", "2", "3", kMnemonics[3]}};
     project::WriteSdo(project / "sdo.xml", map);
     // The device address is loopback: the tour's echo answers it, and no ping ever leaves.
     platform::WriteFileAtomic(appDir / "Tessel.xml",
@@ -139,25 +147,80 @@ std::vector<std::string> ShippedLanguages() {
     return names;
 }
 
-WindowTour::WindowTour(const fs::path& appDir, const std::string& language) {
-    WriteExampleProject(appDir, language);
+WindowTour::WindowTour(const fs::path& appDir, const std::string& language,
+                       const std::string& startLanguage)
+    : appDir_(appDir) {
+    const std::string start = startLanguage.empty() ? language : startLanguage;
+    WriteExampleProject(appDir, start);
     SetUpApplication();
     main_ = std::make_unique<MainWindow>(appDir, prompts_);
-    // The version checks (the main window's and the Options dialog's) answer from here: a newer
-    // version exists.
-    main_->SetHttpGet([](const std::string&) { return std::optional<std::string>("VER. 9.999"); });
+    main_->SetHttpGet([](const std::string&) { return std::optional<std::string>(kNewerVersion); });
+    if (start == language) return;
+    main_->show();
+    CheckVersion(kNewerVersion);
+    SwitchLanguage(language);
 }
 
 WindowTour::~WindowTour() = default;
 
-void WindowTour::Visit(const std::function<void(const TourStop&)>& visit) {
-    main_->show();
-    Settle();
-    visit({"main-window", *main_, true});
+void WindowTour::CheckVersion(const char* version) {
+    // The Options dialog's manual check asks the same server.
+    main_->SetHttpGet(
+        [version](const std::string&) { return std::optional<std::string>(version); });
     main_->OnVersionCheckTimer();
     main_->Timer_Update().stop();
     Settle();
+}
+
+// As the user does it: a click on the language's name in Options, Yes to the question, Cancel.
+void WindowTour::SwitchLanguage(const std::string& language) {
+    OptionsDialog& options = main_->SoftOptionsDialog();
+    options.show();
+    Settle();
+    const std::vector<std::string>& files = options.Languages();
+    const auto at = std::find(files.begin(), files.end(), language + ".lng");
+    if (at != files.end()) {
+        prompts_.confirmAnswers = {true};
+        options.ChooseLanguage(static_cast<int>(at - files.begin()) % kLanguageSlots + 1);
+    }
+    options.reject();
+    Settle();
+}
+
+QStringList WindowTour::UntranslatedTexts() const {
+    QStringList texts = {QString::fromUtf8(kConfiguration),
+                         QString::fromStdString(appDir_.string()),
+                         QString::fromUtf8(SoftwareCode),
+                         QString::fromUtf8(DeviceDescription),
+                         QString::fromUtf8(ProgramVersion),
+                         QStringLiteral("DX4810"),
+                         platform::Q(main_->State().Maker.webHost),
+                         main_->windowTitle(),
+                         QStringLiteral("GX4810"),
+                         QString::fromUtf8(kMessageBoxCaption),
+                         QStringLiteral("Auto Baudrate"),
+                         QStringLiteral("ttyUSB0")};
+    for (const platform::PortInfo& port : platform::AvailableSerialPorts()) texts.append(port.name);
+    for (const char* mnemonic : kMnemonics) texts.append(QString::fromUtf8(mnemonic));
+    for (const std::string& language : ShippedLanguages())
+        texts.append(QString::fromStdString(language));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok |
+                           QMessageBox::Cancel);
+    for (QAbstractButton* button : box.buttons()) texts.append(button->text());
+    return texts;
+}
+
+void WindowTour::Visit(const std::function<void(const TourStop&)>& visit) {
+    main_->show();
+    Settle();
+    // A switch of language has found the newer version already.
+    if (!main_->findChild<QLabel*>(QStringLiteral("LL_Update"))->isVisible())
+        CheckVersion(kNewerVersion);
     visit({"main-window-new-version", *main_, true});
+    CheckVersion(kOlderVersion);
+    visit({"main-window", *main_, true});
+    CheckVersion(kNewerVersion);
     VisitDialogs(visit);
     VisitUpdateDialogs(visit);
     VisitMessageBoxes(visit);

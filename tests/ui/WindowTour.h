@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <QStringList>
+
 #include "platform/Prompts.h"
 
 class QWidget;
@@ -26,10 +28,14 @@ struct TourStop {
 class WindowTour {
   public:
     // Lays out a portable program folder in `appDir` (the shipped language files, one
-    // configuration, Tessel.xml naming `language`) and starts the main window from it, with the
-    // application set up as the program sets it up. Nothing is ever sent over the network: the
-    // version check and the ping answer from here.
-    WindowTour(const std::filesystem::path& appDir, const std::string& language);
+    // configuration, Tessel.xml naming `startLanguage`) and starts the main window from it, with
+    // the application set up as the program sets it up, and the configuration open. Unless
+    // `language` is the start language, the version check then finds a newer version and the
+    // user switches to `language` in Options, so that every window shows what a change of
+    // language leaves. Nothing is ever sent over the network: the version check and the ping
+    // answer from here.
+    WindowTour(const std::filesystem::path& appDir, const std::string& language,
+               const std::string& startLanguage = {});
     ~WindowTour();
 
     // Shows every window in each of its states, one after another, and calls `visit` while it is
@@ -38,12 +44,21 @@ class WindowTour {
 
     MainWindow& Main() { return *main_; }
 
+    // What the windows show as it is, in every language: the names and values of the example
+    // configuration, the folder, product and program names, and Qt's own button texts.
+    QStringList UntranslatedTexts() const;
+
   private:
+    void SwitchLanguage(const std::string& language);
+    // Runs the main window's version check against a server that knows `version`.
+    void CheckVersion(const char* version);
+
     void VisitDialogs(const std::function<void(const TourStop&)>& visit);
     void VisitUpdateDialogs(const std::function<void(const TourStop&)>& visit);
     void VisitMessageBoxes(const std::function<void(const TourStop&)>& visit);
     void VisitUpdaterWindow(const std::function<void(const TourStop&)>& visit);
 
+    std::filesystem::path appDir_;
     platform::FakePrompts prompts_;
     std::unique_ptr<MainWindow> main_;
 };
