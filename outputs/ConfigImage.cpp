@@ -199,4 +199,13 @@ std::size_t ConfigImage::SerializeImage(std::size_t start) {
     return w.Position();
 }
 
+std::vector<std::uint8_t> FixedParameterBlock() {
+    ConfigImage compiler;
+    compiler.SetDefaultImageParameters();
+    std::vector<std::uint8_t> block(kChecksumOffset, 0);
+    ByteWriter w(block, 0);
+    WriteParameterBlock(w, compiler.Parameters());
+    return block;
+}
+
 }  // namespace tessel::outputs

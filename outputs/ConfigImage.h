@@ -120,4 +120,9 @@ class ConfigImage {
     std::array<RegisterEntry, kRegisterTableEntries> tableIn_{}, tableOut_{};
 };
 
+// The generation-1 parameter block as it stands before any project file is read: the fixed values,
+// and 0 in every field taken from the files (kChecksumOffset bytes, without the checksum). Every
+// generation-1 image matches it outside those fields.
+std::vector<std::uint8_t> FixedParameterBlock();
+
 }  // namespace tessel::outputs

@@ -1,8 +1,9 @@
 // tessel-cli: the configurator's device outputs without its window, for automation and batch
 // work. It compiles bank.bin of a configuration folder exactly as Update Device does, writes
 // GSD files exactly as the PROFIBUS GSD step does, moves the register map to and from CSV,
-// checks a configuration (MapCommands.cpp), writes commissioning reports (ReportCommand.cpp) and
-// updates a device over its serial port as the serial updater does (UpdateCommand.cpp).
+// checks a configuration (MapCommands.cpp), writes commissioning reports (ReportCommand.cpp),
+// updates a device over its serial port as the serial updater does (UpdateCommand.cpp) and tells
+// what an image holds (DecodeCommand.cpp).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/MakerSettings.h"
 #include "platform/Paths.h"
 #include "tools/tessel-cli/CliSupport.h"
+#include "tools/tessel-cli/DecodeCommand.h"
 #include "tools/tessel-cli/MapCommands.h"
 #include "tools/tessel-cli/ReportCommand.h"
 #include "tools/tessel-cli/UpdateCommand.h"
@@ -36,7 +38,8 @@ using tessel::cli::kExitUsage;
 constexpr const char* kUsage =
     "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli map export DIR [FILE] "
     "[--sep ';'] | tessel-cli map import DIR FILE | tessel-cli check DIR | tessel-cli report DIR "
-    "FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | tessel-cli --help";
+    "FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | tessel-cli decode FILE [--json] | "
+    "tessel-cli --help";
 
 // The help text: these commands, then those of MapCommands.cpp, then the closing part.
 constexpr const char* kHelp =
@@ -104,10 +107,12 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
         std::cout << kHelp << tessel::cli::kMapCommandsHelp << "\n"
                   << tessel::cli::kReportHelp << "\n"
                   << tessel::cli::kUpdateHelp << "\n"
+                  << tessel::cli::kDecodeHelp << "\n"
                   << kHelpEnd;
         return kExitOk;
     }
     if (const auto status = tessel::cli::RunMapCommand(args)) return *status;
+    if (const auto status = tessel::cli::RunDecodeCommand(args)) return *status;
     if (args.size() == 2 && args[0] == "bank") return Bank(PathFromUtf8(args[1]));
     if (!args.empty() && args[0] == "update") {
         return tessel::cli::RunUpdate({args.begin() + 1, args.end()}, programDir,
