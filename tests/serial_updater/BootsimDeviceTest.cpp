@@ -2,8 +2,13 @@
 // or it would let a faulty updater pass.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "serial_updater/support/DeviceStandIn.h"
 #include "tools/bootsim/BootDevice.h"
 
 using namespace bootsim;
@@ -77,4 +82,39 @@ TEST(BootsimDevice, SpoiledReplyIsRejectedByTheUpdatersRules) {
     }
     Reply ack = device.Handle("00004000040000");
     EXPECT_NE(Corrupt(ack, 3).substr(3, 4), "O.K.");
+}
+
+// --load is the reverse of --dump: what a dump holds, a device started with it holds again; a
+// short file leaves the rest of its region erased, a missing one the whole region.
+TEST(BootsimDevice, LoadsWhatADumpHolds) {
+    BootDevice device(0);
+    EXPECT_TRUE(device.Load(kDumpRegions[1], std::string(130, '\x11')));
+    EXPECT_EQ(device.Handle("00024080030080").Text.substr(0, 6), "1111FF");
+    EXPECT_FALSE(device.Load(kDumpRegions[1], std::string(16 * 1024 + 1, '\0')));
+
+    const auto root =
+        std::filesystem::temp_directory_path() / ("bootsim-load-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "loaded");
+    const std::string config = updater_test::Bytes(300, 7);
+    std::ofstream(root / "loaded" / "region1.bin", std::ios::binary) << config;
+    {
+        updater_test::DeviceStandIn device_in(TESSEL_BIN_DIR "/bootsim", root,
+                                              {"--load", (root / "loaded").string()});
+        ASSERT_EQ(device_in.Stop(), 0);
+        EXPECT_EQ(device_in.Region(0), updater_test::ErasedFirmware);
+        EXPECT_EQ(device_in.Region(1),
+                  config + std::string(updater_test::kConfigurationRegionSize - 300, '\xFF'));
+    }
+    // A file longer than its region, and a folder that is not there: bootsim does not start.
+    std::ofstream(root / "loaded" / "region0.bin", std::ios::binary)
+        << std::string(128 * 1024 + 1, '\0');
+    for (const auto& folder : {root / "loaded", root / "absent"}) {
+        updater_test::Child child({TESSEL_BIN_DIR "/bootsim", "--load", folder.string()},
+                                  {{}, (root / "err").string()});
+        EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 1);
+        EXPECT_TRUE(child.Lines().empty());
+        EXPECT_NE(updater_test::ReadWholeFile(root / "err").find("bootsim: "), std::string::npos);
+    }
+    std::filesystem::remove_all(root);
 }

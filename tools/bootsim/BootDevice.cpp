@@ -60,6 +60,12 @@ Reply BootDevice::Handle(std::string_view frame) {
     return {ReplyKind::Refusal, AckText("ERR.")};
 }
 
+bool BootDevice::Load(const DumpRegion& region, std::string_view bytes) {
+    if (bytes.size() > region.End - region.First) return false;
+    std::copy(bytes.begin(), bytes.end(), memory_.begin() + region.First);
+    return true;
+}
+
 Reply BootDevice::ReadBlock(std::uint32_t address) {
     if (address > kMemorySize - kBlockBytes) return {ReplyKind::Refusal, AckText("ERR.")};
     std::string text;

@@ -40,6 +40,9 @@ class BootDevice {
     Reply Handle(std::string_view frame);
 
     const std::vector<std::uint8_t>& Memory() const { return memory_; }
+    // Puts bytes at the start of a region, as a dump of it holds them; the rest of the region
+    // stays as it was. False when they are longer than the region.
+    bool Load(const DumpRegion& region, std::string_view bytes);
 
   private:
     std::string AckText(std::string_view verdict);

@@ -42,6 +42,9 @@ Options:
   --seed N            seed of the fault choices (default 1), so a run can be repeated
   --dump DIR          at the end (also when stopped by a signal) write DIR/region0.bin
                       (128 KiB) and DIR/region1.bin (16 KiB)
+  --load DIR          start with DIR/region0.bin and DIR/region1.bin in memory, as --dump
+                      writes them (DIR may be the same folder); a file shorter than its
+                      region leaves the rest of it erased, a missing one the whole region
   --exit-after SECS   end after SECS seconds
   --help              this text
 )";
@@ -123,6 +126,8 @@ SimOptions ParseOptions(const std::vector<std::string>& arguments) {
             options.Seed = WholeNumber(option, value());
         else if (option == "--dump")
             options.dumpDir = value();
+        else if (option == "--load")
+            options.loadDir = value();
         else if (option == "--exit-after") {
             options.exitAfterSeconds = static_cast<double>(WholeNumber(option, value()));
         } else

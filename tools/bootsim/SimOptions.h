@@ -21,6 +21,7 @@ struct SimOptions {
     unsigned pieceGapMs = 3;
     unsigned long Seed = 1;
     std::string dumpDir;
+    std::string loadDir;
     std::optional<double> exitAfterSeconds;
     bool Help = false;
 };

@@ -39,6 +39,8 @@ class Simulator {
     // When something is due to be sent without a frame to answer (an acknowledgement's tail).
     std::optional<Clock::time_point> NextDue() const;
     void SendDue();
+    // Fills memory from the --load folder; throws std::runtime_error naming a file it cannot take.
+    void Load();
     void Dump() const;
     void Report() const;
 
@@ -141,6 +143,27 @@ void Simulator::Send(std::string_view text, Clock::time_point at) {
     chars_out_ += text.size();
 }
 
+void Simulator::Load() {
+    if (options_.loadDir.empty()) return;
+    if (!std::filesystem::is_directory(options_.loadDir)) {
+        throw std::runtime_error("--load: " + options_.loadDir + " is not a folder");
+    }
+    for (const DumpRegion& region : kDumpRegions) {
+        auto file = std::filesystem::path(options_.loadDir) / region.fileName;
+        std::error_code missing;
+        if (!std::filesystem::exists(file, missing)) continue;
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes(region.End - region.First + 1, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (in.bad() || !in.is_open()) throw std::runtime_error("cannot read " + file.string());
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (!device_.Load(region, bytes)) {
+            throw std::runtime_error(file.string() + " is longer than its region (" +
+                                     std::to_string(region.End - region.First) + " bytes)");
+        }
+    }
+}
+
 void Simulator::Dump() const {
     if (options_.dumpDir.empty()) return;
     std::error_code error;
@@ -234,6 +257,7 @@ int main(int argc, char** argv) {
     try {
         Pty pty;
         Simulator simulator(options, pty);
+        simulator.Load();
         std::cout << pty.Path() << std::endl;
         Serve(simulator, pty, options);
         simulator.Dump();
