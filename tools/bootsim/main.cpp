@@ -214,8 +214,8 @@ int PollTimeout(std::optional<Clock::time_point> deadline, std::optional<Clock::
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
-void Serve(Simulator& simulator, Pty& pty, const SimOptions& options) {
-    int stop = StopSignals();
+// `stop` is the descriptor StopSignals gave.
+void Serve(Simulator& simulator, Pty& pty, const SimOptions& options, int stop) {
     bool watch_input = WatchStandardInput();
     std::optional<Clock::time_point> deadline;
     if (options.exitAfterSeconds) {
@@ -258,8 +258,10 @@ int main(int argc, char** argv) {
         Pty pty;
         Simulator simulator(options, pty);
         simulator.Load();
+        // Caught before the path is out, so that a stop right after it still ends with a dump.
+        const int stop = StopSignals();
         std::cout << pty.Path() << std::endl;
-        Serve(simulator, pty, options);
+        Serve(simulator, pty, options, stop);
         simulator.Dump();
         simulator.Report();
     } catch (const std::exception& failure) {
