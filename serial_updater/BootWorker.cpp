@@ -72,8 +72,15 @@ int BootWorker::StartWrite(int region, const std::string& file_name, std::uint64
 
 int BootWorker::StartRead(int region, std::uint32_t length, const std::string& file_name) {
     if (Request() != Idle) return kStartBusy;
+    if (!RegionOf(region) || !staged_.Create(file_name)) return kStartFileError;
+    return StartRead(region, length, staged_);
+}
+
+int BootWorker::StartRead(int region, std::uint32_t length, ReadSink& sink) {
+    if (Request() != Idle) return kStartBusy;
     auto where = RegionOf(region);
-    if (!where || !read_back_.Create(file_name)) return kStartFileError;
+    if (!where) return kStartFileError;
+    sink_ = &sink;
     BeginTransfer(*where, length == 0 ? where->Size() : length);
     Publish(Read);
     return kStartOk;
@@ -151,7 +158,7 @@ void BootWorker::ReadStep() {
     if (address_.load() >= end_address_.load()) return Finish(true);
     NoteTry();
     if (SendCommand(memory_, address_.load(), kBlockSize, kCommandRead) && ReceiveBlock()) {
-        if (!read_back_.Append(block_.data(), block_length_)) return Finish(false);
+        if (!sink_->Append(block_.data(), block_length_)) return Finish(false);
         BlockDone();
         if (address_.load() >= end_address_.load()) Finish(true);
         return;
@@ -190,12 +197,8 @@ bool BootWorker::GiveUpBlock() {
 
 void BootWorker::Finish(bool ok) {
     image_.reset();
-    if (read_back_.IsOpen()) {
-        if (ok)
-            ok = read_back_.Commit();
-        else
-            read_back_.Discard();
-    }
+    if (sink_) ok = sink_->End(ok);
+    sink_ = nullptr;
     block_failures_ = 0;
     block_first_try_.reset();
     transfer_failed_.store(!ok);

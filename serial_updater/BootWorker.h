@@ -67,6 +67,9 @@ class BootWorker {
     // Reads length bytes (0: the whole region) of region 0 or 1 in whole blocks into file_name,
     // which appears only when the transfer has succeeded. kStartOk, kStartBusy, kStartFileError.
     int StartRead(int region, std::uint32_t length, const std::string& file_name);
+    // The same into a sink of the caller's, which must stay until Request is Idle again.
+    // kStartOk, kStartBusy, kStartFileError (no such region).
+    int StartRead(int region, std::uint32_t length, ReadSink& sink);
     // Reads the protection word, once; it is -1 until the read ends and 0 when it failed. The read
     // counts as given up (LastTransferFailed) when no reply came at all.
     int StartReadProtection();
@@ -133,7 +136,8 @@ class BootWorker {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, FileCloser> image_;
-    StagedFile read_back_;
+    ReadSink* sink_ = nullptr;  // where a read puts its blocks
+    StagedFile staged_;         // the sink of a read into a named file
     bool resend_ = false;
 
     // Worker only.

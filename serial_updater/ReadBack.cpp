@@ -1,29 +1,40 @@
-// Names of read-back files and the moment they are taken.
+// Read-back files: their names, where they are created, and their comparison with the image.
 #include "serial_updater/ReadBack.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
+
+#include "platform/Paths.h"
 
 namespace updater {
 namespace {
 
-constexpr std::size_t kCompareChunk = 200;
+namespace fs = std::filesystem;
+using tessel::platform::PrivateFile;
 
-bool SameBytes(std::ifstream& image, std::ifstream& read_back) {
-    char expected[kCompareChunk];
-    char actual[kCompareChunk];
-    for (;;) {
-        image.read(expected, kCompareChunk);
-        auto count = image.gcount();
-        if (count == 0) return !image.bad();
-        read_back.read(actual, count);
-        if (read_back.gcount() != count) return false;
-        if (!std::equal(expected, expected + count, actual)) return false;
+constexpr std::size_t kCompareChunk = 4096;
+// Names tried in one folder before it counts as refusing: only a folder filled on purpose with
+// names of this process and moment gets that far.
+constexpr int kNameTries = 100;
+constexpr char kPrivateFolderPrefix[] = "tessel-readback-";
+
+PrivateFile::Outcome CreateUnderOwnName(PrivateFile& file, const fs::path& folder,
+                                        std::string_view prefix, const LocalTime& when) {
+    const unsigned long process = tessel::platform::ProcessId();
+    auto outcome = PrivateFile::Outcome::NameTaken;
+    for (int attempt = 0; attempt < kNameTries && outcome == PrivateFile::Outcome::NameTaken;
+         ++attempt) {
+        const std::string name = ReadBackFileName(prefix, when, process, attempt);
+        outcome = file.Create(folder / tessel::platform::PathFromUtf8(name));
     }
+    return outcome;
+}
+
+std::string Quoted(const fs::path& folder) {
+    return "\"" + tessel::platform::PathToUtf8(folder) + "\"";
 }
 
 }  // namespace
@@ -44,33 +55,80 @@ LocalTime LocalTimeNow() {
 }
 
 std::string TimeStamp(const LocalTime& when) {
-    std::string stamp;
-    for (int piece :
-         {when.Year, when.Month, when.Day, when.Hour, when.Minute, when.Second, when.Millisecond}) {
-        stamp += std::to_string(piece);
-    }
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d%03d", when.Year, when.Month,
+                  when.Day, when.Hour, when.Minute, when.Second, when.Millisecond);
     return stamp;
 }
 
-std::string FirmwareReadBackName(const std::string& firmware_file, const LocalTime& when) {
-    auto folder = std::filesystem::path(firmware_file).parent_path();
-    return (folder / ("USB" + TimeStamp(when) + ".b79")).string();
+std::string ReadBackFileName(std::string_view prefix, const LocalTime& when, unsigned long process,
+                             int attempt) {
+    std::string name = std::string(prefix) + TimeStamp(when) + "_" + std::to_string(process);
+    if (attempt > 0) name += "_" + std::to_string(attempt);
+    return name + ".b79";
 }
 
-std::string ProjectReadBackName(const std::string& project_folder, const LocalTime& when) {
-    return project_folder + "ParGen_" + TimeStamp(when) + ".b79";
-}
-
-bool CompareFiles(const std::string& image, const std::string& read_back) {
-    bool same = false;
-    {
-        std::ifstream image_in(image, std::ios::binary);
-        std::ifstream read_back_in(read_back, std::ios::binary);
-        if (image_in && read_back_in) same = SameBytes(image_in, read_back_in);
+bool ReadBackFile::Create(const fs::path& folder, std::string_view prefix, const LocalTime& when) {
+    Remove();
+    error_.clear();
+    if (CreateUnderOwnName(file_, folder, prefix, when) == PrivateFile::Outcome::Created) {
+        return true;
     }
+    const std::string beside = Quoted(folder) + ": " + file_.Error();
+    std::error_code ec;
+    const fs::path temporary = fs::temp_directory_path(ec);
+    std::string reason = ec.message();
+    if (!ec)
+        private_folder_ =
+            tessel::platform::CreatePrivateFolder(temporary, kPrivateFolderPrefix, reason);
+    if (!private_folder_.empty()) {
+        if (CreateUnderOwnName(file_, private_folder_, prefix, when) ==
+            PrivateFile::Outcome::Created) {
+            return true;
+        }
+        reason = file_.Error();
+        Remove();
+    }
+    error_ = beside + "; the temporary folder " + (ec ? std::string() : Quoted(temporary) + ": ") +
+             reason;
+    return false;
+}
+
+bool ReadBackFile::Append(const std::uint8_t* bytes, std::size_t count) {
+    return file_.Write(std::string_view(reinterpret_cast<const char*>(bytes), count));
+}
+
+bool ReadBackFile::ReadFully(char* into, std::size_t count) {
+    while (count > 0) {
+        const std::ptrdiff_t got = file_.Read(into, count);
+        if (got <= 0) return false;
+        into += got;
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool ReadBackFile::Holds(const fs::path& image) {
+    std::ifstream expected_in(image, std::ios::binary);
+    if (!expected_in || !file_.IsOpen() || !file_.Rewind()) return false;
+    char expected[kCompareChunk];
+    char actual[kCompareChunk];
+    for (;;) {
+        expected_in.read(expected, kCompareChunk);
+        const auto count = static_cast<std::size_t>(expected_in.gcount());
+        if (count == 0) return !expected_in.bad();
+        if (!ReadFully(actual, count) || !std::equal(expected, expected + count, actual)) {
+            return false;
+        }
+    }
+}
+
+void ReadBackFile::Remove() {
+    file_.Remove();
+    if (private_folder_.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove(read_back, ignored);
-    return same;
+    fs::remove(private_folder_, ignored);
+    private_folder_.clear();
 }
 
 }  // namespace updater

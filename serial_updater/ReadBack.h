@@ -1,9 +1,12 @@
-// Names of read-back files and the moment they are taken.
+// Read-back files: their names, where they are created, and their comparison with the image.
 #pragma once
+#include <filesystem>
 #include <string>
+#include <string_view>
 
-// The read-back files of a verification: where they are written, and the comparison that also
-// deletes them.
+#include "platform/PrivateFile.h"
+#include "serial_updater/ReadSink.h"
+
 namespace updater {
 
 struct LocalTime {
@@ -13,19 +16,57 @@ struct LocalTime {
 // The machine's local date and time now.
 LocalTime LocalTimeNow();
 
-// Year, month, day, hour, minute, second and millisecond in decimal, without separators or
-// leading zeros: 7 May 2014, 09:05:03.042 gives "20145795342".
+// Year, month, day, hour, minute, second and millisecond in decimal, each piece zero-padded to
+// its full width, so that two moments never give the same stamp: 7 May 2014, 09:05:03.042
+// gives "20140507090503042".
 std::string TimeStamp(const LocalTime& when);
 
-// "USB<stamp>.b79" in the folder of the firmware image.
-std::string FirmwareReadBackName(const std::string& firmware_file, const LocalTime& when);
+// The name of a read-back file: the prefix, the time stamp and the process id, and from the
+// second try on a counter: "USB20140507090503042_4711.b79", "USB20140507090503042_4711_1.b79".
+std::string ReadBackFileName(std::string_view prefix, const LocalTime& when, unsigned long process,
+                             int attempt);
 
-// The configuration folder as given, then "ParGen_<stamp>.b79".
-std::string ProjectReadBackName(const std::string& project_folder, const LocalTime& when);
+// The read-back file of the firmware goes beside the image, that of the configuration into the
+// configuration's bin folder; these begin their names.
+inline constexpr char kFirmwareReadBackPrefix[] = "USB";
+inline constexpr char kProjectReadBackPrefix[] = "ParGen_";
 
-// True when read_back holds the bytes of image over the image's whole length (anything after
-// that is not looked at: the device is read in whole blocks). False when either file cannot be
-// read. The read-back file is deleted in every case.
-bool CompareFiles(const std::string& image, const std::string& read_back);
+// The read-back file of one verification. It is created before the port is opened and kept
+// open: programs running at once in the same folder each get a file of their own, a name that
+// something (a link) already holds is never followed, and the comparison reads the bytes that
+// the device sent through the same handle. It is removed when the object goes.
+class ReadBackFile final : public ReadSink {
+  public:
+    ReadBackFile() = default;
+    ~ReadBackFile() override { Remove(); }
+    ReadBackFile(const ReadBackFile&) = delete;
+    ReadBackFile& operator=(const ReadBackFile&) = delete;
+
+    // Creates the file in `folder` under a name that nothing holds; when the folder does not
+    // allow it (read-only, missing), in a new private folder below the user's temporary folder.
+    // False when neither allows it; Error names both places and the system's reasons.
+    bool Create(const std::filesystem::path& folder, std::string_view prefix,
+                const LocalTime& when);
+    bool IsOpen() const { return file_.IsOpen(); }
+    const std::filesystem::path& Path() const { return file_.Path(); }
+    // Whether the file lies in the private temporary folder rather than beside the image.
+    bool InTemporaryFolder() const { return !private_folder_.empty(); }
+    const std::string& Error() const { return error_; }
+
+    bool Append(const std::uint8_t* bytes, std::size_t count) override;
+
+    // True when the file holds the image's bytes over the image's whole length; what follows
+    // (the rest of the last block read) is not looked at. False when either cannot be read.
+    bool Holds(const std::filesystem::path& image);
+    // Removes the file, and the private folder it was put in.
+    void Remove();
+
+  private:
+    bool ReadFully(char* into, std::size_t count);
+
+    tessel::platform::PrivateFile file_;
+    std::filesystem::path private_folder_;
+    std::string error_;
+};
 
 }  // namespace updater

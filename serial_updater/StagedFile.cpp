@@ -31,6 +31,12 @@ bool StagedFile::Commit() {
     return ok;
 }
 
+bool StagedFile::End(bool whole) {
+    if (whole) return Commit();
+    Discard();
+    return false;
+}
+
 void StagedFile::Discard() {
     if (!file_.IsOpen()) return;
     file_.Close();

@@ -6,15 +6,17 @@
 
 #include "platform/SystemFile.h"
 
+#include "serial_updater/ReadSink.h"
+
 // A file that is filled piece by piece and appears under its name only once it is complete:
 // the pieces go to "<name>.part" in the same folder, which is flushed to disk and renamed over
 // the name on Commit, and removed on Discard (or when the object goes away uncommitted).
 namespace updater {
 
-class StagedFile {
+class StagedFile final : public ReadSink {
   public:
     StagedFile() = default;
-    ~StagedFile() { Discard(); }
+    ~StagedFile() override { Discard(); }
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
@@ -22,12 +24,14 @@ class StagedFile {
     bool Create(const std::filesystem::path& target);
     bool IsOpen() const { return file_.IsOpen(); }
     // Appends bytes; false on a write error.
-    bool Append(const std::uint8_t* bytes, std::size_t count);
+    bool Append(const std::uint8_t* bytes, std::size_t count) override;
     // Flushes, closes and renames the part file over the target; false (and nothing left) when
     // any of it fails.
     bool Commit();
     // Closes and removes the part file, if there is one.
     void Discard();
+    // A whole transfer is committed, any other discarded.
+    bool End(bool whole) override;
 
   private:
     tessel::platform::NewFile file_;

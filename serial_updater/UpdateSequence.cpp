@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/Paths.h"
 #include "serial_updater/BootWorker.h"
 #include "serial_updater/ReadBack.h"
 #include "serial_updater/SerialPort.h"
@@ -10,35 +11,52 @@
 namespace updater {
 namespace {
 
+namespace fs = std::filesystem;
+using tessel::platform::PathFromUtf8;
+
 // Thrown out of the sequence's waits once the front end asked for a stop; caught where the
 // sequence began.
 struct SequenceStopped {};
 
 bool IsFile(const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
+    return fs::is_regular_file(PathFromUtf8(path), ignored);
 }
 
-void Remove(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+bool IsEmptyFile(const std::string& path) {
+    std::error_code ec;
+    return IsFile(path) && fs::file_size(PathFromUtf8(path), ec) == 0 && !ec;
 }
+
+// One part of the update, firmware or configuration: what the command line asks for it, and its
+// read-back file.
+struct Part {
+    StatusLine line;
+    int region;
+    const char* name;
+    bool asked;
+    bool verify;
+    std::string image;
+    fs::path readBackFolder;
+    const char* readBackPrefix;
+    TransferKind writing, reading;
+    ReadBackFile readBack;
+};
 
 class Sequence {
   public:
-    Sequence(const UpdateArguments& options, SequenceFront& front, const WorkerMaker& make)
-        : options_(options), front_(front), make_worker_(make) {}
+    Sequence(const UpdateArguments& options, SequenceFront& front, const WorkerMaker& make);
 
     SequenceResult Run();
 
   private:
+    bool PrepareParts();
+    bool PreparePart(Part& part, PartResult& result);
     bool CheckDevice();
     void WaitProtectionRead();
-    void UpdateFirmware();
-    void UpdateProject();
-    PartResult WritePart(StatusLine line, int region, const std::string& image, bool verify);
-    PartResult VerifyPart(StatusLine line, int region, const std::string& image,
-                          std::uint64_t length);
+    PartResult UpdatePart(Part& part);
+    PartResult WritePart(Part& part);
+    PartResult VerifyPart(Part& part, std::uint64_t length);
     bool Follow(TransferKind what);
     void Show(int init, int firmware, int project);
     void SetPartStatus(StatusLine line, int code);
@@ -50,11 +68,41 @@ class Sequence {
     const WorkerMaker& make_worker_;
     std::unique_ptr<BootWorker> worker_;
     SequenceResult result_;
-    std::string read_back_;  // the read-back file of the verification under way
+    Part firmware_;
+    Part project_;
     int init_status_ = kInitWaiting;
     int firmware_status_ = kPartNotUsed;
     int project_status_ = kPartNotUsed;
 };
+
+Sequence::Sequence(const UpdateArguments& options, SequenceFront& front, const WorkerMaker& make)
+    : options_(options),
+      front_(front),
+      make_worker_(make),
+      firmware_{StatusLine::Firmware,
+                0,
+                "firmware",
+                options.doFirmware,
+                options.verifyFirmware,
+                options.firmwareFile,
+                PathFromUtf8(options.firmwareFile).parent_path(),
+                kFirmwareReadBackPrefix,
+                TransferKind::FirmwareWrite,
+                TransferKind::FirmwareReadBack,
+                {}},
+      // The folder arrives with its trailing separator; without one the name runs into
+      // "bank.bin" and the file is reported missing, as the configurator would see it too.
+      project_{StatusLine::Project,
+               1,
+               "configuration",
+               options.doProject,
+               options.verifyProject,
+               options.projectFolder + "bank.bin",
+               PathFromUtf8(options.projectFolder),
+               kProjectReadBackPrefix,
+               TransferKind::ProjectWrite,
+               TransferKind::ProjectReadBack,
+               {}} {}
 
 SequenceResult Sequence::Run() {
     result_.Firmware = options_.doFirmware ? PartResult::NotReached : PartResult::NotAsked;
@@ -62,20 +110,54 @@ SequenceResult Sequence::Run() {
     try {
         Show(kInitWaiting, options_.doFirmware ? kPartWaiting : kPartNotUsed,
              options_.doProject ? kPartWaiting : kPartNotUsed);
-        worker_ = make_worker_
-                      ? make_worker_(options_.portDevice)
-                      : std::make_unique<BootWorker>(options_.portDevice, BudgetsForThisRun());
-        Wait(kPortStartWait);
-        if (CheckDevice()) {
-            UpdateFirmware();
-            Wait(kStepPause);
-            if (ConfigurationMayFollow(firmware_status_)) UpdateProject();
+        if (PrepareParts()) {
+            worker_ = make_worker_
+                          ? make_worker_(options_.portDevice)
+                          : std::make_unique<BootWorker>(options_.portDevice, BudgetsForThisRun());
+            Wait(kPortStartWait);
+            if (CheckDevice()) {
+                result_.Firmware = UpdatePart(firmware_);
+                Wait(kStepPause);
+                if (ConfigurationMayFollow(firmware_status_))
+                    result_.Project = UpdatePart(project_);
+            }
         }
     } catch (const SequenceStopped&) {
         Abandon();
     }
+    firmware_.readBack.Remove();
+    project_.readBack.Remove();
     result_.Worker = std::move(worker_);
     return std::move(result_);
+}
+
+// Before the port is opened, what would otherwise fail only after the device was written to: an
+// empty image, and a read-back file that cannot be created. The read-back files are created now
+// and kept open until their comparison.
+bool Sequence::PrepareParts() {
+    if (!PreparePart(firmware_, result_.Firmware) || !PreparePart(project_, result_.Project)) {
+        result_.Device = DeviceResult::NotTried;
+        return false;
+    }
+    return true;
+}
+
+bool Sequence::PreparePart(Part& part, PartResult& result) {
+    if (!part.asked || !IsFile(part.image)) return true;  // a missing image is shown in its turn
+    if (IsEmptyFile(part.image)) {
+        result = PartResult::Empty;
+        result_.Reason =
+            "The " + std::string(part.name) + " image \"" + part.image + "\" is empty.";
+    } else if (part.verify &&
+               !part.readBack.Create(part.readBackFolder, part.readBackPrefix, LocalTimeNow())) {
+        result = PartResult::ReadBackNotStarted;
+        result_.Reason = "The " + std::string(part.name) +
+                         " read-back file cannot be created: " + part.readBack.Error();
+    } else {
+        return true;
+    }
+    SetPartStatus(part.line, kPartError);
+    return false;
 }
 
 bool Sequence::CheckDevice() {
@@ -110,70 +192,48 @@ void Sequence::WaitProtectionRead() {
     }
 }
 
-void Sequence::UpdateFirmware() {
-    if (!options_.doFirmware) return;
-    if (!IsFile(options_.firmwareFile)) {
-        result_.Firmware = PartResult::FileMissing;
-        return SetPartStatus(StatusLine::Firmware, kPartFileMissing);
+PartResult Sequence::UpdatePart(Part& part) {
+    if (!part.asked) return PartResult::NotAsked;
+    if (part.line == StatusLine::Project) front_.ResetProgress();
+    if (!IsFile(part.image)) {
+        SetPartStatus(part.line, kPartFileMissing);
+        return PartResult::FileMissing;
     }
-    result_.Firmware =
-        WritePart(StatusLine::Firmware, 0, options_.firmwareFile, options_.verifyFirmware);
-}
-
-void Sequence::UpdateProject() {
-    if (!options_.doProject) return;
-    front_.ResetProgress();
-    // The folder arrives with its trailing separator; without one the name runs into
-    // "bank.bin" and the file is reported missing, as the configurator would see it too.
-    std::string bank = options_.projectFolder + "bank.bin";
-    if (!IsFile(bank)) {
-        result_.Project = PartResult::FileMissing;
-        return SetPartStatus(StatusLine::Project, kPartFileMissing);
-    }
-    result_.Project = WritePart(StatusLine::Project, 1, bank, options_.verifyProject);
+    return WritePart(part);
 }
 
 // Writes one image and, when asked, reads it back and compares. A write that did not start or
 // was given up shows "Error" and is not read back: the region holds no known image.
-PartResult Sequence::WritePart(StatusLine line, int region, const std::string& image, bool verify) {
+PartResult Sequence::WritePart(Part& part) {
     std::uint64_t length = 0;
-    int started = worker_->StartWrite(region, image, length);
-    SetPartStatus(line, started == kStartOk ? kPartWriting : kPartError);
-    bool written =
-        started == kStartOk && Follow(line == StatusLine::Firmware ? TransferKind::FirmwareWrite
-                                                                   : TransferKind::ProjectWrite);
-    if (started == kStartOk && !written) SetPartStatus(line, kPartError);
+    int started = worker_->StartWrite(part.region, part.image, length);
+    SetPartStatus(part.line, started == kStartOk ? kPartWriting : kPartError);
+    bool written = started == kStartOk && Follow(part.writing);
+    if (started == kStartOk && !written) SetPartStatus(part.line, kPartError);
     Wait(kStepPause);
     if (started == kStartTooLong) return PartResult::TooLong;
     if (started != kStartOk) return PartResult::NotStarted;
     if (!written) return PartResult::WriteFailed;
-    if (!verify) {
-        SetPartStatus(line, kPartOk);
+    if (!part.verify) {
+        SetPartStatus(part.line, kPartOk);
         return PartResult::Ok;
     }
-    return VerifyPart(line, region, image, length);
+    return VerifyPart(part, length);
 }
 
-PartResult Sequence::VerifyPart(StatusLine line, int region, const std::string& image,
-                                std::uint64_t length) {
+PartResult Sequence::VerifyPart(Part& part, std::uint64_t length) {
     front_.ResetProgress();
-    // Named after the moment the read-back starts.
-    read_back_ = line == StatusLine::Firmware
-                     ? FirmwareReadBackName(options_.firmwareFile, LocalTimeNow())
-                     : ProjectReadBackName(options_.projectFolder, LocalTimeNow());
-    int started = worker_->StartRead(region, static_cast<std::uint32_t>(length), read_back_);
-    SetPartStatus(line, started == kStartOk ? kPartReading : kPartError);
-    if (started == kStartOk &&
-        !Follow(line == StatusLine::Firmware ? TransferKind::FirmwareReadBack
-                                             : TransferKind::ProjectReadBack)) {
-        Remove(read_back_);
-        read_back_.clear();
-        SetPartStatus(line, kPartError);
+    int started =
+        worker_->StartRead(part.region, static_cast<std::uint32_t>(length), part.readBack);
+    SetPartStatus(part.line, started == kStartOk ? kPartReading : kPartError);
+    if (started == kStartOk && !Follow(part.reading)) {
+        part.readBack.Remove();
+        SetPartStatus(part.line, kPartError);
         return PartResult::ReadBackFailed;
     }
-    bool same = CompareFiles(image, read_back_);
-    read_back_.clear();
-    SetPartStatus(line, same ? kPartOk : kPartErrorAfterRead);
+    bool same = started == kStartOk && part.readBack.Holds(PathFromUtf8(part.image));
+    part.readBack.Remove();
+    SetPartStatus(part.line, same ? kPartOk : kPartErrorAfterRead);
     if (started != kStartOk) return PartResult::ReadBackNotStarted;
     return same ? PartResult::Ok : PartResult::Differs;
 }
@@ -204,12 +264,10 @@ void Sequence::Wait(std::chrono::milliseconds time) {
     if (front_.StopRequested()) throw SequenceStopped{};
 }
 
-// A stopped sequence: the worker ends its transfer after the frame on the line (removing a
-// partial read-back), then a read-back it completed but that was not compared yet goes too.
+// A stopped sequence: the worker ends its transfer after the frame on the line, then the
+// read-back files go (Run removes them).
 void Sequence::Abandon() {
     worker_.reset();
-    if (!read_back_.empty()) Remove(read_back_);
-    read_back_.clear();
     if (result_.Device != DeviceResult::Ready) return;  // stopped before the device check
     // The part under way is the first one not yet ended, unless an earlier one failed.
     for (PartResult* part : {&result_.Firmware, &result_.Project}) {

@@ -48,17 +48,19 @@ enum class PartResult {
     NotReached,          // the device was refused or not found, or an earlier part failed
     Ok,                  // written, and read back equal when asked
     FileMissing,         // the image file does not exist
+    Empty,               // the image holds no byte; nothing was sent
     TooLong,             // the image is longer than its region; nothing was sent
     NotStarted,          // the image could not be opened for reading
     WriteFailed,         // the worker gave the write up
-    ReadBackNotStarted,  // the read-back file could not be created
+    ReadBackNotStarted,  // the read-back file could not be created; nothing was sent
     ReadBackFailed,      // the worker gave the read-back up
     Differs,             // the read-back differs from the image
     Stopped,             // the front end stopped the sequence during this part
 };
 
-// How the device check ended; Stopped: the sequence was stopped before the device was judged.
-enum class DeviceResult { Ready, NotFound, Protected, Stopped };
+// How the device check ended; Stopped: the sequence was stopped before the device was judged;
+// NotTried: a part's files were refused before the port was opened (SequenceResult::Reason).
+enum class DeviceResult { Ready, NotFound, Protected, Stopped, NotTried };
 
 // The device check, judged once the protection read has ended: a refused protection word (also
 // -1, a read that never ended) stops the update as protected; otherwise a port that did not open
@@ -76,6 +78,7 @@ struct SequenceResult {
     PartResult Firmware = PartResult::NotAsked;
     PartResult Project = PartResult::NotAsked;
     std::string PortError;  // the system's reason when the port did not open
+    std::string Reason;     // why a part was refused before the port was opened
     // The worker, idle and still holding the port (none after a stop): a front end that keeps the
     // port until it ends keeps this.
     std::unique_ptr<BootWorker> Worker;
@@ -85,8 +88,10 @@ using WorkerMaker = std::function<std::unique_ptr<BootWorker>(const std::string&
 
 // Runs the whole sequence once for the command line's options. make_worker gives the worker for
 // the port (by default the machine's serial port, with the time limits of this run,
-// BudgetsForThisRun). A stopped sequence abandons its transfer and
-// leaves no read-back file behind.
+// BudgetsForThisRun). Before the port is opened, each image asked for must hold something and
+// each read-back file is created (beside its image, else in a private temporary folder); a part
+// refused there ends the sequence with nothing sent, its line showing "Error". A stopped sequence
+// abandons its transfer and leaves no read-back file behind.
 SequenceResult RunUpdateSequence(const UpdateArguments& options, SequenceFront& front,
                                  const WorkerMaker& make_worker = {});
 

@@ -65,6 +65,10 @@ void UpdateWindow::BuildControls() {
     GPB->setObjectName("GPB");
     GPB->setRange(0, 100);
     GPB->setGeometry(16, 118, 370, 22);
+    L_Reason = MakeLabel(Panel_Auto, "L_Reason", "", {16, 142, 370, 18});
+    QPalette reason_palette = L_Reason->palette();
+    reason_palette.setColor(QPalette::WindowText, QColor(Red.Red, Red.Green, Red.Blue));
+    L_Reason->setPalette(reason_palette);
 
     Panel_Button = new QWidget(this);
     Panel_Button->setObjectName("Panel_Button");
@@ -147,6 +151,14 @@ void UpdateWindow::ShowLine(StatusLine line, QLabel* label, int code) {
     std::cout << LineName(line) << ": " << look->Text << std::endl;
 }
 
+// Under the bar, shortened to its width (the whole text in its tip), and in the log.
+void UpdateWindow::ShowReason(const std::string& reason) {
+    const QString text = QString::fromStdString(reason);
+    L_Reason->setText(L_Reason->fontMetrics().elidedText(text, Qt::ElideMiddle, L_Reason->width()));
+    L_Reason->setToolTip(text);
+    std::cerr << "Ser_4810_Update: " << reason << std::endl;
+}
+
 void UpdateWindow::ShowStatus(int init_status, int firmware_status, int project_status) {
     ShowLine(StatusLine::Init, LInit, init_status);
     ShowLine(StatusLine::Firmware, LFirm, firmware_status);
@@ -165,6 +177,7 @@ void UpdateWindow::RunSequence() {
         // The window only says "Device Not Found"; the reason goes to the engineer's log.
         std::cerr << "Ser_4810_Update: " << result.PortError << std::endl;
     }
+    if (!result.Reason.empty()) ShowReason(result.Reason);
     EndSequence();
 }
 

@@ -58,6 +58,7 @@ class UpdateWindow : public QWidget, private SequenceFront {
   private:
     void BuildControls();
     void ShowLine(StatusLine line, QLabel* label, int code);
+    void ShowReason(const std::string& reason);
     // What the sequence asks of the window: its waits keep the window alive.
     void Pause(std::chrono::milliseconds time) override;
     void ResetProgress() override;
@@ -78,6 +79,7 @@ class UpdateWindow : public QWidget, private SequenceFront {
     QLabel* LFirm = nullptr;
     QLabel* LProj = nullptr;
     QProgressBar* GPB = nullptr;
+    QLabel* L_Reason = nullptr;  // why a part was refused before the port was opened
     QTimer* T_Avvio_Auto = nullptr;
     QTimer* T_Auto = nullptr;
     const BootWorker* following_ = nullptr;  // the worker whose transfer the bar shows

@@ -282,7 +282,7 @@ TEST_F(UpdaterEndToEnd, LineThatVanishesDuringTheWriteEndsInError) {
 }
 
 // Stopped by a signal while it reads back, the updater abandons the transfer and ends by itself:
-// neither the read-back file nor its partial file stays.
+// the read-back file, open since before the port was, does not stay.
 TEST_F(UpdaterEndToEnd, StopSignalDuringReadBackLeavesNoFile) {
     Put(Firmware(), Bytes(40 * 128, 12));
     for (int signal_number : {SIGTERM, SIGINT}) {
@@ -293,12 +293,7 @@ TEST_F(UpdaterEndToEnd, StopSignalDuringReadBackLeavesNoFile) {
         for (auto line = updater.ReadLine(kRunLimit); line; line = updater.ReadLine(kRunLimit)) {
             if (*line == "FIRMWARE: Read in Progress...") break;
         }
-        auto part_file = [&] {
-            for (const auto& file : Leftovers())
-                if (file.string().ends_with(".part")) return true;
-            return false;
-        };
-        ASSERT_TRUE(part_file()) << "the read-back had not begun";
+        ASSERT_FALSE(Leftovers().empty()) << "no read-back file is open";
         ::kill(updater.Pid(), signal_number);
         EXPECT_EQ(updater.Wait(kRunLimit), std::optional<int>(0)) << "it did not end by itself";
         EXPECT_TRUE(Leftovers().empty());

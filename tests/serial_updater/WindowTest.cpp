@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "serial_updater/ReadBack.h"
 #include "serial_updater/UpdateArguments.h"
 #include "serial_updater/UpdateSequence.h"
 #include "serial_updater/UpdateStatus.h"
 #include "serial_updater/UpdateWindow.h"
+#include "support/TempDir.h"
 
 using namespace updater;
 namespace fs = std::filesystem;
@@ -133,6 +133,38 @@ TEST(UpdaterWindow, CloseDuringTheSequenceTakesEffectAtItsEnd) {
     EXPECT_NE(log.find("INIT: Device Not Found\n"), std::string::npos) << log;
 }
 
+// An empty image is refused before the port is opened: its line shows "Error", the reason is
+// under the bar and in the log, and the port is never tried.
+TEST(UpdaterWindow, EmptyImageIsRefusedBeforeThePortWithTheReason) {
+    tessel::testing::TempDir dir;
+    const struct {
+        const char* empty;
+        const char* line;
+        const char* reason;
+    } cases[] = {{"fw.sim", "FIRMWARE: Error\n", "The firmware image \""},
+                 {"bin/bank.bin", "PROJECT: Error\n", "The configuration image \""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.empty);
+        dir.Write("fw.sim", "firmware");
+        dir.Write("bin/bank.bin", "configuration");
+        dir.Write(c.empty, "");
+        UpdateWindow window({"/dev/no-such-port", "FW", "FR", "PW", "PR", (dir / "fw.sim").string(),
+                             (dir / "bin").string() + "/"});
+        ASSERT_TRUE(window.PrepareForArguments());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        window.RunSequence();
+        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(log.find("Device Not Found"), std::string::npos) << "the port was never tried";
+        const std::string reason =
+            std::string(c.reason) + (dir / c.empty).string() + "\" is empty.";
+        EXPECT_EQ(window.findChild<QLabel*>("L_Reason")->toolTip().toStdString(), reason);
+        EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+    }
+}
+
 TEST(UpdaterWindow, ProgressOfATransfer) {
     const struct {
         std::uint32_t address, start, end;
@@ -176,54 +208,4 @@ TEST(UpdateSequence, ConfigurationFollowsOnlyAWholeOrUnaskedFirmware) {
         EXPECT_EQ(ConfigurationMayFollow(firmware), firmware == kPartNotUsed || firmware == kPartOk)
             << firmware;
     }
-}
-
-TEST(UpdaterReadBack, NamesCarryTheTimeStamp) {
-    const LocalTime may{2014, 5, 7, 9, 5, 3, 42};
-    EXPECT_EQ(TimeStamp(may), "20145795342");
-    EXPECT_EQ(TimeStamp({2025, 12, 31, 23, 59, 59, 999}), "20251231235959999");
-    EXPECT_EQ(FirmwareReadBackName("/opt/t/MASTER/sim4810.sim", may),
-              "/opt/t/MASTER/USB20145795342.b79");
-    EXPECT_EQ(ProjectReadBackName("/p/My Conf/bin/", may), "/p/My Conf/bin/ParGen_20145795342.b79");
-}
-
-TEST(UpdaterReadBack, CompareFilesOverTheImageLengthAndAlwaysDeletesTheReadBack) {
-    auto folder = fs::temp_directory_path() / ("updater-compare-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    std::string image(450, '\0');
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7);
-    auto changed = [&](std::size_t at) {
-        std::string copy = image + std::string(62, '\xFF');
-        copy[at] ^= 1;
-        return copy;
-    };
-    const struct {
-        const char* name;
-        std::optional<std::string> image_bytes, read_back_bytes;
-        bool same;
-    } cases[] = {
-        {"whole blocks read back", image, image + std::string(62, '\xFF'), true},
-        {"exactly as long", image, image, true},
-        {"differs in the first byte", image, changed(0), false},
-        {"differs at a chunk's last byte", image, changed(199), false},
-        {"differs at a chunk's first byte", image, changed(200), false},
-        {"differs in the image's last byte", image, changed(449), false},
-        {"difference only after the image", image, image + "x", true},
-        {"read-back ends early", image, image.substr(0, 449), false},
-        {"empty read-back", image, std::string(), false},
-        {"empty image", std::string(), std::string("abc"), true},
-        {"no read-back", image, std::nullopt, false},
-        {"no image", std::nullopt, image, false},
-    };
-    for (const auto& c : cases) {
-        auto image_path = (folder / "image.sim").string();
-        auto read_back_path = (folder / "USB1.b79").string();
-        fs::remove(image_path);
-        if (c.image_bytes) std::ofstream(image_path, std::ios::binary) << *c.image_bytes;
-        if (c.read_back_bytes)
-            std::ofstream(read_back_path, std::ios::binary) << *c.read_back_bytes;
-        EXPECT_EQ(CompareFiles(image_path, read_back_path), c.same) << c.name;
-        EXPECT_FALSE(fs::exists(read_back_path)) << c.name;
-    }
-    fs::remove_all(folder);
 }

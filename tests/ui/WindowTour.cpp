@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/AppState.h"
@@ -274,6 +276,21 @@ void WindowTour::VisitUpdaterWindow(const std::function<void(const TourStop&)>& 
     Settle();
     visit({"serial-updater", window, true});
     window.hide();
+
+    // An empty image, refused before the port is opened: the reason under the bar.
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("sim4810.sim"));
+    QFile(image).open(QIODevice::WriteOnly);
+    updater::UpdateWindow refused(
+        {"/dev/ttyUSB0", "FW", "FR", "NO", "NO", image.toStdString(), "bin/"});
+    refused.setFont(systemFont);
+    refused.PrepareForArguments();
+    refused.findChild<QTimer*>(QStringLiteral("T_Avvio_Auto"))->stop();
+    refused.show();
+    refused.RunSequence();
+    Settle();
+    visit({"serial-updater-refused", refused, true});
+    refused.hide();
 }
 
 void WindowTour::VisitDialogs(const std::function<void(const TourStop&)>& visit) {

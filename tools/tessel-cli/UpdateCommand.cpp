@@ -22,8 +22,10 @@ const char* const kUpdateHelp =
     "      Loads the firmware and the configuration image DIR/bin/bank.bin into the device on\n"
     "      the serial port PORT (such as /dev/ttyUSB0), as the serial updater window does: the\n"
     "      device's protection word is checked, then each image is written and read back and\n"
-    "      compared; after a firmware that failed the configuration is not written. Missing\n"
-    "      images, and images longer than their region, are refused before the port is opened.\n"
+    "      compared; after a firmware that failed the configuration is not written. Missing or\n"
+    "      empty images, and images longer than their region, are refused before the port is\n"
+    "      opened. Each read-back goes into a new file of its own beside its image, or, where\n"
+    "      the user may not create one there, into a private folder below $TMPDIR.\n"
     "\n"
     "      --firmware FILE  the firmware image; without it the image in the configurator's\n"
     "                       MASTER folder (beside this program when it runs portable, else in\n"
@@ -46,7 +48,8 @@ const char* const kUpdateHelp =
     "\n"
     "      Exit status of update:\n"
     "        0  every part asked for was written and verified (written, with --no-verify)\n"
-    "        1  any other failure: a missing file, an image longer than its region\n"
+    "        1  any other failure, before anything is sent: a missing or empty image, an\n"
+    "           image longer than its region, a read-back file that can be created nowhere\n"
     "        2  the command line is wrong\n"
     "        3  the device's protection word refuses the update (or it did not answer)\n"
     "        4  a part failed: its write or read-back was given up, the read-back differs,\n"
@@ -82,6 +85,8 @@ void CheckImage(const fs::path& image, const char* what, updater::Region region)
     }
     const auto size = fs::file_size(image, ec);
     if (ec) throw UpdateFailure("Cannot read " + Quoted(image) + ": " + ec.message());
+    if (size == 0)
+        throw UpdateFailure("The " + std::string(what) + " " + Quoted(image) + " is empty.");
     if (size > region.Size()) {
         throw UpdateFailure("The " + std::string(what) + " " + Quoted(image) + " has " +
                             std::to_string(size) + " bytes; its region holds " +
@@ -138,8 +143,6 @@ std::string PartFailure(updater::StatusLine line, PartResult part) {
         case PartResult::WriteFailed:
             return "The " + name + " write was given up: the device stopped answering or the " +
                    "line failed.";
-        case PartResult::ReadBackNotStarted:
-            return "The " + name + " read-back file cannot be created beside the image.";
         case PartResult::ReadBackFailed:
             return "The " + name + " read-back was given up: the device stopped answering or " +
                    "the line failed.";
@@ -174,6 +177,9 @@ void ReportFailures(const updater::SequenceResult& result, const std::string& po
         case updater::DeviceResult::Stopped:
             std::cerr << "Stopped before the device was checked; nothing was written.\n";
             break;
+        case updater::DeviceResult::NotTried:
+            std::cerr << result.Reason << "\n";
+            break;
         case updater::DeviceResult::Ready:
             break;
     }
@@ -207,6 +213,7 @@ std::string ResultLine(const updater::SequenceResult& result, const UpdateProgre
 int PartExit(PartResult part) {
     switch (part) {
         case PartResult::FileMissing:
+        case PartResult::Empty:
         case PartResult::TooLong:
         case PartResult::NotStarted:
         case PartResult::ReadBackNotStarted:
@@ -270,6 +277,7 @@ int UpdateExitStatus(const updater::SequenceResult& result) {
             return kUpdatePortFailed;
         case updater::DeviceResult::Stopped:
             return kUpdatePartFailed;
+        case updater::DeviceResult::NotTried:
         case updater::DeviceResult::Ready:
             break;
     }

@@ -15,8 +15,9 @@ namespace tessel::cli {
 // Exit status of tessel-cli update.
 enum UpdateExit : int {
     kUpdated = kExitOk,  // every part asked for was written (and verified, unless told not)
-    kUpdateFailed =
-        kExitFailed,  // any other failure: a missing file, an image longer than its region
+    // any other failure, before anything is sent: a missing or empty image, one longer than its
+    // region, a read-back file that can be created nowhere
+    kUpdateFailed = kExitFailed,
     kUpdateUsage = kExitUsage,  // the command line is wrong
     kUpdateProtected = 3,       // the device's protection word refuses the update
     kUpdatePartFailed = 4,  // a write or read-back was given up, the read-back differs, or stopped

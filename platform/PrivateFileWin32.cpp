@@ -1,0 +1,144 @@
+// Files of this program's own on Windows: CREATE_NEW with a security descriptor that lets only
+// the owner in.
+#include <sddl.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "platform/PrivateFile.h"
+
+namespace tessel::platform {
+namespace {
+
+std::string SystemReason(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason;
+    if (length > 0) {
+        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
+                                                0, nullptr, nullptr);
+        reason.resize(static_cast<std::size_t>(bytes));
+        ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), reason.data(), bytes,
+                              nullptr, nullptr);
+    }
+    ::LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    return reason.empty() ? "error " + std::to_string(code) : reason;
+}
+
+// Full access for the owner, nothing inherited, nobody else.
+class OwnerOnly {
+  public:
+    OwnerOnly() {
+        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+                                                               &descriptor_, nullptr);
+        attributes_.nLength = sizeof attributes_;
+        attributes_.lpSecurityDescriptor = descriptor_;
+        attributes_.bInheritHandle = FALSE;
+    }
+    ~OwnerOnly() { ::LocalFree(descriptor_); }
+    OwnerOnly(const OwnerOnly&) = delete;
+    OwnerOnly& operator=(const OwnerOnly&) = delete;
+    SECURITY_ATTRIBUTES* Attributes() { return descriptor_ ? &attributes_ : nullptr; }
+
+  private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    SECURITY_ATTRIBUTES attributes_{};
+};
+
+HANDLE AsHandle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+PrivateFile::Outcome PrivateFile::Create(const std::filesystem::path& path) {
+    Close();
+    OwnerOnly security;
+    // CREATE_NEW fails for any existing name, a link or junction included, and never follows it.
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, security.Attributes(),
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        error_ = SystemReason(code);
+        return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? Outcome::NameTaken
+                                                                         : Outcome::Refused;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    path_ = path;
+    return Outcome::Created;
+}
+
+bool PrivateFile::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        if (!::WriteFile(AsHandle(handle_), bytes.data(), chunk, &written, nullptr)) {
+            error_ = SystemReason(::GetLastError());
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+bool PrivateFile::Rewind() {
+    LARGE_INTEGER start{};
+    if (::SetFilePointerEx(AsHandle(handle_), start, nullptr, FILE_BEGIN)) return true;
+    error_ = SystemReason(::GetLastError());
+    return false;
+}
+
+std::ptrdiff_t PrivateFile::Read(char* into, std::size_t room) {
+    DWORD got = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
+    if (!::ReadFile(AsHandle(handle_), into, chunk, &got, nullptr)) {
+        error_ = SystemReason(::GetLastError());
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+void PrivateFile::Remove() {
+    if (!IsOpen()) return;
+    Close();  // Windows deletes no file that is still open without sharing
+    ::DeleteFileW(path_.c_str());
+}
+
+void PrivateFile::Close() {
+    if (!IsOpen()) return;
+    ::CloseHandle(AsHandle(handle_));
+    handle_ = kNoHandle;
+}
+
+std::filesystem::path CreatePrivateFolder(const std::filesystem::path& parent,
+                                          const std::string& prefix, std::string& error) {
+    static thread_local std::mt19937 random{std::random_device{}()};
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kTries = 100;
+    OwnerOnly security;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        const auto folder = parent / name;
+        if (::CreateDirectoryW(folder.c_str(), security.Attributes())) return folder;
+        const DWORD code = ::GetLastError();
+        if (code != ERROR_ALREADY_EXISTS) {
+            error = SystemReason(code);
+            return {};
+        }
+    }
+    error = SystemReason(ERROR_ALREADY_EXISTS);
+    return {};
+}
+
+unsigned long ProcessId() {
+    return ::GetCurrentProcessId();
+}
+
+}  // namespace tessel::platform

@@ -1,0 +1,101 @@
+// What the end-to-end tests of tessel-cli update share: the program against bootsim on a
+// pseudo-terminal, a configuration folder and a firmware image in a folder of the test's own.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "serial_updater/support/DeviceStandIn.h"
+
+namespace cli_test {
+
+using namespace std::chrono_literals;
+using namespace updater_test;
+namespace fs = std::filesystem;
+
+inline const std::string Program = TESSEL_BIN_DIR "/tessel-cli";
+inline const std::string Simulator = TESSEL_BIN_DIR "/bootsim";
+// Only keeps a hanging update from hanging the suite; the longest case (a device that stops
+// during a read-back) ends in about 10 s.
+inline constexpr auto kRunLimit = 90s;
+inline void Put(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out;  // the result line(s)
+    std::string err;  // status lines and reasons
+};
+
+class CliUpdate : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ =
+            fs::temp_directory_path() / ("cli-update-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        device_.reset();
+        fs::remove_all(root_);
+    }
+
+    fs::path Conf() const { return root_ / "PROJECTS" / "my plant"; }  // a blank on purpose
+    fs::path Firmware() const { return root_ / "fw" / "image.sim"; }
+    fs::path Bank() const { return Conf() / "bin" / "bank.bin"; }
+
+    std::string StartDevice(std::vector<std::string> switches = {}) {
+        device_.reset();
+        device_ = std::make_unique<DeviceStandIn>(Simulator, root_, switches);
+        return device_->Port();
+    }
+    void StopDevice() { ASSERT_EQ(device_->Stop(), 0); }
+    std::string Region(int n) const { return device_->Region(n); }
+    unsigned long Reported(const std::string& what) const { return device_->Reported(what); }
+
+    std::unique_ptr<Child> Start(const std::vector<std::string>& arguments,
+                                 const std::string& program = Program,
+                                 const std::vector<std::string>& environment = {}) {
+        std::vector<std::string> command = {program, "update"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return std::make_unique<Child>(command, ChildOptions{environment, ErrFile().string()});
+    }
+    RunResult Finish(Child& cli) {
+        auto status = cli.Wait(kRunLimit);
+        EXPECT_TRUE(status) << "tessel-cli did not end by itself";
+        RunResult result{status.value_or(-1), {}, ReadWholeFile(ErrFile())};
+        for (const auto& line : cli.Lines()) result.out += line + "\n";
+        return result;
+    }
+    RunResult Run(const std::vector<std::string>& arguments, const std::string& program = Program,
+                  const std::vector<std::string>& environment = {}) {
+        return Finish(*Start(arguments, program, environment));
+    }
+    fs::path ErrFile() const { return root_ / "cli.err"; }
+
+    // Waits until standard error shows `text`; false when it did not come in time.
+    bool WaitForErr(const std::string& text) {
+        for (auto until = std::chrono::steady_clock::now() + 30s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+            if (ReadWholeFile(ErrFile()).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::vector<fs::path> Leftovers() const { return ReadBackLeftovers(root_); }
+
+    fs::path root_;
+    std::unique_ptr<DeviceStandIn> device_;
+};
+
+}  // namespace cli_test
