@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <utility>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -21,6 +21,7 @@
 #include "app/ActiveConfiguration.h"
 #include "app/Product.h"
 #include "editors/ByteMapPage.h"
+#include "editors/RegisterTable.h"
 #include "editors/RegisterTableEditing.h"
 #include "editors/TableRows.h"
 #include "localisation/UiTexts.h"
@@ -35,7 +36,7 @@
 #include "project/RegisterMapModel.h"
 #include "project/RegisterMapTransfer.h"
 #include "project/SdoFile.h"
-#include "widgets/FixedColumnTable.h"
+#include "widgets/Mnemonics.h"
 #include "widgets/ScreenPlacement.h"
 #include "widgets/TitlePanel.h"
 
@@ -50,26 +51,10 @@ constexpr int kClientHeight = 337;
 constexpr int kColumnWidths[] = {40, 120, 140, 140, 255};
 constexpr int kColumns = 1 + project::kAccessColumns;
 
-// Cells are free text: the default line editor would cut a long mnemonic at 32767 characters as
-// soon as the cell is opened.
-class FreeTextDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->setMaxLength(std::numeric_limits<int>::max());
-        }
-        return editor;
-    }
-};
-
+// Return presses the focused button; in a table it moves the current cell instead.
 QPushButton* MakeButton(QWidget* parent, const char* name) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    // Enter in a table must not confirm the dialog behind the user's back.
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -123,6 +108,15 @@ RegisterMapDialog::RegisterMapDialog(const UiTextTable& texts, const ActiveConfi
 
     Editing = new RegisterTableEditing(*ASG_Read, *ASG_Write, *this, prompts_, texts_);
     connect(Editing, &RegisterTableEditing::Changed, this, &RegisterMapDialog::ShowByteMap);
+    // Ctrl+Return confirms from anywhere, a cell being typed into included.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* confirm = new QShortcut(keys, this);
+        connect(confirm, &QShortcut::activated, this, [this] {
+            Btn_OK->setFocus(Qt::ShortcutFocusReason);  // ends an edit, keeping its text
+            Btn_OK->click();
+        });
+    }
     resize(kClientWidth, kClientHeight);
     ApplyTexts();
 }
@@ -146,7 +140,7 @@ QWidget* RegisterMapDialog::BuildButtonPanel() {
     Btn_Export = MakeButton(panel, "Btn_Export");
     const std::pair<QPushButton*, std::function<void()>> actions[] = {
         {Btn_OK, [this] { SaveAndClose(); }},
-        {Btn_Cancel, [this] { reject(); }},
+        {Btn_Cancel, [this] { CancelEditing(); }},
         {Btn_DelRow, [this] { DeleteCurrentRow(); }},
         {Btn_InsRow, [this] { InsertRowAtCurrent(); }},
         {Btn_Import, [this] { ImportCsv(); }},
@@ -167,7 +161,7 @@ QWidget* RegisterMapDialog::BuildButtonPanel() {
 
 QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
     // The row numbers stay in view while the wide columns scroll sideways.
-    auto* table = new widgets::FixedColumnTable(project::kAccessRows, kColumns, page);
+    auto* table = new RegisterTable(project::kAccessRows, kColumns, page);
     table->setObjectName(QString::fromLatin1(name));
     table->verticalHeader()->hide();
     // Rows as dense as in a classic grid, so that more of the 244 rows are in view.
@@ -180,7 +174,6 @@ QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
     table->setSelectionBehavior(QAbstractItemView::SelectItems);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
-    table->setItemDelegate(new FreeTextDelegate(table));
     table->setWordWrap(false);
 
     FillRowNumbers(*table);
@@ -196,15 +189,15 @@ QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
 void RegisterMapDialog::ApplyTexts() {
     setWindowTitle(Q(texts_[Text::AccessTitle]));
     L_SW_Desc->setText(Q(texts_[Text::AccessDescription]));
-    Btn_OK->setText(Q(texts_[Text::AccessOk]));
-    Btn_Cancel->setText(Q(texts_[Text::AccessCancel]));
-    Btn_DelRow->setText(Q(texts_[Text::DeleteRow]));
-    Btn_InsRow->setText(Q(texts_[Text::InsertRow]));
+    widgets::SetCaptionsWithMnemonics({{Btn_OK, Q(texts_[Text::AccessOk])},
+                                       {Btn_Cancel, Q(texts_[Text::AccessCancel])},
+                                       {Btn_DelRow, Q(texts_[Text::DeleteRow])},
+                                       {Btn_InsRow, Q(texts_[Text::InsertRow])},
+                                       {Btn_Import, Q(texts_[Text::ImportButton])},
+                                       {Btn_Export, Q(texts_[Text::ExportButton])}});
     PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Read), Q(texts_[Text::ModbusReadTab]));
     PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Write), Q(texts_[Text::ModbusWriteTab]));
     PC_Access->setTabText(PC_Access->indexOf(TS_Byte_Map), Q(texts_[Text::ByteMapTab]));
-    Btn_Import->setText(Q(texts_[Text::ImportButton]));
-    Btn_Export->setText(Q(texts_[Text::ExportButton]));
     TS_Byte_Map->ApplyTexts();
     ShowByteMap();
     // The two tables share their layout but each has its own header texts.
@@ -274,6 +267,25 @@ void RegisterMapDialog::showEvent(QShowEvent* event) {
 void RegisterMapDialog::ShowSurplusNotice() {
     if (surplusNotice_.isEmpty()) return;
     prompts_.Notice(this, std::exchange(surplusNotice_, QString()));
+}
+
+void RegisterMapDialog::SetJumpFieldOnEnter(bool on) {
+    for (QTableWidget* table : {ASG_Read, ASG_Write})
+        static_cast<RegisterTable*>(table)->SetReturnMovesRight(on);
+}
+
+void RegisterMapDialog::CancelEditing() {
+    if (Editing->Edited() && !prompts_.Confirm(this, Q(texts_[Text::DropChangesQuestion]))) return;
+    reject();
+}
+
+void RegisterMapDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape is the Cancel button: work in the tables is not dropped without the question.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        platform::RunGuarded(prompts_, this, [this] { CancelEditing(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool RegisterMapDialog::Validate() {

@@ -30,6 +30,8 @@ class RegisterMapDialog : public QDialog {
 
     // Captions, page titles and column headers from UiTexts.
     void ApplyTexts();
+    // Return in a table moves to the next cell on the right when set, else down one row.
+    void SetJumpFieldOnEnter(bool on);
 
     // Rebuilds both bounds and both tables from ParGen.xml and sdo.xml. Both files are read in
     // full before anything is shown; when one cannot be read (unreadable, not well-formed, a
@@ -47,6 +49,9 @@ class RegisterMapDialog : public QDialog {
     // Validates and saves sdo.xml, then closes with Accepted. A file that cannot be written is
     // reported and the dialog stays open with the user's tables.
     void SaveAndClose();
+    // Cancel and Escape: closes with Rejected; when the tables changed since the showing began,
+    // only after the user confirms dropping the changes.
+    void CancelEditing();
     // Delete Row / Insert Row on the row of the current cell of the page in front.
     void DeleteCurrentRow();
     void InsertRowAtCurrent();
@@ -80,6 +85,7 @@ class RegisterMapDialog : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QWidget* BuildTitlePanel();

@@ -3,12 +3,15 @@
 #include "editors/RegisterTableEditing.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include "editors/TableRows.h"
@@ -29,6 +32,49 @@ bool Is(const QKeyEvent& key, const QKeySequence& sequence) {
     return QKeySequence(key.keyCombination()) == sequence;
 }
 
+// The editor of a cell: free text without a length limit (the default line editor would cut a
+// long mnemonic at 32767 characters as soon as the cell is opened). Ctrl+V there takes one copied
+// cell as text; a copied block goes to the table through `pasteBlock`.
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    CellDelegate(QTableWidget& table, std::function<void()> pasteBlock)
+        : QStyledItemDelegate(&table), pasteBlock_(std::move(pasteBlock)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setMaxLength(std::numeric_limits<int>::max());
+        }
+        return editor;
+    }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* line = qobject_cast<QLineEdit*>(object);
+        if (line && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            const QString text = QGuiApplication::clipboard()->text();
+            const project::TextGrid cells = editors::CellsFromText(S(text));
+            if (cells.size() > 1 || (cells.size() == 1 && cells.front().size() > 1)) {
+                // The cell is pasted over with the rest of the block: what was typed goes.
+                emit closeEditor(line, QAbstractItemDelegate::RevertModelCache);
+                pasteBlock_();
+                return true;
+            }
+            // One copied cell comes with its line end and quotes: its text alone goes in.
+            if (cells.size() == 1 && Q(cells.front().front()) != text) {
+                line->insert(Q(cells.front().front()));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+  private:
+    std::function<void()> pasteBlock_;
+};
+
 }  // namespace
 
 RegisterTableEditing::RegisterTableEditing(QTableWidget& read, QTableWidget& write, QWidget& window,
@@ -36,6 +82,10 @@ RegisterTableEditing::RegisterTableEditing(QTableWidget& read, QTableWidget& wri
     : QObject(&window), tables_{&read, &write}, window_(window), prompts_(prompts), texts_(texts) {
     for (QTableWidget* table : tables_) {
         grids_[IndexOf(*table)] = GridFromTable(*table);
+        loaded_[IndexOf(*table)] = grids_[IndexOf(*table)];
+        table->setItemDelegate(new CellDelegate(*table, [this, table] {
+            platform::RunGuarded(prompts_, &window_, [this, table] { Paste(*table); });
+        }));
         table->installEventFilter(this);
         connect(table, &QTableWidget::itemChanged, this, &RegisterTableEditing::OnItemChanged);
     }
@@ -59,6 +109,8 @@ void RegisterTableEditing::Load(const project::TextGrid& read, const project::Te
     GridToTable(write, *tables_[1]);
     writing_ = false;
     for (QTableWidget* table : tables_) grids_[IndexOf(*table)] = GridFromTable(*table);
+    loaded_[0] = grids_[0];
+    loaded_[1] = grids_[1];
     history_.Clear();
     emit Changed();
 }
@@ -121,8 +173,23 @@ void RegisterTableEditing::Show(const editors::Edit& edit, bool forward) {
         }
     }
     writing_ = false;
-    const editors::CellChange& first = edit.front();
-    tables_[first.table]->setCurrentCell(first.row - 1, first.column);
+    SelectChangedCells(edit);
+}
+
+void RegisterTableEditing::SelectChangedCells(const editors::Edit& edit) {
+    const int t = edit.front().table;
+    editors::CellBlock block{edit.front().row, edit.front().column, edit.front().row,
+                             edit.front().column};
+    for (const editors::CellChange& change : edit) {
+        if (change.table != t) continue;
+        block.top = std::min(block.top, change.row);
+        block.left = std::min(block.left, change.column);
+        block.bottom = std::max(block.bottom, change.row);
+        block.right = std::max(block.right, change.column);
+    }
+    QTableWidget& table = *tables_[t];
+    table.setCurrentCell(block.top - 1, block.left, QItemSelectionModel::ClearAndSelect);
+    table.setRangeSelected({block.top - 1, block.left, block.bottom - 1, block.right}, true);
 }
 
 void RegisterTableEditing::Undo() {
@@ -192,8 +259,7 @@ void RegisterTableEditing::Paste(QTableWidget& table) {
     if (cells.size() > 1 || (!cells.empty() && cells.front().size() > 1)) {
         const int rows = static_cast<int>(cells.size());
         const int columns = static_cast<int>(cells.front().size());
-        table.clearSelection();
-        table.setCurrentCell(target.top - 1, target.left);
+        table.setCurrentCell(target.top - 1, target.left, QItemSelectionModel::ClearAndSelect);
         table.setRangeSelected(
             {target.top - 1, target.left, target.top - 2 + rows, target.left - 1 + columns}, true);
     }

@@ -20,8 +20,10 @@ class Prompts;
 // Keeps the texts of both register tables as plain grids and every change to them as an undo
 // step: a typed cell, a paste, a cut, Delete, an import, Delete Row and Insert Row. Keys on a
 // table (its cell editor closed): Ctrl+C, Ctrl+X, Ctrl+V and Delete on the selected cells;
-// Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, anywhere in the window. A paste that does not fit is
-// refused with a message and changes nothing. Every key action runs inside the error report.
+// Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, anywhere in the window. Ctrl+V in an open cell editor
+// pastes a copied block (tabs or line breaks) into the table, not into the cell. A paste that does
+// not fit is refused with a message and changes nothing. Undo and redo select the cells they
+// changed. Every key action runs inside the error report.
 class RegisterTableEditing : public QObject {
     Q_OBJECT
   public:
@@ -48,6 +50,8 @@ class RegisterTableEditing : public QObject {
     // What the tables hold, columns 1 to 4 of rows 1 to 244.
     const project::TextGrid& Read() const { return grids_[0]; }
     const project::TextGrid& Write() const { return grids_[1]; }
+    // The tables hold something else than Load gave them (an edit undone again does not count).
+    bool Edited() const { return grids_[0] != loaded_[0] || grids_[1] != loaded_[1]; }
 
   signals:
     // After every change of the texts of either table, the loading of a showing included.
@@ -60,6 +64,8 @@ class RegisterTableEditing : public QObject {
     void OnItemChanged(QTableWidgetItem* item);
     // Sets the changed cells in the tables and puts the current cell on the first of them.
     void Show(const editors::Edit& edit, bool forward);
+    // The block of cells the edit changed in the table of its first change becomes the selection.
+    void SelectChangedCells(const editors::Edit& edit);
     void Keep(editors::Edit edit);
     int IndexOf(const QTableWidget& table) const;
     editors::CellBlock Selection(const QTableWidget& table) const;
@@ -69,6 +75,7 @@ class RegisterTableEditing : public QObject {
     platform::Prompts& prompts_;
     const UiTextTable& texts_;
     project::TextGrid grids_[2];
+    project::TextGrid loaded_[2];
     editors::EditHistory history_;
     bool writing_ = false;  // the tables are being set from here, not typed into
 };

@@ -289,6 +289,7 @@ void MainWindow::RunStepButton(QObject* sender) {
     if (sender == Btn_Prm_Gen) {
         parGen_->exec();
     } else if (sender == Btn_Set_Access) {
+        setAccess_->SetJumpFieldOnEnter(state_.JumpFieldOnEnter);
         setAccess_->exec();
     } else if (sender == Btn_PROFIBUS_GSD) {
         outputs::SaveGsdFile(state_, prompts_, this);

@@ -63,9 +63,12 @@ void FixedColumnTable::updateGeometries() {
 
 QModelIndex FixedColumnTable::moveCursor(CursorAction cursorAction,
                                          Qt::KeyboardModifiers modifiers) {
-    const QModelIndex current = QTableWidget::moveCursor(cursorAction, modifiers);
+    QModelIndex current = QTableWidget::moveCursor(cursorAction, modifiers);
+    // Column 0 is never the current cell from the keyboard: Home and Left stop at column 1.
+    if (current.isValid() && current.column() == 0 && columnCount() > 1)
+        current = model()->index(current.row(), 1, rootIndex());
     const int hiddenBy = fixed_->columnWidth(0) - visualRect(current).left();
-    if (cursorAction == MoveLeft && current.column() > 0 && hiddenBy > 0)
+    if (current.column() > 0 && hiddenBy > 0)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hiddenBy);
     return current;
 }

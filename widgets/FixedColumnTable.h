@@ -19,7 +19,8 @@ class FixedColumnTable : public QTableWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Cells of the scrolling columns are never left under the fixed column.
+    // Cells of the scrolling columns are never left under the fixed column, and the keys never
+    // make a cell of column 0 the current one.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;

@@ -401,12 +401,15 @@ TEST_F(SetAccess, ShowingsKeepThePageAndDropCancelledEdits) {
         });
         return dlg.exec();
     };
+    prompts.confirmAnswers = {true};  // Yes, drop the changes
     EXPECT_EQ(showOnce([&] {
                   SetRow(*dlg.ASG_Write, 1, {"1", "1", "1", "cancelled"});
                   dlg.PC_Access->setCurrentWidget(dlg.TS_Mod_Read);
               }),
               QDialog::Rejected);
+    EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(showOnce([] {}), QDialog::Rejected);
+    EXPECT_EQ(prompts.questions.size(), 1u);  // nothing changed: no question
     ASSERT_EQ(pagesAtOpen.size(), 2u);
     EXPECT_EQ(pagesAtOpen[0], dlg.TS_Mod_Write);
     EXPECT_EQ(pagesAtOpen[1], dlg.TS_Mod_Read);
@@ -421,7 +424,9 @@ TEST_F(SetAccess, SetLangTakesEachCaptionFromItsText) {
     EXPECT_EQ(S(dlg.L_SW_Desc->text()), "T128");
     EXPECT_EQ(S(dlg.L_SW_Code->text()), "CX4810");
     const QPushButton* buttons[] = {dlg.Btn_OK, dlg.Btn_Cancel, dlg.Btn_DelRow, dlg.Btn_InsRow};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(S(buttons[i]->text()), "T" + std::to_string(129 + i));
+    // Each with a mnemonic.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(S(buttons[i]->text().remove('&')), "T" + std::to_string(129 + i));
     EXPECT_EQ(S(dlg.PC_Access->tabText(dlg.PC_Access->indexOf(dlg.TS_Mod_Read))), "T133");
     EXPECT_EQ(S(dlg.PC_Access->tabText(dlg.PC_Access->indexOf(dlg.TS_Mod_Write))), "T134");
     for (int c = 0; c < 5; ++c) {

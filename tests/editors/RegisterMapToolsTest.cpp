@@ -367,8 +367,8 @@ TEST(SetAccessTools, NewCaptionsComeFromTheirTexts) {
     for (int i = 369; i <= 372; ++i) c.state.UiTexts.items[i] = "T" + std::to_string(i);
     c.state.UiTexts.items[133] = "T133";
     c.dlg.ApplyTexts();
-    EXPECT_EQ(S(c.dlg.Btn_Import->text()), "T369");
-    EXPECT_EQ(S(c.dlg.Btn_Export->text()), "T370");
+    EXPECT_EQ(S(c.dlg.Btn_Import->text().remove('&')), "T369");
+    EXPECT_EQ(S(c.dlg.Btn_Export->text().remove('&')), "T370");
     EXPECT_EQ(S(c.dlg.PC_Access->tabText(c.dlg.PC_Access->indexOf(c.dlg.TS_Byte_Map))), "T371");
     EXPECT_EQ(S(c.dlg.TS_Byte_Map->ASG_Byte_Map->horizontalHeaderItem(0)->text()), "T372");
     EXPECT_EQ(S(c.dlg.TS_Byte_Map->ASG_Byte_Map->horizontalHeaderItem(1)->text()), "T133");
