@@ -15,8 +15,8 @@ enum class Failure {
     Closed,           // the device closed the connection (also in the middle of a reply)
     Exception,        // the device answered with a Modbus exception
     MismatchedReply,  // a reply that is not the answer to the request sent
-    NotConnected,     // nothing was sent: no connection (waiting before the next attempt)
     Network,          // any other failure of the network, in the system's words
+    NoRegister,       // a map row whose address is not a register 0..65535: never polled
 };
 
 struct ModbusError {

@@ -24,12 +24,6 @@ enum UpdateExit : int {
     kUpdatePortFailed = 5,  // the port cannot be opened
 };
 
-// A command line that tessel-cli update cannot take; the text says why.
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 struct UpdateRequest {
     std::string port;
     std::filesystem::path dir;

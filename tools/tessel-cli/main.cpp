@@ -2,8 +2,9 @@
 // work. It compiles bank.bin of a configuration folder exactly as Update Device does, writes
 // GSD files exactly as the PROFIBUS GSD step does, moves the register map to and from CSV,
 // checks a configuration (MapCommands.cpp), writes commissioning reports (ReportCommand.cpp),
-// updates a device over its serial port as the serial updater does (UpdateCommand.cpp) and tells
-// what an image holds (DecodeCommand.cpp).
+// updates a device over its serial port as the serial updater does (UpdateCommand.cpp), tells
+// what an image holds (DecodeCommand.cpp), and polls and writes the register map on the device
+// over Modbus TCP (LiveCommands.cpp).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/Paths.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/DecodeCommand.h"
+#include "tools/tessel-cli/LiveCommands.h"
 #include "tools/tessel-cli/MapCommands.h"
 #include "tools/tessel-cli/ReportCommand.h"
 #include "tools/tessel-cli/UpdateCommand.h"
@@ -39,6 +41,7 @@ constexpr const char* kUsage =
     "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli map export DIR [FILE] "
     "[--sep ';'] | tessel-cli map import DIR FILE | tessel-cli check DIR | tessel-cli report DIR "
     "FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | tessel-cli decode FILE [--json] | "
+    "tessel-cli monitor DIR [options] | tessel-cli write DIR REGISTER VALUE [options] | "
     "tessel-cli --help";
 
 // The help text: these commands, then those of MapCommands.cpp, then the closing part.
@@ -62,8 +65,8 @@ constexpr const char* kHelpEnd =
     "\n"
     "The vendor lines of the GSD file come from Maker.xml beside this program, or from the\n"
     "install's share folder (installed), when present.\n"
-    "Exit status (update has its own, above): 0 done, 1 the command failed (the reason is on\n"
-    "standard error), 2 unknown command or missing arguments.\n";
+    "Exit status (update, monitor and write have their own, above): 0 done, 1 the command\n"
+    "failed (the reason is on standard error), 2 unknown command or missing arguments.\n";
 
 // The built-in English text of `text`, as the configurator shows it without a language file.
 std::string EnglishText(tessel::Text text) {
@@ -108,6 +111,7 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
                   << tessel::cli::kReportHelp << "\n"
                   << tessel::cli::kUpdateHelp << "\n"
                   << tessel::cli::kDecodeHelp << "\n"
+                  << tessel::cli::kLiveHelp << "\n"
                   << kHelpEnd;
         return kExitOk;
     }
@@ -118,6 +122,10 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
         return tessel::cli::RunUpdate({args.begin() + 1, args.end()}, programDir,
                                       [](const fs::path& dir) { Bank(dir); });
     }
+    if (!args.empty() && args[0] == "monitor")
+        return tessel::cli::RunMonitor({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "write")
+        return tessel::cli::RunWrite({args.begin() + 1, args.end()});
     if (args.size() == 3 && args[0] == "gsd")
         return Gsd(PathFromUtf8(args[1]), args[2], programDir);
     if (args.size() == 3 && args[0] == "report")

@@ -1,0 +1,76 @@
+// What the live view polls: the register map of a configuration with the device's address and
+// the two options that decide how its registers are read.
+#include "modbus/LiveMap.h"
+
+#include "platform/IntConv.h"
+#include "project/ParGenFile.h"
+#include "project/SdoFile.h"
+
+namespace tessel::modbus {
+namespace {
+
+std::vector<LiveRow> Rows(const std::vector<project::SdoRow>& saved) {
+    std::vector<LiveRow> rows;
+    for (const project::SdoRow& row : saved) {
+        LiveRow live{static_cast<int>(rows.size()) + 1,
+                     row.Address,
+                     row.Add_Profi_Hi,
+                     row.Add_Profi_Lo,
+                     row.Mnemonic,
+                     std::nullopt};
+        const auto address = platform::ParseInt(row.Address);
+        if (address && *address >= 0 && *address <= 65535)
+            live.reg = static_cast<std::uint16_t>(*address);
+        rows.push_back(std::move(live));
+    }
+    return rows;
+}
+
+// The four octets read as numbers, so that a saved "010" is 10 and not octal 8; the texts as
+// saved, joined, when one is not an octet (the user sees it and corrects it).
+std::string HostOf(const project::ParGenReader& parGen) {
+    const project::ParGenFields defaults;
+    const std::pair<const char*, const std::string*> octets[] = {{"TCP_IP_1", &defaults.TCP_IP_1},
+                                                                 {"TCP_IP_2", &defaults.TCP_IP_2},
+                                                                 {"TCP_IP_3", &defaults.TCP_IP_3},
+                                                                 {"TCP_IP_4", &defaults.TCP_IP_4}};
+    std::string numbers, texts;
+    bool allOctets = true;
+    const char* dot = "";
+    for (const auto& [key, fallback] : octets) {
+        const std::string text = parGen.Text(key).value_or(*fallback);
+        const auto value = platform::ParseInt(text);
+        if (value && *value >= 0 && *value <= 255) {
+            numbers += dot + std::to_string(*value);
+        } else {
+            allOctets = false;
+        }
+        texts += dot + text;
+        dot = ".";
+    }
+    return allOctets ? numbers : texts;
+}
+
+}  // namespace
+
+LiveMap ReadLiveMap(const std::filesystem::path& parGenPath, const std::filesystem::path& sdoPath) {
+    LiveMap map;
+    if (const auto parGen = project::ParGenReader::Open(parGenPath)) {
+        const int generation = parGen->IntOr("Device_Type", 0);
+        const auto flag = [&](const char* key) { return parGen->Text(key).value_or("") == "1"; };
+        map.readKind = generation == 1 && flag("TCP_En_Read_With_InpRegs") ? RegisterKind::Input
+                                                                           : RegisterKind::Holding;
+        map.writeReadable = generation != 1 && flag("TCP_En_Read_WriteRegs");
+        map.host = HostOf(*parGen);
+        map.port = parGen->Text("TCP_PORT").value_or(map.port);
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(sdoPath, ec)) {
+        const project::SdoMap saved = project::ReadSdo(sdoPath);
+        map.read = Rows(saved.in);
+        map.write = Rows(saved.out);
+    }
+    return map;
+}
+
+}  // namespace tessel::modbus

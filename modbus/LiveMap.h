@@ -1,0 +1,40 @@
+// What the live view polls: the register map of a configuration with the device's address and
+// the two options that decide how its registers are read.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modbus/ModbusClient.h"
+
+namespace tessel::modbus {
+
+// One used row of a register table, its cells as saved.
+struct LiveRow {
+    int number = 0;  // the row's place in its table, from 1
+    std::string address, high, low, mnemonic;
+    // The register the row names; none when its address cell is not a number 0..65535 (such a
+    // row is shown but never polled).
+    std::optional<std::uint16_t> reg;
+};
+
+struct LiveMap {
+    std::vector<LiveRow> read, write;
+    // The Read table's registers are input registers (function 4) when a generation-1 device is
+    // told so; holding registers (function 3) otherwise.
+    RegisterKind readKind = RegisterKind::Holding;
+    // The Write table's registers can be read back (function 3) only when a generation-0 device
+    // is told so; otherwise they are only written.
+    bool writeReadable = false;
+    std::string host = "192.168.0.5";  // the device's IPv4 address, octets as plain numbers
+    std::string port = "502";          // as saved
+};
+
+// The live view's map of the configuration with these files: ParGen.xml gives the address, the
+// port and the options (its defaults when the file is missing), sdo.xml the rows (none when the
+// file is missing). Throws what the readers throw for a file that cannot be read.
+LiveMap ReadLiveMap(const std::filesystem::path& parGenPath, const std::filesystem::path& sdoPath);
+
+}  // namespace tessel::modbus

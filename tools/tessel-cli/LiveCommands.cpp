@@ -1,0 +1,315 @@
+// tessel-cli monitor and write: the register map of a configuration on the device, over Modbus
+// TCP, from a script or a terminal.
+#include "tools/tessel-cli/LiveCommands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <mutex>
+
+#include "localisation/FillText.h"
+#include "localisation/UiTexts.h"
+#include "modbus/DeviceAddress.h"
+#include "modbus/LiveMap.h"
+#include "modbus/LivePoller.h"
+#include "modbus/LiveTexts.h"
+#include "modbus/RegisterValue.h"
+#include "platform/IntConv.h"
+#include "platform/StopSignals.h"
+#include "platform/Terminal.h"
+#include "tools/tessel-cli/MonitorOutput.h"
+
+namespace tessel::cli {
+
+const char* const kLiveHelp =
+    "  tessel-cli monitor DIR [--host H] [--port P] [--interval MS] [--count N] [--csv]\n"
+    "                     [--timeout MS]\n"
+    "      Polls the register map of the configuration folder DIR on the device over Modbus\n"
+    "      TCP and prints every poll: on a terminal as a table redrawn in place, otherwise (or\n"
+    "      with --csv) as CSV for a log: the header line \"time,table,register,value,error\",\n"
+    "      then one line per map row and poll (ISO 8601 time in UTC, read or write, the\n"
+    "      register, its value in decimal, the error in words; empty when there is none). The\n"
+    "      Read table is read with function 3, or with function 4 when a generation-1\n"
+    "      configuration reads input registers; the Write table is read back with function 3\n"
+    "      only where a generation-0 configuration allows it (otherwise its values stay\n"
+    "      empty). Requests read up to 125 registers each and read through gaps of up to 8.\n"
+    "\n"
+    "      --host H       the device's IPv4 address or host name (default: ParGen.xml's)\n"
+    "      --port P       its TCP port (default: ParGen.xml's)\n"
+    "      --interval MS  from the start of one poll to the next, 10 to 600000 (default 250)\n"
+    "      --count N      end after N polls (default: when stopped)\n"
+    "      --csv          CSV also on a terminal\n"
+    "      --timeout MS   the wait for a connection and for each reply, 10 to 600000 (default:\n"
+    "                     2000 for a connection, 1000 for a reply)\n"
+    "\n"
+    "      A device that does not answer costs one time-out per poll; a connection that fails\n"
+    "      is tried again after 0.5, 1, 2, 4, then every 8 s. Ctrl-C ends it at once.\n"
+    "\n"
+    "  tessel-cli write DIR REGISTER VALUE [--host H] [--port P] [--timeout MS]\n"
+    "      Writes VALUE (0 to 65535, -32768 to -1, or 0x0000 to 0xFFFF) into REGISTER of the\n"
+    "      device with function 6; REGISTER must be in the Modbus Write table of DIR.\n"
+    "\n"
+    "      Exit status of monitor and write:\n"
+    "        0  every row of every poll was read (monitor); the value was written (write)\n"
+    "        1  any other failure: no answer in time or a reply out of step on a connection,\n"
+    "           a row whose address is not a register, a configuration that cannot be read\n"
+    "        2  the command line is wrong (a host that is not an IPv4 address or a host name\n"
+    "           included)\n"
+    "        5  no connection to the device (refused, no answer, a host name not found)\n"
+    "        8  the device answered with a Modbus exception\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+using modbus::LiveSnapshot;
+
+constexpr int kShortestWait = 10;  // milliseconds, of an interval or a time-out
+constexpr int kLongestWait = 600'000;
+
+int Number(const std::string& text, int low, int high, const std::string& what) {
+    const auto value = platform::ParseInt(text);
+    if (!value || *value < low || *value > high) {
+        throw UsageError(what + " must be a number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not \"" + text + "\"");
+    }
+    return *value;
+}
+
+// Splits the arguments into positional ones and the values of the options in `options`; a
+// `flag` takes no value.
+std::vector<std::string> Split(const std::vector<std::string>& args,
+                               const std::vector<std::string>& options, const std::string& flag,
+                               std::map<std::string, std::string>& values, bool& flagSet) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!flag.empty() && arg == flag) {
+            flagSet = true;
+        } else if (std::find(options.begin(), options.end(), arg) != options.end()) {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            values[arg] = args[++i];
+        } else if (arg.starts_with("--")) {
+            throw UsageError("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    return positional;
+}
+
+std::optional<std::string> Value(const std::map<std::string, std::string>& values,
+                                 const std::string& option) {
+    const auto found = values.find(option);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::chrono::milliseconds> Timeout(const std::map<std::string, std::string>& values) {
+    const auto text = Value(values, "--timeout");
+    if (!text) return std::nullopt;
+    return std::chrono::milliseconds(Number(*text, kShortestWait, kLongestWait, "--timeout"));
+}
+
+modbus::Timeouts Timeouts(const std::optional<std::chrono::milliseconds>& timeout) {
+    modbus::Timeouts timeouts;
+    if (timeout) timeouts = {*timeout, *timeout};
+    return timeouts;
+}
+
+struct Endpoint {
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+// The device's address: the one given on the command line (UsageError when it is not one), else
+// the configuration's (platform::FileError naming ParGen.xml when it is not one).
+Endpoint DeviceEndpoint(const modbus::LiveMap& map, const std::optional<std::string>& host,
+                        const std::optional<std::string>& port, const fs::path& dir) {
+    const UiTextTable& english = BuiltInTexts();
+    const auto refuse = [&](const std::optional<std::string>& given, modbus::Failure failure,
+                            const std::string& text) -> Endpoint {
+        const std::string why = modbus::ErrorText({failure, 0, text}, english);
+        if (given) throw UsageError(why);
+        throw platform::FileError(why + " (" + platform::PathToUtf8(dir / "ParGen.xml") + ")");
+    };
+    Endpoint endpoint;
+    const std::string hostText = host.value_or(map.host);
+    const auto checkedHost = modbus::CheckedHost(hostText);
+    if (!checkedHost) return refuse(host, modbus::Failure::InvalidHost, hostText);
+    const std::string portText = port.value_or(map.port);
+    const auto checkedPort = modbus::CheckedPort(portText);
+    if (!checkedPort) return refuse(port, modbus::Failure::InvalidPort, portText);
+    return {*checkedHost, *checkedPort};
+}
+
+// The worker's snapshots, in order, for the main thread.
+class SnapshotQueue {
+  public:
+    modbus::LivePoller::Sink Sink() {
+        return [this](std::shared_ptr<const LiveSnapshot> snapshot) {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(snapshot));
+            arrived_.notify_one();
+        };
+    }
+    // The next snapshot; none once `stop` is set.
+    std::shared_ptr<const LiveSnapshot> Next(const std::atomic<bool>& stop) {
+        std::unique_lock lock(mutex_);
+        while (queue_.empty() && !stop) arrived_.wait_for(lock, kStopCheck);
+        if (stop) return nullptr;
+        auto next = std::move(queue_.front());
+        queue_.pop_front();
+        return next;
+    }
+
+  private:
+    static constexpr std::chrono::milliseconds kStopCheck{20};
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::shared_ptr<const LiveSnapshot>> queue_;
+};
+
+// Draws `lines` over the `drawn` lines of the last table; the number of lines drawn.
+std::size_t Redraw(const std::vector<std::string>& lines, std::size_t drawn) {
+    if (drawn > 0) std::cout << "\x1b[" << drawn << "F";
+    for (const std::string& line : lines) std::cout << line << "\x1b[K\n";
+    std::cout << "\x1b[J" << std::flush;
+    return lines.size();
+}
+
+// Set by Ctrl-C and the system's other stop requests.
+std::atomic<bool> stopRequested{false};
+
+}  // namespace
+
+MonitorRequest ParseMonitorArguments(const std::vector<std::string>& args) {
+    std::map<std::string, std::string> values;
+    MonitorRequest request;
+    const auto positional = Split(args, {"--host", "--port", "--interval", "--count", "--timeout"},
+                                  "--csv", values, request.csv);
+    if (positional.size() != 1) throw UsageError("monitor takes one configuration folder");
+    request.dir = platform::PathFromUtf8(positional[0]);
+    request.host = Value(values, "--host");
+    request.port = Value(values, "--port");
+    if (const auto interval = Value(values, "--interval")) {
+        request.interval =
+            std::chrono::milliseconds(Number(*interval, kShortestWait, kLongestWait, "--interval"));
+    }
+    if (const auto count = Value(values, "--count"))
+        request.count = Number(*count, 1, std::numeric_limits<std::int32_t>::max(), "--count");
+    request.timeout = Timeout(values);
+    return request;
+}
+
+WriteRequest ParseWriteArguments(const std::vector<std::string>& args) {
+    std::map<std::string, std::string> values;
+    bool unused = false;
+    const auto positional = Split(args, {"--host", "--port", "--timeout"}, "", values, unused);
+    if (positional.size() != 3) throw UsageError("write takes DIR REGISTER VALUE");
+    WriteRequest request;
+    request.dir = platform::PathFromUtf8(positional[0]);
+    request.reg = static_cast<std::uint16_t>(Number(positional[1], 0, 65535, "REGISTER"));
+    const auto value = modbus::ParseRegisterValue(positional[2]);
+    if (!value) throw UsageError(FillText(BuiltInTexts()[Text::LiveBadValue], {positional[2]}));
+    request.value = *value;
+    request.host = Value(values, "--host");
+    request.port = Value(values, "--port");
+    request.timeout = Timeout(values);
+    return request;
+}
+
+namespace {
+
+// A command's request, the configuration's map and the device's address.
+template <typename Request>
+struct Prepared {
+    Request request;
+    modbus::LiveMap map;
+    Endpoint endpoint;
+};
+
+// Reads the arguments, the configuration folder's map and the device's address; a wrong command
+// line is told on standard error and gives none. A configuration that cannot be read throws.
+template <typename Parse>
+auto Prepare(const char* command, const std::vector<std::string>& args, Parse parse)
+    -> std::optional<Prepared<decltype(parse(args))>> {
+    try {
+        auto request = parse(args);
+        RequireConfigurationFolder(request.dir);
+        auto map = modbus::ReadLiveMap(request.dir / "ParGen.xml", request.dir / "sdo.xml");
+        const Endpoint endpoint = DeviceEndpoint(map, request.host, request.port, request.dir);
+        return Prepared<decltype(request)>{std::move(request), std::move(map), endpoint};
+    } catch (const UsageError& e) {
+        std::cerr << "tessel-cli " << command << ": " << e.what() << "\n";
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int RunMonitor(const std::vector<std::string>& args) {
+    const auto prepared = Prepare("monitor", args, ParseMonitorArguments);
+    if (!prepared) return kExitUsage;
+    const auto& [request, map, endpoint] = *prepared;
+    platform::SetFlagOnStopSignal(stopRequested);
+    SnapshotQueue snapshots;
+    modbus::LivePoller poller(map, endpoint.host, endpoint.port, Timeouts(request.timeout),
+                              request.interval, snapshots.Sink());
+    const bool table = !request.csv && platform::IsTerminal(platform::StandardStream::Output);
+    if (table) {
+        platform::EnableEscapeSequences(platform::StandardStream::Output);
+    } else {
+        std::cout << kMonitorCsvHeader << "\n" << std::flush;
+    }
+    MonitorVerdict verdict;
+    std::size_t drawn = 0;
+    while (const auto snapshot = snapshots.Next(stopRequested)) {
+        verdict.Add(*snapshot);
+        if (table) {
+            drawn = Redraw(MonitorTable(map, *snapshot, BuiltInTexts(),
+                                        platform::SizeOf(platform::StandardStream::Output)),
+                           drawn);
+        } else {
+            std::cout << MonitorCsv(map, *snapshot, BuiltInTexts()) << std::flush;
+        }
+        if (request.count && snapshot->poll >= static_cast<std::uint64_t>(*request.count)) {
+            poller.StopAndWait();
+            break;
+        }
+    }
+    // Stopped by a signal: a request still waiting for its time-out is left to end on its own.
+    poller.Stop();
+    return verdict.ExitStatus();
+}
+
+int RunWrite(const std::vector<std::string>& args) {
+    const auto prepared = Prepare("write", args, ParseWriteArguments);
+    if (!prepared) return kExitUsage;
+    const auto& [request, map, endpoint] = *prepared;
+    const bool inWriteTable = std::any_of(map.write.begin(), map.write.end(),
+                                          [&](const auto& row) { return row.reg == request.reg; });
+    if (!inWriteTable) {
+        std::cerr << "Register " << request.reg << " is not in the Modbus Write table of "
+                  << platform::PathToUtf8(request.dir) << ".\n";
+        return kExitFailed;
+    }
+    const std::string where = endpoint.host + ":" + std::to_string(endpoint.port);
+    modbus::ModbusClient client(endpoint.host, endpoint.port, Timeouts(request.timeout));
+    if (const auto error = client.Connect()) {
+        std::cerr << where << ": " << modbus::ErrorText(error, BuiltInTexts()) << "\n";
+        return kExitCannotConnect;
+    }
+    if (const auto error = client.WriteSingle(request.reg, request.value)) {
+        std::cerr << where << ": " << modbus::ErrorText(error, BuiltInTexts()) << "\n";
+        return error.failure == modbus::Failure::Exception ? kExitModbusException : kExitFailed;
+    }
+    std::cout << where << ": register " << request.reg << " = " << request.value << " ("
+              << modbus::HexText(request.value) << ")\n";
+    return kExitOk;
+}
+
+}  // namespace tessel::cli
