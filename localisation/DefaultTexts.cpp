@@ -548,7 +548,9 @@ constexpr AddedText kAddedTexts[] = {
     {501, "Read as holding registers (function 3)"},
     {502, "Read as input registers (function 4)"},
     {503, "Written with function 6 and read back with function 3"},
-    {504, "Written with function 6; the device does not let them be read, so the values shown are the ones sent"},
+    {504,
+     "Written with function 6; the device does not let them be read, so the values shown are the "
+     "ones sent"},
     {505, "%1 s"},
     {506, "ms"},
 
