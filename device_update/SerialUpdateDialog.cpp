@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "widgets/EnterMovesFocus.h"
 
 namespace tessel {
 
@@ -56,6 +58,9 @@ void SerialUpdateDialog::BuildPage1() {
     // A port may also be typed: a pseudo-terminal, a stable name, a device not listed.
     CB_Com->setEditable(true);
     CB_Com->setInsertPolicy(QComboBox::NoInsert);
+    auto* enterMoves =
+        new widgets::EnterMovesFocus([this] { return state_.JumpFieldOnEnter; }, this);
+    enterMoves->Watch(CB_Com->lineEdit());
     Btn_COM_List = new QToolButton(this);
     Btn_COM_List->setObjectName("Btn_COM_List");
     Btn_COM_List->resize(26, 26);

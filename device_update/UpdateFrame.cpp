@@ -35,12 +35,12 @@ QCheckBox* AddOptionBox(QWidget* parent, const char* name) {
     return box;
 }
 
-// A button in the bottom panel at `left`, with the panel's button height.
+// A button in the bottom panel at `left`, with the panel's button height. Return presses it when
+// it has the focus; the page's own button when a field has it.
 QPushButton* AddPanelButton(QFrame* panel, const char* name, int left, int width) {
     auto* button = new QPushButton(panel);
     button->setObjectName(name);
     button->setGeometry(left, kButtonTop, width, kButtonHeight);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -90,6 +90,7 @@ UpdateOptions UpdateOptionsPage::Options() const {
 void SwitchToPage1(const UpdateFrame& frame, const UpdateOptionsPage& page) {
     frame.Btn_Cancel->show();
     frame.Btn_Next->show();
+    frame.Btn_Next->setDefault(true);
     for (QWidget* w :
          std::initializer_list<QWidget*>{page.L_Options, page.CB_Firmware, page.CB_Read_Firm,
                                          page.CB_Conf, page.CB_Read_Conf, page.Btn_Update})
@@ -106,6 +107,7 @@ void SwitchToPage2(const UpdateFrame& frame, const UpdateOptionsPage& page) {
     ShowAt(page.CB_Conf, 36, 142);
     ShowAt(page.CB_Read_Conf, 56, 165);
     ShowAt(page.Btn_Update, kPageLeft, page.Btn_Update->y());
+    page.Btn_Update->setDefault(true);
 }
 
 void ShowAt(QWidget* widget, int left, int top) {

@@ -21,6 +21,7 @@
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/ParGenFile.h"
+#include "widgets/EnterMovesFocus.h"
 #include "widgets/ScreenPlacement.h"
 
 namespace tessel {
@@ -52,7 +53,9 @@ void CommSettingsDialog::CreateControls() {
 }
 
 void CommSettingsDialog::ConnectChangeTracking() {
+    auto* enterMoves = new widgets::EnterMovesFocus([this] { return jumpFieldOnEnter_; }, this);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        enterMoves->Watch(edit);
         platform::ConnectGuarded(edit, &QLineEdit::textChanged, this, prompts_,
                                  [this] { MarkChanged(); });
     }

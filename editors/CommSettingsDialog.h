@@ -39,6 +39,8 @@ class CommSettingsDialog : public QDialog {
     int exec() override;
 
     void ApplyTexts();
+    // Return in a field moves to the next field when set; otherwise it presses OK.
+    void SetJumpFieldOnEnter(bool on) { jumpFieldOnEnter_ = on; }
     // Fills every field from ParGen.xml, or the defaults when there is none, then clears
     // edited and lays the window out. On a file that cannot be read it shows the error,
     // fills nothing and returns false: the dialog must not open.
@@ -116,6 +118,7 @@ class CommSettingsDialog : public QDialog {
     const ActiveConfiguration& active_;
     platform::Prompts& prompts_;
     bool filledForExec_ = false;
+    bool jumpFieldOnEnter_ = false;
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;

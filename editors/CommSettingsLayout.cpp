@@ -172,8 +172,9 @@ void CommSettingsDialog::CreateButtons() {
     Btn_Cancel->setObjectName("Btn_Cancel");
     Btn_Cancel->setGeometry(kSectionLeft + kSectionWidth - kButtonWidth, 0, kButtonWidth,
                             kButtonHeight);
-    // Enter in a field saves nothing by itself: only the OK button does.
-    for (QPushButton* button : {Btn_OK, Btn_Cancel}) button->setAutoDefault(false);
+    // Return in a field presses OK (unless the setting moves it to the next field); on a focused
+    // button it presses that button.
+    Btn_OK->setDefault(true);
     platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_,
                              [this] { SaveAndClose(); });
     platform::ConnectGuarded(Btn_Cancel, &QPushButton::clicked, this, prompts_,

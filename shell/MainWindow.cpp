@@ -287,6 +287,7 @@ void MainWindow::RunStepButton(QObject* sender) {
         return;
     }
     if (sender == Btn_Prm_Gen) {
+        parGen_->SetJumpFieldOnEnter(state_.JumpFieldOnEnter);
         parGen_->exec();
     } else if (sender == Btn_Set_Access) {
         setAccess_->SetJumpFieldOnEnter(state_.JumpFieldOnEnter);

@@ -62,10 +62,9 @@ void OpenConfigurationDialog::CreateControls() {
     Btn_OK->setObjectName("Btn_OK");
     Btn_Cancel = new QPushButton(this);
     Btn_Cancel->setObjectName("Btn_Cancel");
-    for (QPushButton* button : {Btn_OK, Btn_Cancel}) {
-        button->setAutoDefault(false);
-        button->setFixedSize(75, 28);
-    }
+    for (QPushButton* button : {Btn_OK, Btn_Cancel}) button->setFixedSize(75, 28);
+    // Return opens the selected configuration, in the list as on OK.
+    Btn_OK->setDefault(true);
 
     // The list grows with the window; the buttons stay at its right edge.
     auto* body = new QGridLayout;
@@ -85,6 +84,8 @@ void OpenConfigurationDialog::CreateControls() {
 
     platform::ConnectGuarded(ListBox1, &QListWidget::currentRowChanged, this, prompts_,
                              [this] { ListBox1Click(); });
+    platform::ConnectGuarded(ListBox1, &QListWidget::itemDoubleClicked, this, prompts_,
+                             [this] { accept(); });
     platform::ConnectGuarded(Btn_OK, &QPushButton::clicked, this, prompts_, [this] { accept(); });
     platform::ConnectGuarded(Btn_Cancel, &QPushButton::clicked, this, prompts_,
                              [this] { reject(); });

@@ -2,7 +2,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "device_update/ExeName.h"
@@ -129,6 +131,28 @@ TEST_F(SerialDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
     for (const char* name : {"Btn_Cancel", "Btn_Next"})
         EXPECT_FALSE(Child<QWidget>(dialog, name)->isVisibleTo(&dialog)) << name;
     EXPECT_EQ(Child<QWidget>(dialog, "Btn_Update")->x(), 16);
+}
+
+// Return in the port field or on the focused Next goes to page 2, where Execute is the default;
+// with the setting to jump on Enter, Return in the port field moves to the next control.
+TEST_F(SerialDialogTest, ReturnGoesOnFromThePortFieldAndTheFocusedNext) {
+    QLineEdit* port = Child<QComboBox>(dialog, "CB_Com")->lineEdit();
+    auto* next = Child<QPushButton>(dialog, "Btn_Next");
+    for (QWidget* focused : std::initializer_list<QWidget*>{port, next}) {
+        dialog.open();
+        focused->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_TRUE(OnPage2()) << focused->objectName().toStdString();
+        EXPECT_TRUE(Child<QPushButton>(dialog, "Btn_Update")->isDefault());
+        dialog.reject();
+    }
+    state.JumpFieldOnEnter = true;
+    dialog.open();
+    port->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(port, Qt::Key_Return);
+    EXPECT_TRUE(OnPage1());
+    EXPECT_EQ(dialog.focusWidget(), Child<QToolButton>(dialog, "Btn_COM_List"));
+    dialog.reject();
 }
 
 TEST_F(SerialDialogTest, CaptionsAndHintsComeFromTheirTexts) {

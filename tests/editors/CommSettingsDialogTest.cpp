@@ -506,6 +506,44 @@ TEST_F(ParGenDialog, DotKeyMovesAlongTheOctetChain) {
     EXPECT_TRUE(dlg_->edited);
 }
 
+// Return in a field presses OK; with the setting to jump on Enter it moves to the next field.
+// Return on a focused button presses that button.
+TEST_F(ParGenDialog, ReturnPressesOkOrMovesToTheNextField) {
+    for (const bool jump : {false, true}) {
+        SCOPED_TRACE(jump ? "jump on Enter" : "Return is OK");
+        dlg_->SetJumpFieldOnEnter(jump);
+        Show();
+        dlg_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+        Edit("E_PORT")->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(nullptr, "503");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dlg_->isVisible(), jump);
+        if (jump) {
+            EXPECT_EQ(QApplication::focusWidget(), Check("CB_ModTCPs_Write_Regs_in_Read"));
+            Edit("E_IP1")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            EXPECT_EQ(QApplication::focusWidget(), Edit("E_IP2"));
+            Get<QPushButton>("Btn_OK")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        EXPECT_FALSE(dlg_->isVisible());
+        EXPECT_EQ(dlg_->result(), QDialog::Accepted);
+        EXPECT_NE(ReadFile(state_.Active.ParGenPath()).find("<TCP_PORT>503</TCP_PORT>"),
+                  std::string::npos);
+        std::filesystem::remove(state_.Active.ParGenPath());
+    }
+    // A focused Cancel is pressed by Return, as a click would.
+    Show();
+    dlg_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+    Get<QPushButton>("Btn_Cancel")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dlg_->isVisible());
+    EXPECT_EQ(dlg_->result(), QDialog::Rejected);
+    EXPECT_FALSE(std::filesystem::exists(state_.Active.ParGenPath()));
+}
+
 TEST_F(ParGenDialog, OpensCentredOnTheScreen) {
     for (const char* name : {"Select_Device", "PROFIBUS_Slave", "Modbus_TCP_Slave"})
         ClickCorner(("Btn_Collapse_" + std::string(name)).c_str());  // small enough for any screen

@@ -237,6 +237,38 @@ TEST_F(OpenConfDialog, ChoosingAnotherItemAndOkReturnsItsName) {
     EXPECT_EQ(state_.Active.Name(), "One") << "the main window, not the dialog, opens it";
 }
 
+// Return on the list's entry or on the focused OK opens; so does a double-click on an entry.
+TEST_F(OpenConfDialog, ReturnAndDoubleClickOpenTheEntry) {
+    for (const char* name : {"One", "Three", "Two"}) MakeConfFolder(name);
+    const auto showActive = [this] {
+        Show();
+        dlg_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+    };
+    showActive();
+    list_->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dlg_->isVisible());
+    EXPECT_EQ(dlg_->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg_->chosenName, "Three");
+
+    showActive();
+    dlg_->findChild<QPushButton*>("Btn_OK")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dlg_->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg_->chosenName, "One");
+
+    showActive();
+    const QRect entry = list_->visualItemRect(list_->item(2));
+    // Through the window, as the system delivers it, so that the two clicks make a double-click.
+    QTest::mouseDClick(dlg_->windowHandle(), Qt::LeftButton, {},
+                       list_->viewport()->mapTo(dlg_.get(), entry.center()));
+    EXPECT_FALSE(dlg_->isVisible());
+    EXPECT_EQ(dlg_->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg_->chosenName, "Two");
+}
+
 TEST_F(OpenConfDialog, EmptyListKeepsTheLastNameAndOkStillCloses) {
     Show();  // the first showing of the run finds no folder
     EXPECT_EQ(list_->count(), 0);

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -210,6 +212,41 @@ TEST(MainWindow, LanguageChosenInOptionsRecaptionsEveryComposedLine) {
         EXPECT_TRUE(link->text().contains(QString::fromStdString(expected[19]))) << language;
         EXPECT_EQ(w.AboutDialog().windowTitle().toStdString(), expected[456]) << language;
     }
+}
+
+// The setting to jump to the next field on Enter reaches both editors each time they open.
+TEST(MainWindow, JumpOnEnterSettingReachesTheEditors) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "PROJECTS" / "Line 4");
+    dir.Write("Tessel.xml",
+              "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj>"
+              "<lastinternet><enable_jump_field_tables>1</enable_jump_field_tables>"
+              "</lastinternet></Conf_Settings>");
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    ASSERT_TRUE(w.State().JumpFieldOnEnter);
+    QWidget* moved = nullptr;
+    CommSettingsDialog& parGen = w.ParGenDialog();
+    QTimer::singleShot(0, &parGen, [&] {
+        auto* ip1 = parGen.findChild<QLineEdit*>("E_IP1");
+        ip1->setFocus();
+        QTest::keyClick(ip1, Qt::Key_Return);
+        moved = parGen.focusWidget();
+        parGen.reject();
+    });
+    QTest::mouseClick(Button(w, "Btn_Prm_Gen"), Qt::LeftButton);
+    EXPECT_EQ(moved, parGen.findChild<QLineEdit*>("E_IP2"));
+
+    int column = -1;
+    RegisterMapDialog& access = w.SetAccessDialog();
+    QTimer::singleShot(0, &access, [&] {
+        access.ASG_Write->setCurrentCell(0, 1);
+        QTest::keyClick(access.ASG_Write, Qt::Key_Return);
+        column = access.ASG_Write->currentColumn();
+        access.reject();
+    });
+    QTest::mouseClick(Button(w, "Btn_Set_Access"), Qt::LeftButton);
+    EXPECT_EQ(column, 2);
 }
 
 // What Options hands back on OK becomes the settings, switches the periodic check and is saved.
