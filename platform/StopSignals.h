@@ -5,22 +5,23 @@
 
 class QObject;
 
-// The requests are SIGINT and SIGTERM, and with AlsoHangUp SIGHUP (the terminal went away), on
+// The requests are SIGINT, SIGTERM and SIGHUP (the terminal or the remote session went away) on
 // POSIX systems (StopSignalsPosix.cpp); Ctrl-C, Ctrl-Break and the closing of the console window
 // or of the session on Windows (StopSignalsWin32.cpp). Each function is called once, for the
 // life of the program.
 namespace tessel::platform {
 
-enum class StopSignals { InterruptAndTerminate, AlsoHangUp };
-
 // From now on a stop request no longer ends the program on the spot: it calls `onStop` on the
 // thread of `context`, through its event loop (also a nested one), which is to end the program
 // soon.
-void CallOnStopSignal(QObject* context, std::function<void()> onStop,
-                      StopSignals which = StopSignals::InterruptAndTerminate);
+void CallOnStopSignal(QObject* context, std::function<void()> onStop);
 
-// From now on a stop request (SIGINT, SIGTERM or their Windows counterparts) only sets `flag`,
-// which must live as long as the program; the program looks at it and ends itself.
+// From now on a stop request only sets `flag`, which must live as long as the program; the
+// program looks at it and ends itself.
 void SetFlagOnStopSignal(std::atomic<bool>& flag);
+
+// From now on a write into a pipe whose reader has gone fails like any other write (SIGPIPE no
+// longer ends the program; Windows has nothing to change), so that the program can end in order.
+void FailWritesToClosedPipes();
 
 }  // namespace tessel::platform

@@ -41,7 +41,7 @@ void Catch(std::initializer_list<int> numbers, void (*handler)(int), int flags) 
 
 }  // namespace
 
-void CallOnStopSignal(QObject* context, std::function<void()> onStop, StopSignals which) {
+void CallOnStopSignal(QObject* context, std::function<void()> onStop) {
     if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // signals keep their default
     auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [onStop = std::move(onStop)] {
@@ -50,17 +50,17 @@ void CallOnStopSignal(QObject* context, std::function<void()> onStop, StopSignal
         }
         onStop();
     });
-    if (which == StopSignals::AlsoHangUp) {
-        Catch({SIGTERM, SIGINT, SIGHUP}, NoteInPipe, SA_RESTART);
-    } else {
-        Catch({SIGTERM, SIGINT}, NoteInPipe, SA_RESTART);
-    }
+    Catch({SIGTERM, SIGINT, SIGHUP}, NoteInPipe, SA_RESTART);
 }
 
 void SetFlagOnStopSignal(std::atomic<bool>& flag) {
     g_stopFlag = &flag;
     // Without SA_RESTART: a wait that the signal interrupts returns, so the flag is seen soon.
-    Catch({SIGINT, SIGTERM}, NoteInFlag, 0);
+    Catch({SIGINT, SIGTERM, SIGHUP}, NoteInFlag, 0);
+}
+
+void FailWritesToClosedPipes() {
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace tessel::platform

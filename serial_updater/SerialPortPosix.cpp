@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "serial_updater/SerialPort.h"
 
@@ -34,11 +35,26 @@ timespec TimeSpec(Pacer::Clock::duration span) {
     return {static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
+// What is no serial line although it is a terminal: the terminal this program runs in (its
+// controlling terminal, also when named /dev/tty), where frames would land on the user's screen,
+// and the multiplexer /dev/ptmx, which makes a new pseudo-terminal with nothing on its other
+// side. Empty for anything else.
+std::string NoSerialLine(int fd) {
+    if (::tcgetsid(fd) == ::getsid(0))
+        return "the terminal this program runs in, not a serial line";
+    int number = 0;
+    if (::ioctl(fd, TIOCGPTN, &number) == 0) {
+        return "the pseudo-terminal multiplexer, not a serial line";
+    }
+    return {};
+}
+
 }  // namespace
 
 struct SerialPort::System {
     int fd = -1;
-    int stop_fd = -1;  // an event that stays set once StopWaiting was called
+    int stop_fd = -1;              // an event that stays set once StopWaiting was called
+    std::optional<termios> saved;  // the line's settings before Open, given back on Close
 };
 
 SerialPort::SerialPort() : system_(std::make_unique<System>()) {
@@ -63,18 +79,23 @@ bool SerialPort::Open(const std::string& device) {
         ::close(fd);
         return Fail(device + ": not a character device");
     }
-    // The advisory lock keeps out other programs that lock (and ourselves when run twice); the
-    // terminal's exclusive mode refuses any later open by a program that does not lock.
+    if (const std::string refusal = NoSerialLine(fd); !refusal.empty()) {
+        ::close(fd);
+        return Fail(device + ": " + refusal);
+    }
+    // The port is held through a lock on it, not through the terminal's exclusive mode: the
+    // system lets go of a lock with the program that held it, also one that was killed, while
+    // the exclusive mode stays with the terminal as long as anything else keeps it open (the far
+    // side of a pseudo-terminal, a monitor) and then refuses every later open but root's, the
+    // next run's included, which could not even open the line to clear it. Programs that lock
+    // serial lines (this one run twice, picocom) stay out.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return Fail(device + ": held by another program");
     }
-    if (::ioctl(fd, TIOCEXCL) != 0) {
-        last_error_ = device + ": " + SystemReason();
-        ::close(fd);
-        return false;
-    }
     system_->fd = fd;
+    termios saved{};
+    if (::tcgetattr(fd, &saved) == 0) system_->saved = saved;
     if (!SetUpLine()) {
         std::string reason = device + ": " + last_error_;
         Close();
@@ -101,9 +122,10 @@ bool SerialPort::SetUpLine() {
 
 void SerialPort::Close() {
     if (system_->fd < 0) return;
-    // Exclusive mode belongs to the terminal, not to this descriptor: clear it, or the next
-    // program could not open the line while some other holder keeps it open.
-    ::ioctl(system_->fd, TIOCNXCL);
+    // The settings belong to the terminal and outlive this descriptor: the line is given back as
+    // it was found. Closing lets go of the lock.
+    if (system_->saved) ::tcsetattr(system_->fd, TCSANOW, &*system_->saved);
+    system_->saved.reset();
     ::close(system_->fd);
     system_->fd = -1;
     received_.clear();

@@ -6,9 +6,9 @@
 // arguments it shows an empty window. The exit code is always 0; the outcome is what the window
 // shows, and each change of a status line is also printed on standard output.
 // With TESSEL_UPDATER_AUTOCLOSE=1 in the environment the window closes itself at the end.
-// SIGTERM and SIGINT end it cleanly: a transfer under way is abandoned and no read-back file, whole
-// or partial, is left behind. With --help as its only argument it prints its usage and ends
-// (no port is named so), which also gives its manual page.
+// SIGTERM, SIGINT and SIGHUP end it cleanly: a transfer under way is abandoned and no read-back
+// file, whole or partial, is left behind. With --help as its only argument it prints its usage and
+// ends (no port is named so), which also gives its manual page.
 
 #include <QApplication>
 #include <iostream>
@@ -41,7 +41,7 @@ Without arguments the window stays empty; with NO in place of both FW and PW it 
 and ends. Each change of the window's status lines (INIT, FIRMWARE, PROJECT) is also printed on
 standard output, such as "FIRMWARE: Write in Progress...". The exit status is always 0: the
 outcome is what the window shows (tessel-cli update runs the same update with exit statuses
-for scripts). SIGTERM and SIGINT end it cleanly, leaving no read-back file behind.
+for scripts). SIGTERM, SIGINT and SIGHUP end it cleanly, leaving no read-back file behind.
 
 Environment:
   TESSEL_UPDATER_AUTOCLOSE=1  the window closes itself when the update has ended
@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    // The log on standard output may go to a reader that ends first (the configurator, a pipe):
+    // the update goes on without it.
+    tessel::platform::FailWritesToClosedPipes();
     updater::UpdateWindow window(arguments);
     tessel::platform::CallOnStopSignal(&window, [&window] {
         window.RequestStop();

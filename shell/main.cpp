@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSEL_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TESSEL_APP_ID)));
     // A quit request from the system closes the windows as the close box does.
-    tessel::platform::CallOnStopSignal(
-        &app, [] { QApplication::closeAllWindows(); }, tessel::platform::StopSignals::AlsoHangUp);
+    tessel::platform::CallOnStopSignal(&app, [] { QApplication::closeAllWindows(); });
     tessel::platform::QtPrompts prompts(QString::fromUtf8(tessel::kMessageBoxCaption));
     tessel::MainWindow window(FoldersForThisRun(argv[0]), prompts);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

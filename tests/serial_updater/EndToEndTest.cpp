@@ -285,7 +285,7 @@ TEST_F(UpdaterEndToEnd, LineThatVanishesDuringTheWriteEndsInError) {
 // the read-back file, open since before the port was, does not stay.
 TEST_F(UpdaterEndToEnd, StopSignalDuringReadBackLeavesNoFile) {
     Put(Firmware(), Bytes(40 * 128, 12));
-    for (int signal_number : {SIGTERM, SIGINT}) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal_number);
         std::string port = StartDevice({"--line-rate"});
         Child updater({Updater, port, "FW", "FR", "NO", "NO", Firmware(), BinFolder()},

@@ -123,27 +123,36 @@ TEST(SerialPort, RawLineCarriesBytesBothWays) {
     EXPECT_EQ(port.Waiting(), 0);
 }
 
+// One program at a time, through a lock that goes with its holder: the terminal's exclusive mode
+// would stay behind a killed holder and lock the next user out. Closing gives the line back with
+// the settings it had.
 TEST(SerialPort, LineIsHeldByOneProgramAtATime) {
     FarEnd device;
+    const int probe = ::open(device.Path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(probe, 0);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(probe, &before), 0);
     SerialPort first;
     ASSERT_TRUE(first.Open(device.Path())) << first.LastError();
     SerialPort second;
     EXPECT_FALSE(second.Open(device.Path()));
     EXPECT_NE(second.LastError().find("held by another program"), std::string::npos)
         << second.LastError();
+    int exclusive = 1;
+    ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    termios held{};
+    ASSERT_EQ(::tcgetattr(probe, &held), 0);
+    EXPECT_EQ(held.c_lflag & ICANON, 0u) << "raw while held";
 
-    // The terminal is in exclusive mode while held, and given back when closed.
-    int probe = ::open(device.Path().c_str(), O_RDWR | O_NOCTTY);
-    if (probe >= 0) {  // root may still open it; a normal user is refused here
-        int exclusive = 0;
-        ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
-        EXPECT_EQ(exclusive, 1);
-        first.Close();
-        ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
-        EXPECT_EQ(exclusive, 0);
-        ::close(probe);
-    }
     first.Close();
+    termios after{};
+    ASSERT_EQ(::tcgetattr(probe, &after), 0);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    ::close(probe);
     EXPECT_TRUE(second.Open(device.Path())) << second.LastError();
 }
 

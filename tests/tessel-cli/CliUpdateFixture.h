@@ -94,6 +94,26 @@ class CliUpdate : public ::testing::Test {
 
     std::vector<fs::path> Leftovers() const { return ReadBackLeftovers(root_); }
 
+    // An ordinary user (nobody) for the runs that must not have root's rights: a test running as
+    // root with setpriv can take that part.
+    static constexpr uid_t kOrdinaryUser = 65534;
+    static bool CanRunAsOrdinaryUser() { return ::geteuid() == 0 && fs::exists(kSetpriv); }
+    // tessel-cli update as the ordinary user on `port` (opened up to everybody first), with a
+    // TMPDIR of its own: OrdinaryUsersTmp().
+    RunResult RunAsOrdinaryUser(const std::string& port,
+                                const std::vector<std::string>& arguments) {
+        fs::create_directories(OrdinaryUsersTmp());
+        EXPECT_EQ(::chown(OrdinaryUsersTmp().c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+        EXPECT_EQ(::chmod(port.c_str(), 0666), 0);
+        std::vector<std::string> command = {
+            kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups", Program, "update", port};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return Finish(*std::make_unique<Child>(
+            command, ChildOptions{{"TMPDIR=" + OrdinaryUsersTmp().string()}, ErrFile().string()}));
+    }
+    fs::path OrdinaryUsersTmp() const { return root_ / "tmp"; }
+    static inline const std::string kSetpriv = "/usr/bin/setpriv";
+
     fs::path root_;
     std::unique_ptr<DeviceStandIn> device_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -314,9 +315,11 @@ TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
         {SIGTERM, "FIRMWARE: Write in Progress...",
          "INIT OK; FIRMWARE stopped; PROJECT Waiting..."},
         {SIGINT, "FIRMWARE: Read in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting..."},
+        // The terminal or the SSH session went away.
+        {SIGHUP, "FIRMWARE: Write in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting..."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.when);
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + " at " + c.when);
         std::string port = StartDevice({"--line-rate"});
         auto cli = Start({port, Conf().string(), "--firmware", Firmware().string()});
         ASSERT_TRUE(WaitForErr(c.when));

@@ -60,28 +60,19 @@ TEST_F(CliUpdateFiles, ParallelRunsFromOneFolderEachVerify) {
 // installed MASTER, a configuration shared read-only): the read-backs go into a private folder
 // below their TMPDIR, the update verifies, and that folder goes again.
 TEST_F(CliUpdateFiles, ReadOnlyImageFoldersReadBackIntoAPrivateTemporaryFolder) {
-    const std::string setpriv = "/usr/bin/setpriv";
-    if (::geteuid() != 0 || !fs::exists(setpriv)) GTEST_SKIP() << "needs root and setpriv";
+    if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "needs root and setpriv";
     const std::string firmware = Bytes(1000, 25);
     const std::string bank = Bytes(300, 26);
     Put(Firmware(), firmware);
     Put(Bank(), bank);
-    const fs::path temporary = root_ / "tmp";
-    fs::create_directories(temporary);
-    ASSERT_EQ(::chown(temporary.c_str(), 65534, 65534), 0);
     const std::string port = StartDevice();
-    ASSERT_EQ(::chmod(port.c_str(), 0666), 0);
-    RunResult r = Finish(*std::make_unique<Child>(
-        std::vector<std::string>{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
-                                 Program, "update", port, Conf().string(), "--firmware",
-                                 Firmware().string()},
-        ChildOptions{{"TMPDIR=" + temporary.string()}, ErrFile().string()}));
+    RunResult r = RunAsOrdinaryUser(port, {Conf().string(), "--firmware", Firmware().string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, port + ": INIT OK; FIRMWARE OK; PROJECT OK\n");
     StopDevice();
     EXPECT_TRUE(SameMemory(Region(0), WrittenRegion(firmware, kFirmwareRegionSize)));
     EXPECT_TRUE(SameMemory(Region(1), WrittenRegion(bank, kConfigurationRegionSize)));
-    EXPECT_TRUE(fs::is_empty(temporary));
+    EXPECT_TRUE(fs::is_empty(OrdinaryUsersTmp()));
     EXPECT_TRUE(Leftovers().empty());
 }
 

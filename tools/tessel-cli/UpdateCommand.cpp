@@ -41,9 +41,10 @@ const char* const kUpdateHelp =
     "      On a terminal each transfer shows a progress bar on standard error (bytes, rate,\n"
     "      time left); otherwise each status change is one line there, as the updater window\n"
     "      logs it (\"FIRMWARE: Write in Progress...\"). The result is one line on standard\n"
-    "      output, in the window's words: \"PORT: INIT OK; FIRMWARE OK; PROJECT OK\". SIGINT\n"
-    "      or SIGTERM stops the transfer after the block on the line, removes partial\n"
-    "      read-back files and names the part as stopped. TESSEL_UPDATER_BUDGETS in the\n"
+    "      output, in the window's words: \"PORT: INIT OK; FIRMWARE OK; PROJECT OK\". SIGINT,\n"
+    "      SIGTERM or SIGHUP, or standard error that can no longer be written (its reader\n"
+    "      went away), stops the transfer after the block on the line, removes the read-back\n"
+    "      files and names the part as stopped. TESSEL_UPDATER_BUDGETS in the\n"
     "      environment sets other reply and block time limits (\"ack=MS,data=MS,block=MS\").\n"
     "\n"
     "      Exit status of update:\n"
@@ -53,9 +54,11 @@ const char* const kUpdateHelp =
     "        2  the command line is wrong\n"
     "        3  the device's protection word refuses the update (or it did not answer)\n"
     "        4  a part failed: its write or read-back was given up, the read-back differs,\n"
-    "           or the update was stopped by a signal\n"
-    "        5  the port cannot be opened (the system's reason is on standard error; for a\n"
-    "           port that refuses this user, also the group to join and the command)\n";
+    "           or the update was stopped (a signal, or standard error went away)\n"
+    "        5  the port cannot be opened: missing, refused, held by another program, or\n"
+    "           no serial line (this program's own terminal, /dev/ptmx); the system's reason\n"
+    "           is on standard error, for a port that refuses this user also the group to\n"
+    "           join and the command\n";
 
 namespace {
 
@@ -64,7 +67,7 @@ using platform::PathFromUtf8;
 using platform::PathToUtf8;
 using updater::PartResult;
 
-// Set by SIGINT and SIGTERM; the sequence's waits look at it.
+// Set by SIGINT, SIGTERM and SIGHUP; the sequence's waits look at it.
 std::atomic<bool> stopRequested{false};
 
 // What went wrong before anything was sent: exit status 1 with this text.
@@ -303,6 +306,7 @@ int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
         return kUpdateFailed;
     }
     platform::SetFlagOnStopSignal(stopRequested);
+    platform::FailWritesToClosedPipes();
     const ProgressStyle style = request.quiet                  ? ProgressStyle::Quiet
                                 : ::isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bars
                                                                : ProgressStyle::Lines;

@@ -66,11 +66,12 @@ void UpdateProgress::ShowLine(StatusLine line, int code) {
     if (!look || style_ == ProgressStyle::Quiet) return;
     if (style_ == ProgressStyle::Bars && line != StatusLine::Init && IsTransferStatus(code)) return;
     out_ << updater::LineName(line) << ": " << look->Text << std::endl;
+    CheckStream();
 }
 
 void UpdateProgress::Pause(std::chrono::milliseconds time) {
     const auto until = Clock::now() + time;
-    for (auto now = Clock::now(); now < until && !stop_.load(); now = Clock::now()) {
+    for (auto now = Clock::now(); now < until && !StopRequested(); now = Clock::now()) {
         std::this_thread::sleep_for(std::min<Clock::duration>(kPollSlice, until - now));
     }
 }
@@ -78,7 +79,7 @@ void UpdateProgress::Pause(std::chrono::milliseconds time) {
 void UpdateProgress::FollowTransfer(const updater::BootWorker& worker, updater::TransferKind what) {
     const auto started = Clock::now();
     auto next_draw = started;
-    while (worker.Request() != updater::Idle && !stop_.load()) {
+    while (worker.Request() != updater::Idle && !StopRequested()) {
         if (style_ == ProgressStyle::Bars && Clock::now() >= next_draw) {
             DrawBar(worker, what, started);
             next_draw += kRedrawInterval;
@@ -99,6 +100,7 @@ void UpdateProgress::DrawBar(const updater::BootWorker& worker, updater::Transfe
     progress.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     // Back to the line's start, the bar, and the rest of the old line cleared.
     out_ << '\r' << RenderProgressBar(progress, width_ - 1) << "\x1b[K" << std::flush;
+    CheckStream();
 }
 
 }  // namespace tessel::cli

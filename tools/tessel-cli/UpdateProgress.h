@@ -16,7 +16,8 @@ enum class ProgressStyle {
 };
 
 // The sequence's front end on a text stream (standard error). Its waits end early once `stop`
-// is set (by a signal handler), and the sequence then stops.
+// is set (by a signal handler), or once the stream can no longer be written (its reader went
+// away), and the sequence then stops.
 class UpdateProgress final : public updater::SequenceFront {
   public:
     UpdateProgress(ProgressStyle style, std::ostream& out, const std::atomic<bool>& stop,
@@ -25,13 +26,15 @@ class UpdateProgress final : public updater::SequenceFront {
     void ShowStatus(int init_status, int firmware_status, int project_status) override;
     void Pause(std::chrono::milliseconds time) override;
     void FollowTransfer(const updater::BootWorker& worker, updater::TransferKind what) override;
-    bool StopRequested() override { return stop_.load(); }
+    bool StopRequested() override { return stop_.load() || lost_; }
 
     // The codes last shown on each line: INIT, FIRMWARE, PROJECT.
     int LastStatus(updater::StatusLine line) const { return last_[static_cast<int>(line)]; }
 
   private:
     void ShowLine(updater::StatusLine line, int code);
+    // Notes a stream that failed to take what was written.
+    void CheckStream() { lost_ = lost_ || !out_; }
     void DrawBar(const updater::BootWorker& worker, updater::TransferKind what,
                  std::chrono::steady_clock::time_point started);
 
@@ -40,6 +43,7 @@ class UpdateProgress final : public updater::SequenceFront {
     const std::atomic<bool>& stop_;
     int width_;
     int last_[3] = {-1, -1, -1};
+    bool lost_ = false;
 };
 
 // The terminal's width in columns when standard error is one; 80 when it says nothing.
