@@ -77,11 +77,19 @@ int BootWorker::StartRead(int region, std::uint32_t length, const std::string& f
 }
 
 int BootWorker::StartRead(int region, std::uint32_t length, ReadSink& sink) {
+    auto where = RegionOf(region);
+    return StartRead(region, 0, length == 0 && where ? where->Size() : length, sink);
+}
+
+int BootWorker::StartRead(int region, std::uint32_t offset, std::uint32_t length, ReadSink& sink) {
     if (Request() != Idle) return kStartBusy;
     auto where = RegionOf(region);
-    if (!where) return kStartFileError;
+    if (!where || offset % kBlockSize != 0 || offset > where->Size() ||
+        length > where->Size() - offset) {
+        return kStartFileError;
+    }
     sink_ = &sink;
-    BeginTransfer(*where, length == 0 ? where->Size() : length);
+    BeginTransfer({where->First + offset, where->End}, length);
     Publish(Read);
     return kStartOk;
 }

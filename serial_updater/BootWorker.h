@@ -70,6 +70,9 @@ class BootWorker {
     // The same into a sink of the caller's, which must stay until Request is Idle again.
     // kStartOk, kStartBusy, kStartFileError (no such region).
     int StartRead(int region, std::uint32_t length, ReadSink& sink);
+    // The same from `offset` bytes into the region on, a whole number of blocks; kStartFileError
+    // also when the bytes asked for reach past the region.
+    int StartRead(int region, std::uint32_t offset, std::uint32_t length, ReadSink& sink);
     // Reads the protection word, once; it is -1 until the read ends and 0 when it failed. The read
     // counts as given up (LastTransferFailed) when no reply came at all.
     int StartReadProtection();

@@ -37,6 +37,8 @@ std::optional<TimeBudgets> ParseBudgets(std::string_view text) {
             budgets.dataWait = *value;
         else if (name == "block")
             budgets.blockGiveUp = *value;
+        else if (name == "start")
+            budgets.portStart = *value;
         else
             return std::nullopt;
     }

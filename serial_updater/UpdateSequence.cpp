@@ -6,17 +6,13 @@
 #include "platform/Paths.h"
 #include "serial_updater/BootWorker.h"
 #include "serial_updater/ReadBack.h"
-#include "serial_updater/SerialPort.h"
+#include "serial_updater/SequenceSteps.h"
 
 namespace updater {
 namespace {
 
 namespace fs = std::filesystem;
 using tessel::platform::PathFromUtf8;
-
-// Thrown out of the sequence's waits once the front end asked for a stop; caught where the
-// sequence began.
-struct SequenceStopped {};
 
 bool IsFile(const std::string& path) {
     std::error_code ignored;
@@ -43,7 +39,7 @@ struct Part {
     ReadBackFile readBack;
 };
 
-class Sequence {
+class Sequence : private SequenceSteps {
   public:
     Sequence(const UpdateArguments& options, SequenceFront& front, const WorkerMaker& make);
 
@@ -52,33 +48,21 @@ class Sequence {
   private:
     bool PrepareParts();
     bool PreparePart(Part& part, PartResult& result);
-    bool CheckDevice();
-    void WaitProtectionRead();
+    bool DeviceReady();
     PartResult UpdatePart(Part& part);
     PartResult WritePart(Part& part);
     PartResult VerifyPart(Part& part, std::uint64_t length);
-    bool Follow(TransferKind what);
-    void Show(int init, int firmware, int project);
-    void SetPartStatus(StatusLine line, int code);
-    void Wait(std::chrono::milliseconds time);
     void Abandon();
 
     const UpdateArguments& options_;
-    SequenceFront& front_;
-    const WorkerMaker& make_worker_;
-    std::unique_ptr<BootWorker> worker_;
     SequenceResult result_;
     Part firmware_;
     Part project_;
-    int init_status_ = kInitWaiting;
-    int firmware_status_ = kPartNotUsed;
-    int project_status_ = kPartNotUsed;
 };
 
 Sequence::Sequence(const UpdateArguments& options, SequenceFront& front, const WorkerMaker& make)
-    : options_(options),
-      front_(front),
-      make_worker_(make),
+    : SequenceSteps(front, make),
+      options_(options),
       firmware_{StatusLine::Firmware,
                 0,
                 "firmware",
@@ -111,11 +95,8 @@ SequenceResult Sequence::Run() {
         Show(kInitWaiting, options_.doFirmware ? kPartWaiting : kPartNotUsed,
              options_.doProject ? kPartWaiting : kPartNotUsed);
         if (PrepareParts()) {
-            worker_ = make_worker_
-                          ? make_worker_(options_.portDevice)
-                          : std::make_unique<BootWorker>(options_.portDevice, BudgetsForThisRun());
-            Wait(kPortStartWait);
-            if (CheckDevice()) {
+            OpenDevice(options_.portDevice);
+            if (DeviceReady()) {
                 result_.Firmware = UpdatePart(firmware_);
                 Wait(kStepPause);
                 if (ConfigurationMayFollow(firmware_status_))
@@ -160,36 +141,12 @@ bool Sequence::PreparePart(Part& part, PartResult& result) {
     return false;
 }
 
-bool Sequence::CheckDevice() {
-    worker_->StartReadProtection();
-    Wait(kProtectionReplyWait);
-    WaitProtectionRead();
-    bool answered = worker_->Request() == Idle && !worker_->LastTransferFailed();
-    result_.Device = JudgeDevice(worker_->ProtectionWord(), worker_->PortOk(), answered);
-    if (result_.Device == DeviceResult::Protected) {
-        Show(kInitProtection, kFirmwareProtection, kProjectProtection);
-        return false;
-    }
-    if (result_.Device == DeviceResult::NotFound) {
-        result_.PortError = worker_->PortError();
-        Show(kInitNotFound, firmware_status_, project_status_);
-        return false;
-    }
-    Show(kInitOk, firmware_status_, project_status_);
+bool Sequence::DeviceReady() {
+    result_.Device = CheckDevice();
+    result_.PortError = port_error_;
+    if (result_.Device != DeviceResult::Ready) return false;
     Wait(kStepPause);
     return true;
-}
-
-// Until the protection read has ended: a slow device is judged by its word, not by how soon it
-// answered. The worker's own reply limit ends the read; this bound, beyond that limit, only keeps
-// the sequence from waiting on a worker that never came back (the word is then still -1 and
-// refused).
-void Sequence::WaitProtectionRead() {
-    const auto until = std::chrono::steady_clock::now() + worker_->Budgets().dataWait +
-                       kWriteTimeLimit + kProtectionReplyWait;
-    while (worker_->Request() != Idle && std::chrono::steady_clock::now() < until) {
-        Wait(kProtectionPoll);
-    }
 }
 
 PartResult Sequence::UpdatePart(Part& part) {
@@ -236,32 +193,6 @@ PartResult Sequence::VerifyPart(Part& part, std::uint64_t length) {
     SetPartStatus(part.line, same ? kPartOk : kPartErrorAfterRead);
     if (started != kStartOk) return PartResult::ReadBackNotStarted;
     return same ? PartResult::Ok : PartResult::Differs;
-}
-
-// Follows the transfer that was just started; true when it ran to its end.
-bool Sequence::Follow(TransferKind what) {
-    front_.FollowTransfer(*worker_, what);
-    if (front_.StopRequested()) throw SequenceStopped{};
-    return !worker_->LastTransferFailed();
-}
-
-void Sequence::Show(int init, int firmware, int project) {
-    init_status_ = init;
-    firmware_status_ = firmware;
-    project_status_ = project;
-    front_.ShowStatus(init, firmware, project);
-}
-
-void Sequence::SetPartStatus(StatusLine line, int code) {
-    if (line == StatusLine::Firmware)
-        Show(init_status_, code, project_status_);
-    else
-        Show(init_status_, firmware_status_, code);
-}
-
-void Sequence::Wait(std::chrono::milliseconds time) {
-    front_.Pause(time);
-    if (front_.StopRequested()) throw SequenceStopped{};
 }
 
 // A stopped sequence: the worker ends its transfer after the frame on the line, then the

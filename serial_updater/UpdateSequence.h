@@ -15,15 +15,24 @@
 // front end only waits, shows and follows progress, through SequenceFront.
 namespace updater {
 
-// Fixed waits of the update sequence: the boot loader's start after the port is opened, the
-// protection reply (the word is judged after this wait, and not before its read has ended: the
-// sequence then looks every kProtectionPoll), and the pause after each step.
-inline constexpr std::chrono::milliseconds kPortStartWait{1200};
+// Fixed waits of the update sequence: the boot loader's start after the port is opened (a run may
+// set another, TimeBudgets::portStart), the protection reply (the word is judged after this wait,
+// and not before its read has ended: the sequence then looks every kProtectionPoll), and the
+// pause after each step.
+inline constexpr std::chrono::milliseconds kPortStartWait = TimeBudgets{}.portStart;
 inline constexpr std::chrono::milliseconds kProtectionReplyWait{50};
 inline constexpr std::chrono::milliseconds kProtectionPoll{1};
 inline constexpr std::chrono::milliseconds kStepPause{500};
 
-enum class TransferKind { FirmwareWrite, FirmwareReadBack, ProjectWrite, ProjectReadBack };
+// FirmwareRead and ProjectRead read a device back without writing to it (ReadSequence.h).
+enum class TransferKind {
+    FirmwareWrite,
+    FirmwareReadBack,
+    ProjectWrite,
+    ProjectReadBack,
+    FirmwareRead,
+    ProjectRead
+};
 
 // What a front end does for the sequence. Each call returns when it is done; a front end that
 // wants the sequence ended says so through StopRequested, which the sequence asks after every
@@ -55,6 +64,7 @@ enum class PartResult {
     ReadBackNotStarted,  // the read-back file could not be created; nothing was sent
     ReadBackFailed,      // the worker gave the read-back up
     Differs,             // the read-back differs from the image
+    NotAnImage,          // read: the region holds no image of ours; nothing more was read
     Stopped,             // the front end stopped the sequence during this part
 };
 

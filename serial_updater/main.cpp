@@ -46,7 +46,8 @@ for scripts). SIGTERM, SIGINT and SIGHUP end it cleanly, leaving no read-back fi
 Environment:
   TESSEL_UPDATER_AUTOCLOSE=1  the window closes itself when the update has ended
   QT_QPA_PLATFORM=offscreen   runs without a display
-  TESSEL_UPDATER_BUDGETS      other reply and block time limits, "ack=MS,data=MS,block=MS"
+  TESSEL_UPDATER_BUDGETS      other reply and block time limits and another wait for the boot
+                              loader's start, "ack=MS,data=MS,block=MS,start=MS"
 )";
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "serial_updater/BootProtocol.h"
+#include "serial_updater/TimeBudgets.h"
 
 using namespace updater;
 
@@ -210,4 +211,17 @@ TEST(BootMemoryMap, RegionsAsTheUpdaterWritesThem) {
     EXPECT_EQ(RegionOf(1)->Size(), 16u * 1024);
     EXPECT_FALSE(RegionOf(2));
     EXPECT_FALSE(RegionOf(-1));
+}
+
+TEST(TimeBudgets, ReadFromTheEnvironmentText) {
+    using std::chrono::milliseconds;
+    const TimeBudgets defaults;
+    TimeBudgets all{milliseconds(1000), milliseconds(300), milliseconds(3000), milliseconds(1)};
+    EXPECT_EQ(ParseBudgets("ack=1000,data=300,block=3000,start=1"), all);
+    EXPECT_EQ(ParseBudgets("start=5")->portStart, milliseconds(5));
+    EXPECT_EQ(ParseBudgets("start=5")->ackWait, defaults.ackWait);
+    EXPECT_EQ(ParseBudgets(""), defaults);
+    for (const char* refused : {"start=0", "start=", "start=600001", "begin=5", "ack", "ack=1;"}) {
+        EXPECT_FALSE(ParseBudgets(refused)) << refused;
+    }
 }

@@ -1,5 +1,6 @@
-// What the end-to-end tests of tessel-cli update share: the program against bootsim on a
-// pseudo-terminal, a configuration folder and a firmware image in a folder of the test's own.
+// What the end-to-end tests of tessel-cli update, read and verify share: the program against
+// bootsim on a pseudo-terminal, a configuration folder and a firmware image in a folder of the
+// test's own.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -66,7 +67,7 @@ class CliUpdate : public ::testing::Test {
     std::unique_ptr<Child> Start(const std::vector<std::string>& arguments,
                                  const std::string& program = Program,
                                  const std::vector<std::string>& environment = {}) {
-        std::vector<std::string> command = {program, "update"};
+        std::vector<std::string> command = {program, command_};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return std::make_unique<Child>(command, ChildOptions{environment, ErrFile().string()});
     }
@@ -116,6 +117,7 @@ class CliUpdate : public ::testing::Test {
 
     fs::path root_;
     std::unique_ptr<DeviceStandIn> device_;
+    std::string command_ = "update";  // the tessel-cli command that Start runs
 };
 
 }  // namespace cli_test

@@ -20,7 +20,8 @@ Writes are acknowledged with three characters and "O.K.", reads answered in uppe
 a frame with a wrong check, or a write into the protection block or beyond, gets "ERR." instead.
 bootsim runs until it is stopped (SIGTERM, SIGINT, SIGHUP), until its standard input, when that
 is a pipe or a terminal, reaches its end, or until --exit-after has passed. At the end it prints
-what it exchanged on standard error.
+what it exchanged on standard error: frames, of them write requests, characters both ways and
+the faults it made.
 
 Options:
   --protection WORD   protection word of the device (decimal or 0x hex; default 0)

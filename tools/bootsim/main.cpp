@@ -58,6 +58,7 @@ class Simulator {
     std::string frame_;
     std::optional<Clock::time_point> tail_due_;
     unsigned long frames_ = 0;
+    unsigned long writes_ = 0;  // frames that asked for a block to be written
     unsigned long chars_in_ = 0;
     unsigned long chars_out_ = 0;
     unsigned long spoiled_ = 0;
@@ -84,6 +85,7 @@ bool Simulator::Chance(double percent) {
 
 void Simulator::Answer(std::string_view frame, Clock::time_point arrived) {
     ++frames_;
+    if (frame.size() >= 10 && frame.substr(8, 2) == "02") ++writes_;
     if (options_.stopAfter && frames_ > *options_.stopAfter) return;
     if (options_.hangUpAfter && frames_ > *options_.hangUpAfter) {
         pty_.HangUp();
@@ -185,8 +187,8 @@ void Simulator::Dump() const {
 }
 
 void Simulator::Report() const {
-    std::cerr << "bootsim: frames " << frames_ << ", characters received " << chars_in_
-              << ", characters sent " << chars_out_ << ", replies spoiled " << spoiled_
+    std::cerr << "bootsim: frames " << frames_ << ", writes " << writes_ << ", characters received "
+              << chars_in_ << ", characters sent " << chars_out_ << ", replies spoiled " << spoiled_
               << ", requests spoiled " << requests_spoiled_ << ", frames dropped " << dropped_
               << std::endl;
 }

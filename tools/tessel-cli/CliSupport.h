@@ -1,8 +1,11 @@
 // What every tessel-cli command shares: exit statuses and the check of a configuration folder.
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -25,6 +28,19 @@ inline void RequireConfigurationFolder(const std::filesystem::path& dir) {
         throw platform::FileError("The configuration folder \"" + platform::PathToUtf8(dir) +
                                   "\" does not exist.");
     }
+}
+
+// The file's first `limit` bytes at most, so that a huge file is not read whole only to be
+// refused for its size. Throws platform::FileError when it cannot be read.
+inline std::vector<std::uint8_t> ReadFileUpTo(const std::filesystem::path& file,
+                                              std::size_t limit) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw platform::FileError("Cannot read \"" + platform::PathToUtf8(file) + "\".");
+    std::vector<std::uint8_t> bytes(limit);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
+    if (in.bad()) throw platform::FileError("Cannot read \"" + platform::PathToUtf8(file) + "\".");
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 }  // namespace tessel::cli

@@ -1,7 +1,6 @@
 // tessel-cli decode: what a configuration image file holds, as text or JSON.
 #include "tools/tessel-cli/DecodeCommand.h"
 
-#include <fstream>
 #include <iostream>
 
 #include "outputs/ConfigImage.h"
@@ -22,21 +21,10 @@ const char* const kDecodeHelp =
 
 namespace {
 
-// Reads the file, at most one byte more than the largest image, so a huge file is not read
-// whole only to be refused.
-std::vector<std::uint8_t> ReadImageFile(const std::string& name) {
-    const auto path = platform::PathFromUtf8(name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::FileError("Cannot read \"" + name + "\".");
-    std::vector<std::uint8_t> bytes(outputs::kImageStoreSize + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) throw platform::FileError("Cannot read \"" + name + "\".");
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
 int Decode(const std::string& file, bool json) {
-    const std::vector<std::uint8_t> bytes = ReadImageFile(file);
+    // One byte more than the largest image tells a file that is too long.
+    const std::vector<std::uint8_t> bytes =
+        ReadFileUpTo(platform::PathFromUtf8(file), outputs::kImageStoreSize + 1);
     try {
         if (bytes.size() > outputs::kImageStoreSize) {
             throw outputs::ImageDecodeError(outputs::kImageStoreSize,

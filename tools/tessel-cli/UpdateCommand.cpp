@@ -6,13 +6,10 @@
 
 #include "app/ConfiguratorFolders.h"
 #include "device_update/FirmwareImage.h"
-#include "device_update/PortAccessMessage.h"
 #include "platform/Paths.h"
-#include "platform/PortAccess.h"
-#include "platform/StopSignals.h"
 #include "project/ParGenFile.h"
 #include "serial_updater/BootProtocol.h"
-#include "tools/tessel-cli/UpdateProgress.h"
+#include "tools/tessel-cli/DeviceFront.h"
 
 namespace tessel::cli {
 
@@ -44,8 +41,9 @@ const char* const kUpdateHelp =
     "      output, in the window's words: \"PORT: INIT OK; FIRMWARE OK; PROJECT OK\". SIGINT,\n"
     "      SIGTERM or SIGHUP, or standard error that can no longer be written (its reader\n"
     "      went away), stops the transfer after the block on the line, removes the read-back\n"
-    "      files and names the part as stopped. TESSEL_UPDATER_BUDGETS in the\n"
-    "      environment sets other reply and block time limits (\"ack=MS,data=MS,block=MS\").\n"
+    "      files and names the part as stopped. TESSEL_UPDATER_BUDGETS in the environment\n"
+    "      sets other reply and block time limits and another wait for the boot loader's\n"
+    "      start (\"ack=MS,data=MS,block=MS,start=MS\").\n"
     "\n"
     "      Exit status of update:\n"
     "        0  every part asked for was written and verified (written, with --no-verify)\n"
@@ -63,12 +61,8 @@ const char* const kUpdateHelp =
 namespace {
 
 namespace fs = std::filesystem;
-using platform::PathFromUtf8;
 using platform::PathToUtf8;
 using updater::PartResult;
-
-// Set by SIGINT, SIGTERM and SIGHUP; the sequence's waits look at it.
-std::atomic<bool> stopRequested{false};
 
 // What went wrong before anything was sent: exit status 1 with this text.
 class UpdateFailure : public std::runtime_error {
@@ -158,59 +152,13 @@ std::string PartFailure(updater::StatusLine line, PartResult part) {
     }
 }
 
-// The system's reason, and for a port that refuses this user the group to join and how.
-void ReportPortFailure(const std::string& port, const std::string& reason) {
-    std::cerr << "Cannot open the port: " << reason << "\n";
-    const platform::PortAccess access = platform::CheckPortAccess(port);
-    if (access.outcome != platform::PortAccess::PermissionDenied) return;
-    UiTextTable english;
-    FillDefaultTexts(english);
-    std::cerr << PortAccessMessage(access, port, platform::CurrentUserName(), english) << "\n";
-}
-
 void ReportFailures(const updater::SequenceResult& result, const std::string& port) {
-    switch (result.Device) {
-        case updater::DeviceResult::Protected:
-            std::cerr << "The device refuses the update: its protection word is not accepted, or "
-                         "it did not answer.\n";
-            break;
-        case updater::DeviceResult::NotFound:
-            ReportPortFailure(port, result.PortError);
-            break;
-        case updater::DeviceResult::Stopped:
-            std::cerr << "Stopped before the device was checked; nothing was written.\n";
-            break;
-        case updater::DeviceResult::NotTried:
-            std::cerr << result.Reason << "\n";
-            break;
-        case updater::DeviceResult::Ready:
-            break;
-    }
+    if (result.Device == updater::DeviceResult::NotTried) std::cerr << result.Reason << "\n";
+    ReportDeviceFailure(result.Device, port, result.PortError, "update");
     for (auto [line, part] : {std::pair{updater::StatusLine::Firmware, result.Firmware},
                               std::pair{updater::StatusLine::Project, result.Project}}) {
         if (auto text = PartFailure(line, part); !text.empty()) std::cerr << text << "\n";
     }
-}
-
-// "PORT: INIT OK; FIRMWARE OK; PROJECT Not Used", in the updater window's words; a part that a
-// signal stopped says "stopped".
-std::string ResultLine(const updater::SequenceResult& result, const UpdateProgress& shown,
-                       const std::string& port) {
-    std::string text = port + ":";
-    const char* separator = " ";
-    for (auto line :
-         {updater::StatusLine::Init, updater::StatusLine::Firmware, updater::StatusLine::Project}) {
-        bool stopped =
-            line == updater::StatusLine::Init
-                ? result.Device == updater::DeviceResult::Stopped
-                : (line == updater::StatusLine::Firmware ? result.Firmware : result.Project) ==
-                      PartResult::Stopped;
-        auto look = updater::StatusOf(line, shown.LastStatus(line));
-        text += separator + std::string(updater::LineName(line)) + " " +
-                (stopped ? std::string("stopped") : std::string(look ? look->Text : ""));
-        separator = "; ";
-    }
-    return text;
 }
 
 int PartExit(PartResult part) {
@@ -235,55 +183,30 @@ int PartExit(PartResult part) {
 
 UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args) {
     UpdateRequest request;
-    std::vector<std::string> places;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--firmware") {
-            if (i + 1 >= args.size()) throw UsageError("--firmware wants a file");
-            if (request.firmware) throw UsageError("--firmware is given twice");
-            request.firmware = PathFromUtf8(args[++i]);
-        } else if (arg == "--no-firmware") {
-            request.writeFirmware = false;
-        } else if (arg == "--no-config") {
-            request.writeConfiguration = false;
-        } else if (arg == "--no-verify") {
-            request.verify = false;
-        } else if (arg == "--compile") {
-            request.compile = true;
-        } else if (arg == "--quiet") {
-            request.quiet = true;
-        } else if (arg.starts_with("-") && arg != "-") {
-            throw UsageError("unknown option " + arg);
-        } else {
-            places.push_back(arg);
-        }
-    }
-    if (places.size() != 2 || places[0].empty() || places[1].empty()) {
-        throw UsageError("update wants a port and a configuration folder");
-    }
+    bool noFirmware = false, noConfig = false, noVerify = false;
+    DeviceArguments parsed = ParseDeviceArguments(args, "update",
+                                                  {{"--no-firmware", &noFirmware},
+                                                   {"--no-config", &noConfig},
+                                                   {"--no-verify", &noVerify},
+                                                   {"--compile", &request.compile},
+                                                   {"--quiet", &request.quiet}});
+    request.writeFirmware = !noFirmware;
+    request.writeConfiguration = !noConfig;
+    request.verify = !noVerify;
+    request.firmware = std::move(parsed.firmware);
     if (!request.writeFirmware && !request.writeConfiguration) {
         throw UsageError("--no-firmware and --no-config leave nothing to update");
     }
     if (request.firmware && !request.writeFirmware) {
         throw UsageError("--firmware and --no-firmware contradict each other");
     }
-    request.port = places[0];
-    request.dir = PathFromUtf8(places[1]);
+    request.port = std::move(parsed.port);
+    request.dir = std::move(parsed.dir);
     return request;
 }
 
 int UpdateExitStatus(const updater::SequenceResult& result) {
-    switch (result.Device) {
-        case updater::DeviceResult::Protected:
-            return kUpdateProtected;
-        case updater::DeviceResult::NotFound:
-            return kUpdatePortFailed;
-        case updater::DeviceResult::Stopped:
-            return kUpdatePartFailed;
-        case updater::DeviceResult::NotTried:
-        case updater::DeviceResult::Ready:
-            break;
-    }
+    if (const int device = DeviceExitStatus(result.Device); device != kUpdated) return device;
     // A firmware that failed leaves the configuration unreached, so the first failure decides.
     if (int firmware = PartExit(result.Firmware); firmware != kUpdated) return firmware;
     return PartExit(result.Project);
@@ -305,15 +228,13 @@ int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
         std::cerr << e.what() << "\n";
         return kUpdateFailed;
     }
-    platform::SetFlagOnStopSignal(stopRequested);
-    platform::FailWritesToClosedPipes();
-    const ProgressStyle style = request.quiet                  ? ProgressStyle::Quiet
-                                : ::isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bars
-                                                               : ProgressStyle::Lines;
-    UpdateProgress progress(style, std::cerr, stopRequested, TerminalWidth());
+    CatchStopSignals();
+    UpdateProgress progress = ProgressForThisRun(request.quiet);
     const updater::SequenceResult result = updater::RunUpdateSequence(options, progress);
     ReportFailures(result, request.port);
-    std::cout << ResultLine(result, progress, request.port) << std::endl;
+    std::cout << ResultLine(request.port, progress, result.Device == updater::DeviceResult::Stopped,
+                            result.Firmware, result.Project)
+              << std::endl;
     return UpdateExitStatus(result);
 }
 

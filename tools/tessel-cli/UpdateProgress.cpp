@@ -31,6 +31,10 @@ const char* LabelOf(updater::TransferKind what) {
             return "configuration write";
         case updater::TransferKind::ProjectReadBack:
             return "configuration read-back";
+        case updater::TransferKind::FirmwareRead:
+            return "firmware read";
+        case updater::TransferKind::ProjectRead:
+            return "configuration read";
     }
     return "";
 }

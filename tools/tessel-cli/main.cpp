@@ -2,9 +2,9 @@
 // work. It compiles bank.bin of a configuration folder exactly as Update Device does, writes
 // GSD files exactly as the PROFIBUS GSD step does, moves the register map to and from CSV,
 // checks a configuration (MapCommands.cpp), writes commissioning reports (ReportCommand.cpp),
-// updates a device over its serial port as the serial updater does (UpdateCommand.cpp), tells
-// what an image holds (DecodeCommand.cpp), and polls and writes the register map on the device
-// over Modbus TCP (LiveCommands.cpp).
+// updates a device over its serial port as the serial updater does (UpdateCommand.cpp), reads a
+// device back (ReadCommand.cpp), tells what an image holds (DecodeCommand.cpp), and polls and
+// writes the register map on the device over Modbus TCP (LiveCommands.cpp).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -24,6 +24,7 @@
 #include "tools/tessel-cli/DecodeCommand.h"
 #include "tools/tessel-cli/LiveCommands.h"
 #include "tools/tessel-cli/MapCommands.h"
+#include "tools/tessel-cli/ReadCommand.h"
 #include "tools/tessel-cli/ReportCommand.h"
 #include "tools/tessel-cli/UpdateCommand.h"
 
@@ -40,7 +41,8 @@ using tessel::cli::kExitUsage;
 constexpr const char* kUsage =
     "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli map export DIR [FILE] "
     "[--sep ';'] | tessel-cli map import DIR FILE | tessel-cli check DIR | tessel-cli report DIR "
-    "FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | tessel-cli decode FILE [--json] | "
+    "FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | tessel-cli read PORT DIR "
+    "[options] | tessel-cli verify PORT DIR [options] | tessel-cli decode FILE [--json] | "
     "tessel-cli monitor DIR [options] | tessel-cli write DIR REGISTER VALUE [options] | "
     "tessel-cli --help";
 
@@ -65,8 +67,9 @@ constexpr const char* kHelpEnd =
     "\n"
     "The vendor lines of the GSD file come from Maker.xml beside this program, or from the\n"
     "install's share folder (installed), when present.\n"
-    "Exit status (update, monitor and write have their own, above): 0 done, 1 the command\n"
-    "failed (the reason is on standard error), 2 unknown command or missing arguments.\n";
+    "Exit status (update, read, verify, monitor and write have their own, above): 0 done, 1 the\n"
+    "command failed (the reason is on standard error), 2 unknown command or missing arguments;\n"
+    "decode also 6, the file is no configuration image of ours.\n";
 
 // The built-in English text of `text`, as the configurator shows it without a language file.
 std::string EnglishText(tessel::Text text) {
@@ -110,6 +113,7 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
         std::cout << kHelp << tessel::cli::kMapCommandsHelp << "\n"
                   << tessel::cli::kReportHelp << "\n"
                   << tessel::cli::kUpdateHelp << "\n"
+                  << tessel::cli::kReadHelp << "\n"
                   << tessel::cli::kDecodeHelp << "\n"
                   << tessel::cli::kLiveHelp << "\n"
                   << kHelpEnd;
@@ -118,6 +122,10 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
     if (const auto status = tessel::cli::RunMapCommand(args)) return *status;
     if (const auto status = tessel::cli::RunDecodeCommand(args)) return *status;
     if (args.size() == 2 && args[0] == "bank") return Bank(PathFromUtf8(args[1]));
+    if (!args.empty() && args[0] == "read")
+        return tessel::cli::RunRead({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "verify")
+        return tessel::cli::RunVerify({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "update") {
         return tessel::cli::RunUpdate({args.begin() + 1, args.end()}, programDir,
                                       [](const fs::path& dir) { Bank(dir); });

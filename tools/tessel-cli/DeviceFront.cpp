@@ -1,0 +1,129 @@
+// What tessel-cli's device commands (update, read, verify) share: the stop signals, the progress
+// on standard error, the device check's outcome in words and the result line.
+#include "tools/tessel-cli/DeviceFront.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "device_update/PortAccessMessage.h"
+#include "localisation/UiTexts.h"
+#include "platform/Paths.h"
+#include "platform/PortAccess.h"
+#include "platform/StopSignals.h"
+#include "tools/tessel-cli/CliSupport.h"
+
+namespace tessel::cli {
+namespace {
+
+// Set by SIGINT, SIGTERM and SIGHUP; the sequence's waits look at it.
+std::atomic<bool> stopRequested{false};
+
+// The system's reason, and for a port that refuses this user the group to join and how.
+void ReportPortFailure(const std::string& port, const std::string& reason) {
+    std::cerr << "Cannot open the port: " << reason << "\n";
+    const platform::PortAccess access = platform::CheckPortAccess(port);
+    if (access.outcome != platform::PortAccess::PermissionDenied) return;
+    UiTextTable english;
+    FillDefaultTexts(english);
+    std::cerr << PortAccessMessage(access, port, platform::CurrentUserName(), english) << "\n";
+}
+
+}  // namespace
+
+DeviceArguments ParseDeviceArguments(const std::vector<std::string>& args,
+                                     const std::string& command,
+                                     const std::vector<std::pair<std::string, bool*>>& flags) {
+    DeviceArguments parsed;
+    std::vector<std::string> places;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto flag = std::find_if(flags.begin(), flags.end(),
+                                       [&](const auto& known) { return known.first == arg; });
+        if (flag != flags.end()) {
+            *flag->second = true;
+        } else if (arg == "--firmware") {
+            if (i + 1 >= args.size()) throw UsageError("--firmware wants a file");
+            if (parsed.firmware) throw UsageError("--firmware is given twice");
+            parsed.firmware = platform::PathFromUtf8(args[++i]);
+        } else if (arg.starts_with("-") && arg != "-") {
+            throw UsageError("unknown option " + arg);
+        } else {
+            places.push_back(arg);
+        }
+    }
+    if (places.size() != 2 || places[0].empty() || places[1].empty()) {
+        throw UsageError(command + " wants a port and a configuration folder");
+    }
+    parsed.port = places[0];
+    parsed.dir = platform::PathFromUtf8(places[1]);
+    return parsed;
+}
+
+const std::atomic<bool>& CatchStopSignals() {
+    platform::SetFlagOnStopSignal(stopRequested);
+    platform::FailWritesToClosedPipes();
+    return stopRequested;
+}
+
+UpdateProgress ProgressForThisRun(bool quiet) {
+    const ProgressStyle style = quiet                          ? ProgressStyle::Quiet
+                                : ::isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bars
+                                                               : ProgressStyle::Lines;
+    return UpdateProgress(style, std::cerr, stopRequested, TerminalWidth());
+}
+
+void ReportDeviceFailure(updater::DeviceResult device, const std::string& port,
+                         const std::string& portError, const std::string& action) {
+    switch (device) {
+        case updater::DeviceResult::Protected:
+            std::cerr << "The device refuses the " << action
+                      << ": its protection word is not accepted, or it did not answer.\n";
+            break;
+        case updater::DeviceResult::NotFound:
+            ReportPortFailure(port, portError);
+            break;
+        case updater::DeviceResult::Stopped:
+            std::cerr << "Stopped before the device was checked; nothing was written.\n";
+            break;
+        case updater::DeviceResult::NotTried:
+        case updater::DeviceResult::Ready:
+            break;
+    }
+}
+
+int DeviceExitStatus(updater::DeviceResult device) {
+    switch (device) {
+        case updater::DeviceResult::Protected:
+            return 3;
+        case updater::DeviceResult::NotFound:
+            return 5;
+        case updater::DeviceResult::Stopped:
+            return 4;
+        case updater::DeviceResult::NotTried:
+        case updater::DeviceResult::Ready:
+            break;
+    }
+    return 0;
+}
+
+std::string ResultLine(const std::string& port, const UpdateProgress& shown, bool deviceStopped,
+                       updater::PartResult firmware, updater::PartResult project) {
+    using updater::StatusLine;
+    std::string text = port + ":";
+    const char* separator = " ";
+    for (auto line : {StatusLine::Init, StatusLine::Firmware, StatusLine::Project}) {
+        const bool stopped = line == StatusLine::Init
+                                 ? deviceStopped
+                                 : (line == StatusLine::Firmware ? firmware : project) ==
+                                       updater::PartResult::Stopped;
+        auto look = updater::StatusOf(line, shown.LastStatus(line));
+        text += separator + std::string(updater::LineName(line)) + " " +
+                (stopped ? std::string("stopped") : std::string(look ? look->Text : ""));
+        separator = "; ";
+    }
+    return text;
+}
+
+}  // namespace tessel::cli

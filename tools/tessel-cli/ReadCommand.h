@@ -1,0 +1,36 @@
+// tessel-cli read and verify: what a device holds, read back over its serial boot loader, as a
+// configuration folder, or compared with one.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/tessel-cli/CliSupport.h"
+
+namespace tessel::cli {
+
+// Exit statuses of read and verify beyond those they share with update (0 to 5).
+inline constexpr int kExitNoImage = 6;  // read: what the device holds is no image of ours
+inline constexpr int kExitDiffers = 7;  // verify: the device differs from the configuration
+
+struct ReadRequest {
+    std::string port;
+    std::filesystem::path dir;
+    std::optional<std::filesystem::path> firmware;
+    bool replace = false;        // read only
+    bool keepMnemonics = false;  // read only
+    bool quiet = false;
+};
+
+// Reads the arguments after "read" (verify: false) or "verify" (verify: true): PORT DIR and the
+// options, in any order. Throws UsageError.
+ReadRequest ParseReadArguments(const std::vector<std::string>& args, bool verify);
+
+// Run tessel-cli read and verify with the arguments after the command's name; the exit status.
+int RunRead(const std::vector<std::string>& args);
+int RunVerify(const std::vector<std::string>& args);
+
+extern const char* const kReadHelp;
+
+}  // namespace tessel::cli
