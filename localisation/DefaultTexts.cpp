@@ -543,7 +543,7 @@ constexpr AddedText kAddedTexts[] = {
     {496, "Disconnected"},
     {497, "Connecting to %1..."},
     {498, "Connected to %1 - %2 requests/s, round trip %3 ms, %4 errors"},
-    {499, "No connection to %1: %2 - next attempt in %3 s"},
+    {499, "No connection to %1: %2 - next attempt in %3 ms"},
     {500, "\"%1\" is not a register value: 0 to 65535, -32768 to -1 or 0x0000 to 0xFFFF."},
     {501, "Read as holding registers (function 3)"},
     {502, "Read as input registers (function 4)"},

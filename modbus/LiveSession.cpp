@@ -158,7 +158,8 @@ const std::vector<std::size_t>& LiveSession::RowsOf(MapTable table, std::uint16_
 }
 
 void LiveSession::Record(RowReading& row, std::uint16_t value, bool sent, Clock::time_point at) {
-    if (row.value != value) row.changedAt = at;
+    // The first value is news, not a change.
+    if (row.value && row.value != value) row.changedAt = at;
     row.value = value;
     row.valueAt = at;
     row.error = {};

@@ -26,7 +26,7 @@ inline constexpr std::chrono::milliseconds kLongestRetry{8000};
 struct RowReading {
     std::optional<std::uint16_t> value;  // the last value read (for a row only written: sent)
     Clock::time_point valueAt{};         // when that value was read or sent
-    Clock::time_point changedAt{};       // when it last changed; the first value counts
+    Clock::time_point changedAt{};       // when it last changed (the first value is no change)
     ModbusError error;                   // of the row's last request; none when it worked
     bool sent = false;                   // the value is what was sent, not read back
     bool operator==(const RowReading&) const = default;

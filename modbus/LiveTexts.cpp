@@ -52,11 +52,12 @@ std::string StatusText(const SessionStatus& status, double requestsPerSecond, Cl
                          std::to_string(status.failures)});
     }
     if (!status.connectFailure) return FillText(texts[Text::LiveConnecting], {status.endpoint});
-    const auto wait = std::chrono::ceil<std::chrono::seconds>(
+    // In steps of a tenth of a second, rounded up, so that it reaches 0 when the attempt is due.
+    const auto tenths = std::chrono::ceil<std::chrono::duration<long long, std::deci>>(
         std::max(status.nextAttempt - now, Clock::duration::zero()));
-    return FillText(
-        texts[Text::LiveRetrying],
-        {status.endpoint, ErrorText(status.connectFailure, texts), std::to_string(wait.count())});
+    return FillText(texts[Text::LiveRetrying],
+                    {status.endpoint, ErrorText(status.connectFailure, texts),
+                     std::to_string(tenths.count() * 100)});
 }
 
 }  // namespace tessel::modbus

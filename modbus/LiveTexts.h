@@ -14,7 +14,8 @@ namespace tessel::modbus {
 std::string ErrorText(const ModbusError& error, const UiTextTable& texts);
 
 // The status line of a session that polls: "Connected to 127.0.0.1:502 - 8.0 requests/s, round
-// trip 0.4 ms, 0 errors", or why there is no connection and when the next attempt is due.
+// trip 0.4 ms, 0 errors", or why there is no connection and in how many milliseconds the next
+// attempt is due.
 std::string StatusText(const SessionStatus& status, double requestsPerSecond, Clock::time_point now,
                        const UiTextTable& texts);
 

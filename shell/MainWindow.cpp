@@ -19,6 +19,7 @@
 #include "project/ParGenFile.h"
 #include "shell/AboutBox.h"
 #include "shell/GsdExport.h"
+#include "shell/LiveDialog.h"
 #include "shell/NewConfigurationDialog.h"
 #include "shell/OpenConfigurationDialog.h"
 #include "shell/OptionsDialog.h"
@@ -41,7 +42,7 @@ constexpr QSize kStepIconSize(24, 24);
 constexpr QSize kToolIconSize(32, 32);
 // The update link runs from just right of the software code to the tool buttons.
 constexpr int kUpdateLinkLeft = 130;
-constexpr int kUpdateLinkRight = kClientWidth - 4 * 54 - 12;
+constexpr int kUpdateLinkRight = kClientWidth - 5 * 54 - 12;
 
 using platform::Q;
 using widgets::ShowElided;
@@ -172,8 +173,9 @@ void MainWindow::CreateControls() {
     Btn_Info = MakeButton("Btn_Info", QStyle::SP_MessageBoxInformation, tool);
     Btn_Opz = MakeButton("Btn_Opz", QStyle::SP_FileDialogListView, tool);
     Btn_Report = MakeButton("Btn_Report", QStyle::SP_FileDialogContentsView, tool);
+    Btn_Live = MakeButton("Btn_Live", QStyle::SP_BrowserReload, tool);
     Btn_Close = MakeButton("Btn_Close", QStyle::SP_DialogCloseButton, tool);
-    for (auto* b : {Btn_Info, Btn_Opz, Btn_Report, Btn_Close}) {
+    for (auto* b : {Btn_Info, Btn_Opz, Btn_Report, Btn_Live, Btn_Close}) {
         b->setIcon(IconOfSize(b->icon(), kToolIconSize));
         b->setIconSize(kToolIconSize);
     }
@@ -204,11 +206,12 @@ void MainWindow::CreateControls() {
 void MainWindow::LayoutControls() {
     L_SW_Code->setGeometry(16, 6, 200, 36);
     L_SW_Desc->setGeometry(16, 42, 420, 18);
-    Btn_Info->move(kClientWidth - 4 * 54 - 6, 8);
-    Btn_Opz->move(kClientWidth - 3 * 54 - 6, 8);
-    Btn_Report->move(kClientWidth - 2 * 54 - 6, 8);
+    Btn_Info->move(kClientWidth - 5 * 54 - 6, 8);
+    Btn_Opz->move(kClientWidth - 4 * 54 - 6, 8);
+    Btn_Report->move(kClientWidth - 3 * 54 - 6, 8);
+    Btn_Live->move(kClientWidth - 2 * 54 - 6, 8);
     Btn_Close->move(kClientWidth - 54 - 6, 8);
-    // Between the title and the four tool buttons, on the right; a translation too long for one
+    // Between the title and the five tool buttons, on the right; a translation too long for one
     // line wraps onto a second.
     LL_Update->setGeometry(kUpdateLinkLeft, 6, kUpdateLinkRight - kUpdateLinkLeft, 38);
     LL_Update->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -296,6 +299,8 @@ void MainWindow::RunStepButton(QObject* sender) {
         outputs::SaveGsdFile(state_, prompts_, this);
     } else if (sender == Btn_Report) {
         outputs::SaveReport(state_, prompts_, this);
+    } else if (sender == Btn_Live) {
+        LiveView().exec();
     } else if (sender == Btn_CreateBin) {
         UpdateDeviceStep();
     }
@@ -349,6 +354,7 @@ void MainWindow::ApplyTexts() {
     Btn_Opz->setToolTip(Q(state_.T(Text::OptionsHint)));
     Btn_Close->setToolTip(Q(state_.T(Text::CloseHint)));
     Btn_Report->setToolTip(Q(state_.T(Text::ReportHint)));
+    Btn_Live->setToolTip(Q(state_.T(Text::LiveHint)));
     Btn_New->setText(Q(state_.T(Text::NewConfigurationButton)));
     Btn_Open->setText(Q(state_.T(Text::OpenConfigurationButton)));
     Btn_CreateBin->setText(Q(state_.T(Text::UpdateDeviceButton)));
@@ -397,6 +403,13 @@ void MainWindow::ApplyTextsToAllWindows() {
     softOptions_->ApplyTexts();
     parGen_->ApplyTexts();
     setAccess_->ApplyTexts();
+    if (live_) live_->ApplyTexts();
+}
+
+// Made when first opened: most sessions never poll the device.
+LiveDialog& MainWindow::LiveView() {
+    if (!live_) live_ = std::make_unique<LiveDialog>(state_.UiTexts, state_.Active, prompts_, this);
+    return *live_;
 }
 
 void MainWindow::RunHelperProgram(const QString& program, const QString& Parameter,

@@ -28,6 +28,7 @@ class CommSettingsDialog;
 class RegisterMapDialog;
 class SerialUpdateDialog;
 class EthernetUpdateDialog;
+class LiveDialog;
 
 // The configurator's main window: the active configuration, the numbered workflow steps, the
 // tool buttons and the two links. It owns the shared state and every dialog.
@@ -41,7 +42,7 @@ class MainWindow : public QWidget {
     MainWindow(const AppFolders& folders, platform::Prompts& prompts, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // One handler for the nine step and tool buttons.
+    // One handler for the ten step and tool buttons.
     void RunStepButton(QObject* sender);
     void NewConfigurationStep();
     void OpenConfigurationStep();
@@ -78,6 +79,8 @@ class MainWindow : public QWidget {
     SerialUpdateDialog& BootSerDialog() { return *bootSer_; }
     EthernetUpdateDialog& BootTcpDialog() { return *bootTcp_; }
     AboutBox& AboutDialog() { return *about_; }
+    // The Live window, made when first asked for.
+    LiveDialog& LiveView();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,7 +111,7 @@ class MainWindow : public QWidget {
     QFrame *Shape1 = nullptr, *Shape2 = nullptr;
     QToolButton *Btn_New = nullptr, *Btn_Open = nullptr, *Btn_Prm_Gen = nullptr,
                 *Btn_Set_Access = nullptr, *Btn_PROFIBUS_GSD = nullptr, *Btn_CreateBin = nullptr;
-    QToolButton *Btn_Info = nullptr, *Btn_Opz = nullptr, *Btn_Report = nullptr,
+    QToolButton *Btn_Info = nullptr, *Btn_Opz = nullptr, *Btn_Report = nullptr, *Btn_Live = nullptr,
                 *Btn_Close = nullptr;
 
     std::unique_ptr<NewConfigurationDialog> newProject_;
@@ -119,6 +122,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<RegisterMapDialog> setAccess_;
     std::unique_ptr<SerialUpdateDialog> bootSer_;
     std::unique_ptr<EthernetUpdateDialog> bootTcp_;
+    std::unique_ptr<LiveDialog> live_;
 };
 
 }  // namespace tessel

@@ -105,15 +105,15 @@ TEST_F(LiveSessionTest, ValuesChangedOnTheDeviceAreMarkedAsChanged) {
     server_.SetHolding(5, 1);
     session.Poll();
     const RowReading first = session.ReadRows()[0];
-    EXPECT_EQ(first.changedAt, first.valueAt);
-    EXPECT_EQ(session.ReadRows()[2].value, 1);  // the same register in two rows
+    EXPECT_EQ(first.changedAt, Clock::time_point{});  // a first value is no change
+    EXPECT_EQ(session.ReadRows()[2].value, 1);        // the same register in two rows
     session.Poll();
     EXPECT_EQ(session.ReadRows()[0].changedAt, first.changedAt);
     server_.SetHolding(5, 2);
     session.Poll();
     EXPECT_EQ(session.ReadRows()[0].value, 2);
-    EXPECT_GT(session.ReadRows()[0].changedAt, first.changedAt);
-    EXPECT_EQ(session.ReadRows()[1].changedAt, first.changedAt);
+    EXPECT_EQ(session.ReadRows()[0].changedAt, session.ReadRows()[0].valueAt);
+    EXPECT_EQ(session.ReadRows()[1].changedAt, Clock::time_point{});
 }
 
 TEST_F(LiveSessionTest, WritesArriveAndRowsShowWhatWasSentOrReadBack) {

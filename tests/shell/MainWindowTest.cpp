@@ -19,8 +19,11 @@
 #include "editors/RegisterMapDialog.h"
 #include "localisation/UiTexts.h"
 #include "project/ParGenFile.h"
+#include "project/SdoFile.h"
 #include "shell/AboutBox.h"
 #include "shell/ApplicationSetup.h"
+#include "shell/LiveDialog.h"
+#include "shell/LiveTableModel.h"
 #include "shell/NewConfigurationDialog.h"
 #include "shell/OpenConfigurationDialog.h"
 #include "shell/OptionsDialog.h"
@@ -118,8 +121,8 @@ TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
     TempDir dir;
     platform::FakePrompts prompts;
     MainWindow w(dir.path(), prompts);
-    for (const char* name :
-         {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin", "Btn_Report"}) {
+    for (const char* name : {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin",
+                             "Btn_Report", "Btn_Live"}) {
         prompts.errors.clear();
         w.RunStepButton(Button(w, name));
         ASSERT_EQ(prompts.errors.size(), 1u) << name;
@@ -144,6 +147,32 @@ TEST(MainWindow, ReportButtonBesideOptionsWritesTheReportOfTheOpenConfiguration)
     report->click();
     EXPECT_TRUE(prompts.errors.empty());
     EXPECT_TRUE(ReadFile(dir / "P report.pdf").starts_with("%PDF-"));
+}
+
+TEST(MainWindow, LiveButtonBesideReportOpensTheLiveViewOfTheOpenConfiguration) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    QToolButton* live = Button(w, "Btn_Live");
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->pos(), Button(w, "Btn_Report")->pos() + QPoint(54, 0));
+    EXPECT_EQ(Button(w, "Btn_Close")->pos(), live->pos() + QPoint(54, 0));
+    EXPECT_EQ(live->toolTip().toStdString(), Defaults()[Text::LiveHint]);
+
+    project::SdoMap map;
+    map.in = {{"7", "0", "1", "Speed"}};
+    std::filesystem::create_directories(dir / "PROJECTS" / "P");
+    project::WriteSdo(dir / "PROJECTS" / "P" / "sdo.xml", map);
+    w.State().OpenConfiguration("P");
+    int rows = -1;
+    QTimer::singleShot(0, [&] {
+        rows = w.LiveView().ReadTable().rowCount();
+        w.LiveView().reject();
+    });
+    live->click();
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_FALSE(w.LiveView().IsPolling());
 }
 
 TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,11 +33,14 @@
 #include "serial_updater/UpdateWindow.h"
 #include "shell/AboutBox.h"
 #include "shell/ApplicationSetup.h"
+#include "shell/LiveDialog.h"
+#include "shell/LiveTableModel.h"
 #include "shell/MainWindow.h"
 #include "shell/NewConfigurationDialog.h"
 #include "shell/OpenConfigurationDialog.h"
 #include "shell/OptionsDialog.h"
 #include "shell/UpdateCheck.h"
+#include "tools/modbussim/TestServer.h"
 
 namespace tessel::testing {
 namespace {
@@ -224,6 +228,7 @@ void WindowTour::Visit(const std::function<void(const TourStop&)>& visit) {
     visit({"main-window", *main_, true});
     CheckVersion(kNewerVersion);
     VisitDialogs(visit);
+    VisitLiveWindow(visit);
     VisitUpdateDialogs(visit);
     VisitMessageBoxes(visit);
     main_->hide();
@@ -307,6 +312,47 @@ void WindowTour::VisitDialogs(const std::function<void(const TourStop&)>& visit)
             ->setCurrentIndex(1);
     });
     VisitDialog(m.SetAccessDialog(), "set-access", visit);
+}
+
+// Live against a device of the tour's own on loopback: first as it opens, then polling with a
+// value sent, then after the device went away. Nothing is sent to the configuration's address.
+void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& visit) {
+    LiveDialog& live = main_->LiveView();
+    VisitDialog(live, "live-disconnected", visit, {}, false);
+    modbussim::TestServer device;
+    device.SetHolding(0, 215);
+    device.SetHolding(1, 1013);
+    modbussim::Faults faults;
+    faults.exceptionAddresses = {1};
+    int shown = 0;
+    const auto counter = QObject::connect(&live, &LiveDialog::SnapshotShown, [&] { ++shown; });
+    const auto pollsShown = [&](int polls) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (shown = 0; shown < polls && std::chrono::steady_clock::now() < until;)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    VisitDialog(live, "live", visit, [&] {
+        live.E_Host->setText(QStringLiteral("127.0.0.1"));
+        live.E_Port->setText(QString::number(device.Port()));
+        live.SetTimeouts({milliseconds(500), milliseconds(200)});
+        live.Connect();
+        pollsShown(1);
+        LiveTableModel& write = live.WriteTable();
+        write.setData(write.index(0, write.ColumnOf(LiveTableModel::Send)),
+                      QStringLiteral("0x0100"), Qt::EditRole);
+        // One value changes, and the device starts refusing the other register.
+        device.SetHolding(0, 216);
+        device.SetFaults(faults);
+        pollsShown(2);
+    });
+    VisitDialog(live, "live-no-connection", visit, [&] {
+        device.SetFaults({});
+        live.Connect();
+        pollsShown(1);
+        device.Stop();
+        pollsShown(2);
+    });
+    QObject::disconnect(counter);
 }
 
 void WindowTour::VisitUpdateDialogs(const std::function<void(const TourStop&)>& visit) {

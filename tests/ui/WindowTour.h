@@ -57,6 +57,7 @@ class WindowTour {
     void VisitUpdateDialogs(const std::function<void(const TourStop&)>& visit);
     void VisitMessageBoxes(const std::function<void(const TourStop&)>& visit);
     void VisitUpdaterWindow(const std::function<void(const TourStop&)>& visit);
+    void VisitLiveWindow(const std::function<void(const TourStop&)>& visit);
 
     std::filesystem::path appDir_;
     platform::FakePrompts prompts_;

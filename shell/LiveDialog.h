@@ -1,0 +1,125 @@
+// Live: the register map of the open configuration on the device, read and written over Modbus
+// TCP while the engineer watches.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QDialog>
+#include <QTimer>
+
+#include "modbus/LiveMap.h"
+#include "modbus/LivePoller.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace tessel {
+
+class ActiveConfiguration;
+class LiveTableModel;
+struct UiTextTable;
+namespace platform {
+class Prompts;
+}
+
+// The device's address and port (from ParGen.xml, editable), Connect and Disconnect, the poll
+// interval, the Modbus Read and Modbus Write tables with what the device holds, and a status
+// line. The polls run in a worker thread: the window never waits for the device. Nothing of the
+// configuration is written here.
+class LiveDialog : public QDialog {
+    Q_OBJECT
+  public:
+    LiveDialog(const UiTextTable& texts, const ActiveConfiguration& active,
+               platform::Prompts& prompts, QWidget* parent = nullptr);
+    ~LiveDialog() override;
+
+    void ApplyTexts();
+    // Reads the map of the open configuration; an address typed earlier stays while the
+    // configuration and its saved address are the same. False (the reason shown) when a file
+    // cannot be read.
+    bool LoadFromFiles();
+    // Fills the tables, then shows the window modally; polling ends when it closes.
+    int exec() override;
+
+    // Starts polling at the typed address; a host or port that is not one is refused in a box.
+    void Connect();
+    // Stops polling at once, also while a request waits for an answer.
+    void Disconnect();
+    bool IsPolling() const { return poller_ != nullptr; }
+    // The Write table's typed value sent once more; sent on every poll, or no longer.
+    void SendAgain(int row);
+    void SetSendEveryPoll(int row, bool every);
+    // The waits of the next connection (tests shorten them).
+    void SetTimeouts(modbus::Timeouts timeouts) { timeouts_ = timeouts; }
+
+    // The last poll shown (none before the first).
+    const modbus::LiveSnapshot* LastSnapshot() const { return last_.get(); }
+    LiveTableModel& ReadTable() { return *readModel_; }
+    LiveTableModel& WriteTable() { return *writeModel_; }
+
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QLabel* L_Host = nullptr;
+    QLabel* L_Port = nullptr;
+    QLabel* L_Interval = nullptr;
+    QLineEdit* E_Host = nullptr;
+    QLineEdit* E_Port = nullptr;
+    QSpinBox* SE_Interval = nullptr;
+    QPushButton* Btn_Connect = nullptr;
+    QPushButton* Btn_Close = nullptr;
+    QTabWidget* PC_Live = nullptr;
+    QWidget* TS_Live_Read = nullptr;
+    QWidget* TS_Live_Write = nullptr;
+    QLabel* L_Read_Kind = nullptr;
+    QLabel* L_Write_Kind = nullptr;
+    QTableView* TV_Read = nullptr;
+    QTableView* TV_Write = nullptr;
+    QLabel* L_Status = nullptr;
+
+  signals:
+    // A poll's snapshot reached the tables.
+    void SnapshotShown();
+
+  protected:
+    void done(int result) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    QWidget* BuildConnectionBar();
+    QWidget* BuildPage(const char* name, QLabel*& note, QTableView*& view, LiveTableModel* model);
+    void ConnectTables();
+    void ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot> snapshot);
+    void ShowTime();
+    void ShowStatus();
+    void ShowPollingControls();
+    void ShowWriteMenu(const QPoint& at);
+    void ApplyColumnWidths(QTableView& view);
+
+    const UiTextTable& texts_;
+    const ActiveConfiguration& active_;
+    platform::Prompts& prompts_;
+    LiveTableModel* readModel_ = nullptr;
+    LiveTableModel* writeModel_ = nullptr;
+    modbus::LiveMap map_;
+    modbus::Timeouts timeouts_;
+    std::unique_ptr<modbus::LivePoller> poller_;
+    std::string endpoint_;  // host:port being polled
+    // Snapshots of an earlier connection, still on their way, are dropped.
+    std::uint64_t connection_ = 0;
+    std::shared_ptr<const modbus::LiveSnapshot> last_;
+    QTimer clock_;  // ages, change marks and the next attempt's countdown
+    // What the address fields were last filled with, for which configuration.
+    std::filesystem::path filledFolder_;
+    std::string filledHost_, filledPort_;
+    bool filledForShowing_ = false;
+};
+
+}  // namespace tessel

@@ -1,0 +1,245 @@
+// One table of the Live window: the rows of a register table with what the device holds in them.
+#include "shell/LiveTableModel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "localisation/FillText.h"
+#include "localisation/UiTexts.h"
+#include "modbus/LiveTexts.h"
+#include "modbus/RegisterValue.h"
+#include "platform/QtText.h"
+
+namespace tessel {
+namespace {
+
+using platform::Q;
+
+// The change mark: a light amber behind the value, readable in any of the window's colours.
+const QColor kChangedBackground(255, 224, 130);
+const QColor kErrorText(170, 0, 0);
+
+}  // namespace
+
+LiveTableModel::LiveTableModel(Table table, const UiTextTable& texts, QObject* parent)
+    : QAbstractTableModel(parent), table_(table), texts_(texts) {}
+
+void LiveTableModel::SetRows(std::vector<modbus::LiveRow> rows) {
+    beginResetModel();
+    rows_.clear();
+    for (auto& row : rows) rows_.push_back({std::move(row), {}, {}, false});
+    endResetModel();
+}
+
+void LiveTableModel::ShowReadings(const std::vector<modbus::RowReading>& readings,
+                                  modbus::Clock::time_point now) {
+    for (std::size_t i = 0; i < rows_.size() && i < readings.size(); ++i)
+        rows_[i].reading = readings[i];
+    now_ = now;
+    ChangedColumns(Value, Error);
+}
+
+void LiveTableModel::ShowTime(modbus::Clock::time_point now) {
+    now_ = now;
+    ChangedColumns(Value, Age);
+}
+
+void LiveTableModel::SetSending(bool sending) {
+    sending_ = sending;
+    if (table_ == Table::Write) ChangedColumns(Send, Send);
+}
+
+void LiveTableModel::ApplyTexts() {
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    ChangedColumns(Value, Error);
+}
+
+void LiveTableModel::ChangedColumns(Column first, Column last) {
+    if (rows_.empty()) return;
+    const int from = ColumnOf(first == Send && table_ == Table::Read ? Value : first);
+    emit dataChanged(index(0, from), index(rowCount() - 1, ColumnOf(last)));
+}
+
+std::optional<std::uint16_t> LiveTableModel::TypedValue(int row) const {
+    if (row < 0 || row >= rowCount()) return std::nullopt;
+    return modbus::ParseRegisterValue(rows_[static_cast<std::size_t>(row)].typed.toStdString());
+}
+
+bool LiveTableModel::SentEveryPoll(int row) const {
+    return row >= 0 && row < rowCount() && rows_[static_cast<std::size_t>(row)].everyPoll;
+}
+
+void LiveTableModel::SetSentEveryPoll(int row, bool every) {
+    const auto value = TypedValue(row);
+    if (table_ != Table::Write || (every && !value)) return;
+    Row& r = rows_[static_cast<std::size_t>(row)];
+    if (r.everyPoll == every) return;
+    r.everyPoll = every;
+    const QModelIndex cell = index(row, ColumnOf(Send));
+    emit dataChanged(cell, cell);
+    emit EveryPollChanged(row, every ? value : std::nullopt);
+}
+
+int LiveTableModel::ColumnOf(Column column) const {
+    if (table_ == Table::Write || column < Send) return column;
+    return column == Send ? -1 : column - 1;
+}
+
+LiveTableModel::Column LiveTableModel::ColumnAt(int column) const {
+    if (table_ == Table::Write || column < Send) return static_cast<Column>(column);
+    return static_cast<Column>(column + 1);
+}
+
+int LiveTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int LiveTableModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return table_ == Table::Write ? Error + 1 : Error;
+}
+
+bool LiveTableModel::Marked(const Row& row) const {
+    return row.reading.value && now_ - row.reading.changedAt < kChangeMark;
+}
+
+QVariant LiveTableModel::Display(const Row& row, Column column) const {
+    const auto& value = row.reading.value;
+    switch (column) {
+        case Number:
+            return row.map.number;
+        case Register:
+            return Q(row.map.address);
+        case High:
+            return Q(row.map.high);
+        case Low:
+            return Q(row.map.low);
+        case Mnemonic:
+            return Q(row.map.mnemonic);
+        case Send:
+            return row.typed;
+        case Value:
+            return value ? QVariant(*value) : QVariant();
+        case Hex:
+            return value ? Q(modbus::HexText(*value)) : QVariant();
+        case Bytes:
+            return value ? Q(modbus::BytesText(*value)) : QVariant();
+        case Age: {
+            if (!value) return {};
+            const double seconds =
+                std::chrono::duration<double>(now_ - row.reading.valueAt).count();
+            return Q(FillText(texts_[Text::LiveSeconds], {modbus::OneDecimal(seconds)}));
+        }
+        case Error:
+            return Q(modbus::ErrorText(row.reading.error, texts_));
+    }
+    return {};
+}
+
+QVariant LiveTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    const Column column = ColumnAt(index.column());
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return Display(row, column);
+        case Qt::ToolTipRole:
+            if (column == Send) return Q(texts_[Text::LiveSendEveryPoll]);
+            return column == Error ? Display(row, column) : QVariant();
+        case Qt::CheckStateRole:
+            if (column != Send) return {};
+            return row.everyPoll ? Qt::Checked : Qt::Unchecked;
+        case Qt::TextAlignmentRole:
+            if (column == Number) return Qt::AlignCenter;
+            if (column == Mnemonic || column == Error)
+                return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+            if (column == Number) return QGuiApplication::palette().button();
+            if ((column == Value || column == Hex || column == Bytes) && Marked(row))
+                return kChangedBackground;
+            return {};
+        case Qt::ForegroundRole:
+            return column == Error ? QVariant(kErrorText) : QVariant();
+        case Qt::FontRole:
+            // A value that was sent but cannot be read back is set apart from values read.
+            if (row.reading.sent && (column == Value || column == Hex || column == Bytes)) {
+                QFont font;
+                font.setItalic(true);
+                return font;
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant LiveTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    const bool read = table_ == Table::Read;
+    switch (ColumnAt(section)) {
+        case Number:
+            return Q(texts_[read ? Text::ReadColumnNumber : Text::WriteColumnNumber]);
+        case Register:
+            return Q(texts_[read ? Text::ReadColumnRegister : Text::WriteColumnRegister]);
+        case High:
+            return Q(texts_[read ? Text::ReadColumnHigh : Text::WriteColumnHigh]);
+        case Low:
+            return Q(texts_[read ? Text::ReadColumnLow : Text::WriteColumnLow]);
+        case Mnemonic:
+            return Q(texts_[read ? Text::ReadColumnMnemonic : Text::WriteColumnMnemonic]);
+        case Send:
+            return Q(texts_[Text::LiveColumnSend]);
+        case Value:
+            return Q(texts_[Text::LiveColumnValue]);
+        case Hex:
+            return Q(texts_[Text::LiveColumnHex]);
+        case Bytes:
+            return Q(texts_[Text::LiveColumnBytes]);
+        case Age:
+            return Q(texts_[Text::LiveColumnAge]);
+        case Error:
+            return Q(texts_[Text::LiveColumnError]);
+    }
+    return {};
+}
+
+Qt::ItemFlags LiveTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.isValid() && sending_ && ColumnAt(index.column()) == Send)
+        flags |= Qt::ItemIsEditable | Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool LiveTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || ColumnAt(index.column()) != Send || table_ != Table::Write)
+        return false;
+    if (role == Qt::CheckStateRole) {
+        SetSentEveryPoll(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role != Qt::EditRole) return false;
+    const QString typed = value.toString().trimmed();
+    Row& row = rows_[static_cast<std::size_t>(index.row())];
+    if (typed.isEmpty()) {
+        row.typed.clear();
+        emit dataChanged(index, index);
+        SetSentEveryPoll(index.row(), false);
+        return true;
+    }
+    const auto parsed = modbus::ParseRegisterValue(typed.toStdString());
+    if (!parsed) {
+        emit ValueRefused(typed);
+        return false;
+    }
+    row.typed = typed;
+    emit dataChanged(index, index);
+    emit SendRequested(index.row(), *parsed);
+    if (row.everyPoll) emit EveryPollChanged(index.row(), parsed);
+    return true;
+}
+
+}  // namespace tessel

@@ -1,0 +1,85 @@
+// One table of the Live window: the rows of a register table with what the device holds in them.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include "modbus/LiveMap.h"
+#include "modbus/LiveSession.h"
+
+namespace tessel {
+
+struct UiTextTable;
+
+// The Modbus Read or the Modbus Write table as the Live window shows it: the map's columns, then
+// the value in decimal, hexadecimal and as its two bytes, the value's age and the row's last
+// error. The Write table has a Send column before the value: a value typed there is sent at once,
+// and its check box sends it on every poll.
+class LiveTableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum class Table { Read, Write };
+    enum Column { Number, Register, High, Low, Mnemonic, Send, Value, Hex, Bytes, Age, Error };
+
+    // How long a changed value stays marked.
+    static constexpr std::chrono::milliseconds kChangeMark{1500};
+
+    LiveTableModel(Table table, const UiTextTable& texts, QObject* parent = nullptr);
+
+    // New rows, with nothing read yet and nothing typed.
+    void SetRows(std::vector<modbus::LiveRow> rows);
+    // The readings of a poll, as of `now`.
+    void ShowReadings(const std::vector<modbus::RowReading>& readings,
+                      modbus::Clock::time_point now);
+    // Ages and change marks as of `now`.
+    void ShowTime(modbus::Clock::time_point now);
+    // Values can be typed into Send while a connection is wanted.
+    void SetSending(bool sending);
+    // The header texts again, in the language in use.
+    void ApplyTexts();
+
+    // The value typed into the row's Send cell, when it is one.
+    std::optional<std::uint16_t> TypedValue(int row) const;
+    bool SentEveryPoll(int row) const;
+    // Ticks or clears the row's every-poll check box (only with a typed value).
+    void SetSentEveryPoll(int row, bool every);
+    // The model's column in the view: the Read table has no Send column.
+    int ColumnOf(Column column) const;
+    Column ColumnAt(int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+  signals:
+    // A value typed into Send: to be sent once, now.
+    void SendRequested(int row, std::uint16_t value);
+    // The row's value to send on every poll, or none any more.
+    void EveryPollChanged(int row, std::optional<std::uint16_t> value);
+    // Typed text that is not a register value.
+    void ValueRefused(const QString& typed);
+
+  private:
+    struct Row {
+        modbus::LiveRow map;
+        modbus::RowReading reading;
+        QString typed;
+        bool everyPoll = false;
+    };
+    QVariant Display(const Row& row, Column column) const;
+    bool Marked(const Row& row) const;
+    void ChangedColumns(Column first, Column last);
+
+    Table table_;
+    const UiTextTable& texts_;
+    std::vector<Row> rows_;
+    modbus::Clock::time_point now_{};
+    bool sending_ = false;
+};
+
+}  // namespace tessel

@@ -1,0 +1,191 @@
+// The Live window against the test server on loopback: what the device holds reaches the tables,
+// typed values reach the device, faults reach the status line and pass, and the window never
+// waits for a device that does not answer.
+#include "shell/LiveDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include "app/ActiveConfiguration.h"
+#include "localisation/UiTexts.h"
+#include "platform/Prompts.h"
+#include "shell/LiveTableModel.h"
+#include "support/LiveConfiguration.h"
+#include "support/TempDir.h"
+#include "tools/modbussim/TestServer.h"
+
+namespace tessel {
+namespace {
+
+using namespace std::chrono_literals;
+using Column = LiveTableModel::Column;
+using modbussim::Faults;
+using modbussim::TestServer;
+using testing::LiveConfiguration;
+using testing::ReadFile;
+using testing::TempDir;
+
+class LiveDialogTest : public ::testing::Test {
+  protected:
+    LiveDialogTest() {
+        FillDefaultTexts(texts_);
+        server_.SetHolding(100, 4660);
+        server_.SetHolding(101, 7);
+        server_.SetInput(100, 44);
+    }
+    void Open(LiveConfiguration configuration = {}) {
+        configuration.port = server_.Port();
+        if (configuration.read.empty()) configuration.read = {"100", "101"};
+        if (configuration.write.empty()) configuration.write = {"200", "201"};
+        configuration.WriteTo(dir_ / "PROJECTS" / "P");
+        active_.Open(dir_ / "PROJECTS", "P");
+        dialog_ = std::make_unique<LiveDialog>(texts_, active_, prompts_);
+        dialog_->SetTimeouts({500ms, 200ms});
+        dialog_->show();
+    }
+    // Lets the window's event loop run until `done` holds (at most 10 s); whether it held.
+    template <typename Done>
+    bool WaitUntil(Done done) {
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (!done() && std::chrono::steady_clock::now() < until)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    bool NextPolls(int polls) {
+        const auto first = dialog_->LastSnapshot() ? dialog_->LastSnapshot()->poll : 0;
+        return WaitUntil([&] {
+            return dialog_->LastSnapshot() && dialog_->LastSnapshot()->poll >= first + polls;
+        });
+    }
+    QString Cell(LiveTableModel& table, int row, Column column) {
+        return table.index(row, table.ColumnOf(column)).data().toString();
+    }
+    QString Status() { return dialog_->L_Status->text(); }
+
+    UiTextTable texts_;
+    TempDir dir_;
+    TestServer server_;
+    ActiveConfiguration active_;
+    platform::FakePrompts prompts_;
+    std::unique_ptr<LiveDialog> dialog_;
+};
+
+TEST_F(LiveDialogTest, ShowsWhatTheDeviceHoldsAndSendsTypedValues) {
+    Open();
+    EXPECT_EQ(dialog_->E_Host->text(), "127.0.0.1");
+    EXPECT_EQ(dialog_->E_Port->text(), QString::number(server_.Port()));
+    EXPECT_EQ(dialog_->SE_Interval->value(), 250);
+    EXPECT_EQ(Status().toStdString(), texts_[Text::LiveDisconnected]);
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    LiveTableModel& read = dialog_->ReadTable();
+    EXPECT_EQ(Cell(read, 0, Column::Value), "4660");
+    EXPECT_EQ(Cell(read, 0, Column::Hex), "0x1234");
+    EXPECT_EQ(Cell(read, 0, Column::Bytes), "18 52");
+    EXPECT_EQ(Cell(read, 1, Column::Value), "7");
+    EXPECT_TRUE(Status().startsWith("Connected to 127.0.0.1:")) << Status().toStdString();
+
+    server_.SetHolding(101, 8);
+    ASSERT_TRUE(WaitUntil([&] { return Cell(read, 1, Column::Value) == "8"; }));
+    // The changed value is marked, the other not.
+    const auto background = [&](int row) {
+        return read.index(row, read.ColumnOf(Column::Value)).data(Qt::BackgroundRole);
+    };
+    EXPECT_TRUE(background(1).isValid());
+    EXPECT_FALSE(background(0).isValid());
+
+    LiveTableModel& write = dialog_->WriteTable();
+    const QModelIndex send = write.index(1, write.ColumnOf(Column::Send));
+    EXPECT_TRUE(write.setData(send, "0x00FF", Qt::EditRole));
+    ASSERT_TRUE(WaitUntil([&] { return server_.Holding(201) == 255; }));
+    // Every poll writes it again, also after the device changed it.
+    dialog_->SetSendEveryPoll(1, true);
+    server_.SetHolding(201, 0);
+    ASSERT_TRUE(WaitUntil([&] { return server_.Holding(201) == 255; }));
+    EXPECT_EQ(Cell(write, 1, Column::Value), "255");
+
+    EXPECT_FALSE(write.setData(send, "70000", Qt::EditRole));
+    ASSERT_EQ(prompts_.errors.size(), 1u);
+    EXPECT_EQ(prompts_.errors[0].toStdString(),
+              "\"70000\" is not a register value: 0 to 65535, -32768 to -1 or 0x0000 to 0xFFFF.");
+}
+
+TEST_F(LiveDialogTest, TheConfigurationChoosesTheReadFunction) {
+    LiveConfiguration generation1;
+    generation1.generation = "1";
+    generation1.inputRegisters = true;
+    Open(generation1);
+    EXPECT_EQ(dialog_->L_Read_Kind->text().toStdString(), texts_[Text::LiveReadAsInput]);
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    EXPECT_EQ(Cell(dialog_->ReadTable(), 0, Column::Value), "44");
+    for (const auto& request : server_.Requests()) EXPECT_EQ(request.function, 4);
+}
+
+TEST_F(LiveDialogTest, AFaultReachesTheStatusLineAndPollingRecovers) {
+    Open();
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    server_.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return Status().startsWith("No connection to 127.0.0.1:"); }));
+    EXPECT_TRUE(Status().contains("Connection refused")) << Status().toStdString();
+    EXPECT_EQ(Cell(dialog_->ReadTable(), 0, Column::Error), "Connection refused");
+    EXPECT_EQ(Cell(dialog_->ReadTable(), 0, Column::Value), "4660");  // the last value stays
+    server_.Restart();
+    ASSERT_TRUE(WaitUntil([&] { return Status().startsWith("Connected to"); }));
+    ASSERT_TRUE(NextPolls(1));
+    EXPECT_EQ(Cell(dialog_->ReadTable(), 0, Column::Error), "");
+}
+
+TEST_F(LiveDialogTest, AddressesAreCheckedBeforeAnythingIsSent) {
+    Open();
+    const std::pair<QString, QString> typed[] = {{"192.168.2", "502"}, {"127.0.0.1", "0"}};
+    for (const auto& [host, port] : typed) {
+        dialog_->E_Host->setText(host);
+        dialog_->E_Port->setText(port);
+        dialog_->Connect();
+        EXPECT_FALSE(dialog_->IsPolling());
+    }
+    ASSERT_EQ(prompts_.errors.size(), 2u);
+    EXPECT_EQ(prompts_.errors[0].toStdString(),
+              "\"192.168.2\" is not an IPv4 address (such as 192.168.2.205) or a host name.");
+    EXPECT_EQ(prompts_.errors[1].toStdString(), "\"0\" is not a TCP port (1 to 65535).");
+    EXPECT_EQ(server_.ConnectionsAccepted(), 0);
+}
+
+TEST_F(LiveDialogTest, DisconnectDoesNotWaitForADeviceThatDoesNotAnswer) {
+    Faults silent;
+    silent.replyDelay = 60s;
+    server_.SetFaults(silent);
+    Open();
+    dialog_->SetTimeouts({1s, 30s});
+    dialog_->Connect();
+    ASSERT_TRUE(WaitUntil([&] { return !server_.Requests().empty(); }));
+    const auto started = std::chrono::steady_clock::now();
+    dialog_->Btn_Connect->click();
+    dialog_.reset();
+    // A generous bound: the request in flight waits 30 s for its answer.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+TEST_F(LiveDialogTest, NothingOfTheConfigurationIsWritten) {
+    Open();
+    const auto folder = dir_ / "PROJECTS" / "P";
+    const std::string parGen = ReadFile(folder / "ParGen.xml"), sdo = ReadFile(folder / "sdo.xml");
+    const auto written = std::filesystem::last_write_time(folder / "sdo.xml");
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(2));
+    dialog_->reject();
+    EXPECT_EQ(ReadFile(folder / "ParGen.xml"), parGen);
+    EXPECT_EQ(ReadFile(folder / "sdo.xml"), sdo);
+    EXPECT_EQ(std::filesystem::last_write_time(folder / "sdo.xml"), written);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
+}  // namespace
+}  // namespace tessel
