@@ -14,8 +14,14 @@ class FileError : public std::runtime_error {
 };
 
 // Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
-// the target, so a reader sees either the old file whole or the new one whole. Throws FileError.
+// the target, so a reader sees either the old file whole or the new one whole. A file that is
+// replaced keeps its permissions; a read-only one is not replaced. Throws FileError; the
+// temporary file is gone on every failure.
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
+
+// Removes the temporary files of the writes under way, as a signal handler may (no allocation,
+// no lock): for a program that a stop signal ends (StopSignals.h).
+void RemoveTemporaryFilesUnderWay() noexcept;
 
 // Reads a whole file; throws FileError when it cannot be opened or read.
 std::string ReadWholeFile(const std::filesystem::path& file);

@@ -24,4 +24,8 @@ void SetFlagOnStopSignal(std::atomic<bool>& flag);
 // longer ends the program; Windows has nothing to change), so that the program can end in order.
 void FailWritesToClosedPipes();
 
+// From now on a stop request removes the temporary files of the atomic writes under way
+// (AtomicFile.h) and then ends the program as it would have without this.
+void RemoveTemporaryFilesOnStopSignal();
+
 }  // namespace tessel::platform

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "platform/AtomicFile.h"
 #include "platform/StopSignals.h"
 
 namespace tessel::platform {
@@ -29,6 +30,13 @@ extern "C" void NoteInPipe(int) {
 
 extern "C" void NoteInFlag(int) {
     g_stopFlag->store(true);
+}
+
+// The files go, then the signal does what it would have done: the program ends by it.
+extern "C" void RemoveTemporaryFilesAndEnd(int number) {
+    RemoveTemporaryFilesUnderWay();
+    ::signal(number, SIG_DFL);
+    ::raise(number);
 }
 
 void Catch(std::initializer_list<int> numbers, void (*handler)(int), int flags) {
@@ -57,6 +65,10 @@ void SetFlagOnStopSignal(std::atomic<bool>& flag) {
     g_stopFlag = &flag;
     // Without SA_RESTART: a wait that the signal interrupts returns, so the flag is seen soon.
     Catch({SIGINT, SIGTERM, SIGHUP}, NoteInFlag, 0);
+}
+
+void RemoveTemporaryFilesOnStopSignal() {
+    Catch({SIGINT, SIGTERM, SIGHUP}, RemoveTemporaryFilesAndEnd, 0);
 }
 
 void FailWritesToClosedPipes() {

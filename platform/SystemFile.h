@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,11 @@ class NewFile {
     NewFile& operator=(const NewFile&) = delete;
 
     // Creates `path` for writing, readable by everybody and writable by its owner where the
-    // system has such modes. False when anything already has that name or the file cannot be
-    // created (Error says why); an existing file is never opened or touched.
-    bool Create(const std::filesystem::path& path);
+    // system has such modes, or with `permissions` (PermissionsOf) before anything is written
+    // into it. False when anything already has that name or the file cannot be created (Error
+    // says why); an existing file is never opened or touched.
+    bool Create(const std::filesystem::path& path,
+                std::optional<std::uint32_t> permissions = std::nullopt);
     bool IsOpen() const { return handle_ != kNoHandle; }
     // Writes all bytes; false on error or when not open.
     bool Write(std::string_view bytes);
@@ -49,5 +52,17 @@ std::string ReplaceFile(const std::filesystem::path& from, const std::filesystem
 
 // True when this user can create files in `folder` (it exists and is writable for them).
 bool MayCreateFilesIn(const std::filesystem::path& folder);
+
+// Who may read and write an existing file (its permission bits), for a file that replaces it;
+// nothing when there is no such file or the system has no such bits.
+std::optional<std::uint32_t> PermissionsOf(const std::filesystem::path& file);
+
+// True when an existing file may not be written into: by this user, or by anybody (no write
+// permission bit, or the read-only attribute).
+bool IsReadOnlyFile(const std::filesystem::path& file);
+
+// Removes a file by its name in the system's own form, as a signal handler may: no allocation,
+// no lock, no error reported.
+void RemoveFileNow(const std::filesystem::path::value_type* path) noexcept;
 
 }  // namespace tessel::platform

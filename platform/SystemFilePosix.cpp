@@ -1,5 +1,6 @@
 // Files written through POSIX calls: exclusive creation, fsync, rename.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,11 +16,18 @@ bool NewFile::Fail() {
     return false;
 }
 
-bool NewFile::Create(const std::filesystem::path& path) {
+bool NewFile::Create(const std::filesystem::path& path, std::optional<std::uint32_t> permissions) {
     Close();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return Fail();
     handle_ = fd;
+    // Set apart from open, which the umask would narrow.
+    if (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions)) != 0) {
+        Fail();
+        Close();
+        ::unlink(path.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -61,6 +69,24 @@ void NewFile::Close() {
 std::string ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
     return {};
+}
+
+std::optional<std::uint32_t> PermissionsOf(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+}
+
+bool IsReadOnlyFile(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // Root may write into any file, so the bits are asked too.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+void RemoveFileNow(const std::filesystem::path::value_type* path) noexcept {
+    ::unlink(path);
 }
 
 bool MayCreateFilesIn(const std::filesystem::path& folder) {

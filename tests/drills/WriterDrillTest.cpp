@@ -1,8 +1,9 @@
 // Every file the configurator writes, written while the disk refuses: into a folder without write
-// permission, and onto a disk that fills up half-way through the file (a file-size limit, which
-// holds for root too). Each drill runs the user's own action in the main window, in a child
-// process as an ordinary user, and shows that the old file stays whole, that the user reads
-// which file failed and why, and that the same action succeeds once the disk takes files again.
+// permission, over a file without write permission, and onto a disk that fills up half-way
+// through the file (a file-size limit, which holds for root too). Each drill runs the user's own
+// action in the main window, in a child process as an ordinary user, and shows that the old file
+// stays whole, that the user reads which file failed and why, and that the same action succeeds
+// once the disk takes files again.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -41,9 +42,20 @@ using platform::Q;
 using tessel::testing::ReadFile;
 using tessel::testing::TempDir;
 
-enum class DiskFault { ReadOnlyFolder, FullDisk };
+enum class DiskFault { ReadOnlyFolder, ReadOnlyFile, FullDisk };
+const char* FaultName(DiskFault fault) {
+    switch (fault) {
+        case DiskFault::ReadOnlyFolder:
+            return "IntoReadOnlyFolder";
+        case DiskFault::ReadOnlyFile:
+            return "OverReadOnlyFile";
+        case DiskFault::FullDisk:
+            return "OntoFullDisk";
+    }
+    return "";
+}
 void PrintTo(DiskFault fault, std::ostream* out) {
-    *out << (fault == DiskFault::ReadOnlyFolder ? "read-only folder" : "full disk");
+    *out << FaultName(fault);
 }
 
 // The file-size limit of a full disk: smaller than every file the configurator writes, so each
@@ -215,10 +227,12 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 
 class Fault {
   public:
-    Fault(DiskFault kind, fs::path folder) : kind_(kind), folder_(std::move(folder)) {}
+    Fault(DiskFault kind, fs::path target) : kind_(kind), target_(std::move(target)) {}
     void Apply() {
         if (kind_ == DiskFault::ReadOnlyFolder) {
-            ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0) << std::strerror(errno);
+            ASSERT_EQ(::chmod(target_.parent_path().c_str(), 0555), 0) << std::strerror(errno);
+        } else if (kind_ == DiskFault::ReadOnlyFile) {
+            ASSERT_EQ(::chmod(target_.c_str(), 0444), 0) << std::strerror(errno);
         } else {
             std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
             ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
@@ -229,19 +243,22 @@ class Fault {
     }
     void Lift() {
         if (kind_ == DiskFault::ReadOnlyFolder) {
-            ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0) << std::strerror(errno);
+            ASSERT_EQ(::chmod(target_.parent_path().c_str(), 0755), 0) << std::strerror(errno);
+        } else if (kind_ == DiskFault::ReadOnlyFile) {
+            ASSERT_EQ(::chmod(target_.c_str(), 0644), 0) << std::strerror(errno);
         } else {
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved_), 0);
         }
     }
-    // The system's reason that the message must carry.
+    // The reason that the message must carry.
     std::string Reason() const {
+        if (kind_ == DiskFault::ReadOnlyFile) return "the file is read-only";
         return std::strerror(kind_ == DiskFault::ReadOnlyFolder ? EACCES : EFBIG);
     }
 
   private:
     DiskFault kind_;
-    fs::path folder_;
+    fs::path target_;
     rlimit saved_{};
 };
 
@@ -251,7 +268,7 @@ void RunDrill(const Writer& writer, DiskFault kind, const Layout& at) {
     writer.open(s);
     const fs::path target = writer.target(at);
     const auto before = Snapshot(target.parent_path());
-    Fault fault(kind, target.parent_path());
+    Fault fault(kind, target);
 
     fault.Apply();
     writer.act(s);
@@ -292,11 +309,11 @@ TEST_P(WriterDrill, OldFileStaysWholeAndTheUserIsTold) {
 INSTANTIATE_TEST_SUITE_P(
     Writers, WriterDrill,
     ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kWriters))),
-                       ::testing::Values(DiskFault::ReadOnlyFolder, DiskFault::FullDisk)),
+                       ::testing::Values(DiskFault::ReadOnlyFolder, DiskFault::ReadOnlyFile,
+                                         DiskFault::FullDisk)),
     [](const auto& info) {
         return std::string(kWriters[std::get<0>(info.param)].name) +
-               (std::get<1>(info.param) == DiskFault::ReadOnlyFolder ? "IntoReadOnlyFolder"
-                                                                     : "OntoFullDisk");
+               FaultName(std::get<1>(info.param));
     });
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ImageTestSupport.h"
 #include "app/Folders.h"
@@ -161,6 +162,38 @@ std::string QuotedMapXml() {
            "e; Nr. 1"}},
          2,
          1});
+}
+
+// A read-only file that a command would replace is refused, and a file it replaces keeps its
+// permissions.
+TEST(TesselCli, ReadOnlyFilesAreRefusedAndReplacedFilesKeepTheirPermissions) {
+    const Project project(ParGenXml(), QuotedMapXml());
+    const std::string dir = platform::PathToUtf8(project.dir.path());
+    const auto csv = project.dir / "map.csv";
+    ASSERT_EQ(Cli({"bank", dir}).exitCode, 0);
+    ASSERT_EQ(Cli({"map", "export", dir, csv.string()}).exitCode, 0);
+    const struct {
+        std::vector<std::string> command;
+        std::filesystem::path target;
+    } cases[] = {{{"bank", dir}, project.dir / "bin" / "bank.bin"},
+                 {{"map", "import", dir, csv.string()}, project.Sdo()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        const std::string old = ReadFile(c.target);
+        ASSERT_EQ(::chmod(c.target.c_str(), 0444), 0);
+        const Result refused = Cli(c.command);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err, "Cannot write \"" + platform::PathToUtf8(c.target) +
+                                   "\": the file is read-only\n");
+        EXPECT_EQ(ReadFile(c.target), old);
+
+        ASSERT_EQ(::chmod(c.target.c_str(), 0600), 0);
+        const Result replaced = Cli(c.command);
+        EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+        struct stat info {};
+        ASSERT_EQ(::stat(c.target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
 }
 
 TEST(TesselCli, MapExportAndImportCarryTheMapBetweenConfigurations) {

@@ -20,6 +20,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MakerSettings.h"
 #include "platform/Paths.h"
+#include "platform/StopSignals.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/DecodeCommand.h"
 #include "tools/tessel-cli/LiveCommands.h"
@@ -146,6 +147,9 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // A command stopped while it writes a file leaves neither the temporary file nor a changed
+    // one; update and monitor take the signals over to stop in their own way.
+    tessel::platform::RemoveTemporaryFilesOnStopSignal();
     try {
         return Run(args, tessel::RunningProgramDir(argv[0]));
     } catch (const std::exception& e) {
