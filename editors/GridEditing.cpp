@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/XmlRules.h"
 #include "project/RegisterMapCsv.h"
 
 namespace tessel::editors {
@@ -68,12 +69,26 @@ TextGrid CellsFromText(std::string_view text) {
     }
     std::size_t width = 0;
     for (const auto& row : cells) width = std::max(width, row.size());
-    for (auto& row : cells) row.resize(width);
+    for (auto& row : cells) {
+        row.resize(width);
+        for (auto& cell : row) cell = std::string(project::FromSpreadsheetText(cell));
+    }
     return cells;
+}
+
+int FirstRowXmlCannotHold(const TextGrid& cells) {
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        for (const std::string& cell : cells[r]) {
+            if (platform::FirstCharXmlCannotHold(cell) != std::string::npos)
+                return static_cast<int>(r) + 1;
+        }
+    }
+    return 0;
 }
 
 PasteOutcome PasteCells(TextGrid& grid, const CellBlock& target, const TextGrid& cells) {
     if (cells.empty() || cells.front().empty()) return PasteOutcome::Done;
+    if (FirstRowXmlCannotHold(cells) != 0) return PasteOutcome::ControlCharacter;
     const int rows = static_cast<int>(cells.size());
     const int columns = static_cast<int>(cells.front().size());
     if (rows == 1 && columns == 1) {

@@ -22,22 +22,30 @@ struct CellBlock {
 
 // The block's cells as a spreadsheet puts them on the clipboard: cells separated by tabs, each
 // row ended by a line feed, a cell quoted (quotes doubled) when it holds a tab, a quote or a line
-// break. A block outside the grid gives the part inside it.
+// break, and a cell that a spreadsheet would take for a formula marked as text with a leading
+// apostrophe. A block outside the grid gives the part inside it.
 std::string CopyCells(const TextGrid& grid, const CellBlock& block);
 
 // Clipboard text as a block of cells: the same layout read back (CR LF, LF or CR between rows;
-// one line end at the very end ignored). Rows of different lengths are filled up with empty
-// cells to the longest. Empty text gives no cells.
+// one line end at the very end ignored; the apostrophe that marks a formula-like cell as text
+// removed). Rows of different lengths are filled up with empty cells to the longest. Empty text
+// gives no cells.
 TextGrid CellsFromText(std::string_view text);
 
 enum class PasteOutcome {
     Done,
-    PastLastRow,     // the block would run past the table's last row
-    PastLastColumn,  // the block is wider than the table from its first column
+    PastLastRow,       // the block would run past the table's last row
+    PastLastColumn,    // the block is wider than the table from its first column
+    ControlCharacter,  // a cell holds a character that sdo.xml cannot store
 };
 
+// The first row of `cells` (from 1) with a cell holding a character that sdo.xml cannot store (a
+// control character other than tab, LF and CR); 0 when there is none.
+int FirstRowXmlCannotHold(const TextGrid& cells);
+
 // Pastes `cells` with its top left cell at the target's top left cell. A single cell fills the
-// whole target block, as spreadsheets do. A block that does not fit changes nothing.
+// whole target block, as spreadsheets do. A block that does not fit, or that holds a character
+// sdo.xml cannot store, changes nothing.
 PasteOutcome PasteCells(TextGrid& grid, const CellBlock& target, const TextGrid& cells);
 
 // Empties the block's cells (the part inside the grid).

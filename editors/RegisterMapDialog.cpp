@@ -351,11 +351,15 @@ void RegisterMapDialog::ImportCsv() {
         prompts_.Error(this, Q(imported.fault));
         return;
     }
+    // A file without rows would empty both tables: only when the user says so.
+    if (imported.Empty() && !prompts_.Confirm(this, Q(texts_[Text::CsvNoRowsQuestion]))) return;
     csvSeparator_ = imported.separator;
     Editing->Change([&](project::TextGrid& read, project::TextGrid& write) {
         read = project::GridFromRows(imported.map->in);
         write = project::GridFromRows(imported.map->out);
     });
+    const std::string leftOut = project::UnusedRowsWarning(imported, texts_);
+    if (!leftOut.empty()) prompts_.Notice(this, Q(leftOut));
 }
 
 void RegisterMapDialog::ExportCsv() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include <QClipboard>
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 
 #include "editors/TableRows.h"
+#include "localisation/FillText.h"
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
@@ -239,6 +241,22 @@ void RegisterTableEditing::Clear(QTableWidget& table) {
     });
 }
 
+std::string RegisterTableEditing::PasteRefusal(editors::PasteOutcome outcome,
+                                               const project::TextGrid& cells) const {
+    switch (outcome) {
+        case editors::PasteOutcome::PastLastRow:
+            return texts_[Text::PastePastLastRow];
+        case editors::PasteOutcome::PastLastColumn:
+            return texts_[Text::PastePastLastColumn];
+        case editors::PasteOutcome::ControlCharacter:
+            return FillText(texts_[Text::PasteControlCharacter],
+                            {std::to_string(editors::FirstRowXmlCannotHold(cells))});
+        case editors::PasteOutcome::Done:
+            break;
+    }
+    return {};
+}
+
 void RegisterTableEditing::Paste(QTableWidget& table) {
     const int t = IndexOf(table);
     const editors::CellBlock target = Selection(table);
@@ -246,10 +264,7 @@ void RegisterTableEditing::Paste(QTableWidget& table) {
     project::TextGrid grid = grids_[t];
     const editors::PasteOutcome outcome = editors::PasteCells(grid, target, cells);
     if (outcome != editors::PasteOutcome::Done) {
-        const Text message = outcome == editors::PasteOutcome::PastLastRow
-                                 ? Text::PastePastLastRow
-                                 : Text::PastePastLastColumn;
-        prompts_.Error(&window_, Q(texts_[message]));
+        prompts_.Error(&window_, Q(PasteRefusal(outcome, cells)));
         return;
     }
     Change([&](project::TextGrid& read, project::TextGrid& write) {

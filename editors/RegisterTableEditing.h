@@ -62,6 +62,8 @@ class RegisterTableEditing : public QObject {
 
   private:
     void OnItemChanged(QTableWidgetItem* item);
+    // The message of a paste that changed nothing.
+    std::string PasteRefusal(editors::PasteOutcome outcome, const project::TextGrid& cells) const;
     // Sets the changed cells in the tables and puts the current cell on the first of them.
     void Show(const editors::Edit& edit, bool forward);
     // The block of cells the edit changed in the table of its first change becomes the selection.

@@ -554,6 +554,19 @@ constexpr AddedText kAddedTexts[] = {
     {505, "%1 s"},
     {506, "ms"},
 
+    // Spreadsheet round trips (507-513)
+    {507,
+     "the text on this line is neither UTF-8 nor Windows-1252 (a mix of both?); save the file "
+     "again as CSV UTF-8"},
+    {508, "the line has %1 fields, more than the 5 of the header line"},
+    {509, "!! %1 is not a whole number: %2"},
+    {510, "!! Mnemonic holds a control character, which sdo.xml cannot store"},
+    {511,
+     "Paste refused: line %1 of the copied text holds a control character, which sdo.xml cannot "
+     "store"},
+    {512, "Rows left out because their register address is empty: %1 (CSV lines %2)"},
+    {513, "The file holds no register rows: importing it empties both tables. Import it?"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

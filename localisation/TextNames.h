@@ -364,6 +364,15 @@ enum class Text : int {
     LiveWriteOnly = 504,
     LiveSeconds = 505,
     LiveMilliseconds = 506,
+
+    // Spreadsheet round trips (507-513)
+    CsvNotOneEncoding = 507,
+    CsvTooManyFields = 508,
+    NotWholeNumber = 509,
+    MnemonicControlCharacter = 510,
+    PasteControlCharacter = 511,
+    CsvUnusedRows = 512,
+    CsvNoRowsQuestion = 513,
 };
 
 // The language-file number of a text.

@@ -52,6 +52,18 @@ void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file, Bla
     LoadXmlText(doc, ReadWholeFile(file), PathToUtf8(file), blanks);
 }
 
+std::size_t FirstCharXmlCannotHold(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return i;
+        // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+        if (c == 0xEF && utf8.substr(i + 1, 1) == "\xBF" && utf8.size() > i + 2 &&
+            (utf8[i + 2] == '\xBE' || utf8[i + 2] == '\xBF'))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 std::optional<std::string> ElementText(pugi::xml_node parent, const char* name) {
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element &&

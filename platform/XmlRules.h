@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -39,6 +40,10 @@ inline pugi::xml_node DocumentRoot(const pugi::xml_document& doc) {
 // Text of the first child element named exactly `name` under `parent`; no value when there is
 // no such element. Each lookup stands on its own, so a missing key affects only itself.
 std::optional<std::string> ElementText(pugi::xml_node parent, const char* name);
+
+// Where the first character of UTF-8 text lies that an XML 1.0 file cannot hold in any form (a
+// control character other than tab, LF and CR, or U+FFFE, U+FFFF); npos when there is none.
+std::size_t FirstCharXmlCannotHold(std::string_view utf8);
 
 // The document as the configurator writes its files: no declaration, no indentation, UTF-8.
 std::string XmlToString(const pugi::xml_document& doc);

@@ -30,40 +30,74 @@ std::size_t LineEndAt(std::string_view text, std::size_t i) {
     return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
 }
 
-// Drops the empty fields past the fifth.
-void DropTrailingEmpty(std::vector<std::string>& fields) {
-    while (fields.size() > kRowFields && fields.back().empty()) fields.pop_back();
-}
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+constexpr char kTextMark = '\'';
 
-bool IsHeader(std::vector<std::string> fields) {
-    DropTrailingEmpty(fields);
-    if (fields.size() != kRowFields) return false;
+bool IsHeader(const CsvRecord& record) {
+    if (record.usedFields != kRowFields) return false;
     for (std::size_t i = 0; i < kRowFields; ++i) {
-        if (!SameWord(fields[i], kHeaderNames[i])) return false;
+        if (!SameWord(record.fields[i], kHeaderNames[i])) return false;
     }
     return true;
 }
 
-// The separator that makes the first line the header, if any.
-std::optional<char> HeaderSeparator(std::string_view text) {
+// The first line of the text, without its line end.
+std::string_view FirstLine(std::string_view text) {
     std::size_t end = 0;
     while (end < text.size() && LineEndAt(text, end) == 0) ++end;
+    return text.substr(0, end);
+}
+
+// The separator that a line "sep=;" names: "sep=" in any case, one separator, and then nothing
+// but more of that separator and blanks; a spreadsheet that took the line for a cell writes it
+// back quoted ("sep=;") and may pad the row with separators.
+std::optional<char> NamedSeparator(std::string_view line) {
+    const bool quoted = line.starts_with('"');
+    if (quoted) line.remove_prefix(1);
+    if (line.size() < 5 || !SameWord(line.substr(0, 4), "sep=")) return std::nullopt;
+    const char separator = line[4];
+    if (separator != ',' && separator != ';' && separator != '\t') return std::nullopt;
+    line.remove_prefix(5);
+    if (quoted) {
+        if (!line.starts_with('"')) return std::nullopt;
+        line.remove_prefix(1);
+    }
+    for (char c : line) {
+        if (c != separator && c != ' ') return std::nullopt;
+    }
+    return separator;
+}
+
+// Whether `line` read with `separator` is the header. Empty and blank fields at its end do not
+// count, and what remains is no longer than the names with a few blanks and quotes: a first line
+// of a million separators is not read through three times.
+bool IsHeaderLine(std::string_view line, char separator) {
+    constexpr std::size_t kLongestHeader = 200;
+    while (!line.empty() && (line.back() == separator || platform::IsBlank(line.back())))
+        line.remove_suffix(1);
+    if (line.size() > kLongestHeader) return false;
+    CsvReader reader(line, separator, kRowFields + 1);
+    CsvRecord record;
+    return reader.Next(record) && IsHeader(record);
+}
+
+// The separator that makes the first line the header, if any.
+std::optional<char> HeaderSeparator(std::string_view line) {
     for (char separator : {',', ';', '\t'}) {
-        const CsvSplit header = SplitCsv(text.substr(0, end), separator);
-        if (header.records.size() == 1 && IsHeader(header.records[0].fields)) return separator;
+        if (IsHeaderLine(line, separator)) return separator;
     }
     return std::nullopt;
 }
 
-SdoRow RowFromFields(std::vector<std::string> fields, char separator) {
-    DropTrailingEmpty(fields);
-    fields.resize(std::max(fields.size(), kRowFields));
-    std::string mnemonic = fields[4];
-    for (std::size_t i = kRowFields; i < fields.size(); ++i) {
-        mnemonic += separator;
-        mnemonic += fields[i];
-    }
-    return {fields[1], fields[2], fields[3], mnemonic};
+// The cells of a row: the apostrophe of a text cell removed, the numbers without blanks around
+// them, the mnemonic as it stands.
+SdoRow RowFromFields(std::vector<std::string>& fields) {
+    fields.resize(kRowFields);
+    const auto number = [](const std::string& field) {
+        return std::string(platform::TrimBlanks(FromSpreadsheetText(field)));
+    };
+    return {number(fields[1]), number(fields[2]), number(fields[3]),
+            std::string(FromSpreadsheetText(fields[4]))};
 }
 
 void SetFault(MapCsvContent& content, MapCsvFault fault, int line) {
@@ -71,60 +105,165 @@ void SetFault(MapCsvContent& content, MapCsvFault fault, int line) {
     content.faultLine = line;
 }
 
+std::optional<MapCsvTable> TableNamed(std::string_view name) {
+    if (SameWord(name, kRead)) return MapCsvTable::Read;
+    if (SameWord(name, kWrite)) return MapCsvTable::Write;
+    return std::nullopt;
+}
+
+// The rows after the header line, the first line of `body`, which is line `headerLine` of the
+// file. Blank lines cost a pass over their bytes and nothing else, however many there are.
+void ReadRows(std::string_view body, int headerLine, MapCsvContent& content) {
+    CsvReader reader(body, content.separator, kRowFields);
+    CsvRecord record;
+    reader.Next(record);  // the header
+    int rowsIn[2] = {0, 0};
+    for (reader.SkipEmptyLines(); reader.Next(record); reader.SkipEmptyLines()) {
+        const int line = record.line + headerLine - 1;
+        if (record.usedFields == 0) continue;
+        if (record.usedFields > kRowFields) {
+            SetFault(content, MapCsvFault::TooManyFields, line);
+            content.faultFields = record.usedFields;
+            return;
+        }
+        const std::optional<MapCsvTable> table = TableNamed(FromSpreadsheetText(record.fields[0]));
+        if (!table) {
+            SetFault(content, MapCsvFault::UnknownTable, line);
+            return;
+        }
+        SdoRow cells = RowFromFields(record.fields);
+        if (cells.Address.empty()) {
+            content.unusedRowLines.push_back(line);
+            continue;
+        }
+        int& count = rowsIn[*table == MapCsvTable::Read ? 0 : 1];
+        if (count == static_cast<int>(kTableRows)) {
+            SetFault(content, MapCsvFault::TooManyRows, line);
+            content.faultTable = *table;
+            return;
+        }
+        content.rows.push_back({line, *table, ++count, std::move(cells)});
+    }
+    if (reader.UnclosedQuoteLine() != 0) {
+        SetFault(content, MapCsvFault::QuoteNotClosed, reader.UnclosedQuoteLine() + headerLine - 1);
+    }
+}
+
 }  // namespace
+
+// The fields of one record as the reader finds them: the first few kept, all counted.
+class CsvReader::RecordBuilder {
+  public:
+    RecordBuilder(CsvRecord& record, std::size_t keptFields)
+        : record_(record), keptFields_(keptFields) {
+        record_.fields.clear();
+        record_.usedFields = 0;
+        if (Keeping()) record_.fields.emplace_back();
+    }
+    void Add(std::string_view part) {
+        if (Keeping()) record_.fields.back().append(part);
+        if (blank_) blank_ = std::all_of(part.begin(), part.end(), platform::IsBlank);
+    }
+    void EndField(bool another) {
+        ++fields_;
+        if (!blank_) record_.usedFields = fields_;
+        blank_ = true;
+        if (another && Keeping()) record_.fields.emplace_back();
+    }
+
+  private:
+    bool Keeping() const { return fields_ < keptFields_; }
+    CsvRecord& record_;
+    std::size_t keptFields_;
+    std::size_t fields_ = 0;
+    bool blank_ = true;  // the current field holds only blanks so far
+};
+
+int LineAtEnd(std::string_view text) {
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+void CsvReader::SkipEmptyLines() {
+    while (pos_ < text_.size()) {
+        const std::size_t lineEnd = LineEndAt(text_, pos_);
+        if (lineEnd == 0) return;
+        pos_ += lineEnd;
+        ++line_;
+    }
+}
+
+std::size_t CsvReader::PlainRunEnd(std::size_t from) const {
+    while (from < text_.size()) {
+        const char c = text_[from];
+        if (c == separator_ || c == '"' || c == '\r' || c == '\n') break;
+        ++from;
+    }
+    return from;
+}
+
+bool CsvReader::Next(CsvRecord& record) {
+    if (pos_ >= text_.size()) return false;
+    record.line = line_;
+    RecordBuilder fields(record, keptFields_);
+    bool started = false;  // the current field has had a character or its opening quote
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (const std::size_t lineEnd = LineEndAt(text_, pos_)) {
+            ++line_;
+            pos_ += lineEnd;
+            fields.EndField(false);
+            return true;
+        }
+        if (c == separator_) {
+            fields.EndField(true);
+            started = false;
+            ++pos_;
+        } else if (c == '"' && !started) {
+            started = true;
+            if (!ReadQuoted(fields)) return false;
+        } else {
+            // A quote inside an unquoted field is a character like any other.
+            const std::size_t end = std::max(PlainRunEnd(pos_ + 1), pos_ + 1);
+            fields.Add(text_.substr(pos_, end - pos_));
+            started = true;
+            pos_ = end;
+        }
+    }
+    fields.EndField(false);
+    return true;
+}
+
+bool CsvReader::ReadQuoted(RecordBuilder& fields) {
+    const int openedOn = line_;
+    ++pos_;  // the opening quote
+    while (true) {
+        const std::size_t quote = text_.find('"', pos_);
+        const std::string_view part = text_.substr(pos_, quote - pos_);
+        fields.Add(part);
+        line_ += LineAtEnd(part) - 1;
+        if (quote == std::string_view::npos) {
+            pos_ = text_.size();
+            unclosedQuoteLine_ = openedOn;
+            return false;
+        }
+        const bool doubled = quote + 1 < text_.size() && text_[quote + 1] == '"';
+        pos_ = quote + (doubled ? 2 : 1);
+        if (!doubled) return true;
+        fields.Add("\"");
+    }
+}
 
 CsvSplit SplitCsv(std::string_view text, char separator) {
     CsvSplit split;
-    int line = 1;
-    CsvRecord record{line, {}};
-    std::string field;
-    bool quoted = false;    // the current field began with a quote
-    bool inQuotes = false;  // inside that quote now
-    int quoteLine = 0;
-    const auto endField = [&] {
-        record.fields.push_back(std::move(field));
-        field.clear();
-        quoted = false;
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (const std::size_t lineEnd = LineEndAt(text, i)) {
-            if (inQuotes) {
-                field.append(text.substr(i, lineEnd));
-            } else {
-                endField();
-                split.records.push_back(std::move(record));
-                record = {line + 1, {}};
-            }
-            ++line;
-            i += lineEnd;
-            continue;
-        }
-        if (inQuotes && c == '"') {
-            const bool doubled = i + 1 < text.size() && text[i + 1] == '"';
-            if (doubled) field += '"';
-            inQuotes = doubled;
-            i += doubled ? 2 : 1;
-            continue;
-        }
-        if (!inQuotes && c == '"' && field.empty() && !quoted) {
-            quoted = inQuotes = true;
-            quoteLine = line;
-        } else if (!inQuotes && c == separator) {
-            endField();
-        } else {
-            field += c;
-        }
-        ++i;
-    }
-    if (inQuotes) {
-        split.unclosedQuoteLine = quoteLine;
-        return split;
-    }
-    if (!record.fields.empty() || !field.empty() || quoted) {
-        endField();
-        split.records.push_back(std::move(record));
-    }
+    CsvReader reader(text, separator);
+    CsvRecord record;
+    while (reader.Next(record)) split.records.push_back(record);
+    split.unclosedQuoteLine = reader.UnclosedQuoteLine();
     return split;
 }
 
@@ -144,9 +283,23 @@ std::string CsvLine(const std::vector<std::string>& fields, char separator) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += separator;
-        line += CsvField(fields[i], separator);
+        line += CsvField(AsSpreadsheetText(fields[i]), separator);
     }
     return line;
+}
+
+std::string AsSpreadsheetText(std::string_view cell) {
+    const bool mark =
+        !cell.empty() &&
+        (kFormulaStarts.find(cell.front()) != std::string_view::npos || cell.front() == kTextMark);
+    return mark ? kTextMark + std::string(cell) : std::string(cell);
+}
+
+std::string_view FromSpreadsheetText(std::string_view field) {
+    const bool marked =
+        field.size() >= 2 && field[0] == kTextMark &&
+        (kFormulaStarts.find(field[1]) != std::string_view::npos || field[1] == kTextMark);
+    return marked ? field.substr(1) : field;
 }
 
 std::string MapToCsv(const SdoMap& map, const CsvStyle& style) {
@@ -165,42 +318,23 @@ std::string MapToCsv(const SdoMap& map, const CsvStyle& style) {
 
 MapCsvContent ReadMapCsv(std::string_view utf8) {
     MapCsvContent content;
-    const std::optional<char> separator = HeaderSeparator(utf8);
+    std::string_view body = utf8;
+    int headerLine = 1;
+    std::optional<char> separator = NamedSeparator(FirstLine(utf8));
+    if (separator) {
+        body = utf8.substr(FirstLine(utf8).size());
+        body.remove_prefix(body.empty() ? 0 : LineEndAt(body, 0));
+        headerLine = 2;
+        if (!IsHeaderLine(FirstLine(body), *separator)) separator.reset();
+    } else {
+        separator = HeaderSeparator(FirstLine(utf8));
+    }
     if (!separator) {
-        SetFault(content, MapCsvFault::NotHeader, 1);
+        SetFault(content, MapCsvFault::NotHeader, headerLine);
         return content;
     }
     content.separator = *separator;
-    CsvSplit split = SplitCsv(utf8, *separator);
-    int rowsIn[2] = {0, 0};
-    for (std::size_t k = 1; k < split.records.size(); ++k) {
-        CsvRecord& record = split.records[k];
-        const auto& fields = record.fields;
-        if (std::all_of(fields.begin(), fields.end(),
-                        [](const std::string& f) { return platform::TrimBlanks(f).empty(); }))
-            continue;
-        MapCsvTable table;
-        if (SameWord(fields[0], kRead)) {
-            table = MapCsvTable::Read;
-        } else if (SameWord(fields[0], kWrite)) {
-            table = MapCsvTable::Write;
-        } else {
-            SetFault(content, MapCsvFault::UnknownTable, record.line);
-            return content;
-        }
-        SdoRow cells = RowFromFields(std::move(record.fields), *separator);
-        if (platform::TrimBlanks(cells.Address).empty()) continue;  // not in use
-        int& count = rowsIn[table == MapCsvTable::Read ? 0 : 1];
-        if (count == static_cast<int>(kTableRows)) {
-            SetFault(content, MapCsvFault::TooManyRows, record.line);
-            content.faultTable = table;
-            return content;
-        }
-        content.rows.push_back({record.line, table, ++count, std::move(cells)});
-    }
-    if (split.unclosedQuoteLine != 0) {
-        SetFault(content, MapCsvFault::QuoteNotClosed, split.unclosedQuoteLine);
-    }
+    ReadRows(body, headerLine, content);
     return content;
 }
 

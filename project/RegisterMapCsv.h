@@ -26,8 +26,51 @@ inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // One record of CSV text: its fields, and the line it starts on (from 1).
 struct CsvRecord {
     int line = 0;
+    // The fields as they stand, or the first few of them when the reader keeps only those.
     std::vector<std::string> fields;
+    // Fields up to and including the last one that holds more than blanks, kept or not: 0 for a
+    // blank line, 5 for "a,b,c,d,e,,".
+    std::size_t usedFields = 0;
 };
+
+// Reads CSV text one record at a time. Outside quotes CR LF, LF and a lone CR each end a line
+// and a record; inside quotes they belong to the field, as they are. A doubled quote inside
+// quotes is one quote; a quote in the middle of an unquoted field, and text after a closing
+// quote, are taken as they stand. An empty last line makes no record.
+// Each record keeps at most `keptFields` fields and only counts the others, so a line of a
+// million separators costs a pass over it and no memory.
+class CsvReader {
+  public:
+    CsvReader(std::string_view text, char separator,
+              std::size_t keptFields = static_cast<std::size_t>(-1))
+        : text_(text), separator_(separator), keptFields_(keptFields) {}
+
+    // Fills `record` with the next record (its buffers are reused); false at the end of the text,
+    // and at a quoted field that the text never closes (that record is left out).
+    bool Next(CsvRecord& record);
+    // Line on which a quoted field opened that the text never closes; 0 while none did.
+    int UnclosedQuoteLine() const { return unclosedQuoteLine_; }
+    // Steps over empty lines (a line end right where the next record would start) without
+    // making records of them: a file of millions of empty lines costs one pass.
+    void SkipEmptyLines();
+
+  private:
+    class RecordBuilder;
+    // Reads a quoted field from its opening quote; false when the text never closes it.
+    bool ReadQuoted(RecordBuilder& fields);
+    // Where a run of plain characters from `from` ends: at the separator, a quote or a line end.
+    std::size_t PlainRunEnd(std::size_t from) const;
+
+    std::string_view text_;
+    char separator_;
+    std::size_t keptFields_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    int unclosedQuoteLine_ = 0;
+};
+
+// The line on which the end of `text` lies, from 1: CR LF, LF and a lone CR each end a line.
+int LineAtEnd(std::string_view text);
 
 struct CsvSplit {
     std::vector<CsvRecord> records;
@@ -36,17 +79,23 @@ struct CsvSplit {
     int unclosedQuoteLine = 0;
 };
 
-// Splits CSV text into records. Outside quotes CR LF, LF and a lone CR each end a line and a
-// record; inside quotes they belong to the field, as they are. A doubled quote inside quotes is
-// one quote; a quote in the middle of an unquoted field, and text after a closing quote, are
-// taken as they stand. An empty last line makes no record.
+// Every record of CSV text with all its fields, as CsvReader reads them.
 CsvSplit SplitCsv(std::string_view text, char separator);
 
 // One field as CSV writes it: as it is, or quoted with its quotes doubled when it holds the
 // separator, a quote, CR or LF.
 std::string CsvField(std::string_view field, char separator);
-// Fields joined by the separator, without a line end.
+// Fields joined by the separator, without a line end. Each field goes through AsSpreadsheetText
+// first, so a spreadsheet shows it as the text it is.
 std::string CsvLine(const std::vector<std::string>& fields, char separator);
+
+// A cell text that a spreadsheet would take for a formula (it starts with =, +, -, @, a tab or
+// a CR) gets a leading apostrophe, the spreadsheets' mark of a text cell; so does a text that
+// starts with an apostrophe already, so that FromSpreadsheetText gives every text back.
+std::string AsSpreadsheetText(std::string_view cell);
+// The cell text without the one apostrophe that AsSpreadsheetText adds: removed only when an
+// apostrophe starts the text and one of the characters above, or a second apostrophe, follows.
+std::string_view FromSpreadsheetText(std::string_view field);
 
 struct CsvStyle {
     char separator = ',';
@@ -69,29 +118,36 @@ struct MapCsvRow {
 
 enum class MapCsvFault {
     None,
-    NotHeader,       // line 1 is not the header (in any of the three separators)
+    NotHeader,       // the first line (after a "sep=" line) is not the header
     UnknownTable,    // `table` is neither read nor write
     QuoteNotClosed,  // a quoted field runs to the end of the text
     TooManyRows,     // more than kTableRows rows for one table
+    TooManyFields,   // a line has more fields than the header
 };
 
 struct MapCsvContent {
-    char separator = ',';  // as found in the header line
+    char separator = ',';  // as found in the header line or named by a "sep=" line
     // Rows in file order, up to the first fault.
     std::vector<MapCsvRow> rows;
+    // Lines of rows that name a table but leave the register address blank: not in use, so not
+    // imported, as such a table row is not saved.
+    std::vector<int> unusedRowLines;
     MapCsvFault fault = MapCsvFault::None;
     int faultLine = 0;
     MapCsvTable faultTable = MapCsvTable::Read;  // the table that ran over (TooManyRows)
+    std::size_t faultFields = 0;                 // the fields of the line (TooManyFields)
 };
 
-// Reads the rows of map CSV text (UTF-8, without a byte-order mark). The separator is the one of
-// ',', ';' and tab that makes line 1 the header; the header's names are compared without case
-// and without blanks around them. `table` is read or write in any case, with blanks around it
-// allowed. A line whose fields are all blank is skipped, and so is a row whose register address
-// is blank (it is not in use, as in the tables). Trailing empty fields are dropped; fields past
-// the fifth that still remain belong to the mnemonic (a hand-written mnemonic with an unquoted
-// separator), joined by the separator. Cell texts are kept exactly as they stand. Stops at the
-// first fault in line order.
+// Reads the rows of map CSV text (UTF-8, without a byte-order mark). A first line "sep=;" (as
+// spreadsheets write it to name the separator, also quoted or followed by more separators) names
+// the separator and the header follows it; otherwise the separator is the one of ',', ';' and
+// tab that makes line 1 the header. The header's names are compared without case and without
+// blanks around them. `table` is read or write in any case, with blanks around it allowed. A
+// line whose fields are all blank is skipped; a row whose register address is blank is not in
+// use and is left out (its line is listed). Empty fields past the fifth are dropped; a line with
+// more fields than that is refused. Each field loses the apostrophe that AsSpreadsheetText adds;
+// the three numbers lose the blanks around them; the mnemonic is kept exactly as it stands.
+// Stops at the first fault in line order.
 MapCsvContent ReadMapCsv(std::string_view utf8);
 
 // Rows of one table, in file order.

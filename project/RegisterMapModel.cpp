@@ -6,6 +6,7 @@
 #include "localisation/FillText.h"
 #include "platform/AsciiText.h"
 #include "platform/IntConv.h"
+#include "platform/XmlRules.h"
 #include "project/ParGenFile.h"
 
 namespace tessel::project {
@@ -76,6 +77,8 @@ std::vector<int> FaultyColumns(const std::vector<std::string>& cells, std::int32
     if (!InRange(cells[0], kLastRegister)) columns.push_back(1);
     if (!InRange(cells[1], bound)) columns.push_back(2);
     if (!InRange(cells[2], bound)) columns.push_back(3);
+    if (cells.size() > 3 && platform::FirstCharXmlCannotHold(cells[3]) != std::string::npos)
+        columns.push_back(4);
     return columns;
 }
 
@@ -91,12 +94,14 @@ std::string FaultMessage(const UiTextTable& texts, AccessTable table, const Cell
                          std::int32_t bound) {
     // Each table has its own texts: the "Error row " text first, then one text per column.
     static constexpr Text kReadTexts[] = {Text::ReadErrorRow, Text::ReadRegisterOutOfRange,
-                                          Text::ReadHighOutOfRange, Text::ReadLowOutOfRange};
+                                          Text::ReadHighOutOfRange, Text::ReadLowOutOfRange,
+                                          Text::MnemonicControlCharacter};
     static constexpr Text kWriteTexts[] = {Text::WriteErrorRow, Text::WriteRegisterOutOfRange,
-                                           Text::WriteHighOutOfRange, Text::WriteLowOutOfRange};
+                                           Text::WriteHighOutOfRange, Text::WriteLowOutOfRange,
+                                           Text::MnemonicControlCharacter};
     const Text* names = table == AccessTable::Read ? kReadTexts : kWriteTexts;
     std::string text = texts[names[0]] + std::to_string(fault.row) + texts[names[fault.column]];
-    if (fault.column != 1) text += std::to_string(bound);
+    if (fault.column == 2 || fault.column == 3) text += std::to_string(bound);
     return text;
 }
 

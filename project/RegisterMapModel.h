@@ -44,13 +44,14 @@ std::vector<SdoRow> UsedRows(const TextGrid& grid);
 TextGrid GridFromRows(const std::vector<SdoRow>& rows);
 
 // The first cell of a used row that is out of range: column 1 must be 0..65535, columns 2 and 3
-// 0..bound (inclusive). Text that is not an integer counts as -1.
+// 0..bound (inclusive). Text that is not an integer counts as -1. Column 4, the mnemonic, is
+// free text but for the control characters that sdo.xml cannot hold.
 struct CellFault {
     int row = 0;     // data row, from 1
-    int column = 0;  // 1, 2 or 3
+    int column = 0;  // 1 to 4
 };
 std::optional<CellFault> FirstFault(const TextGrid& grid, std::int32_t bound);
-// The columns (1, 2, 3 in that order) of one row that fail those ranges; none for an unused row.
+// The columns (1 to 4 in that order) of one row that fail those checks; none for an unused row.
 std::vector<int> FaultyColumns(const std::vector<std::string>& cells, std::int32_t bound);
 
 // Which table a message is about: they share the layout but not the texts.

@@ -1,6 +1,7 @@
 // Register map CSV files in and out: the checks of Set Access applied to an imported file.
 #include "project/RegisterMapTransfer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -25,6 +26,8 @@ std::string StructureMessage(const MapCsvContent& content, const UiTextTable& te
             return texts[Text::CsvTableExpected];
         case MapCsvFault::QuoteNotClosed:
             return texts[Text::CsvQuoteNotClosed];
+        case MapCsvFault::TooManyFields:
+            return FillText(texts[Text::CsvTooManyFields], {std::to_string(content.faultFields)});
         case MapCsvFault::TooManyRows:
             return FillText(
                 texts[Text::CsvTooManyRows],
@@ -36,39 +39,83 @@ std::string StructureMessage(const MapCsvContent& content, const UiTextTable& te
     return {};
 }
 
+// "100.0", "2,5", "1e3": a number, but not a whole one.
+bool IsDecimalNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    bool digit = false, point = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && digit && i + 1 < text.size()) {
+            std::string_view exponent = text.substr(i + 1);
+            if (exponent.front() == '+' || exponent.front() == '-') exponent.remove_prefix(1);
+            return !exponent.empty() &&
+                   exponent.find_first_not_of("0123456789") == std::string_view::npos;
+        } else {
+            return false;
+        }
+    }
+    return digit && point;
+}
+
+std::string RowFaultMessage(const UiTextTable& texts, const MapCsvRow& row, int column,
+                            std::int32_t bound) {
+    const bool read = row.table == MapCsvTable::Read;
+    const AccessTable table = read ? AccessTable::Read : AccessTable::Write;
+    const std::string cells[] = {row.cells.Address, row.cells.Add_Profi_Hi, row.cells.Add_Profi_Lo};
+    if (column <= 3 && IsDecimalNumber(cells[column - 1])) {
+        static constexpr Text kReadNames[] = {Text::ReadColumnRegister, Text::ReadColumnHigh,
+                                              Text::ReadColumnLow};
+        static constexpr Text kWriteNames[] = {Text::WriteColumnRegister, Text::WriteColumnHigh,
+                                               Text::WriteColumnLow};
+        const Text name = (read ? kReadNames : kWriteNames)[column - 1];
+        return texts[read ? Text::ReadErrorRow : Text::WriteErrorRow] +
+               std::to_string(row.tableRow) +
+               FillText(texts[Text::NotWholeNumber], {texts[name], cells[column - 1]});
+    }
+    return FaultMessage(texts, table, CellFault{row.tableRow, column}, bound);
+}
+
 // The first row, in file order, that OK in Set Access would refuse.
-std::optional<LineFault> FirstRangeFault(const MapCsvContent& content, const ByteBounds& bounds,
-                                         const UiTextTable& texts) {
+std::optional<LineFault> FirstRowFault(const MapCsvContent& content, const ByteBounds& bounds,
+                                       const UiTextTable& texts) {
     for (const MapCsvRow& row : content.rows) {
-        const bool read = row.table == MapCsvTable::Read;
-        const std::int32_t bound = read ? bounds.in : bounds.out;
+        const std::int32_t bound = row.table == MapCsvTable::Read ? bounds.in : bounds.out;
         const std::vector<std::string> cells = {row.cells.Address, row.cells.Add_Profi_Hi,
-                                                row.cells.Add_Profi_Lo};
+                                                row.cells.Add_Profi_Lo, row.cells.Mnemonic};
         const std::vector<int> columns = FaultyColumns(cells, bound);
         if (columns.empty()) continue;
-        const AccessTable table = read ? AccessTable::Read : AccessTable::Write;
-        return LineFault{
-            row.line, FaultMessage(texts, table, CellFault{row.tableRow, columns.front()}, bound)};
+        return LineFault{row.line, RowFaultMessage(texts, row, columns.front(), bound)};
     }
     return std::nullopt;
+}
+
+MapImport Refused(int line, const std::string& message, const UiTextTable& texts) {
+    MapImport result;
+    result.fault = FillText(texts[Text::CsvLineFault], {std::to_string(line), message});
+    return result;
 }
 
 }  // namespace
 
 MapImport ImportMapCsv(std::string_view fileBytes, const ByteBounds& bounds,
                        const UiTextTable& texts) {
-    const MapCsvContent content = ReadMapCsv(DecodeTextFile(fileBytes));
-    MapImport result;
-    result.separator = content.separator;
-    std::optional<LineFault> fault = FirstRangeFault(content, bounds, texts);
+    const StrictDecoding decoded = DecodeTextStrictly(fileBytes);
+    if (!decoded.complete) {
+        return Refused(LineAtEnd(decoded.Text()), texts[Text::CsvNotOneEncoding], texts);
+    }
+    const MapCsvContent content = ReadMapCsv(decoded.Text());
+    std::optional<LineFault> fault = FirstRowFault(content, bounds, texts);
     if (!fault && content.fault != MapCsvFault::None) {
         fault = LineFault{content.faultLine, StructureMessage(content, texts)};
     }
-    if (fault) {
-        result.fault =
-            FillText(texts[Text::CsvLineFault], {std::to_string(fault->line), fault->message});
-        return result;
-    }
+    if (fault) return Refused(fault->line, fault->message, texts);
+    MapImport result;
+    result.separator = content.separator;
+    result.unusedRowLines = content.unusedRowLines;
     SdoMap map;
     map.in = RowsOf(content, MapCsvTable::Read);
     map.out = RowsOf(content, MapCsvTable::Write);
@@ -78,6 +125,19 @@ MapImport ImportMapCsv(std::string_view fileBytes, const ByteBounds& bounds,
     return result;
 }
 
+std::string UnusedRowsWarning(const MapImport& imported, const UiTextTable& texts) {
+    const std::vector<int>& lines = imported.unusedRowLines;
+    if (lines.empty()) return {};
+    // A long list names the first lines; the count says how many there are.
+    constexpr std::size_t kLinesNamed = 10;
+    std::string named;
+    for (std::size_t i = 0; i < std::min(lines.size(), kLinesNamed); ++i) {
+        named += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    }
+    if (lines.size() > kLinesNamed) named += ", ...";
+    return FillText(texts[Text::CsvUnusedRows], {std::to_string(lines.size()), named});
+}
+
 std::string ReadMapCsvFile(const std::filesystem::path& file) {
     const std::string name = platform::PathToUtf8(file);
     std::ifstream in(file, std::ios::binary);
@@ -85,6 +145,11 @@ std::string ReadMapCsvFile(const std::filesystem::path& file) {
     // Read in pieces up to one byte past the cap, so a device or a pipe that never ends costs
     // no more than that.
     std::string bytes;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec)
+        bytes.reserve(
+            static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxMapCsvBytes + 1)));
     char piece[64 * 1024];
     while (bytes.size() <= kMaxMapCsvBytes && in.read(piece, sizeof piece).gcount() > 0) {
         bytes.append(piece, static_cast<std::size_t>(in.gcount()));

@@ -3,26 +3,19 @@
 // file, exit. Runs the program as a user would (its own process, no shell) and prints, for PDF
 // and HTML, the wall time from start to exit and the processor time the process used (user +
 // system, from the kernel's accounting of the child). Goal: under 300 ms wall time.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/ChildRun.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 20;
 constexpr double kGoalMs = 300.0;
@@ -33,34 +26,10 @@ struct Run {
     bool ok = false;
 };
 
-double Ms(const timeval& t) {
-    return t.tv_sec * 1000.0 + t.tv_usec / 1000.0;
-}
-
 // Runs tessel-cli with its output streams closed to /dev/null.
 Run Once(const std::vector<std::string>& args) {
-    std::vector<std::string> text{kCli};
-    text.insert(text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Run run;
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        run.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        run.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime);
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
+    const bench::ChildRun run = bench::RunChild(kCli, args);
+    return {run.wallMs, run.cpuMs, run.exitCode == 0};
 }
 
 double Median(std::vector<double> v) {

@@ -43,6 +43,19 @@ TEST(GridEditing, CopiedBlocksPasteBackAsTheyWere) {
     EXPECT_EQ(other[103][0], "");
 }
 
+// A cell that a spreadsheet would evaluate goes to the clipboard marked as text, and comes back
+// without the mark.
+TEST(GridEditing, FormulaLikeCellsAreCopiedAsText) {
+    TextGrid grid = NamedGrid();
+    grid[0] = {"=1+1", "+5", "-x", "@SUM(A1)"};
+    grid[1] = {"'quoted'", "a=b", "=HYPERLINK(\"http://x\")", "\tindented"};
+    const std::string text = CopyCells(grid, {1, 1, 2, 4});
+    EXPECT_EQ(text,
+              "'=1+1\t'+5\t'-x\t'@SUM(A1)\n"
+              "''quoted'\ta=b\t\"'=HYPERLINK(\"\"http://x\"\")\"\t\"'\tindented\"\n");
+    EXPECT_EQ(CellsFromText(text), (TextGrid{grid[0], grid[1]}));
+}
+
 TEST(GridEditing, ClipboardTextOfSpreadsheetsAndEditors) {
     const struct {
         const char* text;
@@ -72,6 +85,10 @@ TEST(GridEditing, PasteThatDoesNotFitChangesNothing) {
         {{244, 4, 244, 4}, block2x2, PasteOutcome::PastLastRow},
         {{1, 1, 1, 1}, {{"1", "2", "3", "4", "5"}}, PasteOutcome::PastLastColumn},
         {{1, 1, 1, 1}, CellsFromText(std::string(245, '\n')), PasteOutcome::PastLastRow},
+        {{1, 4, 1, 4},
+         {{"ok\tok"}, {"line\r\nbreak"}, {std::string("nul\0", 4)}},
+         PasteOutcome::ControlCharacter},
+        {{1, 4, 1, 4}, {{std::string("\x1B[0m")}}, PasteOutcome::ControlCharacter},
     };
     for (const auto& c : cases) {
         TextGrid grid = NamedGrid();
@@ -80,6 +97,8 @@ TEST(GridEditing, PasteThatDoesNotFitChangesNothing) {
             EXPECT_EQ(grid, NamedGrid()) << c.target.top;
         }
     }
+    EXPECT_EQ(FirstRowXmlCannotHold({{"a", "b"}, {"c", "d\x7F"}, {"e\x02", "f"}}), 3);
+    EXPECT_EQ(FirstRowXmlCannotHold(block2x2), 0);
     TextGrid grid = NamedGrid();
     ASSERT_EQ(PasteCells(grid, {243, 3, 243, 3}, block2x2), PasteOutcome::Done);
     EXPECT_EQ(grid[242][2], "a");

@@ -125,6 +125,36 @@ TEST(SetAccessTools, FaultyImportNamesTheLineAndChangesNothing) {
     EXPECT_EQ(c.Table(false), (Rows{{"1", "0", "1", "kept"}}));
 }
 
+// A file that would empty the tables asks first; rows left out for a blank address are named.
+TEST(SetAccessTools, ImportSaysWhatItLeavesOutAndAsksBeforeEmptying) {
+    Configuration c;
+    c.Save({{{"1", "0", "1", "kept"}}, {}, 1, 0});
+    ASSERT_TRUE(c.dlg.LoadFromFiles());
+    const auto empty = c.dir.Write("empty.csv", kHeader + "read,,0,1,no address\r\n");
+    for (const bool yes : {false, true}) {
+        c.prompts.openAnswers = {Q(platform::PathToUtf8(empty))};
+        c.prompts.confirmAnswers = {yes};
+        c.prompts.questions.clear();
+        c.dlg.Btn_Import->click();
+        ASSERT_EQ(c.prompts.questions.size(), 1u);
+        EXPECT_EQ(S(c.prompts.questions[0]),
+                  "The file holds no register rows: importing it empties both tables. Import it?");
+        EXPECT_EQ(c.Table(false), yes ? Rows{} : (Rows{{"1", "0", "1", "kept"}}));
+    }
+    EXPECT_EQ(c.prompts.notices.size(), 1u);  // after the Yes only
+
+    const auto some = c.dir.Write("some.csv", kHeader + "read,,0,1,a\r\nread,5,0,1,b\r\n");
+    c.prompts.openAnswers = {Q(platform::PathToUtf8(some))};
+    c.prompts.questions.clear();
+    c.prompts.notices.clear();
+    c.dlg.Btn_Import->click();
+    EXPECT_TRUE(c.prompts.questions.empty());
+    ASSERT_EQ(c.prompts.notices.size(), 1u);
+    EXPECT_EQ(S(c.prompts.notices[0]),
+              "Rows left out because their register address is empty: 1 (CSV lines 2)");
+    EXPECT_EQ(c.Table(false), (Rows{{"5", "0", "1", "b"}}));
+}
+
 TEST(SetAccessTools, ExportWritesWhatTheTablesHoldAfterTheChecksOfOk) {
     Configuration c("8", "8");
     c.Save({{{"1", "0", "1", "Speed, set"}}, {{"2", "2", "3", ""}}, 1, 1});
@@ -209,6 +239,16 @@ TEST(SetAccessTools, PastePastTheLastRowIsRefusedAndDeleteClears) {
     ASSERT_EQ(c.prompts.errors.size(), 2u);
     EXPECT_EQ(S(c.prompts.errors[1]),
               "Paste refused: the copied block is wider than the table from this column");
+    EXPECT_EQ(c.Table(false), (Rows{{"1", "0", "1", "a"}, {"2", "2", "3", "b"}}));
+
+    // A control character would make sdo.xml unreadable: the paste is refused, naming the line.
+    QGuiApplication::clipboard()->setText("1\tok\n2\tbell\a\n");
+    Select(*c.dlg.ASG_Read, 5, 3, 5, 3);
+    Press(c.dlg.ASG_Read, Qt::Key_V);
+    ASSERT_EQ(c.prompts.errors.size(), 3u);
+    EXPECT_EQ(S(c.prompts.errors[2]),
+              "Paste refused: line 2 of the copied text holds a control character, which sdo.xml "
+              "cannot store");
     EXPECT_EQ(c.Table(false), (Rows{{"1", "0", "1", "a"}, {"2", "2", "3", "b"}}));
 
     Select(*c.dlg.ASG_Read, 1, 2, 2, 3);

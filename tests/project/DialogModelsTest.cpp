@@ -102,6 +102,10 @@ TEST(RegisterMapModel, FirstFaultChecksUsedRowsAgainstTheirRanges) {
         // A register address of blanks leaves the row unused: nothing else is checked.
         {{"  ", "999", "x", "note"}, 244, std::nullopt},
         {{"", "999", "x", ""}, 244, std::nullopt},
+        // The mnemonic is free text but for what sdo.xml cannot hold.
+        {{"1", "0", "0", "tab\tand\r\nbreaks"}, 244, std::nullopt},
+        {{"1", "0", "0", "bell\a"}, 244, 4},
+        {{"1", "0", "999", "bell\a"}, 244, 3},
     };
     for (const auto& c : cases) {
         const std::string what =
@@ -151,6 +155,11 @@ TEST(RegisterMapModel, FaultMessageJoinsTheTablesTextsRowAndBound) {
          {2, 1},
          3,
          "Modbus Write Error row 2!! Address Register must be between 0 and 65535"},
+        {AccessTable::Write,
+         {5, 4},
+         3,
+         "Modbus Write Error row 5!! Mnemonic holds a control character, which sdo.xml cannot "
+         "store"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FaultMessage(texts, c.table, c.fault, c.bound), c.message);

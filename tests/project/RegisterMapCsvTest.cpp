@@ -136,14 +136,36 @@ TEST(MapCsv, ReadsWhatSpreadsheetsWrite) {
           {5, R, 1, {"2", "0", "0", ""}},
           {7, R, 2, {"3", "0", "0", "two\r\nlines"}},
           {9, W, 2, {"4", "0", "0", "x,y"}}}},
-        {"cells kept exactly as they stand",
-         "table,address,profibus_high,profibus_low,mnemonic\nread, 1,0x2,-0, spaced \n",
+        {"numbers without the blanks around them, the mnemonic exactly as it stands",
+         "table,address,profibus_high,profibus_low,mnemonic\nread, 1 ,0x2,\t-0, spaced \n",
          ',',
-         {{2, R, 1, {" 1", "0x2", "-0", " spaced "}}}},
-        {"fields past the fifth belong to the mnemonic",
-         "table;address;profibus_high;profibus_low;mnemonic\nread;1;2;3;a;b;;c;;\n",
+         {{2, R, 1, {"1", "0x2", "-0", " spaced "}}}},
+        {"empty fields after the mnemonic, as a spreadsheet pads its rows",
+         "table;address;profibus_high;profibus_low;mnemonic\nread;1;2;3;Dr\xC3\xBC"
+         "cken;;\nread;4;5;6;;  ;\n",
          ';',
-         {{2, R, 1, {"1", "2", "3", "a;b;;c"}}}},
+         {{2,
+           R,
+           1,
+           {"1", "2", "3",
+            "Dr\xC3\xBC"
+            "cken"}},
+          {3, R, 2, {"4", "5", "6", ""}}}},
+        {"a sep= line names the separator; line numbers count it",
+         "sep=;\r\ntable;address;profibus_high;profibus_low;mnemonic\r\nread;1;2;3;a,b\r\n",
+         ';',
+         {{3, R, 1, {"1", "2", "3", "a,b"}}}},
+        {"a sep= line that a spreadsheet wrote back as a cell",
+         "\"sep=,\",,,,\ntable,address,profibus_high,profibus_low,mnemonic\nwrite,1,2,3,x\n",
+         ',',
+         {{3, W, 1, {"1", "2", "3", "x"}}}},
+        {"the apostrophe that keeps a cell text comes off, once",
+         "table,address,profibus_high,profibus_low,mnemonic\nread,'-0,1,2,'=1+1\n"
+         "read,1,2,3,''quoted'\nread,1,2,3,'plain\n",
+         ',',
+         {{2, R, 1, {"-0", "1", "2", "=1+1"}},
+          {3, R, 2, {"1", "2", "3", "'quoted'"}},
+          {4, R, 3, {"1", "2", "3", "'plain"}}}},
     };
     for (const auto& c : cases) {
         const MapCsvContent content = ReadMapCsv(c.text);
@@ -174,6 +196,12 @@ TEST(MapCsv, FirstFaultNamesItsLineAndKeepsTheRowsBefore) {
         {header + "read,1,2,3,\r\nwrite,1,2,3,\"open\r\nstill open", MapCsvFault::QuoteNotClosed, 3,
          1},
         {tooMany, MapCsvFault::TooManyRows, 2 + 2 * 244, 2 * 244},
+        // A note typed in the column after the mnemonic is not merged into it.
+        {header + "read,1,2,3,\r\nread,100,0,1,Dr\xC3\xBC"
+                  "cken,Notiz\r\n",
+         MapCsvFault::TooManyFields, 3, 1},
+        {"sep=;\r\n" + header + "read,1,2,3,\r\n", MapCsvFault::NotHeader, 2, 0},
+        {"sep=|\r\n" + header, MapCsvFault::NotHeader, 1, 0},
     };
     for (const auto& c : cases) {
         const MapCsvContent content = ReadMapCsv(c.text);
@@ -182,6 +210,60 @@ TEST(MapCsv, FirstFaultNamesItsLineAndKeepsTheRowsBefore) {
         EXPECT_EQ(content.rows.size(), c.rowsBefore) << c.text.substr(0, 80);
     }
     EXPECT_EQ(ReadMapCsv(tooMany).faultTable, MapCsvTable::Read);
+    EXPECT_EQ(ReadMapCsv(header + "read,1,2,3,a,b,,c,,\r\n").faultFields, 8u);
+}
+
+TEST(MapCsv, RowsWithoutARegisterAddressAreListed) {
+    const MapCsvContent content = ReadMapCsv(
+        "table,address,profibus_high,profibus_low,mnemonic\r\nread,,1,1,lost\r\n,,,,\r\n"
+        "\r\nwrite,1,2,3,kept\r\nwrite,  ,,,\r\n");
+    EXPECT_EQ(content.fault, MapCsvFault::None);
+    EXPECT_EQ(content.rows.size(), 1u);
+    EXPECT_EQ(content.unusedRowLines, (std::vector<int>{2, 6}));
+}
+
+// Every start that a spreadsheet reads as a formula, and the apostrophe itself, go out as text
+// and come back as they were, in every separator.
+TEST(MapCsv, FormulaLikeCellsGoOutAsTextAndComeBack) {
+    const std::vector<std::string> mnemonics = {"=1+1",    "=HYPERLINK(\"http://x\";\"y\")",
+                                                "+5",      "-x",
+                                                "@SUM(1)", "\tTab",
+                                                "\rCR",    "'quoted'",
+                                                "'",       "''",
+                                                "'=x",     "plain",
+                                                "a=b",     "",
+                                                " =1"};
+    SdoMap map;
+    for (const std::string& m : mnemonics) map.in.push_back({"1", "2", "3", m});
+    for (char separator : {',', ';', '\t'}) {
+        const std::string csv = MapToCsv(map, {separator, false});
+        const MapCsvContent content = ReadMapCsv(csv);
+        ASSERT_EQ(content.rows.size(), mnemonics.size()) << csv;
+        for (std::size_t i = 0; i < mnemonics.size(); ++i)
+            EXPECT_EQ(content.rows[i].cells.Mnemonic, mnemonics[i]) << separator << i;
+    }
+    EXPECT_EQ(CsvLine({"=1+1", "+5", "-x", "@a", "'b", "c", "\td"}, ','),
+              "'=1+1,'+5,'-x,'@a,''b,c,'\td");
+    EXPECT_EQ(CsvLine({"\rx"}, ','), "\"'\rx\"");
+}
+
+// A reader that keeps only the first fields of a record still counts them all, so a line of
+// millions of separators is judged without being stored.
+TEST(CsvReader, KeepsTheFirstFieldsAndCountsTheRest) {
+    const std::string separators(1 << 20, ';');
+    const std::string text = "a;b;c\n" + separators + "x\n" + separators + "\n";
+    CsvReader reader(text, ';', 2);
+    CsvRecord record;
+    ASSERT_TRUE(reader.Next(record));
+    EXPECT_EQ(record.fields, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(record.usedFields, 3u);
+    ASSERT_TRUE(reader.Next(record));
+    EXPECT_EQ(record.fields, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(record.usedFields, separators.size() + 1);
+    ASSERT_TRUE(reader.Next(record));
+    EXPECT_EQ(record.line, 3);
+    EXPECT_EQ(record.usedFields, 0u);
+    EXPECT_FALSE(reader.Next(record));
 }
 
 }  // namespace

@@ -78,11 +78,17 @@ TEST(MapImport, SpreadsheetFilesImportToTheSameRowsAndExportBack) {
         "read,103,6,7,Temp\xC3\xA9rature \xC3\xA8 ok\n"
         "write,200,0,1,Stra\xC3\x9F"
         "e\nwrite,201,2,3,\n";
+    // Excel's own line naming the separator, and numbers typed with blanks around them.
+    const std::string excelSep = "\xEF\xBB\xBFsep=;\r\n" + semicolonBody +
+                                 "read; 103 ; 6; 7 ;Temp\xC3\xA9rature \xC3\xA8 ok\r\n"
+                                 "write;200;0;1;Stra\xC3\x9F"
+                                 "e\r\nwrite;201;2;3;\r\n";
     const struct {
         const char* what;
         std::string bytes;
         char separator;
     } files[] = {{"comma", comma, ','},
+                 {"sep= line, mark, blanks around numbers", excelSep, ';'},
                  {"semicolon, UTF-8 mark", semicolonUtf8, ';'},
                  {"semicolon, Windows-1252", semicolon1252, ';'},
                  {"tab, UTF-16", tabs, '\t'},
@@ -143,12 +149,104 @@ TEST(MapImport, RefusesWithTheFirstFaultAndItsLine) {
          {},
          "CSV line 3: a quoted field is not closed"},
         {tooMany, {}, "CSV line 246: more than 244 rows for Modbus Write"},
+        {header + "read,100,0,1,Dr\xC3\xBC"
+                  "cken,Notiz\r\n",
+         {},
+         "CSV line 2: the line has 6 fields, more than the 5 of the header line"},
+        // A number with decimals is named as such: "1.000" is a thousand in German.
+        {header + "read,100.0,0,1,\r\n",
+         {},
+         "CSV line 2: Modbus Read Error row 1!! Address Register is not a whole number: 100.0"},
+        {header + "write,1,0,\"1,000\",\r\n",
+         {},
+         "CSV line 2: Modbus Write Error row 1!! Address PROFIBUS Low is not a whole number: "
+         "1,000"},
+        {header + "write,1,2E1,0,\r\n",
+         {},
+         "CSV line 2: Modbus Write Error row 1!! Address PROFIBUS High is not a whole number: 2E1"},
+        {header + "read,1,0,12ab,\r\n",
+         {},
+         "CSV line 2: Modbus Read Error row 1!! Address PROFIBUS Low must be between 0 and 244"},
+        // Control characters other than tab and line breaks would make sdo.xml unreadable.
+        {header + "read,1,0,0,ok\tok\r\nwrite,1,0,0,\"two\r\nlines\"\r\nwrite,2,0,0,a\x01z\r\n",
+         {},
+         "CSV line 5: Modbus Write Error row 2!! Mnemonic holds a control character, which "
+         "sdo.xml cannot store"},
+        {header + std::string("read,1,0,0,cut\0here\r\n", 22),
+         {},
+         "CSV line 2: Modbus Read Error row 1!! Mnemonic holds a control character, which "
+         "sdo.xml cannot store"},
+        {header + "read,1,0,0,\xEF\xBF\xBF\r\n",
+         {},
+         "CSV line 2: Modbus Read Error row 1!! Mnemonic holds a control character, which "
+         "sdo.xml cannot store"},
     };
     for (const auto& c : cases) {
         const MapImport imported = ImportMapCsv(c.csv, c.bounds, BuiltInTexts());
         EXPECT_FALSE(imported.map) << c.fault;
         EXPECT_EQ(imported.fault, c.fault);
     }
+}
+
+// One byte of another encoding garbles no text silently: the file is refused at its line.
+TEST(MapImport, TextInNoOneEncodingIsRefusedAtTheLineOfItsFirstBadByte) {
+    const std::string header = "table,address,profibus_high,profibus_low,mnemonic\r\n";
+    const std::string utf8Row =
+        "read,1,0,0,Dr\xC3\xBC"
+        "cken\r\n";
+    const std::string refused =
+        "the text on this line is neither UTF-8 nor Windows-1252 (a mix of both?); save the file "
+        "again as CSV UTF-8";
+    const struct {
+        const char* what;
+        std::string bytes;
+        int line;  // 0: imported
+    } cases[] = {
+        {"UTF-8 with one Windows-1252 byte",
+         header + utf8Row + "read,2,0,0,\"a\r\nb\",Gr\xFC\xDF\r\n", 4},
+        {"a Windows-1252 byte before the UTF-8", header + "read,2,0,0,Gr\xFC\r\n" + utf8Row, 2},
+        {"UTF-8 mark, then a bad byte", "\xEF\xBB\xBF" + header + "read,2,0,0,\xFC\r\n", 2},
+        {"Windows-1252 with a byte it leaves undefined", header + "read,1,0,0,\xFC\x81\r\n", 2},
+        {"UTF-16 with half a surrogate pair",
+         Utf16Le(header) + std::string("r\0\x00\xD8", 4) + Utf16Le("\r\n").substr(2), 2},
+        {"UTF-16 with an odd byte at the end", Utf16Le(header) + "r", 2},
+        {"plain Windows-1252", header + "read,1,0,0,Gr\xFC\xDF \x80\r\n", 0},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + header + utf8Row, 0},
+    };
+    for (const auto& c : cases) {
+        const MapImport imported = ImportMapCsv(c.bytes, ByteBounds{}, BuiltInTexts());
+        if (c.line == 0) {
+            ASSERT_TRUE(imported.map) << c.what << ": " << imported.fault;
+            EXPECT_EQ(imported.map->in.size(), 1u) << c.what;
+            EXPECT_EQ(imported.map->in[0].Mnemonic.find("\xEF\xBF\xBD"), std::string::npos);
+        } else {
+            EXPECT_FALSE(imported.map) << c.what;
+            EXPECT_EQ(imported.fault, "CSV line " + std::to_string(c.line) + ": " + refused)
+                << c.what;
+        }
+    }
+}
+
+// Nothing disappears without a word: rows left out are counted and named, and a file without
+// rows is told apart from one that fills the tables.
+TEST(MapImport, RowsLeftOutAndEmptyFilesAreReported) {
+    const std::string header = "table;address;profibus_high;profibus_low;mnemonic\r\n";
+    const MapImport some =
+        ImportMapCsv(header + "read;;1;1;a\r\nread;1;2;3;b\r\n;;;;\r\nwrite; ;;;c\r\n",
+                     ByteBounds{}, BuiltInTexts());
+    ASSERT_TRUE(some.map);
+    EXPECT_FALSE(some.Empty());
+    EXPECT_EQ(UnusedRowsWarning(some, BuiltInTexts()),
+              "Rows left out because their register address is empty: 2 (CSV lines 2, 5)");
+    const MapImport none = ImportMapCsv("sep=;\r\n" + header, ByteBounds{}, BuiltInTexts());
+    ASSERT_TRUE(none.map);
+    EXPECT_TRUE(none.Empty());
+    EXPECT_EQ(UnusedRowsWarning(none, BuiltInTexts()), "");
+    std::string many = header;
+    for (int i = 0; i < 12; ++i) many += "read;;;;x\r\n";
+    EXPECT_EQ(UnusedRowsWarning(ImportMapCsv(many, ByteBounds{}, BuiltInTexts()), BuiltInTexts()),
+              "Rows left out because their register address is empty: 12 (CSV lines 2, 3, 4, 5, "
+              "6, 7, 8, 9, 10, 11, ...)");
 }
 
 TEST(MapImport, FilesLargerThanAMapAreRefusedUnreadToTheEnd) {
