@@ -8,7 +8,8 @@ function(tessel_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TESSEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-                                              TESSEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+                                              TESSEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                              TESSEL_VERSION="${PROJECT_VERSION}")
   if(ARG_SLOW)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST TEST_FILTER "-${ARG_SLOW}"

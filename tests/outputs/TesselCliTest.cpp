@@ -52,6 +52,33 @@ TEST(TesselCli, UsageErrorsExitWith2) {
     EXPECT_NE(help.out.find("tessel-cli report DIR FILE.pdf|FILE.html"), std::string::npos);
 }
 
+// --help after a command, wherever it stands, shows that command's help and does nothing else.
+TEST(TesselCli, HelpAfterACommandShowsItsHelp) {
+    const struct {
+        std::vector<std::string> args;
+        const char* starts;
+    } cases[] = {
+        {{"bank", "--help"}, "  tessel-cli bank DIR\n"},
+        {{"gsd", "dir", "-h"}, "  tessel-cli gsd DIR FILE\n"},
+        {{"map", "--help"}, "  tessel-cli map export DIR"},
+        {{"map", "import", "dir", "file.csv", "--help"}, "  tessel-cli map export DIR"},
+        {{"check", "--help"}, "  tessel-cli check DIR\n"},
+        {{"report", "--help"}, "  tessel-cli report DIR"},
+        {{"update", "--help"}, "  tessel-cli update PORT DIR"},
+        {{"update", "/dev/ttyUSB0", "dir", "--quiet", "--help"}, "  tessel-cli update PORT DIR"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 0) << ::testing::PrintToString(c.args) << r.err;
+        EXPECT_TRUE(r.out.starts_with(c.starts)) << r.out;
+        EXPECT_EQ(r.out.find("tessel-cli: the configurator"), std::string::npos) << r.out;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+    const Result version = Cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tessel-cli " TESSEL_VERSION "\n");
+}
+
 TEST(TesselCli, BankWritesTheImageAndCreatesBin) {
     const Project gen1(ParGenXml({{"Device_Type", "1"}}), SdoXml("", ""));
     const Project gen0(ParGenXml(), std::nullopt);
@@ -257,6 +284,31 @@ TEST(TesselCli, MapImportRefusalNamesTheLineAndLeavesSdoAlone) {
     EXPECT_EQ(missingDir.exitCode, 1);
     EXPECT_NE(missingDir.err.find("does not exist"), std::string::npos) << missingDir.err;
     EXPECT_EQ(ReadFile(p.Sdo()), before);
+}
+
+// Rows without a register address are named, and a file without rows empties the map only when
+// asked to.
+TEST(TesselCli, MapImportTellsWhatItLeavesOutAndEmptiesOnlyWhenAllowed) {
+    const Project p(ParGenXml(), QuotedMapXml());
+    const std::string header = "table,address,profibus_high,profibus_low,mnemonic\r\n";
+    const auto some = p.dir.Write("some.csv", header + "read,,0,1,lost\r\nwrite,7,0,1,kept\r\n");
+    const Result partly = Cli({"map", "import", p.dir.path().string(), some.string()});
+    EXPECT_EQ(partly.exitCode, 0) << partly.err;
+    EXPECT_EQ(partly.err,
+              "warning: Rows left out because their register address is empty: 1 (CSV lines 2)\n");
+    EXPECT_EQ(project::ReadSdo(p.Sdo()).out,
+              (std::vector<project::SdoRow>{{"7", "0", "1", "kept"}}));
+
+    const std::string kept = ReadFile(p.Sdo());
+    const auto empty = p.dir.Write("empty.csv", header);
+    const Result refused = Cli({"map", "import", p.dir.path().string(), empty.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("--allow-empty"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFile(p.Sdo()), kept);
+    const Result allowed =
+        Cli({"map", "import", "--allow-empty", p.dir.path().string(), empty.string()});
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+    EXPECT_EQ(ReadFile(p.Sdo()), project::SdoToXml({}));
 }
 
 TEST(TesselCli, CheckPrintsFindingsAndFailsOnlyOnErrors) {

@@ -20,7 +20,7 @@
 
 namespace tessel::cli {
 
-const char* const kMapCommandsHelp =
+const char* const kMapHelp =
     "  tessel-cli map export DIR [FILE] [--sep ';']\n"
     "      Writes the register map of DIR/sdo.xml as CSV: the header line\n"
     "      table,address,profibus_high,profibus_low,mnemonic, then one line per row, the\n"
@@ -28,12 +28,16 @@ const char* const kMapCommandsHelp =
     "      fields unless --sep gives ';' or tab. Without FILE the text goes to standard\n"
     "      output; a FILE is replaced atomically and starts with a UTF-8 byte-order mark.\n"
     "\n"
-    "  tessel-cli map import DIR FILE\n"
-    "      Reads a CSV file as a spreadsheet saves it (comma, semicolon or tab; UTF-8 with or\n"
-    "      without a byte-order mark, UTF-16, or Windows-1252) and replaces DIR/sdo.xml,\n"
-    "      after checking every row as OK in Set Access does against the byte counts of\n"
-    "      DIR/ParGen.xml. The first fault is named with its CSV line; sdo.xml is then untouched.\n"
-    "\n"
+    "  tessel-cli map import DIR FILE [--allow-empty]\n"
+    "      Reads a CSV file as a spreadsheet saves it (comma, semicolon or tab, or the\n"
+    "      separator a first line \"sep=;\" names; UTF-8 with or without a byte-order mark,\n"
+    "      UTF-16, or Windows-1252) and replaces DIR/sdo.xml, after checking every row as OK\n"
+    "      in Set Access does against the byte counts of DIR/ParGen.xml. The first fault is\n"
+    "      named with its CSV line; sdo.xml is then untouched. Rows without a register\n"
+    "      address are left out with a warning that names their lines. A file without any\n"
+    "      row would empty the map: it is refused unless --allow-empty is given.\n";
+
+const char* const kCheckHelp =
     "  tessel-cli check DIR\n"
     "      Checks the configuration: prints one line per finding, \"error: ...\" (what a\n"
     "      dialog or the image compiler would refuse) or \"warning: ...\" (double use of\n"
@@ -82,13 +86,20 @@ int ExportMap(const fs::path& dir, const std::optional<std::string>& file, char 
     return kExitOk;
 }
 
-int ImportMap(const fs::path& dir, const fs::path& file) {
+int ImportMap(const fs::path& dir, const fs::path& file, bool allowEmpty) {
     RequireConfigurationFolder(dir);
     const project::ByteBounds bounds = project::ReadByteBounds(dir / "ParGen.xml");
     const project::MapImport imported =
         project::ImportMapCsv(project::ReadMapCsvFile(file), bounds, BuiltInTexts());
     if (!imported.map) {
         std::cerr << imported.fault << "\n";
+        return kExitFailed;
+    }
+    const std::string leftOut = project::UnusedRowsWarning(imported, BuiltInTexts());
+    if (!leftOut.empty()) std::cerr << "warning: " << leftOut << "\n";
+    if (imported.Empty() && !allowEmpty) {
+        std::cerr << "The file holds no register rows; importing it would empty the map. "
+                     "--allow-empty imports it all the same.\n";
         return kExitFailed;
     }
     project::WriteSdo(dir / "sdo.xml", *imported.map);
@@ -127,15 +138,29 @@ std::optional<int> RunExport(const std::vector<std::string>& args) {
     return ExportMap(platform::PathFromUtf8(args[2]), file, separator);
 }
 
+// map import DIR FILE [--allow-empty], the option anywhere after import.
+std::optional<int> RunImport(const std::vector<std::string>& args) {
+    std::vector<std::string> operands;
+    bool allowEmpty = false;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--allow-empty") {
+            allowEmpty = true;
+        } else {
+            operands.push_back(args[i]);
+        }
+    }
+    if (operands.size() != 2) return std::nullopt;
+    return ImportMap(platform::PathFromUtf8(operands[0]), platform::PathFromUtf8(operands[1]),
+                     allowEmpty);
+}
+
 }  // namespace
 
 std::optional<int> RunMapCommand(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "check") return Check(platform::PathFromUtf8(args[1]));
     if (args.empty() || args[0] != "map" || args.size() < 2) return std::nullopt;
     if (args[1] == "export") return RunExport(args);
-    if (args[1] == "import" && args.size() == 4) {
-        return ImportMap(platform::PathFromUtf8(args[2]), platform::PathFromUtf8(args[3]));
-    }
+    if (args[1] == "import") return RunImport(args);
     return std::nullopt;
 }
 

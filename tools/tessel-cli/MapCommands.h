@@ -8,10 +8,13 @@
 namespace tessel::cli {
 
 inline constexpr const char* kMapCommandsUsage =
-    "tessel-cli map export DIR [FILE] [--sep ';'] | tessel-cli map import DIR FILE | "
+    "tessel-cli map export DIR [FILE] [--sep ';'] | tessel-cli map import DIR FILE "
+    "[--allow-empty] | "
     "tessel-cli check DIR";
 
-extern const char* const kMapCommandsHelp;
+// The help of map export and map import, and that of check.
+extern const char* const kMapHelp;
+extern const char* const kCheckHelp;
 
 // Runs the command when `args` (the program's arguments) are one of the three; no value when
 // they are not, or are incomplete, so the caller shows the usage. Throws for a file that cannot

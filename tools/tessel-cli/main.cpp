@@ -5,15 +5,18 @@
 // updates a device over its serial port as the serial updater does (UpdateCommand.cpp), reads a
 // device back (ReadCommand.cpp), tells what an image holds (DecodeCommand.cpp), and polls and
 // writes the register map on the device over Modbus TCP (LiveCommands.cpp).
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/Folders.h"
+#include "app/Product.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ConfigImage.h"
 #include "outputs/GsdText.h"
@@ -41,36 +44,79 @@ using tessel::cli::kExitUsage;
 
 constexpr const char* kUsage =
     "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli map export DIR [FILE] "
-    "[--sep ';'] | tessel-cli map import DIR FILE | tessel-cli check DIR | tessel-cli report DIR "
-    "FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | tessel-cli read PORT DIR "
-    "[options] | tessel-cli verify PORT DIR [options] | tessel-cli decode FILE [--json] | "
-    "tessel-cli monitor DIR [options] | tessel-cli write DIR REGISTER VALUE [options] | "
-    "tessel-cli --help";
+    "[--sep ';'] | tessel-cli map import DIR FILE [--allow-empty] | tessel-cli check DIR | "
+    "tessel-cli report DIR FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | "
+    "tessel-cli read PORT DIR [options] | tessel-cli verify PORT DIR [options] | "
+    "tessel-cli decode FILE [--json] | tessel-cli monitor DIR [options] | "
+    "tessel-cli write DIR REGISTER VALUE [options] | tessel-cli [COMMAND] --help | "
+    "tessel-cli --version";
 
-// The help text: these commands, then those of MapCommands.cpp, then the closing part.
-constexpr const char* kHelp =
+constexpr const char* kHelpStart =
     "tessel-cli: the configurator's device outputs from the command line.\n"
-    "\n"
+    "\n";
+constexpr const char* kBankHelp =
     "  tessel-cli bank DIR\n"
     "      Compiles the configuration folder DIR (its ParGen.xml and sdo.xml) into the\n"
     "      configuration image, exactly as Update Device does, and writes DIR/bin/bank.bin\n"
     "      (creating the bin folder when it is missing). Prints\n"
-    "      \"generation G, N bytes, PATH\". On an error the earlier bank.bin stays as it was.\n"
-    "\n"
+    "      \"generation G, N bytes, PATH\". On an error the earlier bank.bin stays as it was.\n";
+constexpr const char* kGsdHelp =
     "  tessel-cli gsd DIR FILE\n"
     "      Writes the PROFIBUS GSD file for the byte counts in DIR/ParGen.xml to FILE, with\n"
     "      \".gsd\" appended unless FILE already ends in it (any letter case); an existing file\n"
-    "      is replaced. Prints the path written.\n"
-    "\n";
+    "      is replaced. Prints the path written. The vendor lines come from Maker.xml beside\n"
+    "      this program, or from the install's share folder (installed), when present.\n";
 constexpr const char* kHelpEnd =
-    "  tessel-cli --help\n"
-    "      Shows this text.\n"
+    "  tessel-cli --help, tessel-cli COMMAND --help\n"
+    "      Shows this text, or the part of it about one command.\n"
     "\n"
-    "The vendor lines of the GSD file come from Maker.xml beside this program, or from the\n"
-    "install's share folder (installed), when present.\n"
-    "Exit status (update, read, verify, monitor and write have their own, above): 0 done, 1 the\n"
-    "command failed (the reason is on standard error), 2 unknown command or missing arguments;\n"
-    "decode also 6, the file is no configuration image of ours.\n";
+    "  tessel-cli --version\n"
+    "      Shows the version.\n"
+    "\n"
+    "Exit status (update, read, verify, decode, monitor and write have their own, above):\n"
+    "0 done, 1 the command failed (the reason is on standard error), 2 unknown command or\n"
+    "missing arguments.\n";
+
+// The help of each command, in the order of the whole help text.
+struct CommandHelp {
+    const char* command;
+    const char* text;
+};
+const CommandHelp kCommandHelp[] = {
+    {"bank", kBankHelp},
+    {"gsd", kGsdHelp},
+    {"map", tessel::cli::kMapHelp},
+    {"check", tessel::cli::kCheckHelp},
+    {"report", tessel::cli::kReportHelp},
+    {"update", tessel::cli::kUpdateHelp},
+    {"read", tessel::cli::kReadHelp},
+    {"verify", tessel::cli::kReadHelp},
+    {"decode", tessel::cli::kDecodeHelp},
+    {"monitor", tessel::cli::kLiveHelp},
+    {"write", tessel::cli::kLiveHelp},
+};
+
+bool IsHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h";
+}
+
+// The help of the command `args` start with when --help follows it anywhere; none otherwise.
+std::optional<std::string> HelpAsked(const std::vector<std::string>& args) {
+    if (args.size() == 1 && IsHelp(args[0])) {
+        std::string text = kHelpStart;
+        const char* previous = nullptr;
+        for (const CommandHelp& help : kCommandHelp) {
+            if (help.text != previous) text += std::string(help.text) + "\n";
+            previous = help.text;
+        }
+        return text + kHelpEnd;
+    }
+    if (args.size() < 2 || std::none_of(args.begin() + 1, args.end(), IsHelp)) return std::nullopt;
+    for (const CommandHelp& help : kCommandHelp) {
+        if (args[0] == help.command) return help.text;
+    }
+    return std::nullopt;
+}
 
 // The built-in English text of `text`, as the configurator shows it without a language file.
 std::string EnglishText(tessel::Text text) {
@@ -110,14 +156,12 @@ int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir
 }
 
 int Run(const std::vector<std::string>& args, const fs::path& programDir) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kHelp << tessel::cli::kMapCommandsHelp << "\n"
-                  << tessel::cli::kReportHelp << "\n"
-                  << tessel::cli::kUpdateHelp << "\n"
-                  << tessel::cli::kReadHelp << "\n"
-                  << tessel::cli::kDecodeHelp << "\n"
-                  << tessel::cli::kLiveHelp << "\n"
-                  << kHelpEnd;
+    if (const auto help = HelpAsked(args)) {
+        std::cout << *help;
+        return kExitOk;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "tessel-cli " << tessel::ProgramVersion << "\n";
         return kExitOk;
     }
     if (const auto status = tessel::cli::RunMapCommand(args)) return *status;
