@@ -164,8 +164,7 @@ void CheckRecoveryTarget(const fs::path& dir, const RecoveryOptions& options) {
         throw RecoveryRefused(Quoted(dir) + " is there and is not a folder.");
     }
     if (HoldsConfiguration(dir) && !options.replace) {
-        throw RecoveryRefused(Quoted(dir) +
-                              " holds a configuration already; --replace replaces it.");
+        throw RecoveryRefused(Quoted(dir) + " holds a configuration already.");
     }
     if (options.keepMnemonics && platform::FileExists(dir / kSdo)) project::ReadSdo(dir / kSdo);
 }

@@ -24,6 +24,11 @@ UpdateArguments ReadOptions(const std::vector<std::string>& arguments) {
     UpdateArguments options;
     options.hasArguments = !arguments.empty();
     options.portDevice = argument(1);
+    if (IsWord(argument(2), "RD")) {
+        options.readConfiguration = true;
+        options.readFolder = argument(3);
+        return options;
+    }
     options.doFirmware = IsWord(argument(2), "FW");
     options.verifyFirmware = options.doFirmware && IsWord(argument(3), "FR");
     options.doProject = IsWord(argument(4), "PW");

@@ -5,6 +5,8 @@
 
 // The updater's command line: seven arguments by position, written by the configurator's serial
 // update dialog: port device, FW|NO, FR|NO, PW|NO, PR|NO, firmware image, configuration folder.
+// Its read mode takes three: port device, RD, and the configuration folder to make from what the
+// device holds.
 // Where the arguments come as one text, platform/CommandLine splits it (the one splitting rule,
 // shared with the configurator, which builds the text).
 namespace updater {
@@ -18,10 +20,14 @@ struct UpdateArguments {
     bool verifyProject = false;
     std::string firmwareFile;
     std::string projectFolder;  // ends with a separator; the image is this + "bank.bin"
+    // Read mode: the device's configuration is read into readFolder instead of any update.
+    bool readConfiguration = false;
+    std::string readFolder;
 };
 
 // Reads the arguments after the program name. Each option word counts only in its own position,
 // in any case; a read-back word only together with its write word; a missing argument is empty.
+// RD in the second place is the read mode, whatever follows the folder.
 UpdateArguments ReadOptions(const std::vector<std::string>& arguments);
 
 }  // namespace updater

@@ -11,7 +11,11 @@
 #include <iostream>
 #include <thread>
 
+#include "outputs/ImageDecoder.h"
+#include "outputs/RecoveredConfiguration.h"
+#include "platform/Paths.h"
 #include "serial_updater/BootWorker.h"
+#include "serial_updater/ReadSequence.h"
 
 namespace updater {
 namespace {
@@ -19,6 +23,7 @@ namespace {
 constexpr char Caption[] = "CX4810 Serial Update";
 constexpr char kVersionText[] = "Ver. 1.100";
 constexpr char kNothingToDo[] = "Error!!! No update must do into device.";
+constexpr char kNoImage[] = "The device holds no configuration image: ";
 constexpr QSize kStatusPanelSize{402, 162};
 constexpr QSize kServicePanelSize{442, 237};
 
@@ -89,7 +94,7 @@ bool UpdateWindow::PrepareForArguments() {
         Panel_Auto->hide();
         setFixedSize(kServicePanelSize);
         if (autoclose_) QTimer::singleShot(0, this, &QWidget::close);
-    } else if (options_.doFirmware || options_.doProject) {
+    } else if (options_.doFirmware || options_.doProject || options_.readConfiguration) {
         Panel_Button->hide();
         setFixedSize(kStatusPanelSize);
         GPB->setValue(0);
@@ -170,15 +175,56 @@ void UpdateWindow::ShowStatus(int init_status, int firmware_status, int project_
 
 void UpdateWindow::RunSequence() {
     running_ = true;
-    SequenceResult result = RunUpdateSequence(options_, *this);
-    following_ = nullptr;
-    worker_ = std::move(result.Worker);
-    if (result.Device == DeviceResult::NotFound) {
-        // The window only says "Device Not Found"; the reason goes to the engineer's log.
-        std::cerr << "Ser_4810_Update: " << result.PortError << std::endl;
+    if (options_.readConfiguration) {
+        ReadIntoFolder();
+    } else {
+        SequenceResult result = RunUpdateSequence(options_, *this);
+        KeepWorker(std::move(result.Worker), result.Device, result.PortError);
+        if (!result.Reason.empty()) ShowReason(result.Reason);
     }
-    if (!result.Reason.empty()) ShowReason(result.Reason);
     EndSequence();
+}
+
+void UpdateWindow::KeepWorker(std::unique_ptr<BootWorker> worker, DeviceResult device,
+                              const std::string& port_error) {
+    following_ = nullptr;
+    worker_ = std::move(worker);
+    // The window only says "Device Not Found"; the reason goes to the engineer's log.
+    if (device == DeviceResult::NotFound)
+        std::cerr << "Ser_4810_Update: " << port_error << std::endl;
+}
+
+// The read mode: the configuration the device holds becomes the folder of the command line,
+// whole or not at all. What the device holds and the folder is refused for shows under the bar.
+void UpdateWindow::ReadIntoFolder() {
+    const auto imageLength = [](std::span<const std::uint8_t> first_block) {
+        return static_cast<std::uint32_t>(
+            tessel::outputs::ImageLength(first_block, kConfigurationRegion.Size()));
+    };
+    const auto folder = tessel::platform::PathFromUtf8(options_.readFolder);
+    try {
+        tessel::outputs::CheckRecoveryTarget(folder, {});
+    } catch (const std::exception& refused) {
+        ShowStatus(kInitWaiting, kPartNotUsed, kPartError);
+        ShowReason(refused.what());
+        return;
+    }
+    ReadResult result = RunReadSequence({options_.portDevice, imageLength, 0}, *this);
+    KeepWorker(std::move(result.Worker), result.Device, result.PortError);
+    if (result.Configuration == PartResult::NotAnImage) {
+        ShowReason(std::string(kNoImage) + result.Refusal);
+        return;
+    }
+    if (result.Configuration != PartResult::Ok || stop_requested_) return;
+    try {
+        tessel::outputs::WriteRecoveredConfiguration(result.configurationBytes, folder, {});
+    } catch (const tessel::outputs::ImageDecodeError& refused) {
+        ShowStatus(shown_[0], shown_[1], kPartErrorAfterRead);
+        ShowReason(std::string(kNoImage) + refused.what());
+    } catch (const std::exception& failed) {
+        ShowStatus(shown_[0], shown_[1], kPartError);
+        ShowReason(failed.what());
+    }
 }
 
 void UpdateWindow::ResetProgress() {

@@ -25,9 +25,10 @@ inline constexpr std::chrono::milliseconds kWaitSlice{10};
 // dismisses itself.
 inline constexpr char kAutocloseVariable[] = "TESSEL_UPDATER_AUTOCLOSE";
 
-// The updater's window: reads the command line, runs the whole update (UpdateSequence) by itself
-// once it is shown, and shows the outcome in three status lines (each change is also one line on
-// standard output, such as "FIRMWARE: Write in Progress...") and a progress bar.
+// The updater's window: reads the command line, runs the whole update (UpdateSequence), or in its
+// read mode the read of the device's configuration (ReadSequence), by itself once it is shown, and
+// shows the outcome in three status lines (each change is also one line on standard output, such as
+// "FIRMWARE: Write in Progress...") and a progress bar.
 class UpdateWindow : public QWidget, private SequenceFront {
     Q_OBJECT
 
@@ -38,7 +39,8 @@ class UpdateWindow : public QWidget, private SequenceFront {
     // Sets the window up for its command line. False when there is nothing to update: the error
     // box has been shown and the program is to end.
     bool PrepareForArguments();
-    // The whole update: device check, firmware, configuration, each with its read-back.
+    // The whole update: device check, firmware, configuration, each with its read-back; in the
+    // read mode the device check and the read of the configuration into its folder.
     void RunSequence();
     // Sets the three status lines from their codes and paints them at once.
     void ShowStatus(int init_status, int firmware_status, int project_status) override;
@@ -59,6 +61,10 @@ class UpdateWindow : public QWidget, private SequenceFront {
     void BuildControls();
     void ShowLine(StatusLine line, QLabel* label, int code);
     void ShowReason(const std::string& reason);
+    void ReadIntoFolder();
+    // Keeps the worker of a finished sequence, which holds the port until the program ends.
+    void KeepWorker(std::unique_ptr<BootWorker> worker, DeviceResult device,
+                    const std::string& port_error);
     // What the sequence asks of the window: its waits keep the window alive.
     void Pause(std::chrono::milliseconds time) override;
     void ResetProgress() override;

@@ -1,8 +1,10 @@
 // Ser_4810_Update: loads firmware and configuration into a GX4810 through its serial boot loader.
 //
 //   Ser_4810_Update <port device> FW|NO FR|NO PW|NO PR|NO <firmware image> <configuration folder/>
+//   Ser_4810_Update <port device> RD <new configuration folder>
 //
-// The configurator's serial update dialog starts it with exactly these seven arguments. Without
+// The configurator's serial update dialog starts it with exactly these seven arguments, or these
+// three to read the device's configuration into a new folder ("Read from device"). Without
 // arguments it shows an empty window. The exit code is always 0; the outcome is what the window
 // shows, and each change of a status line is also printed on standard output.
 // With TESSEL_UPDATER_AUTOCLOSE=1 in the environment the window closes itself at the end.
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr char kHelpText[] = R"(Usage: Ser_4810_Update PORT FW|NO FR|NO PW|NO PR|NO FIRMWARE FOLDER/
+       Ser_4810_Update PORT RD NEWFOLDER
 
 Loads the firmware and the configuration image into a GX4810 gateway through its serial boot
 loader, showing the progress in a window of its own. The configurator's serial update dialog
@@ -36,6 +39,12 @@ Arguments:
   PR|NO     PR reads the configuration back and compares it (only together with PW)
   FIRMWARE  the firmware image file
   FOLDER/   the configuration's bin folder, with its trailing separator
+
+With RD in the second place it writes nothing to the device: it checks the protection word as an
+update does, reads the configuration image the device holds (only the blocks it takes) and makes
+NEWFOLDER a configuration folder of it (ParGen.xml, sdo.xml, bin/bank.bin), whole or not at all.
+A NEWFOLDER that holds a configuration is left as it is; what the device holds and the folder
+refused for is shown under the bar. The configurator's "Read from device" starts it so.
 
 Without arguments the window stays empty; with NO in place of both FW and PW it shows an error
 and ends. Each change of the window's status lines (INIT, FIRMWARE, PROJECT) is also printed on

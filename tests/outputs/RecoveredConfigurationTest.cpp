@@ -82,7 +82,11 @@ TEST(RecoveredConfiguration, RefusalsLeaveEverythingAsItWas) {
         RecoveryOptions options;
         std::string says;
     } cases[] = {
-        {"holds a configuration", root / "plant", device.region, {}, "--replace replaces it"},
+        {"holds a configuration",
+         root / "plant",
+         device.region,
+         {},
+         "holds a configuration already."},
         {"not a folder", root / "file", device.region, {true, false}, "is not a folder"},
         {"erased region", root / "new", Bytes(256, 0xFF), {}, "offset 0: erased memory"},
         {"table longer than the dialog's",

@@ -65,10 +65,14 @@ class UpdaterEndToEnd : public ::testing::Test {
     std::string Region(int n) { return device_->Region(n); }
     unsigned long Reported(const std::string& what) { return device_->Reported(what); }
 
-    Outcome Run(const std::vector<std::string>& arguments) {
+    Outcome Run(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment = {}) {
         std::vector<std::string> command = {Updater};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        Child updater(command, {{"QT_QPA_PLATFORM=offscreen", "TESSEL_UPDATER_AUTOCLOSE=1"}, {}});
+        std::vector<std::string> variables = {"QT_QPA_PLATFORM=offscreen",
+                                              "TESSEL_UPDATER_AUTOCLOSE=1"};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        Child updater(command, {variables, ErrFile().string()});
         auto exit_code = updater.Wait(kRunLimit);
         EXPECT_EQ(exit_code, std::optional<int>(0)) << "the updater did not end by itself";
         Outcome outcome{{}, updater.Lines()};
@@ -81,6 +85,8 @@ class UpdaterEndToEnd : public ::testing::Test {
     }
 
     std::vector<fs::path> Leftovers() const { return ReadBackLeftovers(root_); }
+    // What the last run wrote on standard error (its reasons).
+    fs::path ErrFile() const { return root_ / "updater.err"; }
 
     fs::path root_;
     std::unique_ptr<DeviceStandIn> device_;
@@ -344,3 +350,61 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name.substr(2, name.size() - 3);
     });
+
+// The read mode writes nothing to the device: the configuration it holds becomes the new folder;
+// a device that holds none, and a folder that is there already, leave everything as it was with
+// the reason under the bar and in the log.
+TEST_F(UpdaterEndToEnd, ReadModeMakesTheNewFolderFromTheDevice) {
+    const std::string image(
+        "\x08\0\0\0\x1C\0\0\0\xC0\xA8\0\x05\xFF\xFF\xFF\0\xC0\xA8\0\x01\xF6\x01\0\x01\x0A\xF4"
+        "\xF4\0\x01\0\0\0\x64\0\x01\x02",
+        36);
+    fs::create_directories(root_ / "load");
+    Put((root_ / "load" / "region1.bin").string(), image);
+    const fs::path folder = root_ / "PROJECTS" / "read plant";
+    const std::vector<std::string> noStartWait = {"TESSEL_UPDATER_BUDGETS=start=1"};
+    const struct {
+        const char* what;
+        std::vector<std::string> switches;
+        bool folderThere;
+        const char* project;
+        const char* reason;
+    } cases[] = {
+        {"an image", {"--load", (root_ / "load").string()}, false, "OK", ""},
+        {"erased memory",
+         {},
+         false,
+         "Error After Read",
+         "The device holds no configuration image: offset 0: erased memory (0xFF)"},
+        {"the folder is there",
+         {"--load", (root_ / "load").string()},
+         true,
+         "Error",
+         "holds a configuration already."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        if (c.folderThere) {
+            fs::create_directories(folder);
+            Put((folder / "ParGen.xml").string(), "mine");
+        }
+        const std::string port = StartDevice(c.switches);
+        Outcome outcome = Run({port, "RD", folder.string()}, noStartWait);
+        EXPECT_EQ(outcome.last.at("PROJECT"), c.project);
+        EXPECT_EQ(outcome.last.at("FIRMWARE"), "Not Used");
+        const std::string err = ReadWholeFile(ErrFile());
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        StopDevice();
+        EXPECT_EQ(Reported("writes"), 0u);
+        EXPECT_EQ(Region(1), c.switches.empty() ? ErasedConfiguration
+                                                : image + std::string(16 * 1024 - 36, '\xFF'));
+        if (c.folderThere) {
+            EXPECT_EQ(ReadWholeFile(folder / "ParGen.xml"), "mine");
+            EXPECT_EQ(Reported("frames"), 0u);
+        } else {
+            EXPECT_EQ(fs::exists(folder), std::string(c.project) == "OK");
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(root_ / "PROJECTS" / "read plant" / "ParGen.xml"), "mine");
+}

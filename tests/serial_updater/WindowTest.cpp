@@ -47,6 +47,16 @@ TEST(UpdaterCommandLine, WordsCountOnlyInTheirPositions) {
     EXPECT_EQ(short_line.firmwareFile, "");
     EXPECT_EQ(short_line.projectFolder, "");
     EXPECT_FALSE(ReadOptions({}).hasArguments);
+    // The read mode: RD in the second place only, in any case, and the new folder after it.
+    for (const auto& [args, reads] : std::vector<std::pair<std::vector<std::string>, bool>>{
+             {{"/dev/ttyUSB0", "RD", "new plant"}, true},
+             {{"/dev/ttyUSB0", "rd", "new plant", "PW"}, true},
+             {{"/dev/ttyUSB0", "NO", "RD", "PW", "PR", "a.sim", "bin/"}, false}}) {
+        const UpdateArguments o = ReadOptions(args);
+        EXPECT_EQ(o.readConfiguration, reads) << args[1];
+        EXPECT_EQ(o.readFolder, reads ? "new plant" : "");
+        EXPECT_EQ(o.doProject, !reads) << "the read mode writes nothing";
+    }
 }
 
 TEST(UpdaterWindow, PanelFollowsTheCommandLine) {

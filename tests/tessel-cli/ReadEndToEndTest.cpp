@@ -288,7 +288,7 @@ TEST_F(ReadCommand, FolderThatHoldsAConfigurationIsKeptWithoutReplace) {
     Put(Conf() / "ParGen.xml", "<GeneralParameter/>");
     RunResult r = Cli("read", {port, Conf().string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("holds a configuration already; --replace replaces it."),
+    EXPECT_NE(r.err.find("holds a configuration already. --replace replaces it."),
               std::string::npos)
         << r.err;
     EXPECT_EQ(ReadWholeFile(Conf() / "ParGen.xml"), "<GeneralParameter/>");

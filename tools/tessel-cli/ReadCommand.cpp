@@ -262,6 +262,9 @@ int RunRead(const std::vector<std::string>& args) {
     } catch (const UsageError& e) {
         std::cerr << "tessel-cli read: " << e.what() << " (see tessel-cli --help)\n";
         return kExitUsage;
+    } catch (const outputs::RecoveryRefused& e) {
+        std::cerr << e.what() << (request.replace ? "" : " --replace replaces it.") << "\n";
+        return kExitFailed;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return kExitFailed;
