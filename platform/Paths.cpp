@@ -18,6 +18,29 @@ bool FileExists(const std::filesystem::path& file) {
     return std::filesystem::exists(file, ec);
 }
 
+std::string NotAFile(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    switch (status.type()) {
+        case fs::file_type::regular:
+            return {};
+        case fs::file_type::not_found:
+            return "does not exist";
+        case fs::file_type::directory:
+            return "is a folder, not a file";
+        case fs::file_type::fifo:
+            return "is a pipe (FIFO), not a file";
+        case fs::file_type::character:
+        case fs::file_type::block:
+            return "is a device, not a file";
+        case fs::file_type::socket:
+            return "is a socket, not a file";
+        default:
+            return "cannot be looked at: " + ec.message();
+    }
+}
+
 bool IsPlainPathComponent(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (const char ch : name) {

@@ -19,4 +19,10 @@ bool IsPlainPathComponent(std::string_view name);
 // True when something exists at the path; a path that cannot even be looked at counts as missing.
 bool FileExists(const std::filesystem::path& file);
 
+// What keeps a path from being read as a file, in words to follow its name: "does not exist",
+// "is a folder, not a file", "is a pipe (FIFO), not a file", "is a device, not a file", "is a
+// socket, not a file", or "cannot be looked at: " and the system's reason. Empty for a regular
+// file, also one reached through a link.
+std::string NotAFile(const std::filesystem::path& file);
+
 }  // namespace tessel::platform

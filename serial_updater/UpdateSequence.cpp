@@ -53,11 +53,14 @@ class Sequence : private SequenceSteps {
     PartResult WritePart(Part& part);
     PartResult VerifyPart(Part& part, std::uint64_t length);
     void Abandon();
+    PartResult StoppedPart() const;
 
     const UpdateArguments& options_;
     SequenceResult result_;
     Part firmware_;
     Part project_;
+    const Part* current_ = nullptr;  // the part under way
+    bool written_ = false;           // and whether its write has ended whole
 };
 
 Sequence::Sequence(const UpdateArguments& options, SequenceFront& front, const WorkerMaker& make)
@@ -150,9 +153,17 @@ bool Sequence::DeviceReady() {
 }
 
 PartResult Sequence::UpdatePart(Part& part) {
+    current_ = &part;
+    written_ = false;
     if (!part.asked) return PartResult::NotAsked;
     if (part.line == StatusLine::Project) front_.ResetProgress();
-    if (!IsFile(part.image)) {
+    if (const std::string problem = tessel::platform::NotAFile(PathFromUtf8(part.image));
+        !problem.empty()) {
+        // The line says "not found"; what stands there instead is said beside it.
+        if (tessel::platform::FileExists(PathFromUtf8(part.image))) {
+            result_.Reason =
+                "The " + std::string(part.name) + " image \"" + part.image + "\" " + problem + ".";
+        }
         SetPartStatus(part.line, kPartFileMissing);
         return PartResult::FileMissing;
     }
@@ -166,6 +177,7 @@ PartResult Sequence::WritePart(Part& part) {
     int started = worker_->StartWrite(part.region, part.image, length);
     SetPartStatus(part.line, started == kStartOk ? kPartWriting : kPartError);
     bool written = started == kStartOk && Follow(part.writing);
+    written_ = written;
     if (started == kStartOk && !written) SetPartStatus(part.line, kPartError);
     Wait(kStepPause);
     if (started == kStartTooLong) return PartResult::TooLong;
@@ -195,14 +207,24 @@ PartResult Sequence::VerifyPart(Part& part, std::uint64_t length) {
     return same ? PartResult::Ok : PartResult::Differs;
 }
 
+// How the part under way ends when the sequence is stopped: a write that ended whole is not
+// partial; its check, if one was asked, did not end.
+PartResult Sequence::StoppedPart() const {
+    if (!written_) return PartResult::Stopped;
+    return current_ && current_->verify ? PartResult::CheckStopped : PartResult::Ok;
+}
+
 // A stopped sequence: the worker ends its transfer after the frame on the line, then the
 // read-back files go (Run removes them).
 void Sequence::Abandon() {
     worker_.reset();
     if (result_.Device != DeviceResult::Ready) return;  // stopped before the device check
     // The part under way is the first one not yet ended, unless an earlier one failed.
-    for (PartResult* part : {&result_.Firmware, &result_.Project}) {
-        if (*part == PartResult::NotReached) *part = PartResult::Stopped;
+    for (auto [part, which] :
+         {std::pair{&result_.Firmware, &firmware_}, std::pair{&result_.Project, &project_}}) {
+        if (*part == PartResult::NotReached) {
+            *part = which == current_ ? StoppedPart() : PartResult::Stopped;
+        }
         if (*part != PartResult::Ok && *part != PartResult::NotAsked) break;
     }
 }

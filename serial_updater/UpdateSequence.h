@@ -66,7 +66,13 @@ enum class PartResult {
     Differs,             // the read-back differs from the image
     NotAnImage,          // read: the region holds no image of ours; nothing more was read
     Stopped,             // the front end stopped the sequence during this part
+    CheckStopped,        // written whole, then stopped before its read-back had ended
 };
+
+// Whether the front end stopped the sequence during this part, in its write or its check.
+inline bool WasStopped(PartResult part) {
+    return part == PartResult::Stopped || part == PartResult::CheckStopped;
+}
 
 // How the device check ended; Stopped: the sequence was stopped before the device was judged;
 // NotTried: a part's files were refused before the port was opened (SequenceResult::Reason).
@@ -88,7 +94,7 @@ struct SequenceResult {
     PartResult Firmware = PartResult::NotAsked;
     PartResult Project = PartResult::NotAsked;
     std::string PortError;  // the system's reason when the port did not open
-    std::string Reason;     // why a part was refused before the port was opened
+    std::string Reason;     // why a part was refused for its files, in words
     // The worker, idle and still holding the port (none after a stop): a front end that keeps the
     // port until it ends keeps this.
     std::unique_ptr<BootWorker> Worker;

@@ -85,7 +85,7 @@ class UpdateWindow : public QWidget, private SequenceFront {
     QLabel* LFirm = nullptr;
     QLabel* LProj = nullptr;
     QProgressBar* GPB = nullptr;
-    QLabel* L_Reason = nullptr;  // why a part was refused before the port was opened
+    QLabel* L_Reason = nullptr;  // why a part was refused for its files
     QTimer* T_Avvio_Auto = nullptr;
     QTimer* T_Auto = nullptr;
     const BootWorker* following_ = nullptr;  // the worker whose transfer the bar shows

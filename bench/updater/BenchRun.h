@@ -45,10 +45,9 @@ struct StampedLine {
 
 class BenchRun {
   public:
-    BenchRun(const char* name, std::size_t firmware_length, std::size_t bank_length,
+    BenchRun(const std::string& name, std::size_t firmware_length, std::size_t bank_length,
              std::vector<std::string> device_switches)
-        : root_(fs::temp_directory_path() /
-                (std::string(name) + "-" + std::to_string(::getpid()))) {
+        : root_(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "bin");
         firmware_ = Bytes(firmware_length, 1);
@@ -117,14 +116,18 @@ class BenchRun {
     }
     updater_test::Child& UpdaterProcess() { return *updater_; }
 
-    // Ends the device; true when its memory holds both images.
+    // Ends the device; true when its memory holds both images (each on its own: HoldsFirmware,
+    // HoldsBank).
     bool StopDeviceAndCheck() {
         device_->Terminate(10s);
         std::string region0 = ReadWholeFile(root_ / "dump" / "region0.bin");
         std::string region1 = ReadWholeFile(root_ / "dump" / "region1.bin");
-        return region0.compare(0, firmware_.size(), firmware_) == 0 &&
-               region1.compare(0, bank_.size(), bank_) == 0;
+        holds_firmware_ = region0.compare(0, firmware_.size(), firmware_) == 0;
+        holds_bank_ = region1.compare(0, bank_.size(), bank_) == 0;
+        return holds_firmware_ && holds_bank_;
     }
+    bool HoldsFirmware() const { return holds_firmware_; }
+    bool HoldsBank() const { return holds_bank_; }
     // A count from bootsim's closing report ("characters received 1234").
     unsigned long Reported(const std::string& what) const {
         std::smatch found;
@@ -142,6 +145,8 @@ class BenchRun {
     std::unique_ptr<updater_test::Child> updater_;
     Clock::time_point started_;
     std::vector<StampedLine> lines_;
+    bool holds_firmware_ = false;
+    bool holds_bank_ = false;
 };
 
 }  // namespace updater_bench

@@ -191,6 +191,28 @@ std::string QuotedMapXml() {
          1});
 }
 
+// A folder name longer than the system takes: each command names it with the system's reason,
+// not with the library's wording ("filesystem error: status: ...").
+TEST(TesselCli, NameTooLongForTheSystemIsNamedWithTheReason) {
+    const std::string dir = "/tmp/" + std::string(300, 'a');
+    const std::vector<std::string> commands[] = {
+        {"bank", dir},
+        {"check", dir},
+        {"report", dir, "/tmp/x.pdf"},
+        {"map", "export", dir},
+        {"update", "/dev/null", dir},
+        {"map", "import", dir, "/tmp/x.csv"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const Result r = Cli(command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.find("filesystem error"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\"" + dir + "\""), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+    }
+}
+
 // A read-only file that a command would replace is refused, and a file it replaces keeps its
 // permissions.
 TEST(TesselCli, ReadOnlyFilesAreRefusedAndReplacedFilesKeepTheirPermissions) {

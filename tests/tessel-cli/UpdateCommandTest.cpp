@@ -28,6 +28,15 @@ TEST(UpdateCommandLine, OptionsInAnyOrder) {
     EXPECT_TRUE(all.compile && all.quiet);
 
     EXPECT_FALSE(ParseUpdateArguments({"p", "d", "--no-firmware"}).writeFirmware);
+
+    // After "--" a folder (or port) may begin with a dash.
+    UpdateRequest dashed = ParseUpdateArguments({"--quiet", "/dev/ttyUSB0", "--", "-plant"});
+    EXPECT_EQ(dashed.dir, "-plant");
+    EXPECT_TRUE(dashed.quiet);
+    UpdateRequest both = ParseUpdateArguments({"--", "-port", "--no-config"});
+    EXPECT_EQ(both.port, "-port");
+    EXPECT_EQ(both.dir, "--no-config");
+    EXPECT_TRUE(both.writeConfiguration);
 }
 
 TEST(UpdateCommandLine, WrongCommandLinesAreUsageErrors) {
@@ -111,10 +120,34 @@ TEST(UpdateProgressBar, BytesRateAndTimeLeft) {
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(line.size(), 100u) << line;
     }
-    // A narrow terminal still gets a bar of ten, and the numbers whole.
-    std::string narrow = RenderProgressBar({"firmware write", 1024, 131072, 1.0}, 40);
-    EXPECT_NE(narrow.find("[.........."), std::string::npos) << narrow;
-    EXPECT_NE(narrow.find("1.0/128.0 KiB"), std::string::npos) << narrow;
+}
+
+// A narrow terminal gets a line that fits it, so that redrawing it never wraps: what has to go
+// goes, the rate first; the numbers stay whole while they fit at all.
+TEST(UpdateProgressBar, LineNeverOutgrowsTheTerminal) {
+    const TransferProgress firmware{"firmware write", 1024, 131072, 1.0};
+    const TransferProgress longest{"configuration read-back", 2048, 6144, 0.4};
+    for (int width = 0; width <= 120; ++width) {
+        for (const auto& progress : {firmware, longest}) {
+            EXPECT_LE(RenderProgressBar(progress, width).size(), static_cast<std::size_t>(width))
+                << progress.label << " at " << width;
+        }
+    }
+    const struct {
+        TransferProgress progress;
+        int width;
+        const char* line;
+    } cases[] = {
+        {firmware, 79,
+         "firmware write          [..........]    1.0/128.0 KiB     1.0 KiB/s   2:07 left"},
+        {firmware, 60, "firmware write [..............]    1.0/128.0 KiB   2:07 left"},
+        {firmware, 39, "firmware write [.....]    1.0/128.0 KiB"},
+        {longest, 39, "configuration read-back [####.........]"},
+        {longest, 20, "configuration read-b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RenderProgressBar(c.progress, c.width), c.line) << c.width;
+    }
 }
 
 TEST(UpdateProgressBar, Durations) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -210,6 +211,15 @@ TEST_F(CliUpdate, FileProblemsGiveStatus1BeforeAnythingIsSent) {
         {"firmware missing",
          {Conf().string(), "--firmware", (root_ / "none.sim").string()},
          "none.sim\" does not exist"},
+        {"firmware a folder",
+         {Conf().string(), "--firmware", (root_ / "fw-folder").string()},
+         "fw-folder\" is a folder, not a file."},
+        {"firmware a pipe",
+         {Conf().string(), "--firmware", (root_ / "fw.fifo").string()},
+         "fw.fifo\" is a pipe (FIFO), not a file."},
+        {"firmware a device",
+         {Conf().string(), "--firmware", "/dev/null"},
+         "\"/dev/null\" is a device, not a file."},
         {"firmware empty",
          {Conf().string(), "--firmware", (root_ / "empty.sim").string()},
          "empty.sim\" is empty."},
@@ -229,6 +239,8 @@ TEST_F(CliUpdate, FileProblemsGiveStatus1BeforeAnythingIsSent) {
     };
     Put(root_ / "big.sim", Bytes(kFirmwareRegionSize + 1, 10));
     Put(root_ / "empty.sim", "");
+    fs::create_directories(root_ / "fw-folder");
+    ASSERT_EQ(::mkfifo((root_ / "fw.fifo").c_str(), 0600), 0);
     Put(root_ / "empty-conf" / "bin" / "bank.bin", "");
     Put(Conf() / "ParGen.xml", "<GeneralParameter/>");
     for (const auto& c : cases) {
@@ -301,8 +313,9 @@ TEST_F(CliUpdate, CorruptedRepliesAreRetriedAndTheUpdateVerifies) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
-// A signal stops the transfer after the block on the line: status 4, the part named, no
-// read-back file, whole or partial, left, and the device holds whole blocks of the image.
+// A signal stops the transfer after the block on the line: status 4, the part named with what
+// the device holds (a partial image, or one written whole whose check was stopped), no read-back
+// file left, and the device holds whole blocks of the image.
 TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
     const std::string firmware = Bytes(60 * 128, 17);
     Put(Firmware(), firmware);
@@ -311,12 +324,16 @@ TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
         int signal;
         const char* when;
         const char* result;
+        const char* reason;
     } cases[] = {
-        {SIGTERM, "FIRMWARE: Write in Progress...",
-         "INIT OK; FIRMWARE stopped; PROJECT Waiting..."},
-        {SIGINT, "FIRMWARE: Read in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting..."},
+        {SIGTERM, "FIRMWARE: Write in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting...",
+         "Stopped before the firmware was written whole; the device may hold part of it.\n"},
+        {SIGINT, "FIRMWARE: Read in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting...",
+         "Stopped during the firmware check: the firmware was written whole; only its read-back "
+         "was stopped, so it is not verified.\n"},
         // The terminal or the SSH session went away.
-        {SIGHUP, "FIRMWARE: Write in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting..."},
+        {SIGHUP, "FIRMWARE: Write in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting...",
+         "Stopped before the firmware was written whole"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + " at " + c.when);
@@ -328,7 +345,7 @@ TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
         RunResult r = Finish(*cli);
         EXPECT_EQ(r.status, 4) << r.err;
         EXPECT_EQ(r.out, port + ": " + c.result + "\n");
-        EXPECT_NE(r.err.find("Stopped during the firmware"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_TRUE(Leftovers().empty());
         StopDevice();
         const std::string region = Region(0);

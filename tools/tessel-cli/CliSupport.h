@@ -22,12 +22,18 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws platform::FileError naming the folder when it is not an existing folder.
+// Throws platform::FileError naming the folder when it is not an existing folder, with what
+// stands there instead or why it cannot be looked at (a name too long for the system).
 inline void RequireConfigurationFolder(const std::filesystem::path& dir) {
-    if (!std::filesystem::is_directory(dir)) {
-        throw platform::FileError("The configuration folder \"" + platform::PathToUtf8(dir) +
-                                  "\" does not exist.");
+    std::error_code ec;
+    const auto type = std::filesystem::status(dir, ec).type();
+    if (type == std::filesystem::file_type::directory) return;
+    const std::string named = "The configuration folder \"" + platform::PathToUtf8(dir) + "\" ";
+    if (type == std::filesystem::file_type::not_found) {
+        throw platform::FileError(named + "does not exist.");
     }
+    if (ec) throw platform::FileError(named + "cannot be looked at: " + ec.message() + ".");
+    throw platform::FileError(named + "is no folder.");
 }
 
 // The file's first `limit` bytes at most, so that a huge file is not read whole only to be

@@ -37,11 +37,16 @@ DeviceArguments ParseDeviceArguments(const std::vector<std::string>& args,
                                      const std::vector<std::pair<std::string, bool*>>& flags) {
     DeviceArguments parsed;
     std::vector<std::string> places;
+    bool options_ended = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const auto flag = std::find_if(flags.begin(), flags.end(),
                                        [&](const auto& known) { return known.first == arg; });
-        if (flag != flags.end()) {
+        if (arg == "--" && !options_ended) {
+            options_ended = true;  // what follows are PORT and DIR, also when they begin with -
+        } else if (options_ended) {
+            places.push_back(arg);
+        } else if (flag != flags.end()) {
             *flag->second = true;
         } else if (arg == "--firmware") {
             if (i + 1 >= args.size()) throw UsageError("--firmware wants a file");
@@ -114,10 +119,10 @@ std::string ResultLine(const std::string& port, const UpdateProgress& shown, boo
     std::string text = port + ":";
     const char* separator = " ";
     for (auto line : {StatusLine::Init, StatusLine::Firmware, StatusLine::Project}) {
-        const bool stopped = line == StatusLine::Init
-                                 ? deviceStopped
-                                 : (line == StatusLine::Firmware ? firmware : project) ==
-                                       updater::PartResult::Stopped;
+        const bool stopped =
+            line == StatusLine::Init
+                ? deviceStopped
+                : updater::WasStopped(line == StatusLine::Firmware ? firmware : project);
         auto look = updater::StatusOf(line, shown.LastStatus(line));
         text += separator + std::string(updater::LineName(line)) + " " +
                 (stopped ? std::string("stopped") : std::string(look ? look->Text : ""));

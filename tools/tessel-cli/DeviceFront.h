@@ -20,8 +20,9 @@ struct DeviceArguments {
     std::optional<std::filesystem::path> firmware;
 };
 
-// Reads PORT DIR, --firmware FILE and the command's own flags (each sets its bool), in any order.
-// Throws UsageError naming the command.
+// Reads PORT DIR, --firmware FILE and the command's own flags (each sets its bool), in any order;
+// after "--" every argument is PORT or DIR, also one that begins with "-". Throws UsageError
+// naming the command.
 DeviceArguments ParseDeviceArguments(const std::vector<std::string>& args,
                                      const std::string& command,
                                      const std::vector<std::pair<std::string, bool*>>& flags);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kLabelColumns = 24;
 constexpr int kShortestBar = 10;
+constexpr int kNarrowBar = 3;             // on a terminal too narrow for a bar of kShortestBar
 constexpr std::size_t kRateColumns = 6;   // "1234.5"
 constexpr std::size_t kTimeColumns = 10;  // "12:34 left"
 // Below this much a transfer is counted in bytes, above it in KiB.
@@ -66,25 +67,46 @@ std::string RenderProgressBar(const TransferProgress& progress, int width) {
         done > 0 && progress.seconds > 0 && (finished || progress.seconds >= kShortestRateTime);
     const double rate = rateKnown ? static_cast<double>(done) / progress.seconds : 0;
 
-    std::string tail = "  " + Amounts(done, total) + "  ";
-    tail += RightAligned(rateKnown ? Printf("%.1f", rate / 1024, 0) : "--", kRateColumns);
-    tail += " KiB/s  ";
+    const std::string amounts = "  " + Amounts(done, total);
+    const std::string speed =
+        "  " + RightAligned(rateKnown ? Printf("%.1f", rate / 1024, 0) : "--", kRateColumns) +
+        " KiB/s";
+    std::string time = "  ";
     if (finished) {
-        tail += RightAligned("in " + FormatDuration(progress.seconds), kTimeColumns);
+        time += RightAligned("in " + FormatDuration(progress.seconds), kTimeColumns);
     } else if (rateKnown) {
-        tail += RightAligned(FormatDuration(static_cast<double>(total - done) / rate) + " left",
+        time += RightAligned(FormatDuration(static_cast<double>(total - done) / rate) + " left",
                              kTimeColumns);
     } else {
-        tail += RightAligned("--:-- left", kTimeColumns);
+        time += RightAligned("--:-- left", kTimeColumns);
     }
 
-    std::string line(progress.label);
-    line.resize(std::max<std::size_t>(line.size() + 1, kLabelColumns), ' ');
-    const int room = width - static_cast<int>(line.size() + tail.size()) - 2;
-    const int bar = std::max(kShortestBar, room);
-    const int filled = total == 0 ? bar : static_cast<int>(done * bar / total);
-    line += '[' + std::string(filled, '#') + std::string(bar - filled, '.') + ']';
-    return line + tail;
+    // The richest line that fits: the rate goes first, then the time, then the numbers, the
+    // label's padding and bar length on the way; last the label alone, cut to the width.
+    const std::string label(progress.label);
+    const std::size_t padded = std::max<std::size_t>(label.size() + 1, kLabelColumns);
+    const struct {
+        std::size_t labelColumns;
+        std::string tail;
+        int shortestBar;
+    } layouts[] = {
+        {padded, amounts + speed + time, kShortestBar},
+        {label.size() + 1, amounts + speed + time, kShortestBar},
+        {label.size() + 1, amounts + time, kShortestBar},
+        {label.size() + 1, amounts, kShortestBar},
+        {label.size() + 1, amounts, kNarrowBar},
+        {label.size() + 1, "", kNarrowBar},
+    };
+    for (const auto& layout : layouts) {
+        const int bar = width - static_cast<int>(layout.labelColumns + layout.tail.size()) - 2;
+        if (bar < layout.shortestBar) continue;
+        std::string line = label;
+        line.resize(layout.labelColumns, ' ');
+        const int filled = total == 0 ? bar : static_cast<int>(done * bar / total);
+        return line + '[' + std::string(filled, '#') + std::string(bar - filled, '.') + ']' +
+               layout.tail;
+    }
+    return label.substr(0, static_cast<std::size_t>(std::max(0, width)));
 }
 
 }  // namespace tessel::cli

@@ -13,10 +13,12 @@ struct TransferProgress {
     double seconds = 0;  // since the transfer started
 };
 
-// One line of at most `width` columns (never fewer than the texts need), without a line end:
+// One line of at most `width` columns, without a line end, so that it never wraps and the next
+// drawing over it (after a carriage return) replaces it whole:
 //   firmware write  [#########.........]  64.0/128.0 KiB  11.2 KiB/s  0:06 left
 // The rate is the average since the start; rate and time left show as "--" until a block has
-// moved. A finished transfer shows the time it took instead of the time left.
+// moved. A finished transfer shows the time it took instead of the time left. A narrow terminal
+// gets less: the rate goes first, then the time, then the numbers, and a shorter bar.
 std::string RenderProgressBar(const TransferProgress& progress, int width);
 
 // "0:07", "12:05", "1:02:03": whole seconds, rounded up.

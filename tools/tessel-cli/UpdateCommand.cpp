@@ -34,6 +34,7 @@ const char* const kUpdateHelp =
     "      --no-verify      write without reading back\n"
     "      --compile        compile DIR into bin/bank.bin first, as tessel-cli bank does\n"
     "      --quiet          print only the result\n"
+    "      --               the options end: PORT and DIR follow, also one beginning with -\n"
     "\n"
     "      On a terminal each transfer shows a progress bar on standard error (bytes, rate,\n"
     "      time left); otherwise each status change is one line there, as the updater window\n"
@@ -76,10 +77,10 @@ std::string Quoted(const fs::path& path) {
 
 // The image of a part must be a readable file that fits its region.
 void CheckImage(const fs::path& image, const char* what, updater::Region region) {
-    std::error_code ec;
-    if (!fs::is_regular_file(image, ec)) {
-        throw UpdateFailure("The " + std::string(what) + " " + Quoted(image) + " does not exist.");
+    if (const std::string problem = platform::NotAFile(image); !problem.empty()) {
+        throw UpdateFailure("The " + std::string(what) + " " + Quoted(image) + " " + problem + ".");
     }
+    std::error_code ec;
     const auto size = fs::file_size(image, ec);
     if (ec) throw UpdateFailure("Cannot read " + Quoted(image) + ": " + ec.message());
     if (size == 0)
@@ -146,7 +147,11 @@ std::string PartFailure(updater::StatusLine line, PartResult part) {
         case PartResult::Differs:
             return "The " + name + " read back differs from the image.";
         case PartResult::Stopped:
-            return "Stopped during the " + name + "; the device holds a partial " + name + ".";
+            return "Stopped before the " + name + " was written whole; the device may hold part " +
+                   "of it.";
+        case PartResult::CheckStopped:
+            return "Stopped during the " + name + " check: the " + name +
+                   " was written whole; only its read-back was stopped, so it is not verified.";
         default:
             return {};
     }
@@ -173,6 +178,7 @@ int PartExit(PartResult part) {
         case PartResult::ReadBackFailed:
         case PartResult::Differs:
         case PartResult::Stopped:
+        case PartResult::CheckStopped:
             return kUpdatePartFailed;
         default:
             return kUpdated;

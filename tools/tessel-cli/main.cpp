@@ -196,6 +196,11 @@ int main(int argc, char** argv) {
     tessel::platform::RemoveTemporaryFilesOnStopSignal();
     try {
         return Run(args, tessel::RunningProgramDir(argv[0]));
+    } catch (const std::filesystem::filesystem_error& e) {
+        // The library's own wording ("filesystem error: status: ...") is no message for a user.
+        std::cerr << "Cannot use \"" << PathToUtf8(e.path1()) << "\": " << e.code().message()
+                  << ".\n";
+        return kExitFailed;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return kExitFailed;
