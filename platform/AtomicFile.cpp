@@ -1,11 +1,8 @@
-// Reading whole files and replacing them atomically (temporary file, flush, rename).
+// Replacing files atomically (temporary file, flush, rename).
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <random>
 
 #include "platform/Paths.h"
@@ -88,14 +85,6 @@ void RemoveTemporaryFilesUnderWay() noexcept {
     for (NoteSlot& slot : g_notes) {
         if (slot.state.load() == kNoted) RemoveFileNow(slot.name);
     }
-}
-
-std::string ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw FileError(Describe(file, "read", std::strerror(errno)));
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw FileError(Describe(file, "read", std::strerror(errno)));
-    return data;
 }
 
 }  // namespace tessel::platform

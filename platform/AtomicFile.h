@@ -1,4 +1,4 @@
-// Reading whole files and replacing them atomically (temporary file, flush, rename).
+// Replacing files atomically (temporary file, flush, rename).
 #pragma once
 #include <filesystem>
 #include <stdexcept>
@@ -22,8 +22,5 @@ void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes
 // Removes the temporary files of the writes under way, as a signal handler may (no allocation,
 // no lock): for a program that a stop signal ends (StopSignals.h).
 void RemoveTemporaryFilesUnderWay() noexcept;
-
-// Reads a whole file; throws FileError when it cannot be opened or read.
-std::string ReadWholeFile(const std::filesystem::path& file);
 
 }  // namespace tessel::platform

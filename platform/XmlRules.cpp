@@ -1,9 +1,11 @@
 // How every XML file is read and written: pugixml with the configurator's rules.
 #include "platform/XmlRules.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/Paths.h"
 
 namespace tessel::platform {
@@ -30,8 +32,8 @@ std::pair<int, int> LineAndColumn(const std::string& text, std::ptrdiff_t offset
 
 }  // namespace
 
-void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::string& name,
-                 BlankText blanks) {
+pugi::xml_encoding LoadXmlText(pugi::xml_document& doc, const std::string& text,
+                               const std::string& name, BlankText blanks) {
     doc.reset();
     const unsigned options =
         kParseOptions |
@@ -46,10 +48,29 @@ void LoadXmlText(pugi::xml_document& doc, const std::string& text, const std::st
         doc.reset();
         throw XmlError(msg.str());
     }
+    return result.encoding;
 }
 
-void LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file, BlankText blanks) {
-    LoadXmlText(doc, ReadWholeFile(file), PathToUtf8(file), blanks);
+XmlLines LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file, BlankText blanks) {
+    const std::string text = ReadInputFile(file);
+    return XmlLines(text, LoadXmlText(doc, text, PathToUtf8(file), blanks));
+}
+
+XmlLines::XmlLines(std::string_view text, pugi::xml_encoding encoding)
+    : known_(encoding == pugi::encoding_utf8) {
+    if (!known_) return;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1)) {
+        lineBreaks_.push_back(at);
+    }
+}
+
+int XmlLines::LineOf(pugi::xml_node node) const {
+    const std::ptrdiff_t offset = node.offset_debug();
+    if (!known_ || offset < 0) return 0;
+    const auto before =
+        std::lower_bound(lineBreaks_.begin(), lineBreaks_.end(), static_cast<std::size_t>(offset));
+    return static_cast<int>(before - lineBreaks_.begin()) + 1;
 }
 
 std::size_t FirstCharXmlCannotHold(std::string_view utf8) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/stat.h>
+
 #include "ImageTestSupport.h"
 #include "app/Folders.h"
 #include "outputs/GsdText.h"
@@ -365,6 +367,36 @@ TEST(TesselCli, CheckPrintsFindingsAndFailsOnlyOnErrors) {
     const Result missing = Cli({"check", (clean.dir / "nothing").string()});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
+}
+
+// A project file that is a pipe or a device: check names it and what it is at once, instead of
+// waiting for a writer of the pipe or reading the device without end.
+TEST(TesselCli, CheckRefusesAPipeOrADeviceAsAProjectFile) {
+    const struct {
+        const char* file;
+        const char* kind;
+        const char* says;
+    } cases[] = {
+        {"sdo.xml", "pipe", "it is a pipe (FIFO), not a file."},
+        {"sdo.xml", "/dev/zero", "it is a character device, not a file."},
+        {"ParGen.xml", "pipe", "it is a pipe (FIFO), not a file."},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::filesystem::path file = dir / c.file;
+        if (std::string_view(c.kind) == "pipe") {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink(c.kind, file);
+        }
+        const Result r = tessel::testing::RunProgram(kCli, {"check", dir.path().string()},
+                                                     std::chrono::seconds(20));
+        EXPECT_EQ(r.exitCode, 1) << c.file << " as " << c.kind;
+        EXPECT_NE(
+            r.out.find("error: Cannot read \"" + platform::PathToUtf8(file) + "\": " + c.says),
+            std::string::npos)
+            << r.out << r.err;
+    }
 }
 
 std::vector<std::filesystem::path> Listing(const std::filesystem::path& dir) {

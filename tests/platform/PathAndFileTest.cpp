@@ -124,10 +124,5 @@ TEST(AtomicFile, StopSignalDuringAWriteLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(AtomicFile, ReadWholeFileOfAMissingFileThrows) {
-    TempDir dir;
-    EXPECT_THROW(ReadWholeFile(dir / "missing"), FileError);
-}
-
 }  // namespace
 }  // namespace tessel::platform
