@@ -20,7 +20,7 @@
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
-#include "project/ParGenFile.h"
+#include "project/Configuration.h"
 #include "widgets/EnterMovesFocus.h"
 #include "widgets/ScreenPlacement.h"
 
@@ -154,14 +154,13 @@ void CommSettingsDialog::showEvent(QShowEvent* event) {
 }
 
 bool CommSettingsDialog::LoadFromFiles() {
-    std::optional<project::ParGenReader> file;
-    try {
-        file = project::ParGenReader::Open(active_.ParGenPath());
-    } catch (const std::exception& e) {
-        prompts_.Error(isVisible() ? this : parentWidget(), QString::fromUtf8(e.what()));
+    const project::Configuration config = project::ReadConfiguration(
+        active_.Folder(), project::ConfigurationFiles::CommunicationOnly);
+    if (config.parGenFile.Refused()) {
+        prompts_.Error(isVisible() ? this : parentWidget(), Q(config.parGenFile.message));
         return false;
     }
-    FillControls(project::DialogValuesFrom(file));
+    FillControls(project::DialogValuesFrom(config.communication));
     // Filling the edits ran their change handlers; only now is the dialog unchanged.
     edited = false;
     StackSections();

@@ -226,7 +226,7 @@ bool RegisterMapDialog::LoadFromFiles() {
     QWidget* owner = isVisible() ? this : parentWidget();
     // Both files are read into `data` first, so a failure leaves no half-filled table.
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
-        data = project::LoadAccessData(active_.ParGenPath(), active_.SdoPath());
+        data = project::AccessDataFrom(project::ReadConfiguration(active_.Folder()));
     });
     if (!read) return false;
     Byte_IN = data.byteIn;

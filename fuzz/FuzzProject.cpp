@@ -1,4 +1,4 @@
-// ParGen.xml and sdo.xml may be edited by hand; the readers and the image compiler on top of them
+// ParGen.xml and sdo.xml may be edited by hand; the reading and the image compiler on top of it
 // must end in an image or a clean error. The input holds both files, split at the first 0xFF byte.
 #include <cstdint>
 #include <filesystem>
@@ -8,8 +8,7 @@
 #include <unistd.h>
 
 #include "outputs/ConfigImage.h"
-#include "project/ParGenFile.h"
-#include "project/SdoFile.h"
+#include "project/Configuration.h"
 
 namespace {
 
@@ -33,21 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Write(dir / "ParGen.xml", input.substr(0, split));
     Write(dir / "sdo.xml",
           split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+    const auto config = tessel::project::ReadConfiguration(dir);
+    if (config.communication) (void)config.communication->IntOr("Profi_NB_IN", 244);
+    const auto map = config.MapCells();
+    if (map.in.size() > tessel::project::kTableRows || map.out.size() > tessel::project::kTableRows)
+        __builtin_trap();
     try {
-        if (auto reader = tessel::project::ParGenReader::Open(dir / "ParGen.xml")) {
-            (void)reader->IntOr("Profi_NB_IN", 244);
-        }
-    } catch (const std::exception&) {
-    }
-    try {
-        const auto map = tessel::project::ReadSdo(dir / "sdo.xml");
-        if (map.in.size() > tessel::project::kTableRows ||
-            map.out.size() > tessel::project::kTableRows)
-            __builtin_trap();
-    } catch (const std::exception&) {
-    }
-    try {
-        compiler.CompileBankImage(dir / "ParGen.xml", dir / "sdo.xml");
+        compiler.CompileBankImage(config);
         if (compiler.ImageLength() > 65536) __builtin_trap();
     } catch (const std::exception&) {
     }

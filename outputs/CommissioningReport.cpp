@@ -2,15 +2,12 @@
 #include "outputs/CommissioningReport.h"
 
 #include <ctime>
-#include <system_error>
 
 #include "app/Product.h"
 #include "outputs/ConfigChecker.h"
 #include "outputs/ConfigImage.h"
 #include "platform/IntConv.h"
-#include "platform/Paths.h"
 #include "platform/Sha256.h"
-#include "project/ParGenFile.h"
 #include "project/RegisterMapModel.h"
 
 namespace tessel::outputs {
@@ -23,11 +20,11 @@ std::uint32_t CarriedChecksum(std::span<const std::uint8_t> image) {
     return sum;
 }
 
-ReportImage CompileImage(const std::filesystem::path& parGen, const std::filesystem::path& sdo) {
+ReportImage CompileImage(const project::Configuration& config) {
     ReportImage image;
     ConfigImage compiler;
     try {
-        compiler.CompileBankImage(parGen, sdo);
+        compiler.CompileBankImage(config);
     } catch (const ImageError& refused) {
         image.refusal = refused.what();
         return image;
@@ -43,9 +40,9 @@ ReportImage CompileImage(const std::filesystem::path& parGen, const std::filesys
     return image;
 }
 
-ReportGsd GsdFor(const std::filesystem::path& parGen, const UiTextTable& texts) {
+ReportGsd GsdFor(const project::Configuration& config, const UiTextTable& texts) {
     ReportGsd gsd;
-    const auto counts = ReadGsdCounts(parGen);
+    const auto counts = GsdCountsOf(config);
     if (!counts) {
         gsd.refusal = texts[Text::SetCommunicationBeforeGsd];
         return gsd;
@@ -62,30 +59,29 @@ ReportGsd GsdFor(const std::filesystem::path& parGen, const UiTextTable& texts) 
 
 }  // namespace
 
-CommissioningReport GatherReport(const std::filesystem::path& folder,
+CommissioningReport GatherReport(const project::Configuration& config,
                                  const std::string& configurationName, const std::string& createdAt,
                                  const UiTextTable& texts) {
-    const auto parGen = folder / "ParGen.xml";
-    const auto sdo = folder / "sdo.xml";
     CommissioningReport report;
     report.configurationName = configurationName;
     report.createdAt = createdAt;
     report.programVersion = std::string(SoftwareCode) + " " + ProgramVersion;
 
-    const auto reader = project::ParGenReader::Open(parGen);
-    report.hasCommunicationFile = reader.has_value();
-    report.communication = project::DialogValuesFrom(reader);
+    config.parGenFile.ThrowIfRefused();
+    report.hasCommunicationFile = config.communication.has_value();
+    report.communication = project::DialogValuesFrom(config.communication);
     // Set Access bounds its PROFIBUS columns by the byte counts, the default when not a number.
     const auto bound = [](const std::string& text) {
         return platform::ParseIntOr(text, project::kDefaultByteCount);
     };
     report.byteIn = bound(report.communication.texts.Profi_NB_IN);
     report.byteOut = bound(report.communication.texts.Profi_NB_OUT);
-    if (platform::FileExists(sdo)) report.map = project::ReadSdo(sdo);
+    config.sdoFile.ThrowIfRefused();
+    report.map = config.MapCells();
     report.byteMap = BuildByteMap(report.map, report.byteIn, report.byteOut);
-    report.gsd = GsdFor(parGen, texts);
-    report.image = CompileImage(parGen, sdo);
-    for (const Finding& finding : CheckConfiguration(folder, texts).findings) {
+    report.gsd = GsdFor(config, texts);
+    report.image = CompileImage(config);
+    for (const Finding& finding : CheckConfiguration(config, texts).findings) {
         report.findings.push_back({finding.severity == Severity::Error, finding.text});
     }
     return report;

@@ -1,4 +1,4 @@
-// What a commissioning report records about a configuration folder, gathered without widgets.
+// What a commissioning report records about a configuration, gathered without widgets.
 #pragma once
 // The report is a record of what goes into the device: the communication settings as Set
 // Communication shows them, both register tables as Set Access shows them, the PROFIBUS byte map,
@@ -7,7 +7,8 @@
 // writers (outputs/ReportWriter.h) turn it into PDF or HTML in the language in use.
 //
 // Typical use:
-//   const auto report = outputs::GatherReport(folder, "Plant A", LocalTimeText(now), texts);
+//   const auto report = outputs::GatherReport(project::ReadConfiguration(folder), "Plant A",
+//                                             LocalTimeText(now), texts);
 //   outputs::WriteReport(file, report, texts);
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "outputs/ByteMap.h"
 #include "outputs/GsdText.h"
 #include "project/CommSettingsModel.h"
+#include "project/Configuration.h"
 #include "project/SdoFile.h"
 
 namespace tessel::outputs {
@@ -62,10 +64,10 @@ struct CommissioningReport {
     std::vector<ReportFinding> findings;
 };
 
-// Reads the configuration folder `folder` and compiles its image in memory. Findings are in the
+// Gathers the report of the configuration and compiles its image in memory. Findings are in the
 // language of `texts`. Throws platform::FileError, platform::XmlError or project::SdoError when a
-// project file cannot be read (the same text the configurator shows for it).
-CommissioningReport GatherReport(const std::filesystem::path& folder,
+// project file could not be read (the same text the configurator shows for it).
+CommissioningReport GatherReport(const project::Configuration& config,
                                  const std::string& configurationName, const std::string& createdAt,
                                  const UiTextTable& texts);
 

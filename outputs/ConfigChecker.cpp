@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <system_error>
 
 #include "localisation/FillText.h"
 #include "outputs/ByteMap.h"
@@ -12,14 +11,11 @@
 #include "outputs/ConfigImage.h"
 #include "outputs/GsdText.h"
 #include "project/CommSettingsModel.h"
-#include "project/ParGenFile.h"
+#include "project/Configuration.h"
 #include "project/RegisterMapModel.h"
-#include "project/SdoFile.h"
 
 namespace tessel::outputs {
 namespace {
-
-namespace fs = std::filesystem;
 
 // One register table as the checks see it.
 struct TableView {
@@ -33,8 +29,8 @@ struct TableView {
 
 class Checker {
   public:
-    Checker(const fs::path& folder, const UiTextTable& texts)
-        : parGenPath_(folder / "ParGen.xml"), sdoPath_(folder / "sdo.xml"), texts_(texts) {}
+    Checker(const project::Configuration& config, const UiTextTable& texts)
+        : config_(config), texts_(texts) {}
 
     CheckResult Run() {
         ReadParGen();
@@ -66,12 +62,11 @@ class Checker {
     }
 
     void ReadParGen() {
-        try {
-            parGen_ = project::ParGenReader::Open(parGenPath_);
-        } catch (const std::exception& e) {
-            AddError(FindingKind::UnreadableFile, e.what());
+        if (config_.parGenFile.Refused()) {
+            AddError(FindingKind::UnreadableFile, config_.parGenFile.message);
             return;
         }
+        parGen_ = config_.communication;
         if (!parGen_) {
             AddWarning(FindingKind::NoCommunicationFile, texts_[Text::CheckNoParGen]);
             return;
@@ -82,14 +77,12 @@ class Checker {
     }
 
     void ReadSdo() {
-        std::error_code ec;
-        if (!fs::exists(sdoPath_, ec)) return;
-        try {
-            map_ = project::ReadSdo(sdoPath_, project::kTableRows);
-        } catch (const std::exception& e) {
+        if (config_.sdoFile.Refused()) {
             sdoReadable_ = false;
-            AddError(FindingKind::UnreadableFile, e.what());
+            AddError(FindingKind::UnreadableFile, config_.sdoFile.message);
+            return;
         }
+        if (config_.registerMap) map_ = config_.MapCells(project::kTableRows);
     }
 
     void CheckCommunication() {
@@ -145,7 +138,7 @@ class Checker {
     void TryCompiling() {
         try {
             ConfigImage compiler;
-            compiler.CompileBankImage(parGenPath_, sdoPath_);
+            compiler.CompileBankImage(config_);
         } catch (const std::exception& e) {
             AddError(FindingKind::ImageRefused, e.what());
         }
@@ -185,9 +178,9 @@ class Checker {
         }
     }
 
-    fs::path parGenPath_, sdoPath_;
+    const project::Configuration& config_;
     const UiTextTable& texts_;
-    std::optional<project::ParGenReader> parGen_;
+    std::optional<project::CommunicationParameters> parGen_;
     std::optional<project::SdoMap> map_;
     bool sdoReadable_ = true;
     std::int32_t byteIn_ = project::kDefaultByteCount;
@@ -207,8 +200,8 @@ std::size_t CheckResult::Warnings() const {
     return findings.size() - Errors();
 }
 
-CheckResult CheckConfiguration(const std::filesystem::path& folder, const UiTextTable& texts) {
-    return Checker(folder, texts).Run();
+CheckResult CheckConfiguration(const project::Configuration& config, const UiTextTable& texts) {
+    return Checker(config, texts).Run();
 }
 
 std::string FindingLine(const Finding& finding) {

@@ -1,8 +1,8 @@
 // One check of a whole configuration folder: errors that would stop a step, warnings worth a look.
 #pragma once
-// The checker reads a configuration folder (ParGen.xml and sdo.xml) the way the configurator's
-// dialogs and the image compiler read it and returns its findings, each in the language of the
-// given text table. It writes nothing and never throws for a file's content.
+// The checker looks at a configuration (ParGen.xml and sdo.xml, project/Configuration.h) the way
+// the configurator's dialogs and the image compiler take it and returns its findings, each in the
+// language of the given text table. It writes nothing and never throws for a file's content.
 //
 // Errors are what a dialog or the image compiler would refuse:
 //   - a project file that cannot be read, is not well-formed or lacks a section;
@@ -24,15 +24,16 @@
 // Write, by row or byte.
 //
 // Typical use:
-//   const outputs::CheckResult result = outputs::CheckConfiguration(folder, texts);
+//   const outputs::CheckResult result =
+//       outputs::CheckConfiguration(project::ReadConfiguration(folder), texts);
 //   for (const outputs::Finding& f : result.findings) puts(outputs::FindingLine(f).c_str());
 //   if (result.HasErrors()) ...
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "localisation/UiTexts.h"
+#include "project/Configuration.h"
 
 namespace tessel::outputs {
 
@@ -71,9 +72,9 @@ struct CheckResult {
     bool HasErrors() const { return Errors() > 0; }
 };
 
-// Checks the configuration in `folder` (its ParGen.xml and sdo.xml; the folder itself must
-// exist, see platform checks of the caller). Messages come from `texts`.
-CheckResult CheckConfiguration(const std::filesystem::path& folder, const UiTextTable& texts);
+// Checks the configuration (read from an existing folder, see the caller's checks). Messages come
+// from `texts`.
+CheckResult CheckConfiguration(const project::Configuration& config, const UiTextTable& texts);
 
 // "error: TEXT" or "warning: TEXT", the line tessel-cli prints (the prefixes are not translated,
 // so scripts can read them).

@@ -3,14 +3,10 @@
 
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
 #include "outputs/ByteWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/IntConv.h"
-#include "platform/Paths.h"
-#include "project/ParGenFile.h"
-#include "project/SdoFile.h"
 
 namespace tessel::outputs {
 namespace {
@@ -95,10 +91,10 @@ std::span<const std::uint8_t> ConfigImage::Image() const {
     return std::span<const std::uint8_t>(store_).first(imageLength_);
 }
 
-void ConfigImage::CompileBankImage(const std::filesystem::path& parGenPath,
-                                   const std::filesystem::path& sdoPath) {
-    if (!IsGeneration1(parGenPath)) {
-        CompileGeneration0(parGenPath, sdoPath);
+void ConfigImage::CompileBankImage(const project::Configuration& config) {
+    config.parGenFile.ThrowIfRefused();
+    if (!IsGeneration1(config)) {
+        CompileGeneration0(config);
         generation_ = 0;
         return;
     }
@@ -106,8 +102,8 @@ void ConfigImage::CompileBankImage(const std::filesystem::path& parGenPath,
     // succeeded.
     SetDefaultImageParameters();
     ClearRegisterTables();
-    LoadRegisterMap(sdoPath);
-    LoadCommunicationSettings(parGenPath);
+    LoadRegisterMap(config);
+    LoadCommunicationSettings(config);
     imageLength_ = 0;
     imageLength_ = static_cast<std::uint32_t>(SerializeImage(0));
     generation_ = 1;
@@ -120,9 +116,8 @@ void ConfigImage::SaveBankFile(const std::filesystem::path& activeConfDir) const
         file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
-bool ConfigImage::IsGeneration1(const std::filesystem::path& parGenPath) const {
-    const auto reader = project::ParGenReader::Open(parGenPath);
-    return reader && reader->Text("Device_Type") == "1";
+bool ConfigImage::IsGeneration1(const project::Configuration& config) {
+    return config.communication && config.communication->Text("Device_Type") == "1";
 }
 
 void ConfigImage::SetDefaultImageParameters() {
@@ -145,19 +140,20 @@ void ConfigImage::ClearRegisterTables() {
     tableOut_.fill(RegisterEntry{});
 }
 
-void ConfigImage::LoadRegisterMap(const std::filesystem::path& sdoPath) {
+void ConfigImage::LoadRegisterMap(const project::Configuration& config) {
     params_.countIn = 0;
     params_.countOut = 0;
-    if (!platform::FileExists(sdoPath)) return;
+    config.sdoFile.ThrowIfRefused();
+    if (!config.registerMap) return;
     // Rows past the tables are left out; sdo.xml files written by the configurator hold at most
     // 244 per section.
-    const project::SdoMap map = project::ReadSdo(sdoPath, kRegisterTableEntries);
+    const project::SdoMap map = config.MapCells(kRegisterTableEntries);
     params_.countIn = FillTable(map.in, tableIn_);
     params_.countOut = FillTable(map.out, tableOut_);
 }
 
-void ConfigImage::LoadCommunicationSettings(const std::filesystem::path& parGenPath) {
-    const auto reader = project::ParGenReader::Open(parGenPath);
+void ConfigImage::LoadCommunicationSettings(const project::Configuration& config) {
+    const auto& reader = config.communication;
     if (!reader) return;
     // Each key on its own: a missing key or a rejected text gives that key's default, and every
     // value is stored as its low-order bits.

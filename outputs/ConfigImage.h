@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "project/Configuration.h"
+
 namespace tessel::outputs {
 
 // Size of the image store, the largest image the compiler can hold.
@@ -66,40 +68,39 @@ struct ParameterBlock {
     // The checksum at 2044 is computed while serializing.
 };
 
-// The configuration image compiler: turns ParGen.xml and sdo.xml into the binary image that the
-// device loads, keeps it in its store between compilations and writes it as bin/bank.bin. One
-// instance per program; every call runs on the caller's thread.
+// The configuration image compiler: turns a configuration (ParGen.xml and sdo.xml) into the binary
+// image that the device loads, keeps it in its store between compilations and writes it as
+// bin/bank.bin. One instance per program; every call runs on the caller's thread.
 class ConfigImage {
   public:
     ConfigImage();
 
-    // Builds the image of the configuration whose project files are given: generation 1 when
-    // Device_Type is exactly "1", generation 0 otherwise. Throws platform::XmlError,
-    // platform::FileError, project::SdoError or ImageError; after an error the store still holds
-    // the image of the last successful compilation.
-    void CompileBankImage(const std::filesystem::path& parGenPath,
-                          const std::filesystem::path& sdoPath);
+    // Builds the image of the configuration: generation 1 when Device_Type is exactly "1",
+    // generation 0 otherwise. A project file that could not be read throws its reading's error
+    // (platform::XmlError, platform::FileError, project::SdoError), ParGen.xml first; a content
+    // the image cannot take throws ImageError. After an error the store still holds the image of
+    // the last successful compilation.
+    void CompileBankImage(const project::Configuration& config);
 
     // Writes the current image to activeConfDir/bin/bank.bin, replacing the file atomically.
     // The bin folder must exist. Throws platform::FileError naming the path and the reason; the
     // earlier bank.bin then stays whole.
     void SaveBankFile(const std::filesystem::path& activeConfDir) const;
 
-    // True exactly when ParGen.xml exists and its Device_Type text is "1".
-    bool IsGeneration1(const std::filesystem::path& parGenPath) const;
+    // True exactly when ParGen.xml was read and its Device_Type text is "1".
+    static bool IsGeneration1(const project::Configuration& config);
 
     // The generation-1 steps, in the order CompileBankImage runs them.
     void SetDefaultImageParameters();
     void ClearRegisterTables();
-    void LoadRegisterMap(const std::filesystem::path& sdoPath);
-    void LoadCommunicationSettings(const std::filesystem::path& parGenPath);
+    void LoadRegisterMap(const project::Configuration& config);
+    void LoadCommunicationSettings(const project::Configuration& config);
     // Lays the parameter block, its checksum and both tables out in the store from `start`;
     // returns the offset just past the last byte written (start + 6144).
     std::size_t SerializeImage(std::size_t start);
 
     // The short image of a device till April 2014, strict: every value must be an integer.
-    void CompileGeneration0(const std::filesystem::path& parGenPath,
-                            const std::filesystem::path& sdoPath);
+    void CompileGeneration0(const project::Configuration& config);
 
     // The current image: the first ImageLength() bytes of the store.
     std::span<const std::uint8_t> Image() const;

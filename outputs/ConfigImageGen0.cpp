@@ -3,15 +3,12 @@
 // an integer stops the compilation with an error naming it.
 #include <algorithm>
 #include <string>
-#include <system_error>
 
 #include "outputs/ByteWriter.h"
 #include "outputs/ConfigImage.h"
 #include "platform/AtomicFile.h"
 #include "platform/IntConv.h"
-#include "platform/Paths.h"
-#include "project/ParGenFile.h"
-#include "project/SdoFile.h"
+#include "project/Configuration.h"
 
 namespace tessel::outputs {
 namespace {
@@ -33,10 +30,6 @@ constexpr RecordKey kRecordKeys[] = {
     {"Profi_NB_IN", false}, {"Profi_NB_OUT", false},
 };
 
-std::string FileName(const std::filesystem::path& file) {
-    return platform::PathToUtf8(file.filename());
-}
-
 // A rejected value as the message quotes it: a long one is cut after kQuotedChars characters,
 // so that the message stays short enough for an error box to show which key it is about.
 constexpr std::size_t kQuotedChars = 32;
@@ -56,10 +49,10 @@ std::int32_t StrictInt(const std::string& text, const std::string& what) {
     return *value;
 }
 
-void WriteParameterRecord(ByteWriter& w, const project::ParGenReader& reader,
+void WriteParameterRecord(ByteWriter& w, const project::CommunicationParameters& parameters,
                           const std::string& fileName) {
     for (const RecordKey& k : kRecordKeys) {
-        const auto text = reader.Text(k.key);
+        const auto text = parameters.Text(k.key);
         if (!text)
             throw ImageError(std::string("The key ") + k.key + " is missing in " + fileName + ".");
         const std::int32_t value = StrictInt(*text, std::string(k.key) + " in " + fileName);
@@ -69,7 +62,7 @@ void WriteParameterRecord(ByteWriter& w, const project::ParGenReader& reader,
             w.U8(static_cast<std::uint8_t>(value));
         }
     }
-    w.U8(static_cast<std::uint8_t>(reader.IntOr("TCP_En_Read_WriteRegs", 0)));
+    w.U8(static_cast<std::uint8_t>(parameters.IntOr("TCP_En_Read_WriteRegs", 0)));
 }
 
 void WriteRows(ByteWriter& w, const std::vector<project::SdoRow>& rows, const char* section,
@@ -85,11 +78,13 @@ void WriteRows(ByteWriter& w, const std::vector<project::SdoRow>& rows, const ch
     }
 }
 
-void WriteRegisterMap(ByteWriter& w, const std::filesystem::path& sdoPath) {
-    const std::string fileName = FileName(sdoPath);
+void WriteRegisterMap(ByteWriter& w, const project::Configuration& config) {
+    const std::string fileName = config.sdoFile.Name();
     // Room left in the store after the two counts bounds the rows of both sections together.
     const std::size_t capacity = (kImageStoreSize - w.Position() - 4) / kRowSize;
-    const project::SdoMap map = project::ReadSdo(sdoPath, capacity);
+    static_assert((kImageStoreSize - kHeaderSize - 4) / kRowSize <= project::kMaxRowsKept,
+                  "a configuration keeps every row an image can take");
+    const project::SdoMap map = config.MapCells(capacity);
     const std::size_t total = map.inTotal + map.outTotal;
     if (total > capacity) {
         throw ImageError("The register map in " + fileName + " holds " + std::to_string(total) +
@@ -104,20 +99,21 @@ void WriteRegisterMap(ByteWriter& w, const std::filesystem::path& sdoPath) {
 
 }  // namespace
 
-void ConfigImage::CompileGeneration0(const std::filesystem::path& parGenPath,
-                                     const std::filesystem::path& sdoPath) {
+void ConfigImage::CompileGeneration0(const project::Configuration& config) {
     // Built aside and copied into the store only when complete, so an error leaves the image of
     // the last successful compilation in place.
     std::vector<std::uint8_t> image(kImageStoreSize, 0);
     ByteWriter w(image, 0);
     w.U32(kHeaderSize);  // offset of the parameter record
     w.U32(0);            // offset of the register map, known once the record is written
-    if (const auto reader = project::ParGenReader::Open(parGenPath)) {
-        WriteParameterRecord(w, *reader, FileName(parGenPath));
+    config.parGenFile.ThrowIfRefused();
+    if (config.communication) {
+        WriteParameterRecord(w, *config.communication, config.parGenFile.Name());
     }
     const auto mapOffset = static_cast<std::uint32_t>(w.Position());
     ByteWriter(image, 4).U32(mapOffset);
-    if (platform::FileExists(sdoPath)) WriteRegisterMap(w, sdoPath);
+    config.sdoFile.ThrowIfRefused();
+    if (config.registerMap) WriteRegisterMap(w, config);
 
     const std::size_t length = w.Position();
     std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length), store_.begin());

@@ -7,7 +7,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
-#include "project/ParGenFile.h"
+#include "project/Configuration.h"
 
 namespace tessel::outputs {
 namespace {
@@ -257,8 +257,9 @@ std::string ToPrintableAscii(std::string_view utf8) {
     return out;
 }
 
-std::optional<GsdCounts> ReadGsdCounts(const std::filesystem::path& parGenPath) {
-    const auto reader = project::ParGenReader::Open(parGenPath);
+std::optional<GsdCounts> GsdCountsOf(const project::Configuration& config) {
+    config.parGenFile.ThrowIfRefused();
+    const auto& reader = config.communication;
     if (!reader) return std::nullopt;
     return GsdCounts{reader->IntOr("Profi_NB_OUT", 0), reader->IntOr("Profi_NB_IN", 0)};
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/MakerSettings.h"
+#include "project/Configuration.h"
 
 namespace tessel::outputs {
 
@@ -19,9 +20,10 @@ struct GsdCounts {
     std::int32_t nbIn = 0;
 };
 
-// Reads Profi_NB_OUT and Profi_NB_IN from ParGen.xml, each 0 when missing or not an integer.
-// No value when the file does not exist. Throws platform::XmlError or platform::FileError.
-std::optional<GsdCounts> ReadGsdCounts(const std::filesystem::path& parGenPath);
+// Profi_NB_OUT and Profi_NB_IN of ParGen.xml, each 0 when missing or not an integer. No value when
+// the file does not exist; the reading's error (platform::XmlError, platform::FileError) when it
+// could not be read.
+std::optional<GsdCounts> GsdCountsOf(const project::Configuration& config);
 
 // Every module of the file carries its number in one identifier byte, so a file declares at
 // most this many modules.

@@ -80,7 +80,7 @@ constexpr TextKey kTextKeys[] = {
 
 }  // namespace
 
-CommSettingsValues DialogValuesFrom(const std::optional<ParGenReader>& file) {
+CommSettingsValues DialogValuesFrom(const std::optional<CommunicationParameters>& file) {
     CommSettingsValues v;
     if (!file) return v;
     // Each key on its own: a missing element keeps its default and the others are still read.

@@ -23,7 +23,7 @@ struct CommSettingsValues {
 
 inline constexpr int kDeviceGenerations = 2;
 
-CommSettingsValues DialogValuesFrom(const std::optional<ParGenReader>& file);
+CommSettingsValues DialogValuesFrom(const std::optional<CommunicationParameters>& file);
 
 // The file's content for the values the user confirmed: the texts as typed, flags as "1"/"0",
 // the device index as decimal text and the baud rate code of "Auto Baudrate".

@@ -1,9 +1,11 @@
-// ParGen.xml, the communication parameters of a configuration: reader and writer.
+// ParGen.xml, the communication parameters of a configuration: its texts, reader and writer.
 #include "project/ParGenFile.h"
 
-#include <exception>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
+
+#include <pugixml.hpp>
 
 #include "platform/IntConv.h"
 #include "platform/XmlRules.h"
@@ -12,80 +14,119 @@ namespace tessel::project {
 namespace {
 
 constexpr const char* kVersionComment = "SW_VERSION = 2.005";
+constexpr const char* kRoot = "GeneralParameter";
 
-// Builds the whole document: the root with its 21 elements in file order, the comment after it.
-void BuildParGenDocument(pugi::xml_document& doc, const ParGenFields& f) {
-    const std::pair<const char*, const std::string*> elements[] = {
-        {"Device_Type", &f.Device_Type},
-        {"TCP_IP_1", &f.TCP_IP_1},
-        {"TCP_IP_2", &f.TCP_IP_2},
-        {"TCP_IP_3", &f.TCP_IP_3},
-        {"TCP_IP_4", &f.TCP_IP_4},
-        {"TCP_SM_1", &f.TCP_SM_1},
-        {"TCP_SM_2", &f.TCP_SM_2},
-        {"TCP_SM_3", &f.TCP_SM_3},
-        {"TCP_SM_4", &f.TCP_SM_4},
-        {"TCP_GA_1", &f.TCP_GA_1},
-        {"TCP_GA_2", &f.TCP_GA_2},
-        {"TCP_GA_3", &f.TCP_GA_3},
-        {"TCP_GA_4", &f.TCP_GA_4},
-        {"TCP_EN_GAT", &f.TCP_EN_GAT},
-        {"TCP_PORT", &f.TCP_PORT},
-        {"TCP_En_Read_WriteRegs", &f.TCP_En_Read_WriteRegs},
-        {"TCP_En_Read_With_InpRegs", &f.TCP_En_Read_With_InpRegs},
-        {"Profi_ID", &f.Profi_ID},
-        {"Profi_Baud", &f.Profi_Baud},
-        {"Profi_NB_IN", &f.Profi_NB_IN},
-        {"Profi_NB_OUT", &f.Profi_NB_OUT},
-    };
+// Position of the element in file order; kParGenElements.size() when it is not one of them.
+std::size_t IndexOf(std::string_view key) {
+    std::size_t i = 0;
+    while (i < kParGenElements.size() && key != kParGenElements[i].name) ++i;
+    return i;
+}
+
+// Builds the whole document: the root with its present elements in file order, the comment after
+// it.
+void BuildParGenDocument(pugi::xml_document& doc, const CommunicationParameters& parameters) {
     doc.reset();
-    pugi::xml_node root = doc.append_child("GeneralParameter");
-    for (const auto& [name, text] : elements) {
-        root.append_child(name).text().set(text->c_str());
+    pugi::xml_node root = doc.append_child(kRoot);
+    for (const ParGenElement& element : kParGenElements) {
+        if (const auto text = parameters.Text(element.name)) {
+            root.append_child(element.name).text().set(text->c_str());
+        }
     }
     doc.append_child(pugi::node_comment).set_value(kVersionComment);
 }
 
 }  // namespace
 
-std::string ParGenToXml(const ParGenFields& fields) {
+CommunicationParameters CommunicationParameters::FromFields(const ParGenFields& fields) {
+    CommunicationParameters parameters;
+    for (const ParGenElement& element : kParGenElements) {
+        parameters.Set(element.name, fields.*element.field);
+    }
+    return parameters;
+}
+
+const CommunicationParameters::Element* CommunicationParameters::Find(std::string_view key) const {
+    const std::size_t i = IndexOf(key);
+    return i < elements_.size() ? &elements_[i] : nullptr;
+}
+
+CommunicationParameters::Element& CommunicationParameters::At(std::string_view key) {
+    const std::size_t i = IndexOf(key);
+    if (i == elements_.size()) {
+        throw std::invalid_argument("ParGen.xml has no element " + std::string(key) + ".");
+    }
+    return elements_[i];
+}
+
+std::optional<std::string> CommunicationParameters::Text(std::string_view key) const {
+    const Element* element = Find(key);
+    return element ? element->text : std::nullopt;
+}
+
+std::int32_t CommunicationParameters::IntOr(std::string_view key, std::int32_t fallback) const {
+    const Element* element = Find(key);
+    return element && element->text ? platform::ParseIntOr(*element->text, fallback) : fallback;
+}
+
+int CommunicationParameters::Line(std::string_view key) const {
+    const Element* element = Find(key);
+    return element && element->text ? element->line : 0;
+}
+
+void CommunicationParameters::Set(std::string_view key, std::string text, int line) {
+    At(key) = Element{std::move(text), line};
+}
+
+void CommunicationParameters::Remove(std::string_view key) {
+    At(key) = Element{};
+}
+
+bool CommunicationParameters::operator==(const CommunicationParameters& other) const {
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        if (elements_[i].text != other.elements_[i].text) return false;
+    }
+    return true;
+}
+
+std::string ParGenToXml(const CommunicationParameters& parameters) {
     pugi::xml_document doc;
-    BuildParGenDocument(doc, fields);
+    BuildParGenDocument(doc, parameters);
     return platform::XmlToString(doc);
 }
 
-void WriteParGen(const std::filesystem::path& file, const ParGenFields& fields) {
+std::string ParGenToXml(const ParGenFields& fields) {
+    return ParGenToXml(CommunicationParameters::FromFields(fields));
+}
+
+void WriteParGen(const std::filesystem::path& file, const CommunicationParameters& parameters) {
     pugi::xml_document doc;
-    BuildParGenDocument(doc, fields);
+    BuildParGenDocument(doc, parameters);
     platform::SaveXmlAtomic(doc, file);
 }
 
-std::optional<ParGenReader> ParGenReader::Open(const std::filesystem::path& file) {
+void WriteParGen(const std::filesystem::path& file, const ParGenFields& fields) {
+    WriteParGen(file, CommunicationParameters::FromFields(fields));
+}
+
+std::optional<CommunicationParameters> ReadParGen(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
-    auto doc = std::make_unique<pugi::xml_document>();
+    pugi::xml_document doc;
     // A value typed as blanks (a gateway octet, say) reads back as written, so saving the
     // dialog again gives the same file.
-    platform::LoadXmlFile(*doc, file, platform::BlankText::KeepAsElementText);
-    return ParGenReader(std::move(doc));
-}
-
-std::optional<std::string> ParGenReader::Text(const char* key) const {
-    return platform::ElementText(platform::DocumentRoot(*doc_), key);
-}
-
-std::int32_t ParGenReader::IntOr(const char* key, std::int32_t fallback) const {
-    const auto text = Text(key);
-    return text ? platform::ParseIntOr(*text, fallback) : fallback;
-}
-
-std::int32_t DeviceGeneration(const std::filesystem::path& parGenPath) {
-    try {
-        const auto reader = ParGenReader::Open(parGenPath);
-        return reader ? reader->IntOr("Device_Type", 0) : 0;
-    } catch (const std::exception&) {
-        return 0;
+    const platform::XmlLines lines =
+        platform::LoadXmlFile(doc, file, platform::BlankText::KeepAsElementText);
+    // The first element of each name counts, as a lookup by name finds it.
+    CommunicationParameters parameters;
+    for (pugi::xml_node child = platform::DocumentRoot(doc).first_child(); child;
+         child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string_view name = child.name();
+        if (IndexOf(name) == kParGenElements.size() || parameters.Text(name)) continue;
+        parameters.Set(name, child.text().get(), lines.LineOf(child));
     }
+    return parameters;
 }
 
 }  // namespace tessel::project

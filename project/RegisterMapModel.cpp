@@ -105,9 +105,10 @@ std::string FaultMessage(const UiTextTable& texts, AccessTable table, const Cell
     return text;
 }
 
-ByteBounds ReadByteBounds(const std::filesystem::path& parGenPath) {
+ByteBounds ByteBoundsOf(const Configuration& config) {
+    config.parGenFile.ThrowIfRefused();
     ByteBounds bounds;
-    if (const auto parGen = ParGenReader::Open(parGenPath)) {
+    if (const auto& parGen = config.communication) {
         bounds.in = parGen->IntOr("Profi_NB_IN", kDefaultByteCount);
         bounds.out = parGen->IntOr("Profi_NB_OUT", kDefaultByteCount);
     }
@@ -123,15 +124,14 @@ std::string SurplusRowsNotice(const UiTextTable& texts, const std::string& table
                      std::to_string(rowsInFile - kept)});
 }
 
-AccessData LoadAccessData(const std::filesystem::path& parGenPath,
-                          const std::filesystem::path& sdoPath) {
+AccessData AccessDataFrom(const Configuration& config) {
     AccessData data;
-    const ByteBounds bounds = ReadByteBounds(parGenPath);
+    const ByteBounds bounds = ByteBoundsOf(config);
     data.byteIn = bounds.in;
     data.byteOut = bounds.out;
-    std::error_code ec;
-    if (std::filesystem::exists(sdoPath, ec)) {
-        const SdoMap map = ReadSdo(sdoPath, kTableRows);
+    config.sdoFile.ThrowIfRefused();
+    if (config.registerMap) {
+        const SdoMap map = config.MapCells(kTableRows);
         data.read = GridFromRows(map.in);
         data.write = GridFromRows(map.out);
         data.readRowsInFile = map.inTotal;

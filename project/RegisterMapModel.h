@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "localisation/UiTexts.h"
+#include "project/Configuration.h"
 #include "project/SdoFile.h"
 
 namespace tessel::project {
@@ -63,13 +64,13 @@ std::string FaultMessage(const UiTextTable& texts, AccessTable table, const Cell
                          std::int32_t bound);
 
 // The bounds of both tables: Profi_NB_IN and Profi_NB_OUT of ParGen.xml, each 244 when the file
-// or the element is missing or not a number. Throws the reader's errors for a file that cannot be
-// read or is not well-formed.
+// or the element is missing or not a number. Throws the reading's error (ProjectFileStatus::
+// ThrowIfRefused) when ParGen.xml could not be read.
 struct ByteBounds {
     std::int32_t in = kDefaultByteCount;   // Modbus Read table
     std::int32_t out = kDefaultByteCount;  // Modbus Write table
 };
-ByteBounds ReadByteBounds(const std::filesystem::path& parGenPath);
+ByteBounds ByteBoundsOf(const Configuration& config);
 
 // What one showing of the dialog starts from.
 struct AccessData {
@@ -87,11 +88,10 @@ struct AccessData {
 std::string SurplusRowsNotice(const UiTextTable& texts, const std::string& tableName,
                               std::size_t rowsInFile);
 
-// Reads the byte counts from ParGen.xml (244 when the file or an element is missing or not a
-// number) and the two tables from sdo.xml (empty when the file is missing). Throws the
-// readers' errors for a file that cannot be read, is not well-formed or lacks a section.
-AccessData LoadAccessData(const std::filesystem::path& parGenPath,
-                          const std::filesystem::path& sdoPath);
+// The byte counts of ParGen.xml (244 when the file or an element is missing or not a number) and
+// the two tables of sdo.xml (empty when the file is missing). Throws the reading's error for a
+// file that could not be read, ParGen.xml first.
+AccessData AccessDataFrom(const Configuration& config);
 
 // The map to save: ProfiBUS_IN from the Modbus Read table, ProfiBUS_OUT from the Modbus Write
 // table, used rows only.

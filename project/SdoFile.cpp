@@ -1,4 +1,4 @@
-// sdo.xml, the register map of a configuration: reader and writer.
+// sdo.xml, the register map of a configuration: its rows, reader and writer.
 #include "project/SdoFile.h"
 
 #include <algorithm>
@@ -16,21 +16,26 @@ constexpr const char* kVersionComment = "SW_VERSION = 2.005";
 constexpr const char* kSectionIn = "ProfiBUS_IN";
 constexpr const char* kSectionOut = "ProfiBUS_OUT";
 
-void AppendSection(pugi::xml_node root, const char* name, const std::vector<SdoRow>& rows) {
-    pugi::xml_node section = root.append_child(name);
-    const std::size_t count = std::min(rows.size(), kTableRows);
+// The attributes of a row element, in the order they are written.
+constexpr std::optional<std::string> RegisterRowAttributes::*kAttributes[] = {
+    &RegisterRowAttributes::Address, &RegisterRowAttributes::Add_Profi_Hi,
+    &RegisterRowAttributes::Add_Profi_Lo, &RegisterRowAttributes::Mnemonic};
+constexpr const char* kAttributeNames[] = {"Address", "Add_Profi_Hi", "Add_Profi_Lo", "Mnemonic"};
+
+void AppendSection(pugi::xml_node root, const char* name, const RegisterSection& section) {
+    pugi::xml_node element = root.append_child(name);
+    const std::size_t count = std::min(section.rows.size(), kTableRows);
     for (std::size_t i = 0; i < count; ++i) {
-        const SdoRow& r = rows[i];
-        pugi::xml_node row = section.append_child("row");
-        // Every attribute is written, even with an empty value, in this order.
-        row.append_attribute("Address").set_value(r.Address.c_str());
-        row.append_attribute("Add_Profi_Hi").set_value(r.Add_Profi_Hi.c_str());
-        row.append_attribute("Add_Profi_Lo").set_value(r.Add_Profi_Lo.c_str());
-        row.append_attribute("Mnemonic").set_value(r.Mnemonic.c_str());
+        pugi::xml_node row = element.append_child("row");
+        for (std::size_t a = 0; a < std::size(kAttributes); ++a) {
+            if (const auto& text = section.rows[i].*kAttributes[a]) {
+                row.append_attribute(kAttributeNames[a]).set_value(text->c_str());
+            }
+        }
     }
 }
 
-void BuildSdoDocument(pugi::xml_document& doc, const SdoMap& map) {
+void BuildSdoDocument(pugi::xml_document& doc, const RegisterMapSections& map) {
     doc.reset();
     pugi::xml_node root = doc.append_child("COBID");
     AppendSection(root, kSectionIn, map.in);
@@ -49,20 +54,6 @@ pugi::xml_node FindSection(pugi::xml_node root, const char* name) {
     return {};
 }
 
-// Walks the section by position: every child node is a row, whatever its kind or name.
-void ReadSection(pugi::xml_node section, std::size_t maxRows, std::vector<SdoRow>& rows,
-                 std::size_t& total) {
-    rows.clear();
-    total = 0;
-    for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-        ++total;
-        if (rows.size() >= maxRows) continue;
-        rows.push_back({node.attribute("Address").value(), node.attribute("Add_Profi_Hi").value(),
-                        node.attribute("Add_Profi_Lo").value(),
-                        node.attribute("Mnemonic").value()});
-    }
-}
-
 pugi::xml_node RequireSection(pugi::xml_node root, const char* name,
                               const std::filesystem::path& file) {
     pugi::xml_node section = FindSection(root, name);
@@ -73,32 +64,96 @@ pugi::xml_node RequireSection(pugi::xml_node root, const char* name,
     return section;
 }
 
+// Walks the section by position: every child node is a row, whatever its kind or name.
+RegisterSection ReadSection(pugi::xml_node element, const platform::XmlLines& lines) {
+    RegisterSection section;
+    section.line = lines.LineOf(element);
+    for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
+        ++section.total;
+        if (section.rows.size() >= kMaxRowsKept) continue;
+        RegisterRowAttributes& row = section.rows.emplace_back();
+        for (std::size_t a = 0; a < std::size(kAttributes); ++a) {
+            if (const pugi::xml_attribute attribute = node.attribute(kAttributeNames[a])) {
+                row.*kAttributes[a] = attribute.value();
+            }
+        }
+        row.line = lines.LineOf(node);
+    }
+    return section;
+}
+
+RegisterSection SectionFromCells(const std::vector<SdoRow>& rows) {
+    RegisterSection section;
+    for (const SdoRow& row : rows) section.rows.push_back(RegisterRowAttributes::FromCells(row));
+    section.total = rows.size();
+    return section;
+}
+
+std::vector<SdoRow> CellsOf(const RegisterSection& section, std::size_t maxRows) {
+    std::vector<SdoRow> cells;
+    const std::size_t count = std::min(section.rows.size(), maxRows);
+    cells.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) cells.push_back(section.rows[i].Cells());
+    return cells;
+}
+
 }  // namespace
 
-std::string SdoToXml(const SdoMap& map) {
+RegisterRowAttributes RegisterRowAttributes::FromCells(const SdoRow& cells) {
+    return {cells.Address, cells.Add_Profi_Hi, cells.Add_Profi_Lo, cells.Mnemonic, 0};
+}
+
+SdoRow RegisterRowAttributes::Cells() const {
+    return {Address.value_or(""), Add_Profi_Hi.value_or(""), Add_Profi_Lo.value_or(""),
+            Mnemonic.value_or("")};
+}
+
+bool RegisterRowAttributes::operator==(const RegisterRowAttributes& other) const {
+    return Address == other.Address && Add_Profi_Hi == other.Add_Profi_Hi &&
+           Add_Profi_Lo == other.Add_Profi_Lo && Mnemonic == other.Mnemonic;
+}
+
+RegisterMapSections RegisterMapSections::FromCells(const SdoMap& map) {
+    return {SectionFromCells(map.in), SectionFromCells(map.out)};
+}
+
+SdoMap RegisterMapSections::Cells(std::size_t maxRowsPerSection) const {
+    return {CellsOf(in, maxRowsPerSection), CellsOf(out, maxRowsPerSection), in.total, out.total};
+}
+
+std::string SdoToXml(const RegisterMapSections& map) {
     pugi::xml_document doc;
     BuildSdoDocument(doc, map);
     return platform::XmlToString(doc);
 }
 
-void WriteSdo(const std::filesystem::path& file, const SdoMap& map) {
+std::string SdoToXml(const SdoMap& map) {
+    return SdoToXml(RegisterMapSections::FromCells(map));
+}
+
+void WriteSdo(const std::filesystem::path& file, const RegisterMapSections& map) {
     pugi::xml_document doc;
     BuildSdoDocument(doc, map);
     platform::SaveXmlAtomic(doc, file);
 }
 
-SdoMap ReadSdo(const std::filesystem::path& file, std::size_t maxRowsPerSection) {
+void WriteSdo(const std::filesystem::path& file, const SdoMap& map) {
+    WriteSdo(file, RegisterMapSections::FromCells(map));
+}
+
+RegisterMapSections ReadSdoSections(const std::filesystem::path& file) {
     pugi::xml_document doc;
-    platform::LoadXmlFile(doc, file);
+    const platform::XmlLines lines = platform::LoadXmlFile(doc, file);
     const pugi::xml_node root = platform::DocumentRoot(doc);
     // Both sections are looked up before anything is read, so a file without one of them gives
     // the error and no half-read map.
     const pugi::xml_node in = RequireSection(root, kSectionIn, file);
     const pugi::xml_node out = RequireSection(root, kSectionOut, file);
-    SdoMap map;
-    ReadSection(in, maxRowsPerSection, map.in, map.inTotal);
-    ReadSection(out, maxRowsPerSection, map.out, map.outTotal);
-    return map;
+    return {ReadSection(in, lines), ReadSection(out, lines)};
+}
+
+SdoMap ReadSdo(const std::filesystem::path& file, std::size_t maxRowsPerSection) {
+    return ReadSdoSections(file).Cells(maxRowsPerSection);
 }
 
 }  // namespace tessel::project

@@ -19,7 +19,8 @@ void SaveGsdFile(const AppState& state, platform::Prompts& prompts, QWidget* par
     using platform::Q;
     // The counts are read before anything is asked, so a configuration without communication
     // settings gets its message and no file dialog.
-    const auto counts = ReadGsdCounts(state.Active.ParGenPath());
+    const auto counts = GsdCountsOf(project::ReadConfiguration(
+        state.Active.Folder(), project::ConfigurationFiles::CommunicationOnly));
     if (!counts) {
         prompts.Error(parent, Q(state.T(Text::SetCommunicationBeforeGsd)));
         return;

@@ -16,7 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/QtText.h"
 #include "platform/QtTranslation.h"
-#include "project/ParGenFile.h"
+#include "project/Configuration.h"
 #include "shell/AboutBox.h"
 #include "shell/GsdExport.h"
 #include "shell/LiveDialog.h"
@@ -328,10 +328,12 @@ void MainWindow::OpenConfigurationStep() {
 // then opens the update dialog of its generation. An error while compiling or saving ends the
 // action before any dialog opens.
 void MainWindow::UpdateDeviceStep() {
-    if (!ConfirmConfigurationCheck(state_.Active.Folder(), state_.UiTexts, prompts_, this)) return;
-    compiler_.CompileBankImage(state_.Active.ParGenPath(), state_.Active.SdoPath());
+    // Read once: the check, the image and the choice of update path all see the same files.
+    const project::Configuration config = project::ReadConfiguration(state_.Active.Folder());
+    if (!ConfirmConfigurationCheck(config, state_.UiTexts, prompts_, this)) return;
+    compiler_.CompileBankImage(config);
     compiler_.SaveBankFile(state_.Active.Folder());
-    if (ActiveDeviceGeneration() == 1) {
+    if (project::DeviceGeneration(config) == 1) {
         bootTcp_->exec();
         // The address taken on to the options page is offered again next time.
         if (const auto& address = bootTcp_->ConfirmedAddress()) state_.LastIpAddress = *address;
@@ -342,7 +344,9 @@ void MainWindow::UpdateDeviceStep() {
 
 // The device generation of the active configuration; 0 whenever it cannot be read.
 int MainWindow::ActiveDeviceGeneration() const {
-    return project::DeviceGeneration(state_.Active.ParGenPath());
+    if (!state_.Active.IsOpen()) return 0;
+    return project::DeviceGeneration(project::ReadConfiguration(
+        state_.Active.Folder(), project::ConfigurationFiles::CommunicationOnly));
 }
 
 void MainWindow::ApplyTexts() {

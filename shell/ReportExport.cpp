@@ -25,7 +25,7 @@ void SaveReport(const AppState& state, platform::Prompts& prompts, QWidget* pare
                                             Q(state.T(Text::OverwriteFileQuestion)));
     if (!file) return;
     const auto report =
-        GatherReport(state.Active.Folder(), state.Active.Name(),
+        GatherReport(project::ReadConfiguration(state.Active.Folder()), state.Active.Name(),
                      LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
     WriteReport(*file, *ReportFormatOf(platform::PathToUtf8(*file)), report, state.UiTexts);
 }

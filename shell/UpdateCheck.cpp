@@ -36,9 +36,9 @@ QString FindingsText(const std::string& heading, const outputs::CheckResult& res
 
 }  // namespace
 
-bool ConfirmConfigurationCheck(const std::filesystem::path& folder, const UiTextTable& texts,
+bool ConfirmConfigurationCheck(const project::Configuration& config, const UiTextTable& texts,
                                platform::Prompts& prompts, QWidget* parent) {
-    const outputs::CheckResult result = outputs::CheckConfiguration(folder, texts);
+    const outputs::CheckResult result = outputs::CheckConfiguration(config, texts);
     if (result.HasErrors()) {
         prompts.Error(
             parent, FindingsText(texts[Text::CheckFoundErrors], result, outputs::Severity::Error));

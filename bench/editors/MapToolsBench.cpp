@@ -128,9 +128,11 @@ int main(int argc, char** argv) {
     Measure("one typed cell (undo step, byte map, summary)", fill,
             [&] { dlg.ASG_Write->item(100, 2)->setText(QString::number(typed++ % 200)); });
     Measure(
-        "check of the whole configuration (Qt-free)", [] {},
+        "reading and check of the whole configuration (Qt-free)", [] {},
         [&] {
-            if (tessel::outputs::CheckConfiguration(dir, state.UiTexts).HasErrors()) std::abort();
+            const auto config = tessel::project::ReadConfiguration(dir);
+            if (tessel::outputs::CheckConfiguration(config, state.UiTexts).HasErrors())
+                std::abort();
         });
     if (!prompts.errors.empty()) {
         std::fprintf(stderr, "unexpected box: %s\n", qPrintable(prompts.errors.front()));

@@ -4,6 +4,7 @@
 // ends without a crash and lets its peak memory be compared with the input's size; CTest's time
 // limit bounds how long it may take.
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "editors/RegisterMapDialog.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ConfigImage.h"
+#include "platform/InputFile.h"
 #include "platform/MakerSettings.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
@@ -138,7 +140,8 @@ std::string SdoWithRows(int inRows, int outRows) {
 TEST(HostileRegisterMap, HundredThousandRowsAreCutOrRefused) {
     TempDir dir;
     const fs::path sdo = dir.Write("Plant/sdo.xml", SdoWithRows(100000, 2));
-    const fs::path gen0 = dir.Write("Plant/ParGen.xml", project::ParGenToXml({}));
+    const fs::path gen0 =
+        dir.Write("Plant/ParGen.xml", project::ParGenToXml(project::ParGenFields{}));
     project::ParGenFields fields;
     fields.Device_Type = "1";
     const fs::path gen1 = dir.Write("Gen1/ParGen.xml", project::ParGenToXml(fields));
@@ -154,14 +157,14 @@ TEST(HostileRegisterMap, HundredThousandRowsAreCutOrRefused) {
         EXPECT_EQ(dialog.ASG_Write->item(1, 1)->text(), "9");
 
         outputs::ConfigImage compiler;
-        compiler.CompileBankImage(gen1, sdo);
+        compiler.CompileBankImage(project::ReadConfigurationFiles(gen1, sdo));
         EXPECT_EQ(compiler.ImageLength(), outputs::kGeneration1ImageSize);
         EXPECT_EQ(compiler.Parameters().countIn, 256u);
         EXPECT_EQ(compiler.TableIn()[255].Address, 255);
         EXPECT_EQ(compiler.Parameters().countOut, 2u);
 
         try {
-            compiler.CompileBankImage(gen0, sdo);
+            compiler.CompileBankImage(project::ReadConfigurationFiles(gen0, sdo));
             ADD_FAILURE() << "generation 0 took 100002 rows";
         } catch (const outputs::ImageError& e) {
             EXPECT_STREQ(e.what(),
@@ -199,7 +202,7 @@ const XmlReader kReaders[] = {
     {"communication settings", "ParGen.xml", "GeneralParameter",
      [](const std::string& v) { return "<TCP_PORT>" + v + "</TCP_PORT>"; },
      [](const fs::path& folder) -> std::optional<std::string> {
-         const auto reader = project::ParGenReader::Open(folder / "ParGen.xml");
+         const auto reader = project::ReadParGen(folder / "ParGen.xml");
          return reader ? reader->Text("TCP_PORT") : std::nullopt;
      }},
     {"register map", "sdo.xml", "COBID",
@@ -329,6 +332,43 @@ TEST(HostileXml, DeepNestingAndEntityTricksForEveryReader) {
     ExpectBoundedChild(child, 100);
 }
 
+// A pipe, a device, a folder or a file far too large where a reader expects its XML file: the
+// project files are refused with a message that names them, the settings files give their
+// defaults, and no reader waits for a writer or reads without end.
+TEST(HostileXml, PipesDevicesAndHugeFilesForEveryReader) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& file);
+    } kinds[] = {
+        {"pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }},
+        {"16 MiB and one byte",
+         [](const fs::path& file) {
+             tessel::testing::WriteFile(file, "<Root/>");
+             fs::resize_file(file, platform::kMaxInputFileBytes + 1);
+         }},
+    };
+    const std::array<const char*, std::size(kReaders)> expected = {"default", "refused", "refused",
+                                                                   "default"};
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        for (const XmlReader& reader : kReaders) {
+            fs::create_directories(dir / ("kind" + std::to_string(k)));
+            kinds[k].make(dir / ("kind" + std::to_string(k)) / reader.file);
+        }
+    }
+    const auto child = RunInChild({}, [&] {
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            for (std::size_t r = 0; r < std::size(kReaders); ++r) {
+                EXPECT_EQ(Outcome(kReaders[r], dir / ("kind" + std::to_string(k))), expected[r])
+                    << kReaders[r].name << ", " << kinds[k].name;
+            }
+        }
+    });
+    ExpectBoundedChild(child, 100);
+}
+
 // ---- communication settings --------------------------------------------------------------------
 
 constexpr const char* kParGenKeys[] = {"Device_Type",
@@ -387,13 +427,13 @@ TEST(HostileCommunicationSettings, TenThousandCharacterValues) {
         EXPECT_EQ(platform::S(prompts.errors[0]), state.T(Text::IpOctet1Invalid));
 
         outputs::ConfigImage compiler;
-        compiler.CompileBankImage(plain1, dir / "none.xml");
+        compiler.CompileBankImage(project::ReadConfigurationFiles(plain1, dir / "none.xml"));
         const std::vector<std::uint8_t> defaults(compiler.Image().begin(), compiler.Image().end());
-        compiler.CompileBankImage(gen1, dir / "none.xml");
+        compiler.CompileBankImage(project::ReadConfigurationFiles(gen1, dir / "none.xml"));
         EXPECT_TRUE(std::ranges::equal(compiler.Image(), defaults));
 
         try {
-            compiler.CompileBankImage(gen0, dir / "none.xml");
+            compiler.CompileBankImage(project::ReadConfigurationFiles(gen0, dir / "none.xml"));
             ADD_FAILURE() << "generation 0 took a 10000-digit address";
         } catch (const outputs::ImageError& e) {
             // Quoted whole, the value would push the key's name out of the error box.

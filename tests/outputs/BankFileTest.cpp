@@ -38,13 +38,13 @@ TEST(BankFile, HoldsExactlyTheCurrentImage) {
     const auto bank = empty.dir / "bin" / "bank.bin";
 
     ConfigImage compiler;
-    compiler.CompileBankImage(big.ParGen(), big.Sdo());
-    compiler.CompileBankImage(gen1.ParGen(), gen1.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(big.ParGen(), big.Sdo()));
+    compiler.CompileBankImage(project::ReadConfigurationFiles(gen1.ParGen(), gen1.Sdo()));
     compiler.SaveBankFile(empty.dir.path());
     EXPECT_EQ(ReadFile(bank).size(), kGeneration1ImageSize);
     EXPECT_EQ(ReadFile(bank), Bytes(compiler.Image()));
 
-    compiler.CompileBankImage(empty.ParGen(), empty.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(empty.ParGen(), empty.Sdo()));
     compiler.SaveBankFile(empty.dir.path());
     EXPECT_EQ(ReadFile(bank), Bytes(Hex("08 00 00 00 08 00 00 00")));
     EXPECT_EQ(FilesIn(empty.dir / "bin"), 1u);
@@ -55,7 +55,7 @@ TEST(BankFile, HoldsExactlyTheCurrentImage) {
 TEST(BankFile, FailedSaveRaisesAndChangesNothing) {
     const Project project(ParGenXml(), std::nullopt);
     ConfigImage compiler;
-    compiler.CompileBankImage(project.ParGen(), project.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
 
     struct Case {
         const char* name;
@@ -109,12 +109,12 @@ TEST(BankFile, WriteFailingHalfWayLeavesTheOldFileWhole) {
     const Project gen1(ParGenXml({{"Device_Type", "1"}}), std::nullopt);
     std::filesystem::create_directory(gen0.dir / "bin");
     ConfigImage compiler;
-    compiler.CompileBankImage(gen0.ParGen(), gen0.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(gen0.ParGen(), gen0.Sdo()));
     compiler.SaveBankFile(gen0.dir.path());
     const std::string old = ReadFile(gen0.dir / "bin" / "bank.bin");
     ASSERT_EQ(old.size(), 28u);
 
-    compiler.CompileBankImage(gen1.ParGen(), gen1.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(gen1.ParGen(), gen1.Sdo()));
     {
         const FileSizeLimit limit(1000);
         EXPECT_THROW(compiler.SaveBankFile(gen0.dir.path()), platform::FileError);

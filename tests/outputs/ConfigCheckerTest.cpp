@@ -14,7 +14,8 @@ using ::testing::ElementsAreArray;
 
 std::vector<std::string> Lines(const Project& p) {
     std::vector<std::string> lines;
-    for (const Finding& f : CheckConfiguration(p.dir.path(), BuiltInTexts()).findings) {
+    for (const Finding& f :
+         CheckConfiguration(project::ReadConfiguration(p.dir.path()), BuiltInTexts()).findings) {
         lines.push_back(FindingLine(f));
     }
     return lines;
@@ -138,7 +139,8 @@ TEST(ConfigChecker, UnreadableFilesAreErrorsAndNothingIsGuessedFromThem) {
     };
     for (const auto& c : cases) {
         const Project p(c.parGen, c.sdo);
-        const CheckResult result = CheckConfiguration(p.dir.path(), BuiltInTexts());
+        const CheckResult result =
+            CheckConfiguration(project::ReadConfiguration(p.dir.path()), BuiltInTexts());
         ASSERT_EQ(result.findings.size(), 1u) << c.reason;
         const Finding& f = result.findings[0];
         EXPECT_EQ(f.severity, Severity::Error);
@@ -149,7 +151,8 @@ TEST(ConfigChecker, UnreadableFilesAreErrorsAndNothingIsGuessedFromThem) {
 
 TEST(ConfigChecker, Generation0MapLargerThanTheStoreIsAnError) {
     const Project p(ParGenXml(), SdoXml(ManyRows(9000), ManyRows(9000)));
-    const CheckResult result = CheckConfiguration(p.dir.path(), BuiltInTexts());
+    const CheckResult result =
+        CheckConfiguration(project::ReadConfiguration(p.dir.path()), BuiltInTexts());
     ASSERT_TRUE(result.HasErrors());
     EXPECT_EQ(result.Errors(), 1u);
     EXPECT_EQ(result.findings[0].kind, FindingKind::ImageRefused);
@@ -160,13 +163,15 @@ TEST(ConfigChecker, Generation0MapLargerThanTheStoreIsAnError) {
 
     // The same map for generation 1 fills its tables and leaves the rest out: a warning only.
     const Project gen1(ParGenXml({{"Device_Type", "1"}}), SdoXml(ManyRows(9000), ""));
-    EXPECT_FALSE(CheckConfiguration(gen1.dir.path(), BuiltInTexts()).HasErrors());
+    EXPECT_FALSE(CheckConfiguration(project::ReadConfiguration(gen1.dir.path()), BuiltInTexts())
+                     .HasErrors());
 }
 
 TEST(ConfigChecker, FindingsCarryWhereTheyPoint) {
     const Project p(ParGenXml({{"Profi_NB_IN", "4"}}),
                     SdoXml(Rows({{"1", "0", "0"}, {"2", "5", "1"}}), ""));
-    const CheckResult result = CheckConfiguration(p.dir.path(), BuiltInTexts());
+    const CheckResult result =
+        CheckConfiguration(project::ReadConfiguration(p.dir.path()), BuiltInTexts());
     ASSERT_EQ(result.findings.size(), 2u);
     const Finding& error = result.findings[0];
     EXPECT_EQ(error.kind, FindingKind::RegisterValue);

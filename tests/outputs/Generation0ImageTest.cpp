@@ -57,7 +57,7 @@ TEST(ConfigImage, Generation0Images) {
     for (const auto& c : cases) {
         const Project project(c.parGen, c.sdo);
         ConfigImage compiler;
-        compiler.CompileBankImage(project.ParGen(), project.Sdo());
+        compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
         EXPECT_EQ(compiler.Generation(), 0) << c.name;
         EXPECT_EQ(ImageOf(compiler), Hex(c.hex)) << c.name;
     }
@@ -93,11 +93,12 @@ TEST(ConfigImage, Generation0RefusesWhatItCannotConvert) {
     const Project good(ParGenXml(), SdoXml(row, ""));
     for (const auto& c : cases) {
         ConfigImage compiler;
-        compiler.CompileBankImage(good.ParGen(), good.Sdo());
+        compiler.CompileBankImage(project::ReadConfigurationFiles(good.ParGen(), good.Sdo()));
         const auto before = ImageOf(compiler);
         const Project project(c.parGen, c.sdo);
         try {
-            compiler.CompileBankImage(project.ParGen(), project.Sdo());
+            compiler.CompileBankImage(
+                project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
             ADD_FAILURE() << "no error, expected: " << c.message;
         } catch (const ImageError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
@@ -109,13 +110,20 @@ TEST(ConfigImage, Generation0RefusesWhatItCannotConvert) {
 TEST(ConfigImage, Generation0UnreadableFilesEndTheCompilation) {
     ConfigImage compiler;
     const Project noIn(ParGenXml(), "<COBID><ProfiBUS_OUT/></COBID>");
-    EXPECT_THROW(compiler.CompileBankImage(noIn.ParGen(), noIn.Sdo()), project::SdoError);
+    EXPECT_THROW(
+        compiler.CompileBankImage(project::ReadConfigurationFiles(noIn.ParGen(), noIn.Sdo())),
+        project::SdoError);
     const Project noOut(std::nullopt, "<COBID><ProfiBUS_IN/></COBID>");
-    EXPECT_THROW(compiler.CompileBankImage(noOut.ParGen(), noOut.Sdo()), project::SdoError);
+    EXPECT_THROW(
+        compiler.CompileBankImage(project::ReadConfigurationFiles(noOut.ParGen(), noOut.Sdo())),
+        project::SdoError);
     const Project badSdo(ParGenXml(), "<COBID>");
-    EXPECT_THROW(compiler.CompileBankImage(badSdo.ParGen(), badSdo.Sdo()), platform::XmlError);
+    EXPECT_THROW(
+        compiler.CompileBankImage(project::ReadConfigurationFiles(badSdo.ParGen(), badSdo.Sdo())),
+        platform::XmlError);
     const Project badParGen("<GeneralParameter><TCP_IP_1>1</GeneralParameter>", std::nullopt);
-    EXPECT_THROW(compiler.CompileBankImage(badParGen.ParGen(), badParGen.Sdo()),
+    EXPECT_THROW(compiler.CompileBankImage(
+                     project::ReadConfigurationFiles(badParGen.ParGen(), badParGen.Sdo())),
                  platform::XmlError);
 }
 
@@ -130,7 +138,7 @@ TEST(ConfigImage, Generation0MapMustFitTheStore) {
     const std::string outRows = rows(376);
     const Project full(ParGenXml(), SdoXml(rows(16000), outRows));
     ConfigImage compiler;
-    compiler.CompileBankImage(full.ParGen(), full.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(full.ParGen(), full.Sdo()));
     ASSERT_EQ(compiler.ImageLength(), kImageStoreSize);
     const auto image = ImageOf(compiler);
     EXPECT_EQ(std::vector<std::uint8_t>(image.begin() + 28, image.begin() + 32),
@@ -139,7 +147,7 @@ TEST(ConfigImage, Generation0MapMustFitTheStore) {
 
     const Project tooMany(ParGenXml(), SdoXml(rows(16001), outRows));
     try {
-        compiler.CompileBankImage(tooMany.ParGen(), tooMany.Sdo());
+        compiler.CompileBankImage(project::ReadConfigurationFiles(tooMany.ParGen(), tooMany.Sdo()));
         ADD_FAILURE() << "no error";
     } catch (const ImageError& e) {
         EXPECT_EQ(std::string(e.what()),

@@ -44,7 +44,7 @@ std::vector<std::uint8_t> Expected(const std::vector<Patch>& changes, const char
 
 std::vector<std::uint8_t> Compile(const Project& project) {
     ConfigImage compiler;
-    compiler.CompileBankImage(project.ParGen(), project.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
     EXPECT_EQ(compiler.Generation(), 1);
     return {compiler.Image().begin(), compiler.Image().end()};
 }
@@ -134,12 +134,12 @@ TEST(ConfigImage, Generation1RecompilationKeepsNothingOfEarlierImages) {
     for (int i = 0; i < 2000; ++i)
         rows += Row("Address=\"7\" Add_Profi_Hi=\"7\" Add_Profi_Lo=\"7\"");
     const Project big(ParGenXml(), SdoXml(rows, rows));
-    compiler.CompileBankImage(big.ParGen(), big.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(big.ParGen(), big.Sdo()));
     ASSERT_EQ(compiler.ImageLength(), 32u + 4 * 4000);
     const Project rich(ParGenXml({{"Device_Type", "1"}, {"TCP_EN_GAT", "1"}}), SdoXml(rows, rows));
-    compiler.CompileBankImage(rich.ParGen(), rich.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(rich.ParGen(), rich.Sdo()));
     const Project plain(ParGenXml({{"Device_Type", "1"}}), std::nullopt);
-    compiler.CompileBankImage(plain.ParGen(), plain.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(plain.ParGen(), plain.Sdo()));
     EXPECT_EQ(std::vector<std::uint8_t>(compiler.Image().begin(), compiler.Image().end()),
               Expected({}, "AC 11"));
 }
@@ -156,28 +156,34 @@ TEST(ConfigImage, GenerationIsChosenByTheExactText) {
     for (const auto& c : cases) {
         const Project project(ParGenXml({{"Device_Type", c.deviceType}}), SdoXml("", ""));
         ConfigImage compiler;
-        EXPECT_EQ(compiler.IsGeneration1(project.ParGen()), c.generation == 1);
-        compiler.CompileBankImage(project.ParGen(), project.Sdo());
+        EXPECT_EQ(compiler.IsGeneration1(project::ReadConfigurationFiles(project.ParGen(), {})),
+                  c.generation == 1);
+        compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
         EXPECT_EQ(compiler.Generation(), c.generation) << c.deviceType.value_or("(missing)");
         EXPECT_EQ(compiler.ImageLength(), c.length) << c.deviceType.value_or("(missing)");
     }
     const Project none(std::nullopt, std::nullopt);
-    EXPECT_FALSE(ConfigImage().IsGeneration1(none.ParGen()));
+    EXPECT_FALSE(ConfigImage().IsGeneration1(project::ReadConfigurationFiles(none.ParGen(), {})));
 }
 
 TEST(ConfigImage, Generation1UnreadableFilesEndTheCompilation) {
     const std::string gen1 = ParGenXml({{"Device_Type", "1"}});
     const Project good(gen1, std::nullopt);
     ConfigImage compiler;
-    compiler.CompileBankImage(good.ParGen(), good.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(good.ParGen(), good.Sdo()));
     const std::vector<std::uint8_t> before(compiler.Image().begin(), compiler.Image().end());
 
     const Project noOut(gen1, "<COBID><ProfiBUS_IN/></COBID>");
-    EXPECT_THROW(compiler.CompileBankImage(noOut.ParGen(), noOut.Sdo()), project::SdoError);
+    EXPECT_THROW(
+        compiler.CompileBankImage(project::ReadConfigurationFiles(noOut.ParGen(), noOut.Sdo())),
+        project::SdoError);
     const Project badSdo(gen1, "<COBID><ProfiBUS_IN></COBID>");
-    EXPECT_THROW(compiler.CompileBankImage(badSdo.ParGen(), badSdo.Sdo()), platform::XmlError);
+    EXPECT_THROW(
+        compiler.CompileBankImage(project::ReadConfigurationFiles(badSdo.ParGen(), badSdo.Sdo())),
+        platform::XmlError);
     const Project badParGen("<GeneralParameter><Device_Type>1</Device_Type>", std::nullopt);
-    EXPECT_THROW(compiler.CompileBankImage(badParGen.ParGen(), badParGen.Sdo()),
+    EXPECT_THROW(compiler.CompileBankImage(
+                     project::ReadConfigurationFiles(badParGen.ParGen(), badParGen.Sdo())),
                  platform::XmlError);
 
     EXPECT_EQ(std::vector<std::uint8_t>(compiler.Image().begin(), compiler.Image().end()), before);

@@ -216,7 +216,7 @@ TEST(GsdText, ExtensionRule) {
 
 TEST(GsdText, CountsComeFromParGen) {
     tessel::testing::TempDir dir;
-    EXPECT_FALSE(ReadGsdCounts(dir / "ParGen.xml"));
+    EXPECT_FALSE(GsdCountsOf(project::ReadConfigurationFiles(dir / "ParGen.xml", {})));
     const struct {
         const char* xml;
         std::int32_t nbOut, nbIn;
@@ -226,7 +226,8 @@ TEST(GsdText, CountsComeFromParGen) {
         {"<!--c--><G><Profi_NB_IN>5</Profi_NB_IN><Profi_NB_OUT>6</Profi_NB_OUT></G>", 0, 0},
     };
     for (const auto& c : cases) {
-        const auto counts = ReadGsdCounts(dir.Write("ParGen.xml", c.xml));
+        const auto counts =
+            GsdCountsOf(project::ReadConfigurationFiles(dir.Write("ParGen.xml", c.xml), {}));
         ASSERT_TRUE(counts);
         EXPECT_EQ(counts->nbOut, c.nbOut) << c.xml;
         EXPECT_EQ(counts->nbIn, c.nbIn) << c.xml;

@@ -65,7 +65,8 @@ struct Plant : Project {
 };
 
 CommissioningReport Gather(const Project& p, const UiTextTable& texts = English()) {
-    return GatherReport(p.dir.path(), "Plant <A>", "2025-03-14 09:26", texts);
+    return GatherReport(project::ReadConfiguration(p.dir.path()), "Plant <A>", "2025-03-14 09:26",
+                        texts);
 }
 
 std::vector<std::string> FolderListing(const std::filesystem::path& dir) {
@@ -124,7 +125,8 @@ std::string SavedBank(const Project& p) {
     std::filesystem::copy(p.dir.path(), copy.path(), std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(copy / "bin");
     ConfigImage compiler;
-    compiler.CompileBankImage(copy / "ParGen.xml", copy / "sdo.xml");
+    compiler.CompileBankImage(
+        project::ReadConfigurationFiles(copy / "ParGen.xml", copy / "sdo.xml"));
     compiler.SaveBankFile(copy.path());
     return ReadFile(copy / "bin" / "bank.bin");
 }

@@ -83,7 +83,7 @@ TEST(ParGenFile, EveryTextReadsBackExactlyAsWritten) {
     fields.Profi_NB_OUT = "0";
     fields.TCP_IP_1 = "\xC3\xA8";  // UTF-8 survives
     WriteParGen(file, fields);
-    const auto reader = ParGenReader::Open(file);
+    const auto reader = ReadParGen(file);
     ASSERT_TRUE(reader);
     for (const auto& [key, member] : kKeys) {
         EXPECT_EQ(reader->Text(key), fields.*member) << key;
@@ -120,7 +120,7 @@ TEST(ParGenReader, EachKeyIsLookedUpOnItsOwn) {
     TempDir dir;
     for (const auto& c : cases) {
         const auto file = dir.Write("ParGen.xml", c.xml);
-        const auto reader = ParGenReader::Open(file);
+        const auto reader = ReadParGen(file);
         ASSERT_TRUE(reader) << c.xml;
         EXPECT_EQ(reader->Text(c.key), c.text) << c.xml;
         EXPECT_EQ(reader->IntOr(c.key, 99), c.intOr99) << c.xml;
@@ -129,9 +129,9 @@ TEST(ParGenReader, EachKeyIsLookedUpOnItsOwn) {
 
 TEST(ParGenReader, MissingFileGivesNoReaderAndMalformedFileRaises) {
     TempDir dir;
-    EXPECT_FALSE(ParGenReader::Open(dir / "ParGen.xml"));
+    EXPECT_FALSE(ReadParGen(dir / "ParGen.xml"));
     const auto bad = dir.Write("bad/ParGen.xml", "<GeneralParameter><TCP_PORT>1</TCP_PRT>");
-    EXPECT_THROW(ParGenReader::Open(bad), platform::XmlError);
+    EXPECT_THROW(ReadParGen(bad), platform::XmlError);
 }
 
 }  // namespace

@@ -394,7 +394,7 @@ TEST(MainWindow, UpdateDeviceChecksTheConfigurationFirst) {
     EXPECT_EQ(serialShowings, 1);
 
     // Nothing found: no box at all.
-    dir.Write("PROJECTS/P/ParGen.xml", project::ParGenToXml({}));
+    dir.Write("PROJECTS/P/ParGen.xml", project::ParGenToXml(project::ParGenFields{}));
     prompts.errors.clear();
     clickUpdate();
     EXPECT_TRUE(prompts.errors.empty());

@@ -250,7 +250,8 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
                [&] { boxes.Confirm(&m, text(Text::OverwriteFileQuestion)); });
     // The check before Update Device: the example has no ParGen.xml, which it warns about.
     VisitModal("update-device-warnings", visit, [&] {
-        ConfirmConfigurationCheck(m.State().Active.Folder(), m.State().UiTexts, boxes, &m);
+        ConfirmConfigurationCheck(project::ReadConfiguration(m.State().Active.Folder()),
+                                  m.State().UiTexts, boxes, &m);
     });
 }
 

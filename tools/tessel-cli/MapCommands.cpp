@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ConfigChecker.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "project/Configuration.h"
 #include "project/RegisterMapCsv.h"
 #include "project/RegisterMapModel.h"
 #include "project/RegisterMapTransfer.h"
@@ -62,10 +62,10 @@ std::optional<char> SeparatorNamed(const std::string& name) {
 
 int ExportMap(const fs::path& dir, const std::optional<std::string>& file, char separator) {
     RequireConfigurationFolder(dir);
-    const fs::path sdoPath = dir / "sdo.xml";
-    project::SdoMap map;
-    std::error_code ec;
-    if (fs::exists(sdoPath, ec)) map = project::ReadSdo(sdoPath, project::kTableRows);
+    const project::Configuration config =
+        project::ReadConfiguration(dir, project::ConfigurationFiles::RegisterMapOnly);
+    config.sdoFile.ThrowIfRefused();
+    const project::SdoMap map = config.MapCells(project::kTableRows);
     // Set Access shows and saves the first rows of a longer section; so does the export.
     for (const auto& [total, table] : {std::pair{map.inTotal, Text::ModbusReadTab},
                                        std::pair{map.outTotal, Text::ModbusWriteTab}}) {
@@ -88,7 +88,8 @@ int ExportMap(const fs::path& dir, const std::optional<std::string>& file, char 
 
 int ImportMap(const fs::path& dir, const fs::path& file, bool allowEmpty) {
     RequireConfigurationFolder(dir);
-    const project::ByteBounds bounds = project::ReadByteBounds(dir / "ParGen.xml");
+    const project::ByteBounds bounds = project::ByteBoundsOf(
+        project::ReadConfiguration(dir, project::ConfigurationFiles::CommunicationOnly));
     const project::MapImport imported =
         project::ImportMapCsv(project::ReadMapCsvFile(file), bounds, BuiltInTexts());
     if (!imported.map) {
@@ -111,7 +112,8 @@ int ImportMap(const fs::path& dir, const fs::path& file, bool allowEmpty) {
 
 int Check(const fs::path& dir) {
     RequireConfigurationFolder(dir);
-    const outputs::CheckResult result = outputs::CheckConfiguration(dir, BuiltInTexts());
+    const outputs::CheckResult result =
+        outputs::CheckConfiguration(project::ReadConfiguration(dir), BuiltInTexts());
     for (const outputs::Finding& finding : result.findings) {
         std::cout << outputs::FindingLine(finding) << "\n";
     }

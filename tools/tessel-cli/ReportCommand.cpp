@@ -57,7 +57,7 @@ int Report(const fs::path& dir, const std::string& file, const fs::path& program
 
     const UiTextTable texts = TextsInUse(programDir);
     const auto report =
-        outputs::GatherReport(dir, ConfigurationName(dir),
+        outputs::GatherReport(project::ReadConfiguration(dir), ConfigurationName(dir),
                               outputs::LocalTimeText(std::chrono::system_clock::now()), texts);
     const fs::path target = platform::PathFromUtf8(file);
     outputs::WriteReport(target, *format, report, texts);

@@ -7,7 +7,6 @@
 #include "app/ConfiguratorFolders.h"
 #include "device_update/FirmwareImage.h"
 #include "platform/Paths.h"
-#include "project/ParGenFile.h"
 #include "serial_updater/BootProtocol.h"
 #include "tools/tessel-cli/DeviceFront.h"
 
@@ -103,7 +102,11 @@ fs::path MasterFolder(const fs::path& programDir) {
 updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::path& programDir,
                                        const CompileBank& compile) {
     RequireConfigurationFolder(request.dir);
-    if (request.compile) compile(request.dir);
+    // Read once for the image and the choice of firmware.
+    const project::Configuration config = project::ReadConfiguration(
+        request.dir, request.compile ? project::ConfigurationFiles::Both
+                                     : project::ConfigurationFiles::CommunicationOnly);
+    if (request.compile) compile(request.dir, config);
     updater::UpdateArguments options;
     options.hasArguments = true;
     options.portDevice = request.port;
@@ -111,8 +114,8 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     options.verifyFirmware = request.writeFirmware && request.verify;
     options.doProject = request.writeConfiguration;
     options.verifyProject = request.writeConfiguration && request.verify;
-    const fs::path firmware = request.firmware.value_or(FirmwareImageFor(
-        MasterFolder(programDir), project::DeviceGeneration(request.dir / "ParGen.xml")));
+    const fs::path firmware = request.firmware.value_or(
+        FirmwareImageFor(MasterFolder(programDir), project::DeviceGeneration(config)));
     options.firmwareFile = PathToUtf8(firmware);
     // The sequence appends "bank.bin" to the folder, which keeps its trailing separator.
     options.projectFolder = PathToUtf8(request.dir / "bin" / "");

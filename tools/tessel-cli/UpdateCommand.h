@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "project/Configuration.h"
 #include "serial_updater/UpdateSequence.h"
 #include "tools/tessel-cli/CliSupport.h"
 
@@ -41,8 +42,10 @@ UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args);
 // The exit status that a finished sequence gives.
 int UpdateExitStatus(const updater::SequenceResult& result);
 
-// Compiles DIR into DIR/bin/bank.bin (tessel-cli bank); throws on failure.
-using CompileBank = std::function<void(const std::filesystem::path& dir)>;
+// Compiles the configuration read from DIR into DIR/bin/bank.bin (tessel-cli bank); throws on
+// failure.
+using CompileBank =
+    std::function<void(const std::filesystem::path& dir, const project::Configuration& config)>;
 
 // Runs tessel-cli update with the arguments after "update"; the exit status. programDir holds
 // MASTER with the firmware images.

@@ -24,6 +24,7 @@
 #include "platform/MakerSettings.h"
 #include "platform/Paths.h"
 #include "platform/StopSignals.h"
+#include "project/Configuration.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/DecodeCommand.h"
 #include "tools/tessel-cli/LiveCommands.h"
@@ -125,10 +126,9 @@ std::string EnglishText(tessel::Text text) {
     return texts[text];
 }
 
-int Bank(const fs::path& dir) {
-    tessel::cli::RequireConfigurationFolder(dir);
+int Bank(const fs::path& dir, const tessel::project::Configuration& config) {
     tessel::outputs::ConfigImage compiler;
-    compiler.CompileBankImage(dir / "ParGen.xml", dir / "sdo.xml");
+    compiler.CompileBankImage(config);
     // Only after a successful compilation, so a failed one leaves the folder as it was.
     std::error_code ec;
     fs::create_directory(dir / "bin", ec);
@@ -142,8 +142,14 @@ int Bank(const fs::path& dir) {
     return kExitOk;
 }
 
+int Bank(const fs::path& dir) {
+    tessel::cli::RequireConfigurationFolder(dir);
+    return Bank(dir, tessel::project::ReadConfiguration(dir));
+}
+
 int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir) {
-    const auto counts = tessel::outputs::ReadGsdCounts(dir / "ParGen.xml");
+    const auto counts = tessel::outputs::GsdCountsOf(tessel::project::ReadConfiguration(
+        dir, tessel::project::ConfigurationFiles::CommunicationOnly));
     if (!counts) {
         std::cerr << EnglishText(tessel::Text::SetCommunicationBeforeGsd) << "\n";
         return kExitFailed;
@@ -172,8 +178,9 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
     if (!args.empty() && args[0] == "verify")
         return tessel::cli::RunVerify({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "update") {
-        return tessel::cli::RunUpdate({args.begin() + 1, args.end()}, programDir,
-                                      [](const fs::path& dir) { Bank(dir); });
+        return tessel::cli::RunUpdate(
+            {args.begin() + 1, args.end()}, programDir,
+            [](const fs::path& dir, const auto& config) { Bank(dir, config); });
     }
     if (!args.empty() && args[0] == "monitor")
         return tessel::cli::RunMonitor({args.begin() + 1, args.end()});
