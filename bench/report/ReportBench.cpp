@@ -3,6 +3,14 @@
 // file, exit. Runs the program as a user would (its own process, no shell) and prints, for PDF
 // and HTML, the wall time from start to exit and the processor time the process used (user +
 // system, from the kernel's accounting of the child). Goal: under 300 ms wall time.
+//
+// It also counts how often one report opens the project files (ParGen.xml and sdo.xml), as the
+// kernel sees the opens (inotify on the configuration folder). Goal: each file once.
+//
+// Usage: report_bench [TESSEL-CLI], to measure another build's tessel-cli.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRounds = 20;
 constexpr double kGoalMs = 300.0;
-const std::string kCli = TESSEL_BIN_DIR "/tessel-cli";
+std::string cli = TESSEL_BIN_DIR "/tessel-cli";
 
 struct Run {
     double wallMs = 0, cpuMs = 0;
@@ -28,7 +36,7 @@ struct Run {
 
 // Runs tessel-cli with its output streams closed to /dev/null.
 Run Once(const std::vector<std::string>& args) {
-    const bench::ChildRun run = bench::RunChild(kCli, args);
+    const bench::ChildRun run = bench::RunChild(cli, args);
     return {run.wallMs, run.cpuMs, run.exitCode == 0};
 }
 
@@ -73,9 +81,39 @@ bool Measure(const char* form, const std::vector<std::string>& args, const fs::p
     return true;
 }
 
+// Opens of ParGen.xml and sdo.xml during one run of tessel-cli with `args`.
+struct Opens {
+    int parGen = 0, sdo = 0;
+};
+Opens CountOpens(const fs::path& config, const std::vector<std::string>& args) {
+    Opens opens;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // The closes are watched too: the kernel merges an event into an identical one just before
+    // it, so two opens in a row would count as one.
+    if (watch < 0 || ::inotify_add_watch(watch, config.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        return opens;
+    }
+    Once(args);
+    // Each event is a header and the file's name, padded.
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            const std::string name = event->len > 0 ? event->name : "";
+            const bool open = (event->mask & IN_OPEN) != 0;
+            opens.parGen += open && name == "ParGen.xml";
+            opens.sdo += open && name == "sdo.xml";
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    return opens;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) cli = argv[1];
     const fs::path root =
         fs::temp_directory_path() / ("tessel-report-bench-" + std::to_string(::getpid()));
     const fs::path config = root / "Full";
@@ -84,6 +122,10 @@ int main() {
     std::printf(
         "tessel-cli report, 2 x %zu register rows, %d runs each (goal: under %.0f ms wall)\n",
         tessel::project::kTableRows, kRounds, kGoalMs);
+    const Opens opens = CountOpens(config, {"report", config.string(), pdf.string()});
+    std::printf(
+        "project file opens per report: %d (ParGen.xml %d, sdo.xml %d; goal: 2, each file once)\n",
+        opens.parGen + opens.sdo, opens.parGen, opens.sdo);
     bool ok = Measure("PDF", {"report", config.string(), pdf.string()}, pdf);
     ok = ok && Measure("HTML", {"report", config.string(), html.string()}, html);
     // For comparison: the same process start for a command that does no work.
