@@ -33,8 +33,8 @@ class Checker {
         : config_(config), texts_(texts) {}
 
     CheckResult Run() {
-        ReadParGen();
-        ReadSdo();
+        TakeCommunication();
+        TakeRegisterMap();
         CheckCommunication();
         CheckRegisterRows();
         CheckGsdModules();
@@ -61,7 +61,7 @@ class Checker {
         return FillText(texts_[Text::CheckWithValue], {message, value});
     }
 
-    void ReadParGen() {
+    void TakeCommunication() {
         if (config_.parGenFile.Refused()) {
             AddError(FindingKind::UnreadableFile, config_.parGenFile.message);
             return;
@@ -76,7 +76,7 @@ class Checker {
         byteOut_ = parGen_->IntOr("Profi_NB_OUT", project::kDefaultByteCount);
     }
 
-    void ReadSdo() {
+    void TakeRegisterMap() {
         if (config_.sdoFile.Refused()) {
             sdoReadable_ = false;
             AddError(FindingKind::UnreadableFile, config_.sdoFile.message);

@@ -8,8 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/IntConv.h"
 #include "platform/Paths.h"
-#include "project/ParGenFile.h"
-#include "project/SdoFile.h"
+#include "project/Configuration.h"
 
 namespace tessel::outputs {
 namespace {
@@ -149,14 +148,8 @@ void PutInPlace(const fs::path& staging, const fs::path& dir) {
     fs::remove_all(old, ec);
 }
 
-}  // namespace
-
-bool HoldsConfiguration(const fs::path& dir) {
-    return platform::FileExists(dir / kParGen) || platform::FileExists(dir / kSdo) ||
-           platform::FileExists(dir / kBank);
-}
-
-void CheckRecoveryTarget(const fs::path& dir, const RecoveryOptions& options) {
+// The folder that is to take the configuration: none there yet, or a folder that may be replaced.
+void CheckTargetFolder(const fs::path& dir, const RecoveryOptions& options) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(dir, ec);
     if (!fs::exists(status)) return;
@@ -166,31 +159,57 @@ void CheckRecoveryTarget(const fs::path& dir, const RecoveryOptions& options) {
     if (HoldsConfiguration(dir) && !options.replace) {
         throw RecoveryRefused(Quoted(dir) + " holds a configuration already.");
     }
-    if (options.keepMnemonics && platform::FileExists(dir / kSdo)) project::ReadSdo(dir / kSdo);
+}
+
+// The register map of the folder whose mnemonics are to be kept: none without keepMnemonics or
+// without an sdo.xml; the reading's error when it cannot be read.
+std::optional<project::SdoMap> MapWithMnemonics(const fs::path& dir,
+                                                const RecoveryOptions& options) {
+    if (!options.keepMnemonics) return std::nullopt;
+    const project::Configuration old =
+        project::ReadConfiguration(dir, project::ConfigurationFiles::RegisterMapOnly);
+    old.sdoFile.ThrowIfRefused();
+    if (!old.registerMap) return std::nullopt;
+    return old.MapCells();
+}
+
+}  // namespace
+
+bool HoldsConfiguration(const fs::path& dir) {
+    return platform::FileExists(dir / kParGen) || platform::FileExists(dir / kSdo) ||
+           platform::FileExists(dir / kBank);
+}
+
+void CheckRecoveryTarget(const fs::path& dir, const RecoveryOptions& options) {
+    CheckTargetFolder(dir, options);
+    MapWithMnemonics(dir, options);
 }
 
 RecoveredConfiguration WriteRecoveredConfiguration(std::span<const std::uint8_t> region,
                                                    const fs::path& dir,
                                                    const RecoveryOptions& options) {
-    CheckRecoveryTarget(dir, options);
+    CheckTargetFolder(dir, options);
+    const std::optional<project::SdoMap> old = MapWithMnemonics(dir, options);
     const auto image = region.first(ImageLength(region, region.size()));
     RecoveredConfiguration recovered{DecodeImage(image), 0};
     RecoveredFiles files = FilesForImage(recovered.image);
     if (files.sdo) {
         RefuseLongTables(*files.sdo);
-        if (options.keepMnemonics && platform::FileExists(dir / kSdo)) {
-            const project::SdoMap old = project::ReadSdo(dir / kSdo);
+        if (old) {
             recovered.mnemonicsKept =
-                KeepMnemonics(files.sdo->in, recovered.image.registerMap->in, old.in) +
-                KeepMnemonics(files.sdo->out, recovered.image.registerMap->out, old.out);
+                KeepMnemonics(files.sdo->in, recovered.image.registerMap->in, old->in) +
+                KeepMnemonics(files.sdo->out, recovered.image.registerMap->out, old->out);
         }
     }
 
     StagingFolder staging(dir);
     std::error_code ec;
     if (fs::is_directory(dir, ec)) CarryOver(dir, staging.Path());
-    if (files.parGen) project::WriteParGen(staging.Path() / kParGen, *files.parGen);
-    if (files.sdo) project::WriteSdo(staging.Path() / kSdo, *files.sdo);
+    project::Configuration config;
+    if (files.parGen)
+        config.communication = project::CommunicationParameters::FromFields(*files.parGen);
+    if (files.sdo) config.registerMap = project::RegisterMapSections::FromCells(*files.sdo);
+    project::WriteConfiguration(staging.Path(), config);
     fs::create_directory(staging.Path() / "bin", ec);
     if (ec) Fail("create", staging.Path() / "bin", ec);
     platform::WriteFileAtomic(

@@ -22,7 +22,7 @@ Bytes Compile(const RandomConfiguration& config) {
     TempDir dir;
     config.WriteTo(dir.path());
     ConfigImage compiler;
-    compiler.CompileBankImage(dir / "ParGen.xml", dir / "sdo.xml");
+    compiler.CompileBankImage(project::ReadConfigurationFiles(dir / "ParGen.xml", dir / "sdo.xml"));
     return {compiler.Image().begin(), compiler.Image().end()};
 }
 
@@ -133,7 +133,7 @@ TEST(ImageDecoder, NormalisationsOfTheReadBackValues) {
     for (const Case& c : cases) {
         const Project project(c.parGen, c.sdo);
         ConfigImage compiler;
-        compiler.CompileBankImage(project.ParGen(), project.Sdo());
+        compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
         const Bytes image(compiler.Image().begin(), compiler.Image().end());
         const RecoveredFiles files = FilesForImage(DecodeImage(image));
         std::string got;
@@ -155,7 +155,7 @@ TEST(ImageDecoder, NormalisationsOfTheReadBackValues) {
 Bytes Generation1Defaults() {
     const Project project(ParGenXml({{"Device_Type", "1"}}), std::nullopt);
     ConfigImage compiler;
-    compiler.CompileBankImage(project.ParGen(), project.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
     return {compiler.Image().begin(), compiler.Image().end()};
 }
 

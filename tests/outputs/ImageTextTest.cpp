@@ -17,7 +17,7 @@ DecodedImage Decoded(const std::optional<std::string>& parGen,
                      const std::optional<std::string>& sdo) {
     const Project project(parGen, sdo);
     ConfigImage compiler;
-    compiler.CompileBankImage(project.ParGen(), project.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
     return DecodeImage(compiler.Image());
 }
 
@@ -96,7 +96,7 @@ TEST(ImageText, DecodeCommand) {
     const tessel::testing::TempDir dir;
     const Project project(ParGenXml(), SdoXml(kRowA, ""));
     ConfigImage compiler;
-    compiler.CompileBankImage(project.ParGen(), project.Sdo());
+    compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
     const auto image = compiler.Image();
     const auto bank = dir.Write("bank.bin", std::string(image.begin(), image.end()));
     const auto erased = dir.Write("erased.bin", std::string(128, '\xFF'));

@@ -22,7 +22,7 @@ const std::string kRowB = Row("Address=\"7\" Add_Profi_Hi=\"3\" Add_Profi_Lo=\"4
 
 Bytes CompileFolder(const fs::path& dir) {
     ConfigImage compiler;
-    compiler.CompileBankImage(dir / "ParGen.xml", dir / "sdo.xml");
+    compiler.CompileBankImage(project::ReadConfigurationFiles(dir / "ParGen.xml", dir / "sdo.xml"));
     return {compiler.Image().begin(), compiler.Image().end()};
 }
 
@@ -33,7 +33,7 @@ struct Device {
     Device(const std::optional<std::string>& parGen, const std::optional<std::string>& sdo) {
         const Project project(parGen, sdo);
         ConfigImage compiler;
-        compiler.CompileBankImage(project.ParGen(), project.Sdo());
+        compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
         image.assign(compiler.Image().begin(), compiler.Image().end());
         region = image;
         region.resize((image.size() + 127) / 128 * 128, 0);
