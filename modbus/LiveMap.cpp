@@ -3,8 +3,6 @@
 #include "modbus/LiveMap.h"
 
 #include "platform/IntConv.h"
-#include "project/ParGenFile.h"
-#include "project/SdoFile.h"
 
 namespace tessel::modbus {
 namespace {
@@ -28,7 +26,7 @@ std::vector<LiveRow> Rows(const std::vector<project::SdoRow>& saved) {
 
 // The four octets read as numbers, so that a saved "010" is 10 and not octal 8; the texts as
 // saved, joined, when one is not an octet (the user sees it and corrects it).
-std::string HostOf(const project::ParGenReader& parGen) {
+std::string HostOf(const project::CommunicationParameters& parGen) {
     const project::ParGenFields defaults;
     const std::pair<const char*, const std::string*> octets[] = {{"TCP_IP_1", &defaults.TCP_IP_1},
                                                                  {"TCP_IP_2", &defaults.TCP_IP_2},
@@ -53,9 +51,10 @@ std::string HostOf(const project::ParGenReader& parGen) {
 
 }  // namespace
 
-LiveMap ReadLiveMap(const std::filesystem::path& parGenPath, const std::filesystem::path& sdoPath) {
+LiveMap LiveMapOf(const project::Configuration& config) {
     LiveMap map;
-    if (const auto parGen = project::ParGenReader::Open(parGenPath)) {
+    config.parGenFile.ThrowIfRefused();
+    if (const auto& parGen = config.communication) {
         const int generation = parGen->IntOr("Device_Type", 0);
         const auto flag = [&](const char* key) { return parGen->Text(key).value_or("") == "1"; };
         map.readKind = generation == 1 && flag("TCP_En_Read_With_InpRegs") ? RegisterKind::Input
@@ -64,9 +63,9 @@ LiveMap ReadLiveMap(const std::filesystem::path& parGenPath, const std::filesyst
         map.host = HostOf(*parGen);
         map.port = parGen->Text("TCP_PORT").value_or(map.port);
     }
-    std::error_code ec;
-    if (std::filesystem::exists(sdoPath, ec)) {
-        const project::SdoMap saved = project::ReadSdo(sdoPath);
+    config.sdoFile.ThrowIfRefused();
+    if (config.registerMap) {
+        const project::SdoMap saved = config.MapCells();
         map.read = Rows(saved.in);
         map.write = Rows(saved.out);
     }

@@ -2,12 +2,12 @@
 // the two options that decide how its registers are read.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "modbus/ModbusClient.h"
+#include "project/Configuration.h"
 
 namespace tessel::modbus {
 
@@ -32,9 +32,9 @@ struct LiveMap {
     std::string port = "502";          // as saved
 };
 
-// The live view's map of the configuration with these files: ParGen.xml gives the address, the
-// port and the options (its defaults when the file is missing), sdo.xml the rows (none when the
-// file is missing). Throws what the readers throw for a file that cannot be read.
-LiveMap ReadLiveMap(const std::filesystem::path& parGenPath, const std::filesystem::path& sdoPath);
+// The live view's map of the configuration: ParGen.xml gives the address, the port and the options
+// (its defaults when the file is missing), sdo.xml the rows (none when the file is missing).
+// Throws the reading's error for a file that could not be read, ParGen.xml first.
+LiveMap LiveMapOf(const project::Configuration& config);
 
 }  // namespace tessel::modbus

@@ -89,8 +89,12 @@ Configuration ReadConfiguration(const fs::path& folder, ConfigurationFiles which
 }
 
 void WriteConfiguration(const fs::path& folder, const Configuration& config) {
-    if (config.communication) WriteParGen(folder / "ParGen.xml", *config.communication);
-    if (config.registerMap) WriteSdo(folder / "sdo.xml", *config.registerMap);
+    if (config.communication) {
+        platform::WriteFileAtomic(folder / "ParGen.xml", CommunicationXml(*config.communication));
+    }
+    if (config.registerMap) {
+        platform::WriteFileAtomic(folder / "sdo.xml", RegisterMapXml(*config.registerMap));
+    }
 }
 
 std::int32_t DeviceGeneration(const Configuration& config) {

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/AtomicFile.h"
 #include "platform/IntConv.h"
 #include "platform/XmlRules.h"
 
@@ -89,24 +90,18 @@ bool CommunicationParameters::operator==(const CommunicationParameters& other) c
     return true;
 }
 
-std::string ParGenToXml(const CommunicationParameters& parameters) {
+std::string CommunicationXml(const CommunicationParameters& parameters) {
     pugi::xml_document doc;
     BuildParGenDocument(doc, parameters);
     return platform::XmlToString(doc);
 }
 
 std::string ParGenToXml(const ParGenFields& fields) {
-    return ParGenToXml(CommunicationParameters::FromFields(fields));
-}
-
-void WriteParGen(const std::filesystem::path& file, const CommunicationParameters& parameters) {
-    pugi::xml_document doc;
-    BuildParGenDocument(doc, parameters);
-    platform::SaveXmlAtomic(doc, file);
+    return CommunicationXml(CommunicationParameters::FromFields(fields));
 }
 
 void WriteParGen(const std::filesystem::path& file, const ParGenFields& fields) {
-    WriteParGen(file, CommunicationParameters::FromFields(fields));
+    platform::WriteFileAtomic(file, ParGenToXml(fields));
 }
 
 std::optional<CommunicationParameters> ReadParGen(const std::filesystem::path& file) {

@@ -93,13 +93,13 @@ class CommunicationParameters {
 };
 
 // The whole ParGen.xml text: no declaration, root GeneralParameter with the present elements in
-// file order (all 21 for what the dialog saves), then the comment "SW_VERSION = 2.005" at
-// document level; UTF-8, no indentation.
-std::string ParGenToXml(const CommunicationParameters& parameters);
+// file order, then the comment "SW_VERSION = 2.005" at document level; UTF-8, no indentation.
+// WriteConfiguration (project/Configuration.h) writes it.
+std::string CommunicationXml(const CommunicationParameters& parameters);
+// The same for what Set Communication saves: all 21 elements.
 std::string ParGenToXml(const ParGenFields& fields);
 
 // Writes ParGen.xml atomically (platform::FileError on failure).
-void WriteParGen(const std::filesystem::path& file, const CommunicationParameters& parameters);
 void WriteParGen(const std::filesystem::path& file, const ParGenFields& fields);
 
 // Reads ParGen.xml with the rules every reader shares: the document's first child node is the

@@ -121,24 +121,18 @@ SdoMap RegisterMapSections::Cells(std::size_t maxRowsPerSection) const {
     return {CellsOf(in, maxRowsPerSection), CellsOf(out, maxRowsPerSection), in.total, out.total};
 }
 
-std::string SdoToXml(const RegisterMapSections& map) {
+std::string RegisterMapXml(const RegisterMapSections& map) {
     pugi::xml_document doc;
     BuildSdoDocument(doc, map);
     return platform::XmlToString(doc);
 }
 
 std::string SdoToXml(const SdoMap& map) {
-    return SdoToXml(RegisterMapSections::FromCells(map));
-}
-
-void WriteSdo(const std::filesystem::path& file, const RegisterMapSections& map) {
-    pugi::xml_document doc;
-    BuildSdoDocument(doc, map);
-    platform::SaveXmlAtomic(doc, file);
+    return RegisterMapXml(RegisterMapSections::FromCells(map));
 }
 
 void WriteSdo(const std::filesystem::path& file, const SdoMap& map) {
-    WriteSdo(file, RegisterMapSections::FromCells(map));
+    platform::WriteFileAtomic(file, SdoToXml(map));
 }
 
 RegisterMapSections ReadSdoSections(const std::filesystem::path& file) {

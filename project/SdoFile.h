@@ -68,13 +68,13 @@ struct RegisterMapSections {
 
 // The whole sdo.xml text: no declaration, root COBID, then the comment "SW_VERSION = 2.005" at
 // document level; both sections always, one row element per row with its present attributes in
-// order (all four for what the dialog saves; escaped by the writer). At most kTableRows rows per
-// section are written.
-std::string SdoToXml(const RegisterMapSections& map);
+// order (escaped by the writer). At most kTableRows rows per section are written.
+// WriteConfiguration (project/Configuration.h) writes it.
+std::string RegisterMapXml(const RegisterMapSections& map);
+// The same for what Set Access saves: all four attributes of every row.
 std::string SdoToXml(const SdoMap& map);
 
 // Writes sdo.xml atomically (platform::FileError on failure).
-void WriteSdo(const std::filesystem::path& file, const RegisterMapSections& map);
 void WriteSdo(const std::filesystem::path& file, const SdoMap& map);
 
 // Reads sdo.xml: the first child node is the root; its ProfiBUS_IN and ProfiBUS_OUT are walked by

@@ -40,7 +40,7 @@ class LiveSessionTest : public ::testing::Test {
     LiveMap Map(LiveConfiguration configuration) {
         configuration.port = server_.Port();
         configuration.WriteTo(dir_.path());
-        return ReadLiveMap(dir_ / "ParGen.xml", dir_ / "sdo.xml");
+        return LiveMapOf(project::ReadConfiguration(dir_.path()));
     }
     LiveSession Session(const LiveConfiguration& configuration) {
         LiveMap map = Map(configuration);

@@ -240,7 +240,7 @@ auto Prepare(const char* command, const std::vector<std::string>& args, Parse pa
     try {
         auto request = parse(args);
         RequireConfigurationFolder(request.dir);
-        auto map = modbus::ReadLiveMap(request.dir / "ParGen.xml", request.dir / "sdo.xml");
+        auto map = modbus::LiveMapOf(project::ReadConfiguration(request.dir));
         const Endpoint endpoint = DeviceEndpoint(map, request.host, request.port, request.dir);
         return Prepared<decltype(request)>{std::move(request), std::move(map), endpoint};
     } catch (const UsageError& e) {
