@@ -285,7 +285,7 @@ bool LiveDialog::LoadFromFiles() {
     modbus::LiveMap map;
     QWidget* owner = isVisible() ? this : parentWidget();
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
-        map = modbus::ReadLiveMap(active_.ParGenPath(), active_.SdoPath());
+        map = modbus::LiveMapOf(project::ReadConfiguration(active_.Folder()));
     });
     if (!read) return false;
     Disconnect();

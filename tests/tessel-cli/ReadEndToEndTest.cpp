@@ -46,7 +46,7 @@ class CliRead : public CliUpdate {
     // The same in this process, where the program itself is not what a test looks at.
     static std::string Compiled(const fs::path& dir) {
         tessel::outputs::ConfigImage compiler;
-        compiler.CompileBankImage(dir / "ParGen.xml", dir / "sdo.xml");
+        compiler.CompileBankImage(tessel::project::ReadConfiguration(dir));
         return {compiler.Image().begin(), compiler.Image().end()};
     }
 

@@ -290,7 +290,7 @@ int RunVerify(const std::vector<std::string>& args) {
     try {
         request = ParseReadArguments(args, true);
         RequireConfigurationFolder(request.dir);
-        compiler.CompileBankImage(request.dir / "ParGen.xml", request.dir / "sdo.xml");
+        compiler.CompileBankImage(project::ReadConfiguration(request.dir));
         if (request.firmware) firmware = ReadFirmwareImage(*request.firmware);
     } catch (const UsageError& e) {
         std::cerr << "tessel-cli verify: " << e.what() << " (see tessel-cli --help)\n";
