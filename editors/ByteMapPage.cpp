@@ -25,6 +25,8 @@ constexpr int kWriteColumn = 2;
 constexpr int kColumnWidths[] = {60, 300, 300};
 // Marks a byte that more than one use shares.
 const QColor kUsedTwice(255, 196, 196);
+// Marks a used byte that lies outside the data the master exchanges.
+const QColor kOutsideExchange(255, 226, 160);
 // The lines of repeated register addresses take at most this many lines of the page; more lines,
 // and lines wider than the page (one address in many rows), scroll, so that the dialog keeps its
 // size whatever the map holds.
@@ -110,8 +112,8 @@ void ByteMapPage::ApplyTexts() {
     ASG_Byte_Map->setHorizontalHeaderLabels({Q(texts_[Text::ByteMapByteColumn]),
                                              Q(texts_[Text::ModbusReadTab]),
                                              Q(texts_[Text::ModbusWriteTab])});
-    ShowDirection(kReadColumn, map_.read);
-    ShowDirection(kWriteColumn, map_.write);
+    ShowDirection(kReadColumn, map_.read, Text::ModbusReadTab);
+    ShowDirection(kWriteColumn, map_.write, Text::ModbusWriteTab);
     ShowRepeatedRegisters();
 }
 
@@ -129,19 +131,28 @@ void ByteMapPage::Show(const project::TextGrid& read, const project::TextGrid& w
             item->setBackground(palette().button());
         }
     }
-    ShowDirection(kReadColumn, map_.read);
-    ShowDirection(kWriteColumn, map_.write);
+    ShowDirection(kReadColumn, map_.read, Text::ModbusReadTab);
+    ShowDirection(kWriteColumn, map_.write, Text::ModbusWriteTab);
     ShowRepeatedRegisters();
 }
 
-void ByteMapPage::ShowDirection(int column, const outputs::DirectionByteMap& map) {
+void ByteMapPage::ShowDirection(int column, const outputs::DirectionByteMap& map, Text name) {
+    // Bytes past the map, and the last byte of the map, which the master does not exchange, are
+    // drawn as not there; the last byte in use stands out instead, with its warning as the tip.
     const QBrush past = palette().window();
+    const QString outsideTip = Q(outputs::OutsideExchangeLine(map, name, texts_));
     for (int b = 0; b < ASG_Byte_Map->rowCount(); ++b) {
         QTableWidgetItem* item = FixedItem(*ASG_Byte_Map, b, column);
         SetText(*item, Q(outputs::UsesText(map.UsesOf(b), texts_)));
         const bool twice = map.StateOf(b) == outputs::ByteState::UsedTwice;
-        const QBrush brush = twice ? QBrush(kUsedTwice) : b < map.ByteSlots() ? QBrush() : past;
+        const bool outside = map.UsedOutsideExchange(b);
+        const QBrush brush = twice                      ? QBrush(kUsedTwice)
+                             : outside                  ? QBrush(kOutsideExchange)
+                             : b < map.ExchangedBytes() ? QBrush()
+                                                        : past;
         if (item->background() != brush) item->setBackground(brush);
+        const QString tip = outside ? outsideTip : QString();
+        if (item->toolTip() != tip) item->setToolTip(tip);
         if (item->font().bold() != twice) {
             QFont font = item->font();
             font.setBold(twice);
@@ -157,6 +168,11 @@ void ByteMapPage::ShowRepeatedRegisters() {
         for (const outputs::RepeatedRegister& repeated : direction->RepeatedRegisters()) {
             lines << Q(outputs::RepeatedRegisterLine(repeated, name, texts_));
         }
+    }
+    for (const auto& [direction, name] : {std::pair{&map_.read, Text::ModbusReadTab},
+                                          std::pair{&map_.write, Text::ModbusWriteTab}}) {
+        const std::string outside = outputs::OutsideExchangeLine(*direction, name, texts_);
+        if (!outside.empty()) lines << Q(outside);
     }
     L_Repeated_Registers->setText(lines.join(QLatin1Char('\n')));
     repeatedArea_->setVisible(!lines.isEmpty());

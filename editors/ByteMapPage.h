@@ -15,8 +15,10 @@ namespace tessel {
 // One row per PROFIBUS byte from 0 to the larger byte count; a column for the Modbus Read table
 // (input bytes) and one for the Modbus Write table (output bytes), each cell naming the rows and
 // halves that use the byte ("row 3 high, row 5 low"). A byte used more than once is marked; a
-// byte past the count of its direction is greyed. Under the table, one line per register address
-// that more than one row of a table holds (a few lines high; more scroll).
+// byte that the master does not exchange (the count itself, which the tables accept, and those
+// past it) is greyed, or marked when a row uses it. Under the table, one line per register
+// address that more than one row of a table holds and per used byte outside the exchanged data
+// (a few lines high; more scroll).
 class ByteMapPage : public QWidget {
     Q_OBJECT
   public:
@@ -37,7 +39,7 @@ class ByteMapPage : public QWidget {
 
   private:
     void FitRepeatedArea();
-    void ShowDirection(int column, const outputs::DirectionByteMap& map);
+    void ShowDirection(int column, const outputs::DirectionByteMap& map, Text name);
     void ShowRepeatedRegisters();
 
     const UiTextTable& texts_;

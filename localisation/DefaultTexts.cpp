@@ -567,6 +567,12 @@ constexpr AddedText kAddedTexts[] = {
     {512, "Rows left out because their register address is empty: %1 (CSV lines %2)"},
     {513, "The file holds no register rows: importing it empties both tables. Import it?"},
 
+    // PROFIBUS bytes outside the exchanged data (514-517)
+    {514, "%1 PROFIBUS byte outside the exchanged data"},
+    {515, "%1 PROFIBUS bytes outside the exchanged data"},
+    {516, "%1: PROFIBUS byte %2 (%3) lies outside the %4 input bytes that the master exchanges"},
+    {517, "%1: PROFIBUS byte %2 (%3) lies outside the %4 output bytes that the master exchanges"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -373,6 +373,12 @@ enum class Text : int {
     PasteControlCharacter = 511,
     CsvUnusedRows = 512,
     CsvNoRowsQuestion = 513,
+
+    // PROFIBUS bytes outside the exchanged data (514-517)
+    OneByteOutsideExchange = 514,
+    BytesOutsideExchange = 515,
+    ReadByteOutsideExchange = 516,
+    WriteByteOutsideExchange = 517,
 };
 
 // The language-file number of a text.

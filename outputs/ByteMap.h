@@ -10,7 +10,7 @@
 //   const outputs::ByteMap map = outputs::BuildByteMap(sdoMap, byteIn, byteOut);
 //   for (int b = 0; b < map.read.ByteSlots(); ++b)
 //       switch (map.read.StateOf(b)) { case outputs::ByteState::UsedTwice: ... }
-//   summary: map.BytesUsedTwice(), map.RepeatedRegisters()
+//   summary: map.BytesUsedTwice(), map.RepeatedRegisters(), map.BytesOutsideExchange()
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +67,14 @@ class DirectionByteMap {
     ByteState StateOf(int byte) const;
     // Bytes with more than one use.
     int BytesUsedTwice() const;
+    // The bytes the master exchanges in this direction are 0 to ExchangedBytes() - 1, the byte
+    // count. The tables accept one byte more (their bound is the count itself, and stored files
+    // may rely on it): that last byte lies outside the exchanged data.
+    int ExchangedBytes() const { return ByteSlots() > 0 ? ByteSlots() - 1 : 0; }
+    // Whether `byte` is used although it lies outside the exchanged data.
+    bool UsedOutsideExchange(int byte) const {
+        return byte >= ExchangedBytes() && !UsesOf(byte).empty();
+    }
     // Register addresses in more than one row, ascending by address.
     const std::vector<RepeatedRegister>& RepeatedRegisters() const { return repeated_; }
 
@@ -88,6 +96,10 @@ struct ByteMap {
     int BytesUsedTwice() const { return read.BytesUsedTwice() + write.BytesUsedTwice(); }
     int RepeatedRegisters() const {
         return static_cast<int>(read.RepeatedRegisters().size() + write.RepeatedRegisters().size());
+    }
+    int BytesOutsideExchange() const {
+        return static_cast<int>(read.UsedOutsideExchange(read.ExchangedBytes())) +
+               static_cast<int>(write.UsedOutsideExchange(write.ExchangedBytes()));
     }
 };
 

@@ -39,6 +39,8 @@ std::string DoubleUseSummary(const ByteMap& map, const UiTextTable& texts) {
     AddCount(line, map.BytesUsedTwice(), Text::OneByteUsedTwice, Text::BytesUsedTwice, texts);
     AddCount(line, map.RepeatedRegisters(), Text::OneRegisterUsedTwice, Text::RegistersUsedTwice,
              texts);
+    AddCount(line, map.BytesOutsideExchange(), Text::OneByteOutsideExchange,
+             Text::BytesOutsideExchange, texts);
     return line.empty() ? line : FillText(texts[Text::SeeByteMap], {line});
 }
 
@@ -46,6 +48,16 @@ std::string ByteUseLine(const DirectionByteMap& map, int byte, Text tableName,
                         const UiTextTable& texts) {
     return FillText(texts[Text::ByteUsedBy],
                     {texts[tableName], std::to_string(byte), UsesText(map.UsesOf(byte), texts)});
+}
+
+std::string OutsideExchangeLine(const DirectionByteMap& map, Text tableName,
+                                const UiTextTable& texts) {
+    const int byte = map.ExchangedBytes();
+    if (!map.UsedOutsideExchange(byte)) return {};
+    const Text text = tableName == Text::ModbusWriteTab ? Text::WriteByteOutsideExchange
+                                                        : Text::ReadByteOutsideExchange;
+    return FillText(texts[text], {texts[tableName], std::to_string(byte),
+                                  UsesText(map.UsesOf(byte), texts), std::to_string(byte)});
 }
 
 std::string RepeatedRegisterLine(const RepeatedRegister& repeated, Text tableName,

@@ -16,13 +16,20 @@ std::string RowsText(const std::vector<int>& rows);
 
 // The one line shown under the register tables, for example
 // "2 PROFIBUS bytes used twice, 1 register address used twice — see Byte Map";
-// empty when no byte is used twice and no register address repeats.
+// empty when no byte is used twice, no register address repeats and no byte outside the
+// exchanged data is used.
 std::string DoubleUseSummary(const ByteMap& map, const UiTextTable& texts);
 
 // The warning about one byte, naming the table:
 // "Modbus Read: PROFIBUS byte 5 is used by row 1 high, row 3 low".
 std::string ByteUseLine(const DirectionByteMap& map, int byte, Text tableName,
                         const UiTextTable& texts);
+
+// The warning about a byte used outside the data the master exchanges, naming the table:
+// "Modbus Read: PROFIBUS byte 32 (row 5 high) lies outside the 32 input bytes that the master
+// exchanges"; empty when the direction's last byte is not used.
+std::string OutsideExchangeLine(const DirectionByteMap& map, Text tableName,
+                                const UiTextTable& texts);
 
 // The warning about one register address in several rows, naming the table:
 // "Modbus Write: register address 100 is used in rows 2, 7".

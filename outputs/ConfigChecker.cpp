@@ -168,6 +168,12 @@ class Checker {
                            RepeatedRegisterLine(repeated, tables[t].name, texts_), tables[t].table);
             }
         }
+        AddByteWarnings(tables, maps);
+    }
+
+    // Bytes used twice, then bytes used outside the exchanged data, Modbus Read first each time.
+    void AddByteWarnings(const std::vector<TableView>& tables,
+                         const std::vector<DirectionByteMap>& maps) {
         for (std::size_t t = 0; t < tables.size(); ++t) {
             for (int byte = 0; byte < maps[t].ByteSlots(); ++byte) {
                 if (maps[t].StateOf(byte) != ByteState::UsedTwice) continue;
@@ -175,6 +181,12 @@ class Checker {
                            ByteUseLine(maps[t], byte, tables[t].name, texts_), tables[t].table,
                            byte);
             }
+        }
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            const std::string line = OutsideExchangeLine(maps[t], tables[t].name, texts_);
+            if (line.empty()) continue;
+            AddWarning(FindingKind::ByteOutsideExchange, line, tables[t].table,
+                       maps[t].ExchangedBytes());
         }
     }
 

@@ -19,7 +19,9 @@
 //   - an empty register map (no sdo.xml, or both sections empty);
 //   - a section with more than 244 rows;
 //   - a register address in more than one row of a table;
-//   - a PROFIBUS byte used more than once (see outputs/ByteMap.h).
+//   - a PROFIBUS byte used more than once (see outputs/ByteMap.h);
+//   - a PROFIBUS byte used that lies outside the data the master exchanges (the byte count
+//     itself, which Set Access accepts).
 // Errors come first, then warnings; within each, in the order above, Modbus Read before Modbus
 // Write, by row or byte.
 //
@@ -50,6 +52,7 @@ enum class FindingKind {
     SectionTooLong,       // more than 244 rows in a section
     RegisterUsedTwice,    // one register address in several rows of a table
     ByteUsedTwice,        // one PROFIBUS byte used more than once
+    ByteOutsideExchange,  // a PROFIBUS byte used that the master does not exchange
 };
 
 // The register table a finding is about.
@@ -60,7 +63,7 @@ struct Finding {
     FindingKind kind = FindingKind::UnreadableFile;
     MapTable table = MapTable::None;
     int row = 0;        // table row from 1 (RegisterValue); 0 otherwise
-    int byte = -1;      // PROFIBUS byte (ByteUsedTwice); -1 otherwise
+    int byte = -1;      // PROFIBUS byte (ByteUsedTwice, ByteOutsideExchange); -1 otherwise
     std::string value;  // the refused text (CommunicationValue, RegisterValue); empty otherwise
     std::string text;   // the whole message, in the language of the text table
 };

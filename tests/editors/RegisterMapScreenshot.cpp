@@ -1,9 +1,10 @@
 // Renders the Set Access dialog with a few register rows to a PNG (the Modbus Read page), its
 // Byte Map page to a second one and its Modbus Write page to a third when those names are given
 // (row 5 of Modbus Read starts on byte 7, where row 4 ends, and rows 2 and 3 of Modbus Write
-// both write register 101, so the summary line and both marks show, with their longest texts). With
-// --language the texts come from that language file of the LANGUAGE folder, to see that the
-// captions fit in every language:
+// both write register 101, and row 4 of Modbus Write uses byte 16, the byte count itself, which
+// the master does not exchange, so the summary line and every mark show, with their longest
+// texts). With --language the texts come from that language file of the LANGUAGE folder, to see
+// that the captions fit in every language:
 //   register_map_screenshot [--language <LANGUAGE folder> <name>] <out.png> [<byte-map.png>
 //                           [<write.png>]]
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
               {"11", "7", "8", "Pressure"}};
     map.out = {{"100", "0", "1", "Speed set-point"},
                {"101", "2", "3", "Control word"},
-               {"101", "4", "5", "Control word, second half"}};
+               {"101", "4", "5", "Control word, second half"},
+               {"102", "15", "16", "Alarm word"}};
     tessel::project::WriteSdo(state.Active.SdoPath(), map);
 
     tessel::platform::FakePrompts prompts;

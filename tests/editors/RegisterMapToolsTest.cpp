@@ -362,6 +362,35 @@ TEST(SetAccessTools, ByteMapShowsDoubleUseAndOkSavesItUnchanged) {
     EXPECT_EQ(ReadFile(c.state.Active.SdoPath()), saved);
 }
 
+// Set Access accepts the byte count itself as an address (its bound is inclusive), but the
+// master does not exchange that byte: the Byte Map and the line under the tables say so, and OK
+// still saves it.
+TEST(SetAccessTools, ByteMapMarksTheByteTheMasterDoesNotExchange) {
+    Configuration c("32", "4");
+    c.Save({{{"100", "31", "32", "last"}}, {}, 1, 0});
+    ASSERT_TRUE(c.dlg.LoadFromFiles());
+    const QTableWidget& bytes = *c.dlg.TS_Byte_Map->ASG_Byte_Map;
+    const std::string warning =
+        "Modbus Read: PROFIBUS byte 32 (row 1 low) lies outside the 32 input bytes that the master "
+        "exchanges";
+    EXPECT_EQ(S(bytes.item(32, 1)->toolTip()), warning);
+    EXPECT_NE(bytes.item(32, 1)->background(), bytes.item(31, 1)->background());
+    EXPECT_TRUE(S(bytes.item(31, 1)->toolTip()).empty());
+    EXPECT_EQ(S(c.dlg.TS_Byte_Map->L_Repeated_Registers->text()), warning);
+    EXPECT_EQ(c.Summary(), "1 PROFIBUS byte outside the exchanged data \xE2\x80\x94 see Byte Map");
+    // The last output byte is not used: greyed like those past the count, without a tip.
+    EXPECT_EQ(bytes.item(4, 2)->background(), bytes.item(5, 2)->background());
+    EXPECT_TRUE(S(bytes.item(4, 2)->toolTip()).empty());
+
+    c.dlg.ASG_Read->item(0, 3)->setText("30");
+    EXPECT_EQ(c.Summary(), "");
+    EXPECT_TRUE(S(bytes.item(32, 1)->toolTip()).empty());
+    c.dlg.ASG_Read->item(0, 3)->setText("32");
+    c.dlg.Btn_OK->click();
+    EXPECT_EQ(c.dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(c.prompts.errors.empty());
+}
+
 // A map may repeat many addresses, or one address in every row: the lines naming them scroll
 // under the byte map instead of stretching the dialog past the screen (it still fits the size it
 // opens with).

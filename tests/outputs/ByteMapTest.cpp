@@ -68,6 +68,26 @@ TEST(ByteMap, CoversZeroToTheByteCount) {
     }
 }
 
+// The tables accept the byte count itself as an address; the master exchanges one byte less.
+TEST(ByteMap, TheByteCountItselfLiesOutsideTheExchangedData) {
+    const std::vector<MapRow> rows = {{1, "1", "31", "32"}, {2, "2", "0", "1"}};
+    const struct {
+        std::int32_t count;
+        int exchanged;
+        std::vector<int> outside;  // used bytes outside the exchanged data
+    } cases[] = {{32, 32, {32}}, {33, 33, {}}, {1, 1, {1}}, {0, 0, {0}}, {-1, 0, {}}};
+    for (const auto& c : cases) {
+        const DirectionByteMap map = BuildDirectionMap(rows, c.count);
+        EXPECT_EQ(map.ExchangedBytes(), c.exchanged) << c.count;
+        std::vector<int> outside;
+        for (int b = 0; b < map.ByteSlots(); ++b)
+            if (map.UsedOutsideExchange(b)) outside.push_back(b);
+        EXPECT_EQ(outside, c.outside) << c.count;
+    }
+    const ByteMap both{BuildDirectionMap(rows, 32), BuildDirectionMap(rows, 1)};
+    EXPECT_EQ(both.BytesOutsideExchange(), 2);
+}
+
 TEST(ByteMap, BothDirectionsOfAMapCountTogether) {
     project::SdoMap sdo;
     sdo.in = {{"1", "0", "1", "a"}, {"2", "1", "2", "b"}, {"1", "3", "4", "c"}};

@@ -102,7 +102,18 @@ TEST(ConfigChecker, FindingsNameTheTableRowAndValue) {
           "(value \"x\")",
           "error: Modbus Write Error row 1!! Address PROFIBUS Low must be between 0 and 0 "
           "(value \"1\")",
-          "warning: Modbus Read: PROFIBUS byte 8 is used by row 1 high, row 1 low"}},
+          "warning: Modbus Read: PROFIBUS byte 8 is used by row 1 high, row 1 low",
+          "warning: Modbus Read: PROFIBUS byte 8 (row 1 high, row 1 low) lies outside the 8 input "
+          "bytes that the master exchanges",
+          "warning: Modbus Write: PROFIBUS byte 0 (row 1 high) lies outside the 0 output bytes "
+          "that the master exchanges"}},
+        // Set Access accepts the byte count itself as an address, and files may hold it; the
+        // master exchanges bytes 0 to count - 1 only.
+        {"the byte count itself as a byte address",
+         ParGenXml({{"Profi_NB_IN", "32"}, {"Profi_NB_OUT", "4"}, {"Device_Type", "1"}}),
+         SdoXml(Rows({{"1", "30", "31"}, {"2", "32", "0"}}), Rows({{"3", "2", "3"}})),
+         {"warning: Modbus Read: PROFIBUS byte 32 (row 2 high) lies outside the 32 input bytes "
+          "that the master exchanges"}},
         {"double use: bytes and register addresses",
          ParGenXml({{"Device_Type", "1"}}),
          SdoXml(Rows({{"100", "0", "1"}, {"101", "1", "2"}, {"", "1", "1"}}),
@@ -202,6 +213,9 @@ TEST(ByteMapText, SummaryCountsBytesAndRegistersInSingularOrPlural) {
         {{{"1", "0", "1", ""}, {"1", "2", "3", ""}},
          {{"5", "0", "1", ""}, {"5", "2", "3", ""}, {"6", "4", "5", ""}, {"6", "6", "6", ""}},
          "1 PROFIBUS byte used twice, 3 register addresses used twice \u2014 see Byte Map"},
+        {{{"1", "243", "244", ""}},
+         {{"1", "244", "0", ""}},
+         "2 PROFIBUS bytes outside the exchanged data \u2014 see Byte Map"},
     };
     for (const auto& c : cases) {
         project::SdoMap sdo;

@@ -344,6 +344,8 @@ TEST(TesselCli, CheckPrintsFindingsAndFailsOnlyOnErrors) {
                          SdoXml(Row("Address=\"1\" Add_Profi_Hi=\"0\" Add_Profi_Lo=\"1\"") +
                                     Row("Address=\"2\" Add_Profi_Hi=\"1\" Add_Profi_Lo=\"2\""),
                                 ""));
+    const Project lastByte(ParGenXml({{"Profi_NB_OUT", "8"}}),
+                           SdoXml("", Row("Address=\"1\" Add_Profi_Hi=\"7\" Add_Profi_Lo=\"8\"")));
     const struct {
         const Project* project;
         int exitCode;
@@ -357,6 +359,9 @@ TEST(TesselCli, CheckPrintsFindingsAndFailsOnlyOnErrors) {
          "error: Error Modbus TCP Slave!! PORT must be between 0 and 65535 and different to "
          "10000 (value \"10000\")\n"
          "warning: Modbus Read: PROFIBUS byte 1 is used by row 1 low, row 2 high\n"},
+        {&lastByte, 0,
+         "warning: Modbus Write: PROFIBUS byte 8 (row 1 low) lies outside the 8 output bytes "
+         "that the master exchanges\n"},
     };
     for (const auto& c : cases) {
         const Result r = Cli({"check", c.project->dir.path().string()});

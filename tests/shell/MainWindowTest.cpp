@@ -401,6 +401,22 @@ TEST(MainWindow, UpdateDeviceChecksTheConfigurationFirst) {
     EXPECT_TRUE(prompts.warnings.empty());
     EXPECT_EQ(serialShowings, 2);
     EXPECT_EQ(ReadFile(bank).size(), 36u);
+
+    // The byte count itself as a byte address: accepted by Set Access, but not exchanged.
+    project::ParGenFields counts;
+    counts.Profi_NB_IN = "2";
+    dir.Write("PROJECTS/P/ParGen.xml", project::ParGenToXml(counts));
+    dir.Write("PROJECTS/P/sdo.xml",
+              "<COBID><ProfiBUS_IN><row Address=\"1\" Add_Profi_Hi=\"1\" Add_Profi_Lo=\"2\"/>"
+              "</ProfiBUS_IN><ProfiBUS_OUT/></COBID>");
+    prompts.proceedAnswers.clear();  // Cancel
+    clickUpdate();
+    ASSERT_EQ(prompts.warnings.size(), 1u);
+    EXPECT_EQ(prompts.warnings[0].toStdString(),
+              "The configuration check found warnings:\n"
+              "\n\xE2\x80\xA2 Modbus Read: PROFIBUS byte 2 (row 1 low) lies outside the 2 input "
+              "bytes that the master exchanges");
+    EXPECT_EQ(serialShowings, 2);
 }
 
 TEST(MainWindow, WebAddressShowsTheHostFromMakerXml) {

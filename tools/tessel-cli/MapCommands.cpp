@@ -41,7 +41,8 @@ const char* const kCheckHelp =
     "  tessel-cli check DIR\n"
     "      Checks the configuration: prints one line per finding, \"error: ...\" (what a\n"
     "      dialog or the image compiler would refuse) or \"warning: ...\" (double use of\n"
-    "      PROFIBUS bytes or register addresses, no ParGen.xml, an empty map, long sections).\n"
+    "      PROFIBUS bytes or register addresses, a PROFIBUS byte the master does not exchange,\n"
+    "      no ParGen.xml, an empty map, long sections).\n"
     "      Exit status 0 when there is no error, 1 when there is one.\n";
 
 namespace {
