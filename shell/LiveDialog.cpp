@@ -43,7 +43,7 @@ constexpr int kClientHeight = 560;
 // The smallest and largest poll interval offered, in milliseconds.
 constexpr int kShortestInterval = 50;
 constexpr int kLongestInterval = 60'000;
-constexpr std::chrono::milliseconds kClockTick{250};
+constexpr std::chrono::milliseconds kClockTick{500};
 
 // The least width of each column; a longer header widens its column.
 int WidthOf(Column column) {
@@ -399,8 +399,9 @@ void LiveDialog::ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot> snapsh
 
 void LiveDialog::ShowTime() {
     const auto now = modbus::Clock::now();
-    readModel_->ShowTime(now);
-    writeModel_->ShowTime(now);
+    // While polling, every poll brings the ages; in between only the change marks fade.
+    readModel_->ShowTime(now, !IsPolling());
+    writeModel_->ShowTime(now, !IsPolling());
     if (IsPolling() && last_ && !last_->status.connected) ShowStatus();
 }
 

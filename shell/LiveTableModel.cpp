@@ -29,21 +29,52 @@ LiveTableModel::LiveTableModel(Table table, const UiTextTable& texts, QObject* p
 void LiveTableModel::SetRows(std::vector<modbus::LiveRow> rows) {
     beginResetModel();
     rows_.clear();
-    for (auto& row : rows) rows_.push_back({std::move(row), {}, {}, false});
+    for (auto& row : rows) rows_.push_back({std::move(row), {}, {}, false, {}});
     endResetModel();
 }
 
 void LiveTableModel::ShowReadings(const std::vector<modbus::RowReading>& readings,
-                                  modbus::Clock::time_point now) {
+                                  modbus::Clock::time_point at) {
     for (std::size_t i = 0; i < rows_.size() && i < readings.size(); ++i)
         rows_[i].reading = readings[i];
-    now_ = now;
-    ChangedColumns(Value, Error);
+    ageNow_ = markNow_ = at;
+    Refresh();
 }
 
-void LiveTableModel::ShowTime(modbus::Clock::time_point now) {
-    now_ = now;
-    ChangedColumns(Value, Age);
+void LiveTableModel::ShowTime(modbus::Clock::time_point now, bool agesToo) {
+    markNow_ = now;
+    if (agesToo) ageNow_ = now;
+    Refresh();
+}
+
+LiveTableModel::Look LiveTableModel::LookOf(const Row& row) const {
+    const modbus::RowReading& reading = row.reading;
+    Look look{reading.value, reading.error, reading.sent, -1, false};
+    if (reading.value) {
+        using Tenths = std::chrono::duration<long long, std::deci>;
+        look.ageTenths = std::chrono::duration_cast<Tenths>(ageNow_ - reading.valueAt).count();
+        look.marked = markNow_ - reading.changedAt < kChangeMark;
+    }
+    return look;
+}
+
+void LiveTableModel::Refresh() {
+    const int first = ColumnOf(Value), last = ColumnOf(Error);
+    int runStart = -1;
+    for (int r = 0; r <= rowCount(); ++r) {
+        bool changed = false;
+        if (r < rowCount()) {
+            Row& row = rows_[static_cast<std::size_t>(r)];
+            const Look look = LookOf(row);
+            changed = !(look == row.shown);
+            row.shown = look;
+        }
+        if (changed && runStart < 0) runStart = r;
+        if (!changed && runStart >= 0) {
+            emit dataChanged(index(runStart, first), index(r - 1, last));
+            runStart = -1;
+        }
+    }
 }
 
 void LiveTableModel::SetSending(bool sending) {
@@ -101,10 +132,6 @@ int LiveTableModel::columnCount(const QModelIndex& parent) const {
     return table_ == Table::Write ? Error + 1 : Error;
 }
 
-bool LiveTableModel::Marked(const Row& row) const {
-    return row.reading.value && now_ - row.reading.changedAt < kChangeMark;
-}
-
 QVariant LiveTableModel::Display(const Row& row, Column column) const {
     const auto& value = row.reading.value;
     switch (column) {
@@ -126,12 +153,10 @@ QVariant LiveTableModel::Display(const Row& row, Column column) const {
             return value ? Q(modbus::HexText(*value)) : QVariant();
         case Bytes:
             return value ? Q(modbus::BytesText(*value)) : QVariant();
-        case Age: {
-            if (!value) return {};
-            const double seconds =
-                std::chrono::duration<double>(now_ - row.reading.valueAt).count();
-            return Q(FillText(texts_[Text::LiveSeconds], {modbus::OneDecimal(seconds)}));
-        }
+        case Age:
+            if (row.shown.ageTenths < 0) return {};
+            return Q(FillText(texts_[Text::LiveSeconds],
+                              {modbus::OneDecimal(static_cast<double>(row.shown.ageTenths) / 10)}));
         case Error:
             return Q(modbus::ErrorText(row.reading.error, texts_));
     }
@@ -159,7 +184,7 @@ QVariant LiveTableModel::data(const QModelIndex& index, int role) const {
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::BackgroundRole:
             if (column == Number) return QGuiApplication::palette().button();
-            if ((column == Value || column == Hex || column == Bytes) && Marked(row))
+            if ((column == Value || column == Hex || column == Bytes) && row.shown.marked)
                 return kChangedBackground;
             return {};
         case Qt::ForegroundRole:

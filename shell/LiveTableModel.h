@@ -30,11 +30,12 @@ class LiveTableModel : public QAbstractTableModel {
 
     // New rows, with nothing read yet and nothing typed.
     void SetRows(std::vector<modbus::LiveRow> rows);
-    // The readings of a poll, as of `now`.
+    // The readings of a poll that ended at `at`; ages are as of then.
     void ShowReadings(const std::vector<modbus::RowReading>& readings,
-                      modbus::Clock::time_point now);
-    // Ages and change marks as of `now`.
-    void ShowTime(modbus::Clock::time_point now);
+                      modbus::Clock::time_point at);
+    // Change marks as of `now`, and ages too unless `agesToo` is false (while polling, the ages
+    // stay as of the last poll, so that rows read in every poll need no drawing between polls).
+    void ShowTime(modbus::Clock::time_point now, bool agesToo);
     // Values can be typed into Send while a connection is wanted.
     void SetSending(bool sending);
     // The header texts again, in the language in use.
@@ -65,20 +66,33 @@ class LiveTableModel : public QAbstractTableModel {
     void ValueRefused(const QString& typed);
 
   private:
+    // What a row's changing columns show, to draw only the rows whose look changed.
+    struct Look {
+        std::optional<std::uint16_t> value;
+        modbus::ModbusError error;
+        bool sent = false;
+        long long ageTenths = -1;  // the age shown, in tenths of a second; -1 for none
+        bool marked = false;
+        bool operator==(const Look&) const = default;
+    };
     struct Row {
         modbus::LiveRow map;
         modbus::RowReading reading;
         QString typed;
         bool everyPoll = false;
+        Look shown;
     };
     QVariant Display(const Row& row, Column column) const;
-    bool Marked(const Row& row) const;
+    Look LookOf(const Row& row) const;
+    // Draws again the changing columns of the rows whose look changed.
+    void Refresh();
     void ChangedColumns(Column first, Column last);
 
     Table table_;
     const UiTextTable& texts_;
     std::vector<Row> rows_;
-    modbus::Clock::time_point now_{};
+    modbus::Clock::time_point ageNow_{};   // ages are shown as of this time
+    modbus::Clock::time_point markNow_{};  // change marks are shown as of this time
     bool sending_ = false;
 };
 

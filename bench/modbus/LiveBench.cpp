@@ -1,0 +1,204 @@
+// The live view's speed: polls per second of full register maps against the local test server,
+// and the Live window's processor use while it polls every 250 ms. Prints figures with their
+// definitions; asserts nothing.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "app/ActiveConfiguration.h"
+#include "localisation/UiTexts.h"
+#include "modbus/LivePoller.h"
+#include "modbus/LiveSession.h"
+#include "platform/Prompts.h"
+#include "project/ParGenFile.h"
+#include "project/SdoFile.h"
+#include "shell/LiveDialog.h"
+#include "tools/modbussim/TestServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tessel::modbus::LiveMap;
+using tessel::modbus::LiveRow;
+using tessel::modbus::LiveSession;
+
+constexpr int kRows = 244;
+constexpr auto kPollSpan = 3s;
+constexpr auto kWarmUp = 2s;
+constexpr auto kWindowSpan = 15s;
+constexpr auto kIdleSpan = 5s;
+
+std::vector<std::uint16_t> Contiguous(int first) {
+    std::vector<std::uint16_t> addresses;
+    for (int i = 0; i < kRows; ++i) addresses.push_back(static_cast<std::uint16_t>(first + i));
+    return addresses;
+}
+
+// 244 distinct addresses drawn evenly from [first, first + span), always the same ones.
+std::vector<std::uint16_t> Scattered(int first, int span, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pick(first, first + span - 1);
+    std::set<std::uint16_t> addresses;
+    while (addresses.size() < kRows) addresses.insert(static_cast<std::uint16_t>(pick(random)));
+    std::vector<std::uint16_t> shuffled(addresses.begin(), addresses.end());
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    return shuffled;
+}
+
+std::vector<LiveRow> Rows(const std::vector<std::uint16_t>& addresses) {
+    std::vector<LiveRow> rows;
+    for (const std::uint16_t a : addresses)
+        rows.push_back({static_cast<int>(rows.size()) + 1, std::to_string(a), "0", "1", "", a});
+    return rows;
+}
+
+LiveMap Map(const std::vector<std::uint16_t>& read, const std::vector<std::uint16_t>& write) {
+    LiveMap map;
+    map.read = Rows(read);
+    map.write = Rows(write);
+    map.writeReadable = true;
+    return map;
+}
+
+void MeasurePolls(const char* name, const LiveMap& map) {
+    tessel::modbussim::TestServer server;
+    LiveSession session(map, "127.0.0.1", server.Port());
+    session.Poll();  // connects
+    long polls = 0;
+    const auto start = tessel::modbus::Clock::now();
+    while (tessel::modbus::Clock::now() - start < kPollSpan) {
+        session.Poll();
+        ++polls;
+    }
+    const double seconds =
+        std::chrono::duration<double>(tessel::modbus::Clock::now() - start).count();
+    std::printf("  %-34s %4zu requests/poll  %8.0f polls/s  %6.3f ms/poll  failures %llu\n", name,
+                session.Plan().size(), polls / seconds, 1000 * seconds / polls,
+                static_cast<unsigned long long>(session.Status().failures));
+}
+
+double ProcessorSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Runs the event loop for `span`; the share of one core this process used meanwhile, in percent.
+double CoreShare(std::chrono::milliseconds span) {
+    const double before = ProcessorSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 100 * (ProcessorSeconds() - before) / (static_cast<double>(wall.elapsed()) / 1000);
+}
+
+void WriteConfiguration(const std::filesystem::path& folder, std::uint16_t port,
+                        const std::vector<std::uint16_t>& read,
+                        const std::vector<std::uint16_t>& write) {
+    std::filesystem::create_directories(folder);
+    tessel::project::ParGenFields fields;
+    fields.TCP_IP_1 = "127";
+    fields.TCP_IP_2 = "0";
+    fields.TCP_IP_3 = "0";
+    fields.TCP_IP_4 = "1";
+    fields.TCP_PORT = std::to_string(port);
+    fields.TCP_En_Read_WriteRegs = "1";  // generation 0, the Write table read back too
+    tessel::project::WriteParGen(folder / "ParGen.xml", fields);
+    tessel::project::SdoMap map;
+    for (const auto a : read) map.in.push_back({std::to_string(a), "0", "1", "in"});
+    for (const auto a : write) map.out.push_back({std::to_string(a), "0", "1", "out"});
+    tessel::project::WriteSdo(folder / "sdo.xml", map);
+}
+
+// The polling worker alone, without a window, every 250 ms.
+double WorkerShare(const LiveMap& map, std::uint16_t port) {
+    tessel::modbus::LivePoller poller(map, "127.0.0.1", port, {},
+                                      tessel::modbus::kDefaultPollInterval, [](auto) {});
+    CoreShare(kWarmUp);
+    const double share = CoreShare(kWindowSpan);
+    poller.StopAndWait();
+    return share;
+}
+
+void MeasureWindow(const char* name, std::uint16_t port, const std::vector<std::uint16_t>& read,
+                   const std::vector<std::uint16_t>& write) {
+    QTemporaryDir dir;
+    const std::filesystem::path projects = dir.path().toStdString();
+    WriteConfiguration(projects / "Bench", port, read, write);
+    tessel::UiTextTable texts;
+    tessel::FillDefaultTexts(texts);
+    tessel::ActiveConfiguration active;
+    active.Open(projects, "Bench");
+    tessel::platform::FakePrompts prompts;
+    tessel::LiveDialog live(texts, active, prompts);
+    live.show();
+    CoreShare(kWarmUp);  // the first showing lays out and draws everything once
+    const double idle = CoreShare(kIdleSpan);
+    live.Connect();
+    CoreShare(kWarmUp);
+    const double polling = CoreShare(kWindowSpan);
+    const auto* last = live.LastSnapshot();
+    const auto requests = last ? last->status.requests : 0;
+    const auto polls = last ? last->poll : 0;
+    live.Disconnect();
+    live.hide();
+    const double worker = WorkerShare(Map(read, write), port);
+    std::printf(
+        "  %-34s %5.2f %%  (worker alone %4.2f %%, window open and idle %4.2f %%; "
+        "%llu polls, %llu requests)\n",
+        name, polling, worker, idle, static_cast<unsigned long long>(polls),
+        static_cast<unsigned long long>(requests));
+}
+
+int MeasureWindows() {
+    // The device runs in a process of its own, so that only the window's work is counted here.
+    QProcess device;
+    device.start(QStringLiteral(TESSEL_BIN_DIR "/modbussim"),
+                 {QStringLiteral("--count-up"), QStringLiteral("250")});
+    if (!device.waitForReadyRead(5000)) {
+        std::printf("modbussim did not start\n");
+        return 1;
+    }
+    const QString address = QString::fromUtf8(device.readLine()).trimmed();
+    const auto port = static_cast<std::uint16_t>(address.section(QLatin1Char(':'), 1).toUInt());
+    std::printf(
+        "\nThe Live window's processor use (this process: window thread and polling worker) "
+        "while it\npolls 2 x 244 rows every 250 ms for %lld s, in %% of one core; every value "
+        "changes in every\npoll (modbussim --count-up 250, in a process of its own); Qt "
+        "offscreen:\n",
+        static_cast<long long>(kWindowSpan.count()));
+    MeasureWindow("contiguous (2 x 244 from 0, 3000)", port, Contiguous(0), Contiguous(3000));
+    MeasureWindow("scattered (2 x 244 in 2000 regs)", port, Scattered(0, 2000, 1),
+                  Scattered(3000, 2000, 2));
+    device.kill();
+    device.waitForFinished();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::printf(
+        "Polls of a full map against the local test server (libmodbus's server side on "
+        "127.0.0.1,\nin this process), back to back for %lld s; a poll reads every row of "
+        "both tables:\n",
+        static_cast<long long>(kPollSpan.count()));
+    MeasurePolls("contiguous (2 x 244 from 0, 3000)", Map(Contiguous(0), Contiguous(3000)));
+    MeasurePolls("scattered (2 x 244 in 2000 regs)",
+                 Map(Scattered(0, 2000, 1), Scattered(3000, 2000, 2)));
+    MeasurePolls("scattered (2 x 244 in 65536 regs)",
+                 Map(Scattered(0, 65536, 3), Scattered(0, 65536, 4)));
+    return MeasureWindows();
+}
