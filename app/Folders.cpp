@@ -2,8 +2,6 @@
 // folders with the shipped files in the install's share folder (installed).
 #include "app/Folders.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -11,15 +9,14 @@
 
 #include "localisation/UiTexts.h"
 #include "platform/Paths.h"
+#include "platform/SystemFile.h"
+#include "platform/ThisProgram.h"
 
 namespace tessel {
 namespace fs = std::filesystem;
 
 fs::path RunningProgramDir(const char* argv0) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return self.parent_path();
-    return fs::absolute(fs::path(argv0), ec).parent_path();
+    return platform::ThisProgramFile(argv0).parent_path();
 }
 
 InstallLayout BuiltInstallLayout() {
@@ -29,8 +26,7 @@ InstallLayout BuiltInstallLayout() {
 bool IsPortableFolder(const fs::path& programDir) {
     std::error_code ec;
     if (fs::exists(programDir / "portable", ec)) return true;
-    const fs::path projects = programDir / "PROJECTS";
-    return fs::is_directory(projects, ec) && ::access(projects.c_str(), W_OK | X_OK) == 0;
+    return platform::MayCreateFilesIn(programDir / "PROJECTS");
 }
 
 AppFolders PortableFolders(const fs::path& programDir) {

@@ -16,6 +16,8 @@ std::string PortAccessMessage(const platform::PortAccess& access, const std::str
             return FillText(texts[Text::PortMissing], {device});
         case PortAccess::NotADevice:
             return FillText(texts[Text::PortNotADevice], {device});
+        case PortAccess::InUse:
+            return FillText(texts[Text::PortInUse], {device});
         case PortAccess::Failed:
             return FillText(texts[Text::PortCannotBeChecked], {device, access.reason});
         case PortAccess::PermissionDenied:

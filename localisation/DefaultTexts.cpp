@@ -573,6 +573,9 @@ constexpr AddedText kAddedTexts[] = {
     {516, "%1: PROFIBUS byte %2 (%3) lies outside the %4 input bytes that the master exchanges"},
     {517, "%1: PROFIBUS byte %2 (%3) lies outside the %4 output bytes that the master exchanges"},
 
+    // A serial port that another program holds (518)
+    {518, "The serial port %1 is in use by another program. Close that program, then try again."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -379,6 +379,9 @@ enum class Text : int {
     BytesOutsideExchange = 515,
     ReadByteOutsideExchange = 516,
     WriteByteOutsideExchange = 517,
+
+    // A serial port that another program holds (518)
+    PortInUse = 518,
 };
 
 // The language-file number of a text.

@@ -7,6 +7,8 @@
 #include "outputs/ConfigChecker.h"
 #include "outputs/ConfigImage.h"
 #include "platform/IntConv.h"
+#include "platform/LocalTime.h"
+#include "platform/Paths.h"
 #include "platform/Sha256.h"
 #include "project/RegisterMapModel.h"
 
@@ -89,8 +91,7 @@ CommissioningReport GatherReport(const project::Configuration& config,
 
 std::string LocalTimeText(std::chrono::system_clock::time_point when) {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = platform::LocalCalendarTime(t);
     char text[32] = {};
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;

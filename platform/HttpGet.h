@@ -1,4 +1,4 @@
-// HTTP GET with libcurl for the version check: HTTP/1.0, time-outs, no proxy.
+// HTTP GET for the version check: HTTP/1.0, time-outs, no proxy (libcurl, or WinHTTP on Windows).
 #pragma once
 #include <chrono>
 #include <cstddef>

@@ -11,6 +11,7 @@ struct PortAccess {
         Missing,           // no such device
         NotADevice,        // the path names something other than a character device
         PermissionDenied,  // the device refuses this user
+        InUse,             // another program holds the port (Windows lets one program at a time)
         Failed,            // any other reason (in `reason`)
     };
     Outcome outcome = Open;
@@ -21,7 +22,8 @@ struct PortAccess {
 };
 
 // Checks `device` (links followed) with this process's user and groups, without opening it, so
-// that the line stays as it is for the updater.
+// that the line stays as it is for the updater (PortAccessPosix.cpp). Windows can only tell by
+// opening the port, which is closed again at once (PortAccessWin32.cpp).
 PortAccess CheckPortAccess(const std::string& device);
 
 // Login name of this process's user; empty when the system does not know it.

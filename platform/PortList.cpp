@@ -1,11 +1,11 @@
-// The machine's serial ports: what Qt lists, the stable names under /dev/serial/by-id, and the
-// device that a typed port name stands for.
+// The machine's serial ports: the order they are shown in, and the stable names of a folder of
+// links (what every system shares).
 #include "platform/PortList.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include <QSerialPortInfo>
+#include "platform/Paths.h"
 
 namespace tessel::platform {
 namespace {
@@ -56,24 +56,10 @@ std::vector<PortInfo> StablePortNames(const std::filesystem::path& folder) {
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code linkError;
         if (!it->is_symlink(linkError)) continue;
-        const QString path = QString::fromStdString(it->path().string());
+        const QString path = QString::fromStdString(PathToUtf8(it->path()));
         ports.push_back({path, path});
     }
     return ports;
-}
-
-std::vector<PortInfo> AvailableSerialPorts() {
-    std::vector<PortInfo> ports = StablePortNames();
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports.push_back({info.portName(), info.systemLocation()});
-    SortPortsByName(ports);
-    return ports;
-}
-
-QString TypedPortLocation(const QString& typed) {
-    const QString text = typed.trimmed();
-    if (text.isEmpty() || text.startsWith(u'/')) return text;
-    return QStringLiteral("/dev/") + text;
 }
 
 }  // namespace tessel::platform

@@ -1,5 +1,5 @@
-// The machine's serial ports: what Qt lists, the stable names under /dev/serial/by-id, and the
-// device that a typed port name stands for.
+// The machine's serial ports: what the system lists, the stable names under /dev/serial/by-id on
+// Linux, and the device that a typed port name stands for.
 #pragma once
 #include <filesystem>
 #include <vector>
@@ -28,12 +28,14 @@ inline const std::filesystem::path kStablePortFolder = "/dev/serial/by-id";
 // is missing (no adapter plugged in).
 std::vector<PortInfo> StablePortNames(const std::filesystem::path& folder = kStablePortFolder);
 
-// The serial ports that Qt's port list gives now and their stable names, sorted by name. A port
-// that another program holds open is listed as well.
+// The serial ports of the machine now, sorted by name; a port that another program holds open is
+// listed as well. On Linux what Qt's port list gives and the stable names; on Windows the COM
+// ports that the system knows (PortListWin32.cpp).
 std::vector<PortInfo> AvailableSerialPorts();
 
-// The device that a port name typed by the user stands for: a path as it is, anything else
-// (ttyUSB0, pts/7) under /dev. Blanks at either end are dropped.
+// The device that a port name typed by the user stands for. Blanks at either end are dropped.
+// On Linux a path stays as it is and anything else (ttyUSB0, pts/7) is under /dev; on Windows a
+// name such as COM3 is the device \\.\COM3 and a device path stays as it is.
 QString TypedPortLocation(const QString& typed);
 
 }  // namespace tessel::platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/Paths.h"
 #include "serial_updater/SerialPort.h"
 
 namespace updater {
@@ -53,15 +54,18 @@ void BootWorker::Publish(RequestCode request) {
 int BootWorker::StartWrite(int region, const std::string& file_name, std::uint64_t& length) {
     if (Request() != Idle) return kStartBusy;
     auto where = RegionOf(region);
+    const auto file = tessel::platform::PathFromUtf8(file_name);
     std::error_code error;
-    auto size = std::filesystem::file_size(file_name, error);
-    image_.reset(std::fopen(file_name.c_str(), "rb"));
-    if (!where || !image_ || error) {
-        image_.reset();
+    auto size = std::filesystem::file_size(file, error);
+    image_.close();
+    image_.clear();
+    image_.open(file, std::ios::binary);
+    if (!where || !image_.is_open() || error) {
+        image_.close();
         return kStartFileError;
     }
     if (size > where->Size()) {
-        image_.reset();
+        image_.close();
         return kStartTooLong;
     }
     length = size;
@@ -72,7 +76,9 @@ int BootWorker::StartWrite(int region, const std::string& file_name, std::uint64
 
 int BootWorker::StartRead(int region, std::uint32_t length, const std::string& file_name) {
     if (Request() != Idle) return kStartBusy;
-    if (!RegionOf(region) || !staged_.Create(file_name)) return kStartFileError;
+    if (!RegionOf(region) || !staged_.Create(tessel::platform::PathFromUtf8(file_name))) {
+        return kStartFileError;
+    }
     return StartRead(region, length, staged_);
 }
 
@@ -147,8 +153,8 @@ void BootWorker::WriteStep() {
     if (address_.load() >= end_address_.load()) return Finish(true);
     if (!resend_) {
         block_.fill(0);
-        std::fread(block_.data(), 1, kBlockSize, image_.get());
-        if (std::ferror(image_.get())) return Finish(false);
+        image_.read(reinterpret_cast<char*>(block_.data()), kBlockSize);
+        if (image_.bad()) return Finish(false);
     }
     resend_ = false;
     NoteTry();
@@ -204,7 +210,7 @@ bool BootWorker::GiveUpBlock() {
 }
 
 void BootWorker::Finish(bool ok) {
-    image_.reset();
+    image_.close();
     if (sink_) ok = sink_->End(ok);
     sink_ = nullptr;
     block_failures_ = 0;

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -135,10 +135,7 @@ class BootWorker {
     // Request fields: written by the window before it publishes a request, then only by the
     // worker until it publishes Idle.
     std::uint8_t memory_ = kProgramMemory;
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> image_;
+    std::ifstream image_;
     ReadSink* sink_ = nullptr;  // where a read puts its blocks
     StagedFile staged_;         // the sink of a read into a named file
     bool resend_ = false;

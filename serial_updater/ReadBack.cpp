@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/LocalTime.h"
 #include "platform/Paths.h"
 
 namespace updater {
@@ -43,8 +44,7 @@ LocalTime LocalTimeNow() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = tessel::platform::LocalCalendarTime(seconds);
     return {local.tm_year + 1900,
             local.tm_mon + 1,
             local.tm_mday,

@@ -19,6 +19,17 @@ bool SerialPort::Fail(const std::string& what) {
     return false;
 }
 
+bool SerialPort::Open(const std::string& device) {
+    Close();
+    if (!OpenLine(device)) return false;
+    if (!SetUpLine()) {
+        std::string reason = device + ": " + last_error_;
+        Close();
+        return Fail(reason);
+    }
+    return true;
+}
+
 int SerialPort::Waiting() {
     if (!IsOpen()) return -1;
     TakeArrived();

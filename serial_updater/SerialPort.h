@@ -60,6 +60,10 @@ class SerialPort final : public Line {
     struct System;
 
     bool Fail(const std::string& what);
+    // Opens the device for this program alone and checks that it is a serial line; false with
+    // LastError naming the device and the reason.
+    bool OpenLine(const std::string& device);
+    // 115200 8N1, raw, no flow control; false with the system's reason.
     bool SetUpLine();
     // Moves what the system holds into received_ (up to kReceivedLimit).
     void TakeArrived();

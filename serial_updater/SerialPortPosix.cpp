@@ -70,8 +70,7 @@ bool SerialPort::IsOpen() const {
     return system_->fd >= 0;
 }
 
-bool SerialPort::Open(const std::string& device) {
-    Close();
+bool SerialPort::OpenLine(const std::string& device) {
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Fail(device + ": " + SystemReason());
     struct stat info {};
@@ -96,11 +95,6 @@ bool SerialPort::Open(const std::string& device) {
     system_->fd = fd;
     termios saved{};
     if (::tcgetattr(fd, &saved) == 0) system_->saved = saved;
-    if (!SetUpLine()) {
-        std::string reason = device + ": " + last_error_;
-        Close();
-        return Fail(reason);
-    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/StopSignals.h"
+#include "platform/ThisProgram.h"
 #include "serial_updater/UpdateWindow.h"
 
 namespace {
@@ -63,7 +64,7 @@ Environment:
 
 int main(int argc, char** argv) {
     // Taken before Qt looks at the command line: Qt removes the options it knows from argv.
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments = tessel::platform::ProgramArguments(argc, argv);
     if (arguments == std::vector<std::string>{"--help"}) {
         std::cout << kHelpText;
         return 0;

@@ -230,7 +230,7 @@ TEST_F(SerialDialogTest, PortThisUserMayNotOpenIsReportedAndNothingStarts) {
         std::string message;  // empty: the updater starts
     };
     // The texts show where their places are filled.
-    for (const int i : {450, 451, 453, 454}) state.UiTexts.items[i] += " %1";
+    for (const int i : {450, 451, 453, 454, 518}) state.UiTexts.items[i] += " %1";
     state.UiTexts.items[455] += " %1 (%2)";
     const Case cases[] = {
         {{PortAccess::PermissionDenied, "dialout", ""},
@@ -238,6 +238,7 @@ TEST_F(SerialDialogTest, PortThisUserMayNotOpenIsReportedAndNothingStarts) {
         {{PortAccess::PermissionDenied, "", ""}, "#450 /dev/ttyUSB0\n#452"},
         {{PortAccess::Missing, "", ""}, "#453 /dev/ttyUSB0"},
         {{PortAccess::NotADevice, "", ""}, "#454 /dev/ttyUSB0"},
+        {{PortAccess::InUse, "", ""}, "#518 /dev/ttyUSB0"},
         {{PortAccess::Failed, "", "Input/output error"}, "#455 /dev/ttyUSB0 (Input/output error)"},
         {{PortAccess::Open, "", ""}, ""},
     };

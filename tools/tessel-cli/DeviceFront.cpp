@@ -2,8 +2,6 @@
 // on standard error, the device check's outcome in words and the result line.
 #include "tools/tessel-cli/DeviceFront.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 
@@ -12,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/PortAccess.h"
 #include "platform/StopSignals.h"
+#include "platform/Terminal.h"
 #include "tools/tessel-cli/CliSupport.h"
 
 namespace tessel::cli {
@@ -20,11 +19,14 @@ namespace {
 // Set by SIGINT, SIGTERM and SIGHUP; the sequence's waits look at it.
 std::atomic<bool> stopRequested{false};
 
-// The system's reason, and for a port that refuses this user the group to join and how.
+// The system's reason, and for a port that refuses this user the group to join and how, or that
+// another program holds it.
 void ReportPortFailure(const std::string& port, const std::string& reason) {
     std::cerr << "Cannot open the port: " << reason << "\n";
     const platform::PortAccess access = platform::CheckPortAccess(port);
-    if (access.outcome != platform::PortAccess::PermissionDenied) return;
+    if (access.outcome != platform::PortAccess::PermissionDenied &&
+        access.outcome != platform::PortAccess::InUse)
+        return;
     UiTextTable english;
     FillDefaultTexts(english);
     std::cerr << PortAccessMessage(access, port, platform::CurrentUserName(), english) << "\n";
@@ -73,9 +75,12 @@ const std::atomic<bool>& CatchStopSignals() {
 }
 
 UpdateProgress ProgressForThisRun(bool quiet) {
-    const ProgressStyle style = quiet                          ? ProgressStyle::Quiet
-                                : ::isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bars
-                                                               : ProgressStyle::Lines;
+    const bool terminal = platform::IsTerminal(platform::StandardStream::Error);
+    const ProgressStyle style = quiet      ? ProgressStyle::Quiet
+                                : terminal ? ProgressStyle::Bars
+                                           : ProgressStyle::Lines;
+    if (style == ProgressStyle::Bars)
+        platform::EnableEscapeSequences(platform::StandardStream::Error);
     return UpdateProgress(style, std::cerr, stopRequested, TerminalWidth());
 }
 

@@ -1,12 +1,10 @@
 // What tessel-cli update shows while the sequence runs: bars on a terminal, status lines in a log.
 #include "tools/tessel-cli/UpdateProgress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <thread>
 
+#include "platform/Terminal.h"
 #include "serial_updater/BootWorker.h"
 #include "tools/tessel-cli/ProgressBar.h"
 
@@ -19,7 +17,6 @@ using Clock = std::chrono::steady_clock;
 // How often the waits look at the stop flag and the worker, and how often a bar is redrawn.
 constexpr std::chrono::milliseconds kPollSlice{5};
 constexpr std::chrono::milliseconds kRedrawInterval{100};
-constexpr int kDefaultWidth = 80;
 
 const char* LabelOf(updater::TransferKind what) {
     switch (what) {
@@ -47,9 +44,7 @@ bool IsTransferStatus(int code) {
 }  // namespace
 
 int TerminalWidth() {
-    winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return kDefaultWidth;
+    return platform::SizeOf(platform::StandardStream::Error).columns;
 }
 
 UpdateProgress::UpdateProgress(ProgressStyle style, std::ostream& out,

@@ -24,6 +24,7 @@
 #include "platform/MakerSettings.h"
 #include "platform/Paths.h"
 #include "platform/StopSignals.h"
+#include "platform/ThisProgram.h"
 #include "project/Configuration.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/DecodeCommand.h"
@@ -197,7 +198,8 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    tessel::platform::UseUtf8Console();
+    const std::vector<std::string> args = tessel::platform::ProgramArguments(argc, argv);
     // A command stopped while it writes a file leaves neither the temporary file nor a changed
     // one; update and monitor take the signals over to stop in their own way.
     tessel::platform::RemoveTemporaryFilesOnStopSignal();

@@ -1,6 +1,4 @@
-// Whether this user may open a serial port for reading and writing, and if not, why.
-#include "platform/PortAccess.h"
-
+// Whether this user may open a serial port, from the device's mode and the user's groups.
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -10,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "platform/PortAccess.h"
 
 namespace tessel::platform {
 namespace {

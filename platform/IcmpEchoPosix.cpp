@@ -1,6 +1,4 @@
-// ICMP echo (ping) client for the Ethernet update's device check.
-#include "platform/IcmpEcho.h"
-
+// ICMP echo (ping) over the system's ICMP socket, for the Ethernet update's device check.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,6 +12,8 @@
 #include <optional>
 #include <random>
 #include <vector>
+
+#include "platform/IcmpEcho.h"
 
 namespace tessel::platform {
 namespace {

@@ -1,0 +1,23 @@
+// The machine's serial ports on Linux: what Qt's port list gives, the stable names under
+// /dev/serial/by-id, and the device under /dev that a typed name stands for.
+#include <QSerialPortInfo>
+
+#include "platform/PortList.h"
+
+namespace tessel::platform {
+
+std::vector<PortInfo> AvailableSerialPorts() {
+    std::vector<PortInfo> ports = StablePortNames();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports.push_back({info.portName(), info.systemLocation()});
+    SortPortsByName(ports);
+    return ports;
+}
+
+QString TypedPortLocation(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.startsWith(u'/')) return text;
+    return QStringLiteral("/dev/") + text;
+}
+
+}  // namespace tessel::platform
