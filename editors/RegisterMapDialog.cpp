@@ -121,6 +121,10 @@ RegisterMapDialog::RegisterMapDialog(const UiTextTable& texts, const ActiveConfi
     ApplyTexts();
 }
 
+RegisterMapDialog::~RegisterMapDialog() {
+    disconnect(Editing, nullptr, this, nullptr);
+}
+
 QWidget* RegisterMapDialog::BuildTitlePanel() {
     const widgets::TitlePanel title =
         widgets::AddTitlePanel(this, QString::fromLatin1(SoftwareCode), kClientWidth);

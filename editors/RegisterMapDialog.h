@@ -27,6 +27,9 @@ class RegisterMapDialog : public QDialog {
     // Edits sdo.xml of the configuration `active` has open when the dialog is shown.
     RegisterMapDialog(const UiTextTable& texts, const ActiveConfiguration& active,
                       platform::Prompts& prompts, QWidget* parent = nullptr);
+    // An editor still open when the dialog goes commits its text on the way out; by then this
+    // is no longer a RegisterMapDialog, so the tables stop reaching it first.
+    ~RegisterMapDialog() override;
 
     // Captions, page titles and column headers from UiTexts.
     void ApplyTexts();
