@@ -4,13 +4,14 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
+#include "app/Product.h"
 #include "platform/Paths.h"
 
 namespace tessel {
 
 AppFolders ConfiguratorFolders(const std::filesystem::path& programDir) {
     // The standard locations carry the application's name: the configurator's, whoever asks.
-    QCoreApplication::setApplicationName(QStringLiteral("Tessel_ModbusTCPs_PROFIBUS"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(ConfiguratorName));
     const auto user = [](QStandardPaths::StandardLocation where) {
         return platform::PathFromUtf8(QStandardPaths::writableLocation(where).toStdString());
     };

@@ -3,12 +3,13 @@
 
 #include <QApplication>
 
+#include "app/Product.h"
 #include "widgets/DialogFont.h"
 
 namespace tessel {
 
 void SetUpApplication() {
-    QApplication::setApplicationName(QStringLiteral("Tessel_ModbusTCPs_PROFIBUS"));
+    QApplication::setApplicationName(QString::fromLatin1(ConfiguratorName));
     widgets::UseDialogFont();
 }
 

@@ -4,14 +4,17 @@
 #include <QScreen>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/ConfiguratorFolders.h"
+#include "app/Product.h"
 #include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
 #include "platform/StopSignals.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramArguments.h"
 
 namespace {
 
@@ -19,9 +22,11 @@ constexpr const char* kHelp =
     "Tessel_ModbusTCPs_PROFIBUS: the configurator of the GX4810 gateway\n"
     "(PROFIBUS Slave / Modbus TCP Slave - Converter).\n"
     "\n"
-    "  Tessel_ModbusTCPs_PROFIBUS          starts the configurator\n"
-    "  Tessel_ModbusTCPs_PROFIBUS --help   shows this text and the folders in use\n"
+    "  Tessel_ModbusTCPs_PROFIBUS            starts the configurator\n"
+    "  Tessel_ModbusTCPs_PROFIBUS --help     shows this text and the folders in use\n"
+    "  Tessel_ModbusTCPs_PROFIBUS --version  shows the version\n"
     "\n"
+    "Qt's own options (-platform NAME, -style NAME, ...) are passed on to Qt.\n"
     "It runs portable, keeping everything beside itself, when its folder holds a PROJECTS\n"
     "folder that this user may write into or a file named \"portable\"; installed otherwise.\n"
     "\n";
@@ -35,14 +40,26 @@ tessel::AppFolders FoldersForThisRun(const char* argv0) {
 
 int main(int argc, char** argv) {
     // Before the application object, so that the standard locations carry the program's name.
-    QCoreApplication::setApplicationName(QStringLiteral("Tessel_ModbusTCPs_PROFIBUS"));
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        // No window and no display needed.
-        std::fputs(kHelp, stdout);
-        std::fputs(
-            tessel::DescribeFolders(FoldersForThisRun(argv[0]), tessel::BuiltInTexts()).c_str(),
-            stdout);
-        return 0;
+    QCoreApplication::setApplicationName(QString::fromLatin1(tessel::ConfiguratorName));
+    // Help, version and a wrong argument need no window and no display.
+    const tessel::ProgramArguments arguments =
+        tessel::ReadProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+    switch (arguments.request) {
+        case tessel::ProgramRequest::ShowHelp:
+            std::fputs(kHelp, stdout);
+            std::fputs(
+                tessel::DescribeFolders(FoldersForThisRun(argv[0]), tessel::BuiltInTexts()).c_str(),
+                stdout);
+            return 0;
+        case tessel::ProgramRequest::ShowVersion:
+            std::printf("%s %s\n", tessel::ConfiguratorName, tessel::ProgramVersion);
+            return 0;
+        case tessel::ProgramRequest::Wrong:
+            std::fprintf(stderr, "%s: unknown argument %s\n%s", tessel::ConfiguratorName,
+                         arguments.wrong.c_str(), tessel::kProgramUsage);
+            return 2;
+        case tessel::ProgramRequest::StartWindow:
+            break;
     }
     QApplication app(argc, argv);
     tessel::SetUpApplication();
