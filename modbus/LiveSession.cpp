@@ -55,6 +55,7 @@ void LiveSession::Poll(std::span<const RowWrite> writes) {
         FailRemaining(status_.connectFailure, 0);
     } else {
         ModbusError lost;
+        std::vector<std::pair<std::uint16_t, ModbusError>> refusedWrites;
         for (const RowWrite& write : writes) {
             const ModbusError error = Send(write);
             if (LosesConnection(error.failure)) {
@@ -62,6 +63,7 @@ void LiveSession::Poll(std::span<const RowWrite> writes) {
                 FailRemaining(error, 0);
                 break;
             }
+            if (error) refusedWrites.emplace_back(*map_.write.at(write.row).reg, error);
         }
         for (std::size_t i = 0; i < plan_.size() && !lost; ++i) {
             const ModbusError error = ReadPlanned(i);
@@ -70,6 +72,9 @@ void LiveSession::Poll(std::span<const RowWrite> writes) {
                 FailRemaining(error, i + 1);
             }
         }
+        // A register read back after its write was refused shows what it holds, and the refusal.
+        for (const auto& [reg, error] : refusedWrites)
+            for (const std::size_t row : RowsOf(MapTable::Write, reg)) write_[row].error = error;
     }
     status_.connected = client_.IsConnected();
     status_.roundTrip = pollRequests_ > 0 ? pollTime_ / pollRequests_ : pollTime_;

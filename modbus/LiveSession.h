@@ -56,7 +56,8 @@ class LiveSession {
     // One poll: connects when a connection is due, sends `writes` in order, then reads the plan.
     // A failure that loses the connection ends the poll; the rows it did not reach take that
     // failure as their error. A read through unwanted registers that the device refuses with
-    // Illegal Data Address is replaced, from now on, by one read per wanted register.
+    // Illegal Data Address is replaced, from now on, by one read per wanted register. A refused
+    // write stays the row's error for this poll, also when the register is read back after it.
     void Poll(std::span<const RowWrite> writes = {});
     void Disconnect();
 

@@ -130,6 +130,31 @@ TEST_F(LiveSessionTest, WritesArriveAndRowsShowWhatWasSentOrReadBack) {
     }
 }
 
+TEST_F(LiveSessionTest, ARefusedWriteStaysOnItsRowAlsoWhenTheRegisterIsReadBack) {
+    Faults refuseWrites;
+    refuseWrites.exceptionAddresses = {200};
+    refuseWrites.exceptionCode = 3;
+    refuseWrites.exceptionsOnWritesOnly = true;
+    server_.SetFaults(refuseWrites);
+    server_.SetHolding(200, 5);
+    for (const bool readable : {false, true}) {
+        LiveSession session = Session(Rows({}, {"200", "201"}, readable));
+        const RowWrite writes[] = {{0, 9}, {1, 7}};
+        session.Poll(writes);
+        EXPECT_EQ(session.WriteRows()[0].error, (ModbusError{Failure::Exception, 3, {}}))
+            << readable;
+        EXPECT_FALSE(session.WriteRows()[1].error) << readable;
+        // Read back, the row shows what the device kept; otherwise nothing was sent.
+        EXPECT_EQ(session.WriteRows()[0].value,
+                  readable ? std::optional<std::uint16_t>(5) : std::nullopt)
+            << readable;
+        session.Poll();  // no write this time: the read back clears the error
+        EXPECT_EQ(session.WriteRows()[0].error.failure,
+                  readable ? Failure::None : Failure::Exception)
+            << readable;
+    }
+}
+
 TEST_F(LiveSessionTest, RowsThatNameNoRegisterAreShownButNeverPolled) {
     LiveSession session = Session(Rows({"12", "70000", "x"}));
     session.Poll();

@@ -163,11 +163,11 @@ bool TestServer::Answer(modbus_t* context, const std::uint8_t* request, int leng
          waited += kDelaySlice) {
         std::this_thread::sleep_for(std::min(kDelaySlice, faults.replyDelay - waited));
     }
-    if (Touches(faults.exceptionAddresses, logged)) {
+    const bool read = IsRead(logged.function);
+    if (Touches(faults.exceptionAddresses, logged) && !(read && faults.exceptionsOnWritesOnly)) {
         modbus_reply_exception(context, request, static_cast<unsigned>(faults.exceptionCode));
         return true;
     }
-    const bool read = IsRead(logged.function);
     if (read && faults.closeMidReplyEvery > 0 && number % faults.closeMidReplyEvery == 0) {
         // Unit and function, the byte count of the whole reply, then only half of its data.
         std::vector<std::uint8_t> half = {request[header - 1], request[header],

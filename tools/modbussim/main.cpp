@@ -34,6 +34,7 @@ constexpr const char* kHelp =
     "  --delay MS              every reply waits MS milliseconds first\n"
     "  --exception A[,A...]    a request touching one of these addresses is refused ...\n"
     "  --exception-code N      ... with this exception (default 2, Illegal Data Address)\n"
+    "  --exception-writes-only ... only when it writes them; they are read as usual\n"
     "  --drop-every N          every Nth request is not answered and the connection is closed\n"
     "  --close-mid-reply-every N\n"
     "                          every Nth read gets half its reply, then the connection is closed\n"
@@ -93,6 +94,10 @@ Options Parse(const std::vector<std::string>& args) {
         }
         if (option == "--wrong-transaction") {
             options.faults.wrongTransaction = true;
+            continue;
+        }
+        if (option == "--exception-writes-only") {
+            options.faults.exceptionsOnWritesOnly = true;
             continue;
         }
         if (i + 1 >= args.size()) throw UsageError("unknown option or missing value: " + option);
