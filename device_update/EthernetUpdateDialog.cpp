@@ -111,6 +111,10 @@ void EthernetUpdateDialog::BuildPage2() {
     page2_ = BuildOptionsPage(this, frame_);
     platform::ConnectGuarded(page2_.Btn_Update, &QPushButton::clicked, this, prompts_,
                              [this] { StartUpdater(); });
+    platform::ConnectGuarded(page2_.Btn_Back, &QPushButton::clicked, this, prompts_, [this] {
+        ShowPage1();
+        E_IP_[0]->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void EthernetUpdateDialog::ApplyTexts() {
@@ -138,6 +142,8 @@ void EthernetUpdateDialog::ApplyTexts() {
     page2_.CB_Conf->setToolTip(t(Text::EthernetConfigurationHint));
     page2_.CB_Read_Conf->setToolTip(t(Text::EthernetReadConfigurationHint));
     page2_.Btn_Update->setToolTip(t(Text::EthernetExecuteHint));
+    page2_.Btn_Back->setText(t(Text::UpdateBack));
+    page2_.Btn_Back->setToolTip(t(Text::UpdateBackHint));
 }
 
 void EthernetUpdateDialog::showEvent(QShowEvent* event) {

@@ -58,6 +58,8 @@ void SerialUpdateDialog::BuildPage1() {
     // A port may also be typed: a pseudo-terminal, a stable name, a device not listed.
     CB_Com->setEditable(true);
     CB_Com->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: it would take a first Return on a selected port for itself, not for Next.
+    CB_Com->setCompleter(nullptr);
     auto* enterMoves =
         new widgets::EnterMovesFocus([this] { return state_.JumpFieldOnEnter; }, this);
     enterMoves->Watch(CB_Com->lineEdit());
@@ -79,6 +81,8 @@ void SerialUpdateDialog::BuildPage2() {
     page2_ = BuildOptionsPage(this, frame_);
     platform::ConnectGuarded(page2_.Btn_Update, &QPushButton::clicked, this, prompts_,
                              [this] { StartUpdater(); });
+    platform::ConnectGuarded(page2_.Btn_Back, &QPushButton::clicked, this, prompts_,
+                             [this] { ChoosePortAgain(); });
 }
 
 void SerialUpdateDialog::ApplyTexts() {
@@ -107,6 +111,8 @@ void SerialUpdateDialog::ApplyTexts() {
     page2_.CB_Conf->setToolTip(t(Text::SerialConfigurationHint));
     page2_.CB_Read_Conf->setToolTip(t(Text::SerialReadConfigurationHint));
     page2_.Btn_Update->setToolTip(t(Text::SerialExecuteHint));
+    page2_.Btn_Back->setText(t(Text::UpdateBack));
+    page2_.Btn_Back->setToolTip(t(Text::UpdateBackHint));
 }
 
 void SerialUpdateDialog::showEvent(QShowEvent* event) {
@@ -166,11 +172,22 @@ QString SerialUpdateDialog::ChosenPortLocation() const {
     return platform::TypedPortLocation(shown);
 }
 
+void SerialUpdateDialog::ChoosePortAgain() {
+    ShowPage1();
+    CB_Com->setFocus(Qt::OtherFocusReason);
+    CB_Com->lineEdit()->selectAll();
+}
+
 bool SerialUpdateDialog::PortOpens(const std::string& device) {
-    const std::string message = PortAccessMessage(portChecker_(device), device,
-                                                  platform::CurrentUserName(), state_.UiTexts);
+    const platform::PortAccess access = portChecker_(device);
+    const std::string message =
+        PortAccessMessage(access, device, platform::CurrentUserName(), state_.UiTexts);
     if (message.empty()) return true;
     prompts_.Error(this, platform::Q(message));
+    // A port that is not there, or is no serial device, is chosen again on page 1.
+    if (access.outcome == platform::PortAccess::Missing ||
+        access.outcome == platform::PortAccess::NotADevice)
+        ChoosePortAgain();
     return false;
 }
 

@@ -68,8 +68,11 @@ class SerialUpdateDialog : public QDialog {
     void BuildPage2();
     void ShowPage1();
     void ShowPage2();
-    // True when this user may open the port; otherwise tells the user why not.
+    // True when this user may open the port; otherwise tells the user why not, and goes back to
+    // the port when it is not there.
     bool PortOpens(const std::string& device);
+    // Page 1 with the port's text selected.
+    void ChoosePortAgain();
 
     const AppState& state_;
     platform::Prompts& prompts_;

@@ -17,6 +17,9 @@ constexpr int kButtonTop = 5;
 constexpr int kButtonHeight = 28;
 constexpr int kPageLeft = 16;
 constexpr int kPageTop = 75;
+constexpr int kSideButtonWidth = 100;  // Cancel and Next, Back
+constexpr int kNextLeft = 234;
+constexpr int kButtonGap = 10;
 
 QFrame* AddPanel(QWidget* parent, const char* name, int top, int height) {
     auto* panel = new QFrame(parent);
@@ -66,8 +69,8 @@ UpdateFrame BuildUpdateFrame(QDialog* dialog, const QString& softwareCode) {
 }
 
 void AddPage1Buttons(UpdateFrame& frame) {
-    frame.Btn_Cancel = AddPanelButton(frame.P_Button, "Btn_Cancel", 16, 100);
-    frame.Btn_Next = AddPanelButton(frame.P_Button, "Btn_Next", 234, 100);
+    frame.Btn_Cancel = AddPanelButton(frame.P_Button, "Btn_Cancel", kPageLeft, kSideButtonWidth);
+    frame.Btn_Next = AddPanelButton(frame.P_Button, "Btn_Next", kNextLeft, kSideButtonWidth);
 }
 
 UpdateOptionsPage BuildOptionsPage(QDialog* dialog, const UpdateFrame& frame) {
@@ -78,7 +81,12 @@ UpdateOptionsPage BuildOptionsPage(QDialog* dialog, const UpdateFrame& frame) {
     page.CB_Read_Firm = AddOptionBox(dialog, "CB_Read_Firm");
     page.CB_Conf = AddOptionBox(dialog, "CB_Conf");
     page.CB_Read_Conf = AddOptionBox(dialog, "CB_Read_Conf");
-    page.Btn_Update = AddPanelButton(frame.P_Button, "Btn_Update", kPageLeft, 318);
+    // Back where Cancel stands on page 1, Execute from there to where Next ends.
+    page.Btn_Back = AddPanelButton(frame.P_Button, "Btn_Back", kPageLeft, kSideButtonWidth);
+    const int executeLeft = kPageLeft + kSideButtonWidth + kButtonGap;
+    page.Btn_Update = AddPanelButton(frame.P_Button, "Btn_Update", executeLeft,
+                                     kNextLeft + kSideButtonWidth - executeLeft);
+    QWidget::setTabOrder(page.Btn_Update, page.Btn_Back);
     return page;
 }
 
@@ -91,9 +99,9 @@ void SwitchToPage1(const UpdateFrame& frame, const UpdateOptionsPage& page) {
     frame.Btn_Cancel->show();
     frame.Btn_Next->show();
     frame.Btn_Next->setDefault(true);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{page.L_Options, page.CB_Firmware, page.CB_Read_Firm,
-                                         page.CB_Conf, page.CB_Read_Conf, page.Btn_Update})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             page.L_Options, page.CB_Firmware, page.CB_Read_Firm, page.CB_Conf, page.CB_Read_Conf,
+             page.Btn_Update, page.Btn_Back})
         w->hide();
 }
 
@@ -106,7 +114,8 @@ void SwitchToPage2(const UpdateFrame& frame, const UpdateOptionsPage& page) {
     ShowAt(page.CB_Read_Firm, 56, 119);
     ShowAt(page.CB_Conf, 36, 142);
     ShowAt(page.CB_Read_Conf, 56, 165);
-    ShowAt(page.Btn_Update, kPageLeft, page.Btn_Update->y());
+    page.Btn_Update->show();
+    page.Btn_Back->show();
     page.Btn_Update->setDefault(true);
 }
 

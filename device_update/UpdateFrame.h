@@ -23,7 +23,8 @@ struct UpdateFrame {
     QPushButton* Btn_Next = nullptr;    // the dialog connects its own check of page 1
 };
 
-// Page 2 of both update dialogs: the parts of the update to run, and the button that starts it.
+// Page 2 of both update dialogs: the parts of the update to run, the button that starts it and
+// the one back to page 1.
 struct UpdateOptionsPage {
     QLabel* L_Options = nullptr;
     QCheckBox* CB_Firmware = nullptr;
@@ -31,6 +32,7 @@ struct UpdateOptionsPage {
     QCheckBox* CB_Conf = nullptr;
     QCheckBox* CB_Read_Conf = nullptr;
     QPushButton* Btn_Update = nullptr;  // the dialog connects the start of its updater
+    QPushButton* Btn_Back = nullptr;    // the dialog connects its own page 1
 
     UpdateOptions Options() const;
 };
@@ -47,9 +49,11 @@ void AddPage1Buttons(UpdateFrame& frame);
 // Builds page 2, hidden until SwitchToPage2; every option is ticked until the user changes it.
 UpdateOptionsPage BuildOptionsPage(QDialog* dialog, const UpdateFrame& frame);
 
-// The buttons of page 1 show and page 2 hides; the dialog places its own page-1 controls.
+// The buttons of page 1 show, Next the default, and page 2 hides; the dialog places its own
+// page-1 controls.
 void SwitchToPage1(const UpdateFrame& frame, const UpdateOptionsPage& page);
-// Page 2 takes the place of the page-1 buttons; the dialog hides its own page-1 controls.
+// Page 2 takes the place of the page-1 buttons, Execute the default; the dialog hides its own
+// page-1 controls.
 void SwitchToPage2(const UpdateFrame& frame, const UpdateOptionsPage& page);
 
 // A plain-text label child of `parent`, named `name`.

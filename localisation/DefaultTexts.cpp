@@ -576,6 +576,10 @@ constexpr AddedText kAddedTexts[] = {
     // A serial port that another program holds (518)
     {518, "The serial port %1 is in use by another program. Close that program, then try again."},
 
+    // Update dialogs: the way back from page 2 (519-520)
+    {519, "Back"},
+    {520, "Back to the first page"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -382,6 +382,10 @@ enum class Text : int {
 
     // A serial port that another program holds (518)
     PortInUse = 518,
+
+    // Update dialogs: the way back from page 2 (519-520)
+    UpdateBack = 519,
+    UpdateBackHint = 520,
 };
 
 // The language-file number of a text.

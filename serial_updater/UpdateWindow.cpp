@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -24,6 +25,9 @@ constexpr char Caption[] = "CX4810 Serial Update";
 constexpr char kVersionText[] = "Ver. 1.100";
 constexpr char kNothingToDo[] = "Error!!! No update must do into device.";
 constexpr char kNoImage[] = "The device holds no configuration image: ";
+constexpr char kStopQuestion[] =
+    "The device is still being worked on. Stop now?\n\nAn update stopped part of the way must be "
+    "run again in full.";
 constexpr QSize kStatusPanelSize{402, 162};
 constexpr QSize kServicePanelSize{442, 237};
 
@@ -33,6 +37,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(where);
     return label;
+}
+
+// The box that asks before an update under way is stopped; No is the default.
+bool AskToStop(QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, Caption, kStopQuestion,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -130,15 +142,26 @@ void UpdateWindow::RequestStop() {
     close();
 }
 
-void UpdateWindow::closeEvent(QCloseEvent* event) {
-    // The sequence runs inside a timer event; closing under it would pull the window away from a
-    // transfer in progress, so the request is kept until the sequence has ended.
-    if (running_) {
-        close_pending_ = true;
-        event->ignore();
+void UpdateWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
         return;
     }
-    event->accept();
+    QWidget::keyPressEvent(event);
+}
+
+void UpdateWindow::closeEvent(QCloseEvent* event) {
+    if (!running_) {
+        event->accept();
+        return;
+    }
+    // The sequence runs inside a timer event; closing under it would pull the window away from a
+    // transfer in progress, so the window closes once the sequence has stopped.
+    event->ignore();
+    if (stop_requested_ || close_pending_) return;  // already on its way
+    if (!(askToStop_ ? askToStop_(this) : AskToStop(this))) return;
+    close_pending_ = true;
+    stop_requested_ = true;
 }
 
 // ---- status lines ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #pragma once
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +55,16 @@ class UpdateWindow : public QWidget, private SequenceFront {
     const UpdateArguments& Options() const { return options_; }
     bool SequenceRunning() const { return running_; }
 
+    // Asked before the user's Escape or close box stops an update under way; true stops it.
+    using StopQuestion = std::function<bool(QWidget* parent)>;
+    // The question is a box with Yes and No (No the default) unless tests answer it.
+    void SetStopQuestion(StopQuestion ask) { askToStop_ = std::move(ask); }
+
   protected:
+    // Escape closes the window as its close box does.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Once the update has ended the window closes at once. While it runs the user is asked
+    // first: Yes stops it as RequestStop does, and the window closes when it has stopped.
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -78,6 +88,7 @@ class UpdateWindow : public QWidget, private SequenceFront {
     bool close_pending_ = false;
     bool stop_requested_ = false;
     int shown_[3] = {-1, -1, -1};
+    StopQuestion askToStop_;
 
     QWidget* Panel_Auto = nullptr;
     QWidget* Panel_Button = nullptr;

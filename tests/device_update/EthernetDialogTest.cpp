@@ -330,16 +330,18 @@ TEST_F(EthernetDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
     ExpectHidden(dialog, page1);
     for (const char* name : {"Btn_Cancel", "Btn_Next"})
         EXPECT_FALSE(Child<QWidget>(dialog, name)->isVisibleTo(&dialog)) << name;
-    EXPECT_EQ(Child<QWidget>(dialog, "Btn_Update")->x(), 16);
+    // Back where Cancel was, Execute ending where Next ended.
+    EXPECT_EQ(Child<QWidget>(dialog, "Btn_Back")->geometry(), QRect(16, 5, 100, 28));
+    EXPECT_EQ(Child<QWidget>(dialog, "Btn_Update")->geometry(), QRect(126, 5, 208, 28));
 }
 
 TEST_F(EthernetDialogTest, CaptionsAndHintsComeFromTheirTexts) {
     const Caption captions[] = {
-        {"L_SW_Desc", 57, -1},     {"E_IP1", -1, 341},    {"E_IP4", -1, 344},
-        {"L_Ping", 59, -1},        {"Btn_Ping", 60, 345}, {"Btn_Cancel", 61, 346},
-        {"Btn_Next", 62, 347},     {"L_Options", 63, -1}, {"CB_Firmware", 64, 348},
-        {"CB_Read_Firm", 65, 349}, {"CB_Conf", 66, 350},  {"CB_Read_Conf", 67, 351},
-        {"Btn_Update", 68, 352},
+        {"L_SW_Desc", 57, -1},     {"E_IP1", -1, 341},     {"E_IP4", -1, 344},
+        {"L_Ping", 59, -1},        {"Btn_Ping", 60, 345},  {"Btn_Cancel", 61, 346},
+        {"Btn_Next", 62, 347},     {"L_Options", 63, -1},  {"CB_Firmware", 64, 348},
+        {"CB_Read_Firm", 65, 349}, {"CB_Conf", 66, 350},   {"CB_Read_Conf", 67, 351},
+        {"Btn_Update", 68, 352},   {"Btn_Back", 519, 520},
     };
     EXPECT_EQ(dialog.windowTitle(), NumberedText(57));
     ExpectCaptions(dialog, captions);

@@ -130,7 +130,9 @@ TEST_F(SerialDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {
     ExpectHidden(dialog, page1);
     for (const char* name : {"Btn_Cancel", "Btn_Next"})
         EXPECT_FALSE(Child<QWidget>(dialog, name)->isVisibleTo(&dialog)) << name;
-    EXPECT_EQ(Child<QWidget>(dialog, "Btn_Update")->x(), 16);
+    // Back where Cancel was, Execute ending where Next ended.
+    EXPECT_EQ(Child<QWidget>(dialog, "Btn_Back")->geometry(), QRect(16, 5, 100, 28));
+    EXPECT_EQ(Child<QWidget>(dialog, "Btn_Update")->geometry(), QRect(126, 5, 208, 28));
 }
 
 // Return in the port field or on the focused Next goes to page 2, where Execute is the default;
@@ -155,13 +157,60 @@ TEST_F(SerialDialogTest, ReturnGoesOnFromThePortFieldAndTheFocusedNext) {
     dialog.reject();
 }
 
+// Back on page 2 returns to page 1 with the port and the options as they were.
+TEST_F(SerialDialogTest, BackReturnsToThePortKeepingItAndTheOptions) {
+    auto* port = Child<QComboBox>(dialog, "CB_Com");
+    dialog.open();
+    port->setEditText("/dev/ttyS9");
+    QTest::keyClick(port->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(OnPage2());
+    Child<QCheckBox>(dialog, "CB_Read_Conf")->setChecked(false);
+    auto* back = Child<QPushButton>(dialog, "Btn_Back");
+    back->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(back, Qt::Key_Return);
+    EXPECT_TRUE(OnPage1());
+    EXPECT_FALSE(back->isVisibleTo(&dialog));
+    EXPECT_EQ(port->currentText(), "/dev/ttyS9");
+    EXPECT_EQ(dialog.focusWidget(), port);
+    EXPECT_TRUE(Child<QPushButton>(dialog, "Btn_Next")->isDefault());
+    port->lineEdit()->selectAll();  // as after a port that is not there
+    QTest::keyClick(port->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(OnPage2());
+    EXPECT_FALSE(Child<QCheckBox>(dialog, "CB_Read_Conf")->isChecked());
+    dialog.reject();
+}
+
+// A port that is not there (or is no serial device) is reported, and the dialog goes back to
+// page 1 with the port's text selected, to be typed or chosen again.
+TEST_F(SerialDialogTest, PortThatIsNotThereLeadsBackToThePortField) {
+    for (const PortAccess::Outcome outcome : {PortAccess::Missing, PortAccess::NotADevice}) {
+        SerialUpdateDialog checking(
+            state, prompts, Recorder(), nullptr, [this] { return ports; },
+            [&](const std::string&) {
+                return PortAccess{outcome, "", ""};
+            });
+        auto* port = Child<QComboBox>(checking, "CB_Com");
+        checking.open();
+        port->setEditText("/dev/ttyUSB7");
+        QTest::keyClick(port->lineEdit(), Qt::Key_Return);
+        prompts.errors.clear();
+        QTest::keyClick(Child<QCheckBox>(checking, "CB_Firmware"), Qt::Key_Return);  // Execute
+        EXPECT_EQ(prompts.errors.size(), 1u);
+        EXPECT_TRUE(started.empty());
+        EXPECT_TRUE(Child<QComboBox>(checking, "CB_Com")->isVisibleTo(&checking));
+        EXPECT_EQ(checking.focusWidget(), port);
+        EXPECT_EQ(port->lineEdit()->selectedText(), "/dev/ttyUSB7");
+        checking.reject();
+    }
+}
+
 TEST_F(SerialDialogTest, CaptionsAndHintsComeFromTheirTexts) {
     const Caption captions[] = {
         {"L_SW_Desc", 74, -1},     {"L_Steps1", 75, -1},  {"L_Steps5", 79, -1},
         {"Btn_COM_List", -1, 80},  {"L_Options", 81, -1}, {"CB_Firmware", 82, 336},
         {"CB_Read_Firm", 83, 337}, {"CB_Conf", 84, 338},  {"CB_Read_Conf", 85, 339},
         {"Btn_Cancel", 86, 334},   {"Btn_Next", 87, 335}, {"Btn_Update", 88, 340},
-        {"CB_Com", -1, 333},
+        {"Btn_Back", 519, 520},    {"CB_Com", -1, 333},
     };
     state.UiTexts.items[74] = "Serial, translated";
     dialog.ApplyTexts();

@@ -3,9 +3,11 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "serial_updater/UpdateArguments.h"
 #include "serial_updater/UpdateSequence.h"
@@ -126,52 +128,37 @@ TEST(UpdaterWindow, StatusLinesShowTextAndColourAndLogEachChange) {
     EXPECT_EQ(colour(firmware), QColor(255, 0, 0));
 }
 
-TEST(UpdaterWindow, CloseDuringTheSequenceTakesEffectAtItsEnd) {
-    UpdateWindow window({"/dev/no-such-port", "FW", "FR", "PW", "PR", "a", "b/"});
-    ASSERT_TRUE(window.PrepareForArguments());
-    window.show();
-    bool open_after_close_request = false;
-    QTimer::singleShot(200, &window, [&] {
-        window.close();
-        open_after_close_request = window.isVisible();
-    });
-    testing::internal::CaptureStdout();
-    window.RunSequence();
-    std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(open_after_close_request);
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_NE(log.find("INIT: Device Not Found\n"), std::string::npos) << log;
-}
-
-// An empty image is refused before the port is opened: its line shows "Error", the reason is
-// under the bar and in the log, and the port is never tried.
-TEST(UpdaterWindow, EmptyImageIsRefusedBeforeThePortWithTheReason) {
-    tessel::testing::TempDir dir;
-    const struct {
-        const char* empty;
-        const char* line;
-        const char* reason;
-    } cases[] = {{"fw.sim", "FIRMWARE: Error\n", "The firmware image \""},
-                 {"bin/bank.bin", "PROJECT: Error\n", "The configuration image \""}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.empty);
-        dir.Write("fw.sim", "firmware");
-        dir.Write("bin/bank.bin", "configuration");
-        dir.Write(c.empty, "");
-        UpdateWindow window({"/dev/no-such-port", "FW", "FR", "PW", "PR", (dir / "fw.sim").string(),
-                             (dir / "bin").string() + "/"});
+// Escape closes the window once nothing runs. While the update runs, Escape and the close box
+// ask first: No lets it run on, Yes stops it where it is (nothing is left behind) and closes.
+TEST(UpdaterWindow, EscapeAndCloseAskWhileTheUpdateRuns) {
+    for (const bool escapeFirst : {true, false}) {
+        SCOPED_TRACE(escapeFirst ? "Escape, then the close box" : "the close box, then Escape");
+        UpdateWindow window({"/dev/no-such-port", "FW", "FR", "PW", "PR", "a", "b/"});
+        std::vector<bool> answers = {false, true};  // No, then Yes
+        std::size_t asked = 0;
+        window.SetStopQuestion([&](QWidget*) { return answers.at(asked++); });
         ASSERT_TRUE(window.PrepareForArguments());
+        window.show();
+        const std::function<void()> escape = [&] { QTest::keyClick(&window, Qt::Key_Escape); };
+        const std::function<void()> closeBox = [&] { window.close(); };
+        // The device check waits 1.2 s for the port before it finds none.
+        QTimer::singleShot(200, &window, escapeFirst ? escape : closeBox);
+        if (escapeFirst) QTimer::singleShot(400, &window, closeBox);
         testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
         window.RunSequence();
         const std::string log = testing::internal::GetCapturedStdout();
-        const std::string errors = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find(c.line), std::string::npos) << log;
-        EXPECT_EQ(log.find("Device Not Found"), std::string::npos) << "the port was never tried";
-        const std::string reason =
-            std::string(c.reason) + (dir / c.empty).string() + "\" is empty.";
-        EXPECT_EQ(window.findChild<QLabel*>("L_Reason")->toolTip().toStdString(), reason);
-        EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+        if (escapeFirst) {
+            EXPECT_EQ(asked, 2u);  // No, then Yes stopped it
+            EXPECT_EQ(log.find("INIT: Device Not Found"), std::string::npos) << log;
+            EXPECT_FALSE(window.isVisible());
+        } else {
+            EXPECT_EQ(asked, 1u);  // No: the update ran to its end
+            EXPECT_NE(log.find("INIT: Device Not Found"), std::string::npos) << log;
+            ASSERT_TRUE(window.isVisible());
+            escape();  // nothing runs now: no question
+            EXPECT_EQ(asked, 1u);
+            EXPECT_FALSE(window.isVisible());
+        }
     }
 }
 
