@@ -1,6 +1,8 @@
 // The configurator's main window: the four steps, the tool buttons and start-up.
 #include "shell/MainWindow.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QStyle>
@@ -69,7 +71,17 @@ MainWindow::MainWindow(const std::filesystem::path& appDir, platform::Prompts& p
     : MainWindow(PortableFolders(appDir), prompts, parent) {}
 
 MainWindow::MainWindow(const AppFolders& folders, platform::Prompts& prompts, QWidget* parent)
-    : QWidget(parent), prompts_(prompts) {
+    : QWidget(parent),
+      prompts_(prompts),
+      newProject_(dialogs_, [this] { return MakeNewDialog(); }),
+      openConf_(dialogs_, [this] { return MakeOpenDialog(); }),
+      about_(dialogs_, [this] { return MakeAboutBox(); }),
+      softOptions_(dialogs_, [this] { return MakeOptionsDialog(); }),
+      parGen_(dialogs_, [this] { return MakeCommSettingsDialog(); }),
+      setAccess_(dialogs_, [this] { return MakeRegisterMapDialog(); }),
+      bootSer_(dialogs_, [this] { return MakeSerialDialog(); }),
+      bootTcp_(dialogs_, [this] { return MakeEthernetDialog(); }),
+      live_(dialogs_, [this] { return MakeLiveDialog(); }) {
     setObjectName("MainWindow");
     // A fixed-size window with only a close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -78,7 +90,6 @@ MainWindow::MainWindow(const AppFolders& folders, platform::Prompts& prompts, QW
         RunHelperProgram(program, line, 0);
     };
     StartUp(folders);
-    CreateDialogs();
 }
 
 MainWindow::~MainWindow() = default;
@@ -237,23 +248,88 @@ void MainWindow::LayoutControls() {
     setFixedSize(kClientWidth, createBinTop + 152);
 }
 
-void MainWindow::CreateDialogs() {
-    newProject_ = std::make_unique<NewConfigurationDialog>(state_.UiTexts, state_.ProjectsDir,
-                                                           prompts_, this);
-    openConf_ = std::make_unique<OpenConfigurationDialog>(state_.UiTexts, state_.ProjectsDir,
-                                                          state_.Active, prompts_, this);
-    about_ = std::make_unique<AboutBox>(state_.UiTexts, state_.Maker, prompts_, this);
-    about_->ShowFolders(state_.Folders);
-    softOptions_ = std::make_unique<OptionsDialog>(
+// ---- dialogs, each made on its first showing ---------------------------------------------------
+
+std::unique_ptr<NewConfigurationDialog> MainWindow::MakeNewDialog() {
+    return std::make_unique<NewConfigurationDialog>(state_.UiTexts, state_.ProjectsDir, prompts_,
+                                                    this);
+}
+
+std::unique_ptr<OpenConfigurationDialog> MainWindow::MakeOpenDialog() {
+    return std::make_unique<OpenConfigurationDialog>(state_.UiTexts, state_.ProjectsDir,
+                                                     state_.Active, prompts_, this);
+}
+
+std::unique_ptr<AboutBox> MainWindow::MakeAboutBox() {
+    auto about = std::make_unique<AboutBox>(state_.UiTexts, state_.Maker, prompts_, this);
+    about->ShowFolders(state_.Folders);
+    return about;
+}
+
+std::unique_ptr<OptionsDialog> MainWindow::MakeOptionsDialog() {
+    auto options = std::make_unique<OptionsDialog>(
         state_, prompts_, [this](const std::string& name) { return SwitchLanguage(name); }, this);
-    softOptions_->SetHttpGet(httpGet_);
-    parGen_ = std::make_unique<CommSettingsDialog>(state_.UiTexts, state_.Active, prompts_, this);
-    setAccess_ = std::make_unique<RegisterMapDialog>(state_.UiTexts, state_.Active, prompts_, this);
-    const platform::ProgramStarter start = [this](const QString& p, const QString& l) {
-        starter_(p, l);
-    };
-    bootSer_ = std::make_unique<SerialUpdateDialog>(state_, prompts_, start, this);
-    bootTcp_ = std::make_unique<EthernetUpdateDialog>(state_, prompts_, start, this);
+    options->SetHttpGet(httpGet_);
+    return options;
+}
+
+std::unique_ptr<CommSettingsDialog> MainWindow::MakeCommSettingsDialog() {
+    return std::make_unique<CommSettingsDialog>(state_.UiTexts, state_.Active, prompts_, this);
+}
+
+std::unique_ptr<RegisterMapDialog> MainWindow::MakeRegisterMapDialog() {
+    return std::make_unique<RegisterMapDialog>(state_.UiTexts, state_.Active, prompts_, this);
+}
+
+platform::ProgramStarter MainWindow::Starter() {
+    // Through starter_ at the time of the start, so that a starter set later counts.
+    return [this](const QString& program, const QString& line) { starter_(program, line); };
+}
+
+std::unique_ptr<SerialUpdateDialog> MainWindow::MakeSerialDialog() {
+    return std::make_unique<SerialUpdateDialog>(state_, prompts_, Starter(), this);
+}
+
+std::unique_ptr<EthernetUpdateDialog> MainWindow::MakeEthernetDialog() {
+    return std::make_unique<EthernetUpdateDialog>(state_, prompts_, Starter(), this);
+}
+
+// Most sessions never poll the device.
+std::unique_ptr<LiveDialog> MainWindow::MakeLiveDialog() {
+    return std::make_unique<LiveDialog>(state_.UiTexts, state_.Active, prompts_, this);
+}
+
+NewConfigurationDialog& MainWindow::NewProjectDialog() {
+    return newProject_.Get();
+}
+OpenConfigurationDialog& MainWindow::OpenConfDialog() {
+    return openConf_.Get();
+}
+OptionsDialog& MainWindow::SoftOptionsDialog() {
+    return softOptions_.Get();
+}
+CommSettingsDialog& MainWindow::ParGenDialog() {
+    return parGen_.Get();
+}
+RegisterMapDialog& MainWindow::SetAccessDialog() {
+    return setAccess_.Get();
+}
+SerialUpdateDialog& MainWindow::BootSerDialog() {
+    return bootSer_.Get();
+}
+EthernetUpdateDialog& MainWindow::BootTcpDialog() {
+    return bootTcp_.Get();
+}
+AboutBox& MainWindow::AboutDialog() {
+    return about_.Get();
+}
+LiveDialog& MainWindow::LiveView() {
+    return live_.Get();
+}
+
+int MainWindow::DialogsMade() const {
+    return static_cast<int>(std::count_if(dialogs_.begin(), dialogs_.end(),
+                                          [](const MadeWindow* w) { return w->Made(); }));
 }
 
 void MainWindow::SetProgramStarter(platform::ProgramStarter starter) {
@@ -278,11 +354,12 @@ void MainWindow::RunStepButton(QObject* sender) {
         return;
     }
     if (sender == Btn_Info) {
-        about_->exec();
+        AboutDialog().exec();
         return;
     }
     if (sender == Btn_Opz) {
-        if (softOptions_->exec() == QDialog::Accepted) ApplyOptions(softOptions_->Chosen());
+        if (SoftOptionsDialog().exec() == QDialog::Accepted)
+            ApplyOptions(SoftOptionsDialog().Chosen());
         return;
     }
     if (!state_.Active.IsOpen()) {
@@ -290,11 +367,11 @@ void MainWindow::RunStepButton(QObject* sender) {
         return;
     }
     if (sender == Btn_Prm_Gen) {
-        parGen_->SetJumpFieldOnEnter(state_.JumpFieldOnEnter);
-        parGen_->exec();
+        ParGenDialog().SetJumpFieldOnEnter(state_.JumpFieldOnEnter);
+        ParGenDialog().exec();
     } else if (sender == Btn_Set_Access) {
-        setAccess_->SetJumpFieldOnEnter(state_.JumpFieldOnEnter);
-        setAccess_->exec();
+        SetAccessDialog().SetJumpFieldOnEnter(state_.JumpFieldOnEnter);
+        SetAccessDialog().exec();
     } else if (sender == Btn_PROFIBUS_GSD) {
         outputs::SaveGsdFile(state_, prompts_, this);
     } else if (sender == Btn_Report) {
@@ -308,16 +385,18 @@ void MainWindow::RunStepButton(QObject* sender) {
 
 // The created configuration becomes the active one.
 void MainWindow::NewConfigurationStep() {
-    if (newProject_->exec() != QDialog::Accepted) return;
-    state_.OpenConfiguration(newProject_->CreatedName());
+    NewConfigurationDialog& dialog = NewProjectDialog();
+    if (dialog.exec() != QDialog::Accepted) return;
+    state_.OpenConfiguration(dialog.CreatedName());
     ShowActiveConfiguration();
 }
 
 // The chosen configuration becomes the active one; an empty choice leaves none open.
 void MainWindow::OpenConfigurationStep() {
-    if (openConf_->exec() != QDialog::Accepted) return;
-    if (!openConf_->chosenName.empty()) {
-        state_.OpenConfiguration(openConf_->chosenName);
+    OpenConfigurationDialog& dialog = OpenConfDialog();
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!dialog.chosenName.empty()) {
+        state_.OpenConfiguration(dialog.chosenName);
     } else {
         state_.CloseConfiguration();
     }
@@ -334,11 +413,12 @@ void MainWindow::UpdateDeviceStep() {
     compiler_.CompileBankImage(config);
     compiler_.SaveBankFile(state_.Active.Folder());
     if (project::DeviceGeneration(config) == 1) {
-        bootTcp_->exec();
+        BootTcpDialog().exec();
         // The address taken on to the options page is offered again next time.
-        if (const auto& address = bootTcp_->ConfirmedAddress()) state_.LastIpAddress = *address;
+        if (const auto& address = BootTcpDialog().ConfirmedAddress())
+            state_.LastIpAddress = *address;
     } else {
-        bootSer_->exec();
+        BootSerDialog().exec();
     }
 }
 
@@ -393,27 +473,14 @@ std::string MainWindow::SwitchLanguage(const std::string& name) {
 
 void MainWindow::SetHttpGet(HttpGetFn get) {
     httpGet_ = std::move(get);
-    softOptions_->SetHttpGet(httpGet_);
+    if (OptionsDialog* options = softOptions_.IfMade()) options->SetHttpGet(httpGet_);
 }
 
 void MainWindow::ApplyTextsToAllWindows() {
     platform::UseQtTranslation(state_.UiTexts.language);
     ApplyTexts();
-    about_->ApplyTexts();
-    bootSer_->ApplyTexts();
-    bootTcp_->ApplyTexts();
-    newProject_->ApplyTexts();
-    openConf_->ApplyTexts();
-    softOptions_->ApplyTexts();
-    parGen_->ApplyTexts();
-    setAccess_->ApplyTexts();
-    if (live_) live_->ApplyTexts();
-}
-
-// Made when first opened: most sessions never poll the device.
-LiveDialog& MainWindow::LiveView() {
-    if (!live_) live_ = std::make_unique<LiveDialog>(state_.UiTexts, state_.Active, prompts_, this);
-    return *live_;
+    // The dialogs not made yet take the language when they are.
+    for (MadeWindow* dialog : dialogs_) dialog->ApplyTextsIfMade();
 }
 
 void MainWindow::RunHelperProgram(const QString& program, const QString& Parameter,

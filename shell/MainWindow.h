@@ -14,6 +14,7 @@
 #include "outputs/ConfigImage.h"
 #include "platform/Prompts.h"
 #include "platform/StartProgram.h"
+#include "shell/LazyWindow.h"
 #include "shell/VersionCheck.h"
 
 class QFrame;
@@ -31,11 +32,12 @@ class EthernetUpdateDialog;
 class LiveDialog;
 
 // The configurator's main window: the active configuration, the numbered workflow steps, the
-// tool buttons and the two links. It owns the shared state and every dialog.
+// tool buttons and the two links. It owns the shared state and every dialog; each dialog is made
+// when it is first shown (shell/LazyWindow.h).
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    // Runs the start-up (StartUp), then creates the dialogs once each, in their fixed order.
+    // Runs the start-up (StartUp); the dialogs are made when first needed.
     MainWindow(const std::filesystem::path& appDir, platform::Prompts& prompts,
                QWidget* parent = nullptr);
     // The same with the folders chosen for this run (portable or installed).
@@ -71,16 +73,18 @@ class MainWindow : public QWidget {
     // Replaces how programs are started (tests); the default is RunHelperProgram.
     void SetProgramStarter(platform::ProgramStarter starter);
 
-    NewConfigurationDialog& NewProjectDialog() { return *newProject_; }
-    OpenConfigurationDialog& OpenConfDialog() { return *openConf_; }
-    OptionsDialog& SoftOptionsDialog() { return *softOptions_; }
-    CommSettingsDialog& ParGenDialog() { return *parGen_; }
-    RegisterMapDialog& SetAccessDialog() { return *setAccess_; }
-    SerialUpdateDialog& BootSerDialog() { return *bootSer_; }
-    EthernetUpdateDialog& BootTcpDialog() { return *bootTcp_; }
-    AboutBox& AboutDialog() { return *about_; }
-    // The Live window, made when first asked for.
+    // The dialogs, each made when first asked for and kept.
+    NewConfigurationDialog& NewProjectDialog();
+    OpenConfigurationDialog& OpenConfDialog();
+    OptionsDialog& SoftOptionsDialog();
+    CommSettingsDialog& ParGenDialog();
+    RegisterMapDialog& SetAccessDialog();
+    SerialUpdateDialog& BootSerDialog();
+    EthernetUpdateDialog& BootTcpDialog();
+    AboutBox& AboutDialog();
     LiveDialog& LiveView();
+    // How many dialogs exist so far: none after the start.
+    int DialogsMade() const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,10 +95,22 @@ class MainWindow : public QWidget {
     void RestoreConfiguration();
     void CreateControls();
     void LayoutControls();
-    void CreateDialogs();
     void ShowActiveConfiguration();
     void FormClose();
     QToolButton* MakeButton(const char* name, QStyle::StandardPixmap icon, QSize size);
+
+    // How each dialog is made, on its first showing.
+    std::unique_ptr<NewConfigurationDialog> MakeNewDialog();
+    std::unique_ptr<OpenConfigurationDialog> MakeOpenDialog();
+    std::unique_ptr<AboutBox> MakeAboutBox();
+    std::unique_ptr<OptionsDialog> MakeOptionsDialog();
+    std::unique_ptr<CommSettingsDialog> MakeCommSettingsDialog();
+    std::unique_ptr<RegisterMapDialog> MakeRegisterMapDialog();
+    std::unique_ptr<SerialUpdateDialog> MakeSerialDialog();
+    std::unique_ptr<EthernetUpdateDialog> MakeEthernetDialog();
+    std::unique_ptr<LiveDialog> MakeLiveDialog();
+    // What the started programs of the update dialogs go through.
+    platform::ProgramStarter Starter();
 
     AppState state_;
     platform::Prompts& prompts_;
@@ -114,15 +130,17 @@ class MainWindow : public QWidget {
     QToolButton *Btn_Info = nullptr, *Btn_Opz = nullptr, *Btn_Report = nullptr, *Btn_Live = nullptr,
                 *Btn_Close = nullptr;
 
-    std::unique_ptr<NewConfigurationDialog> newProject_;
-    std::unique_ptr<OpenConfigurationDialog> openConf_;
-    std::unique_ptr<AboutBox> about_;
-    std::unique_ptr<OptionsDialog> softOptions_;
-    std::unique_ptr<CommSettingsDialog> parGen_;
-    std::unique_ptr<RegisterMapDialog> setAccess_;
-    std::unique_ptr<SerialUpdateDialog> bootSer_;
-    std::unique_ptr<EthernetUpdateDialog> bootTcp_;
-    std::unique_ptr<LiveDialog> live_;
+    // Every dialog below, made or not; each joins it in the constructor.
+    MadeWindows dialogs_;
+    LazyWindow<NewConfigurationDialog> newProject_;
+    LazyWindow<OpenConfigurationDialog> openConf_;
+    LazyWindow<AboutBox> about_;
+    LazyWindow<OptionsDialog> softOptions_;
+    LazyWindow<CommSettingsDialog> parGen_;
+    LazyWindow<RegisterMapDialog> setAccess_;
+    LazyWindow<SerialUpdateDialog> bootSer_;
+    LazyWindow<EthernetUpdateDialog> bootTcp_;
+    LazyWindow<LiveDialog> live_;
 };
 
 }  // namespace tessel

@@ -1,4 +1,5 @@
-// The configurator's entry: one window thread; the main window creates every dialog once.
+// The configurator's entry: one window thread; the main window shows first and makes each dialog
+// when it is first needed.
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>

@@ -24,7 +24,8 @@ inline double Ms(const timeval& t) {
     return t.tv_sec * 1000.0 + t.tv_usec / 1000.0;
 }
 
-inline ChildRun RunChild(const std::string& program, const std::vector<std::string>& args) {
+// Starts `program` with `args`, its output streams to /dev/null; the child's id, or -1.
+inline pid_t StartQuietly(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> text{program};
     text.insert(text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -34,10 +35,17 @@ inline ChildRun RunChild(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+inline ChildRun RunChild(const std::string& program, const std::vector<std::string>& args) {
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    const pid_t pid = StartQuietly(program, args);
+    if (pid > 0) {
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
@@ -48,7 +56,6 @@ inline ChildRun RunChild(const std::string& program, const std::vector<std::stri
         run.peakKiB = usage.ru_maxrss;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&actions);
     return run;
 }
 

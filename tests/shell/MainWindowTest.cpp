@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -276,6 +277,49 @@ TEST(MainWindow, JumpOnEnterSettingReachesTheEditors) {
     });
     QTest::mouseClick(Button(w, "Btn_Set_Access"), Qt::LeftButton);
     EXPECT_EQ(column, 2);
+}
+
+// Closes the modal dialog that the next showing opens, as soon as it runs: a dialog shown any
+// other way is not found.
+void CloseNextDialog() {
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+}
+
+// The main window starts without any dialog. Each is made on its first showing and kept; a
+// change of language re-captions the dialogs made so far, and one made later takes the language
+// in use.
+TEST(MainWindow, DialogsAreMadeWhenFirstShownAndKept) {
+    TempDir dir;
+    dir.Write("LANGUAGE/Test.lng", "STR25 =Neu Test\nSTR456 =Info Test\n");
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    EXPECT_EQ(w.DialogsMade(), 0);
+    EXPECT_TRUE(w.findChildren<QDialog*>().isEmpty());
+
+    CloseNextDialog();
+    w.RunStepButton(Button(w, "Btn_Info"));
+    auto* about = w.findChild<QDialog*>("AboutBox");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(w.DialogsMade(), 1);
+    EXPECT_EQ(about->windowTitle().toStdString(), Defaults()[456]);
+
+    w.SwitchLanguage("Test");
+    EXPECT_EQ(about->windowTitle(), "Info Test");
+    EXPECT_EQ(w.DialogsMade(), 1);
+    CloseNextDialog();
+    w.RunStepButton(Button(w, "Btn_New"));
+    auto* created = w.findChild<QDialog*>("FNew_Project");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->windowTitle(), "Neu Test");
+    EXPECT_EQ(created->parentWidget(), &w);
+
+    CloseNextDialog();
+    w.RunStepButton(Button(w, "Btn_Info"));
+    EXPECT_EQ(w.findChild<QDialog*>("AboutBox"), about);
+    EXPECT_EQ(w.DialogsMade(), 2);
 }
 
 // What Options hands back on OK becomes the settings, switches the periodic check and is saved.

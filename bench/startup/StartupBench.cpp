@@ -1,0 +1,227 @@
+// How long the configurator takes from its start to a visible main window, as a ratio to a bare
+// Qt window of the same size started the same way, measured in one run on one X server (run it
+// through scripts/startup-bench, which starts an Xvfb of its own).
+//
+// Each run starts a program as its own process (no shell) in a fresh portable folder and watches
+// the X server: the program's first top-level window is created, mapped, and then drawn into
+// (the X Damage extension reports the first drawing). The time from the start to the first
+// drawing is the run's figure, the window on the screen with its contents; the time to the map is
+// printed beside it. The resident memory of the process when it drew is read from /proc. The
+// configurator and the bare window take turns, so both see the same machine; the medians are
+// compared. Goal: ratio at most 1.3.
+//
+// Usage: startup_bench [CONFIGURATOR], to measure another build's configurator.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/support/ChildRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 15;
+constexpr double kGoal = 1.3;
+constexpr auto kDrawLimit = std::chrono::seconds(20);
+fs::path configuratorProgram = TESSEL_BIN_DIR "/Tessel_ModbusTCPs_PROFIBUS";
+const fs::path kBareWindow = TESSEL_BIN_DIR "/startup_bare_window";
+
+struct Start {
+    double mappedMs = 0;  // from the start to the window mapped
+    double drawnMs = 0;   // from the start to the first drawing into it
+    long rssKiB = 0;      // resident memory of the process when it drew
+    int width = 0, height = 0;
+};
+
+long ResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// A window may be gone by the time a request about it arrives (a program that ended, a window
+// it destroyed at once); such errors are no concern of the measurement.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+double MsSince(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+// The X server's view of one start: top-level windows are watched for drawing from their
+// creation on, so no drawing can come before the watch.
+class StartWatch {
+  public:
+    StartWatch(Display* display, int damageEvent) : display_(display), damageEvent_(damageEvent) {}
+
+    std::optional<Start> Wait(Clock::time_point since, pid_t pid) {
+        const int fd = ConnectionNumber(display_);
+        while (Clock::now() - since < kDrawLimit) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (const auto start = Handle(event, since, pid)) return start;
+            }
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(fd, &readable);
+            timeval wait{0, 10000};
+            select(fd + 1, &readable, nullptr, nullptr, &wait);
+        }
+        return std::nullopt;
+    }
+
+    ~StartWatch() {
+        for (const Damage damage : damages_) XDamageDestroy(display_, damage);
+    }
+
+  private:
+    std::optional<Start> Handle(const XEvent& event, Clock::time_point since, pid_t pid) {
+        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+            damages_.push_back(
+                XDamageCreate(display_, event.xcreatewindow.window, XDamageReportNonEmpty));
+        } else if (event.type == MapNotify && !event.xmap.override_redirect && !mapped_) {
+            mapped_ = event.xmap.window;
+            start_.mappedMs = MsSince(since);
+        } else if (event.type == damageEvent_ + XDamageNotify && mapped_ &&
+                   reinterpret_cast<const XDamageNotifyEvent&>(event).drawable == mapped_) {
+            start_.drawnMs = MsSince(since);
+            start_.rssKiB = ResidentKiB(pid);
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, mapped_, &attributes) != 0) {
+                start_.width = attributes.width;
+                start_.height = attributes.height;
+            }
+            return start_;
+        }
+        return std::nullopt;
+    }
+
+    Display* display_;
+    int damageEvent_;
+    std::vector<Damage> damages_;
+    Window mapped_ = 0;
+    Start start_;
+};
+
+// Starts `program` (with `args`) as a portable program of its own folder: a fresh folder holding
+// a link to it and the portable marker, so that no settings of another run are found.
+std::optional<Start> RunOnce(Display* display, int damageEvent, const fs::path& program,
+                             const std::vector<std::string>& args, const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "portable");
+    const fs::path link = folder / program.filename();
+    fs::create_symlink(program, link);
+    XSync(display, True);  // nothing of an earlier run is left in the queue
+    std::optional<Start> start;
+    StartWatch watch(display, damageEvent);
+    const auto since = Clock::now();
+    // Their notes (Qt's about a missing runtime folder and the like) are not the figures.
+    const pid_t pid = bench::StartQuietly(link.string(), args);
+    if (pid > 0) {
+        start = watch.Wait(since, pid);
+        kill(pid, SIGKILL);  // our own child, by its id
+        waitpid(pid, nullptr, 0);
+    }
+    XSync(display, True);
+    return start;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Series {
+    std::vector<double> drawn, mapped;
+    long rssKiB = 0;
+    void Add(const Start& start) {
+        drawn.push_back(start.drawnMs);
+        mapped.push_back(start.mappedMs);
+        rssKiB = std::max(rssKiB, start.rssKiB);
+    }
+    void Print(const char* name) const {
+        std::printf(
+            "  %-13s drawn median %6.1f ms  min %6.1f  max %6.1f   mapped median %6.1f ms"
+            "   resident %5ld KiB\n",
+            name, Median(drawn), *std::min_element(drawn.begin(), drawn.end()),
+            *std::max_element(drawn.begin(), drawn.end()), Median(mapped), rssKiB);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) configuratorProgram = argv[1];  // another build's configurator
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "startup_bench: no X display (run scripts/startup-bench)\n");
+        return 1;
+    }
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "startup_bench: the X server has no Damage extension\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreXError);
+    fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);  // not the children's connection
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    const fs::path root =
+        fs::temp_directory_path() / ("tessel-startup-bench-" + std::to_string(getpid()));
+    // The first run of each warms the file cache and gives the main window's size.
+    const auto first =
+        RunOnce(display, damageEvent, configuratorProgram, {}, root / "configurator");
+    if (!first) {
+        std::fprintf(stderr, "startup_bench: the configurator showed no window\n");
+        return 1;
+    }
+    const std::vector<std::string> size{std::to_string(first->width),
+                                        std::to_string(first->height)};
+    RunOnce(display, damageEvent, kBareWindow, size, root / "bare");
+
+    Series configurator, bare;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto c =
+            RunOnce(display, damageEvent, configuratorProgram, {}, root / "configurator");
+        const auto b = RunOnce(display, damageEvent, kBareWindow, size, root / "bare");
+        if (!c || !b) {
+            std::fprintf(stderr, "startup_bench: a program showed no window\n");
+            return 1;
+        }
+        configurator.Add(*c);
+        bare.Add(*b);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    XCloseDisplay(display);
+
+    std::printf("start-up to a visible main window, %d runs each, taking turns (%dx%d window)\n",
+                kRounds, first->width, first->height);
+    configurator.Print("configurator");
+    bare.Print("bare window");
+    std::printf(
+        "start-up ratio: %.2f (goal: at most %.1f) = median time from the process start to the\n"
+        "first drawing into its mapped main window (X Damage), configurator / a bare Qt window of\n"
+        "the same size; resident memory when it drew, largest of the runs\n",
+        Median(configurator.drawn) / Median(bare.drawn), kGoal);
+    return 0;
+}
