@@ -77,6 +77,7 @@ TEST(MonitorOutput, TheVerdictIsTheMostSeriousFailureOfAnyPoll) {
         return snapshot;
     };
     const std::pair<std::vector<modbus::LiveSnapshot>, int> cases[] = {
+        {{}, 1},  // stopped before the first poll ended: nothing was read
         {{poll(Failure::None, Failure::None)}, 0},
         {{poll(Failure::None, Failure::TimedOut)}, 1},
         {{poll(Failure::None, Failure::NoRegister), poll(Failure::None, Failure::None)}, 1},
@@ -161,8 +162,8 @@ TEST_F(LiveCommands, CtrlCEndsMonitorWhileTheDeviceDoesNotAnswer) {
     ASSERT_EQ(monitor.ReadLine(10s), "time,table,register,value,error");
     while (server_.Requests().empty()) std::this_thread::sleep_for(5ms);
     ::kill(monitor.Pid(), SIGINT);
-    // Far less than the minute the request would wait for its answer.
-    EXPECT_EQ(monitor.Wait(10s), 0);
+    // Far less than the minute the request would wait for its answer; nothing was read.
+    EXPECT_EQ(monitor.Wait(10s), 1);
 }
 
 }  // namespace

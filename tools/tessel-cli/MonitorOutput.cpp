@@ -100,6 +100,7 @@ std::vector<std::string> MonitorTable(const modbus::LiveMap& map,
 }
 
 void MonitorVerdict::Add(const modbus::LiveSnapshot& snapshot) {
+    ++polls_;
     int poll = 0;
     if (snapshot.status.connectFailure) {
         poll = kExitCannotConnect;
@@ -118,6 +119,10 @@ void MonitorVerdict::Add(const modbus::LiveSnapshot& snapshot) {
         return status == kExitCannotConnect ? 3 : status == kExitModbusException ? 2 : status;
     };
     if (rank(poll) > rank(status_)) status_ = poll;
+}
+
+int MonitorVerdict::ExitStatus() const {
+    return polls_ == 0 ? kExitFailed : status_;
 }
 
 }  // namespace tessel::cli

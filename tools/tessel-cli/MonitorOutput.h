@@ -31,14 +31,16 @@ std::vector<std::string> MonitorTable(const modbus::LiveMap& map,
 
 // Exit status of tessel-cli monitor after these polls: 0 every row of every poll was read; 5 a
 // poll had no connection; else 8 a row got an exception reply; else 1 (any other failure, also a
-// row that names no register).
+// row that names no register, and a monitor stopped before its first poll ended: nothing was
+// read).
 class MonitorVerdict {
   public:
     void Add(const modbus::LiveSnapshot& snapshot);
-    int ExitStatus() const { return status_; }
+    int ExitStatus() const;
 
   private:
     int status_ = 0;
+    int polls_ = 0;
 };
 
 }  // namespace tessel::cli
