@@ -35,19 +35,23 @@ void AppState::SetAppDir(const std::filesystem::path& appDir) {
     UseFolders(PortableFolders(appDir));
 }
 
-void AppState::UseFolders(const AppFolders& folders) {
+void AppState::TakeFolders(const AppFolders& folders) {
     Folders = folders;
     AppDir = folders.programDir;
     const std::filesystem::path own = Installed() ? folders.dataDir : AppDir;
+    MasterDir = own / "MASTER";
+    ProjectsDir = own / "PROJECTS";
+    LanguageDir = own / "LANGUAGE";
+}
+
+void AppState::UseFolders(const AppFolders& folders) {
+    TakeFolders(folders);
     if (Installed()) {
         for (const auto& dir : {folders.settingsDir, folders.dataDir}) {
             std::error_code ec;
             std::filesystem::create_directories(dir, ec);  // as below: reported where used
         }
     }
-    MasterDir = own / "MASTER";
-    ProjectsDir = own / "PROJECTS";
-    LanguageDir = own / "LANGUAGE";
     for (const auto& dir : {MasterDir, ProjectsDir, LanguageDir}) {
         std::error_code ec;
         std::filesystem::create_directory(dir,

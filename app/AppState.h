@@ -67,6 +67,9 @@ struct AppState {
     // The same for the chosen folders: installed, MASTER, PROJECTS and LANGUAGE are the user's,
     // in the data folder; the settings and data folders are created with their parents.
     void UseFolders(const AppFolders& folders);
+    // The chosen folders as they are, creating nothing: for a program that only reads the
+    // configurator's files (tessel-cli report).
+    void TakeFolders(const AppFolders& folders);
 
     bool Installed() const { return Folders.mode == FolderMode::Installed; }
     // Folder of Tessel.xml.

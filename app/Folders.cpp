@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFile.h"
 #include "platform/SystemFile.h"
 #include "platform/ThisProgram.h"
 
@@ -55,7 +57,40 @@ fs::path MakerFolder(const fs::path& programDir, const InstallLayout& layout) {
     return (programDir / layout.shippedFromProgram).lexically_normal();
 }
 
-std::string DescribeFolders(const AppFolders& f, const UiTextTable& texts) {
+std::vector<FolderProblem> UnwritableFolders(const AppFolders& f) {
+    const fs::path own = f.mode == FolderMode::Installed ? f.dataDir : f.programDir;
+    std::vector<FolderProblem> problems;
+    for (const auto& [label, folder] : {std::pair{Text::SettingsFileLabel, f.settingsDir},
+                                        std::pair{Text::ConfigurationsLabel, own / "PROJECTS"}}) {
+        std::string reason = platform::FolderWriteProblem(folder);
+        if (!reason.empty()) problems.push_back({label, folder, std::move(reason)});
+    }
+    return problems;
+}
+
+namespace {
+
+// Characters of a UTF-8 text, for lining up columns in a font of one width.
+std::size_t Characters(const std::string& utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::string DescribeUnwritableFolders(const std::vector<FolderProblem>& problems,
+                                      const UiTextTable& texts) {
+    // A message box's font gives characters widths of their own: no columns to line up.
+    std::string text = texts[Text::FoldersNotWritable] + "\n";
+    for (const auto& p : problems) {
+        text +=
+            "\n" + texts[p.label] + " " + platform::PathToUtf8(p.folder) + " (" + p.reason + ")";
+    }
+    return text;
+}
+
+std::string DescribeFolders(const AppFolders& f, const UiTextTable& texts,
+                            const std::vector<FolderProblem>& problems) {
     std::vector<std::pair<Text, fs::path>> folders;
     if (f.mode == FolderMode::Portable) {
         folders = {{Text::ProgramFolderLabel, f.programDir}};
@@ -66,18 +101,24 @@ std::string DescribeFolders(const AppFolders& f, const UiTextTable& texts) {
                    {Text::UpdatersLabel, f.helperDir}};
     }
     // The paths start in one column where the font gives each character the same width.
-    const auto characters = [](const std::string& utf8) {
-        return static_cast<std::size_t>(
-            std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-    };
     std::size_t width = 0;
-    for (const auto& [label, path] : folders) width = std::max(width, characters(texts[label]));
+    for (const auto& [label, path] : folders) width = std::max(width, Characters(texts[label]));
     std::string text =
-        texts[f.mode == FolderMode::Portable ? Text::PortableModeNote : Text::InstalledModeNote] +
-        "\n";
+        texts[f.mode == FolderMode::Portable ? Text::PortableModeNote : Text::InstalledModeNote];
+    if (!problems.empty()) {
+        std::string named;
+        for (const auto& p : problems) {
+            std::string label = texts[p.label];
+            if (label.ends_with(':')) label.pop_back();
+            named += (named.empty() ? "" : ", ") + label + " " + platform::PathToUtf8(p.folder) +
+                     " (" + p.reason + ")";
+        }
+        text += " " + FillText(texts[Text::CannotBeWritten], {named});
+    }
+    text += "\n";
     for (const auto& [label, path] : folders) {
         const std::string& name = texts[label];
-        text += "  " + name + std::string(width - characters(name) + 1, ' ') +
+        text += "  " + name + std::string(width - Characters(name) + 1, ' ') +
                 platform::PathToUtf8(path) + "\n";
     }
     return text;

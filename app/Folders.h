@@ -3,6 +3,9 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "localisation/TextNames.h"
 
 namespace tessel {
 struct UiTextTable;
@@ -54,8 +57,26 @@ AppFolders ChooseFolders(const std::filesystem::path& programDir,
 std::filesystem::path MakerFolder(const std::filesystem::path& programDir,
                                   const InstallLayout& layout);
 
+// A folder the configurator writes into but cannot, with its label (Settings:, Configurations:)
+// and the system's reason.
+struct FolderProblem {
+    Text label;
+    std::filesystem::path folder;
+    std::string reason;
+};
+
+// The folders the configurator writes into, the settings folder and PROJECTS, that this user
+// cannot create files in, tried as platform::FolderWriteProblem tries (a folder still to be made
+// by the nearest one that is there). Nothing is left behind by the trial.
+std::vector<FolderProblem> UnwritableFolders(const AppFolders& folders);
+
+// One message naming each of them with its reason, in the language of `texts`.
+std::string DescribeUnwritableFolders(const std::vector<FolderProblem>& problems,
+                                      const UiTextTable& texts);
+
 // A few lines naming the mode and each folder in use, in the language of `texts` (for --help and
-// the About box).
-std::string DescribeFolders(const AppFolders& folders, const UiTextTable& texts);
+// the About box); folders that cannot be written are named in the line of the mode.
+std::string DescribeFolders(const AppFolders& folders, const UiTextTable& texts,
+                            const std::vector<FolderProblem>& problems = {});
 
 }  // namespace tessel

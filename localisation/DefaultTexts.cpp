@@ -580,6 +580,13 @@ constexpr AddedText kAddedTexts[] = {
     {519, "Back"},
     {520, "Back to the first page"},
 
+    // Folders that cannot be written (521-523)
+    {521,
+     "These folders cannot be written: until this is put right, the configurator cannot keep its "
+     "settings or configurations there."},
+    {522, "Configurations:"},
+    {523, "Cannot be written: %1."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -386,6 +386,11 @@ enum class Text : int {
     // Update dialogs: the way back from page 2 (519-520)
     UpdateBack = 519,
     UpdateBackHint = 520,
+
+    // Folders that cannot be written (521-523)
+    FoldersNotWritable = 521,
+    ConfigurationsLabel = 522,
+    CannotBeWritten = 523,
 };
 
 // The language-file number of a text.

@@ -60,4 +60,9 @@ std::filesystem::path CreatePrivateFolder(const std::filesystem::path& parent,
 // The id of this process: part of names that programs running at once must not share.
 unsigned long ProcessId();
 
+// Why this user cannot create files in `folder`, tried by creating one there and removing it
+// again; a folder that does not exist yet is judged by the nearest one above it that does, where
+// it would be made. Empty when files can be created.
+std::string FolderWriteProblem(const std::filesystem::path& folder);
+
 }  // namespace tessel::platform

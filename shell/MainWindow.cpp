@@ -100,6 +100,13 @@ void MainWindow::StartUp(const AppFolders& folders) {
     CreateControls();
     LayoutControls();
     state_.UseFolders(folders);
+    // Told once, when the window is up and speaks the language in use, rather than where the
+    // first file fails to be written.
+    if (auto problems = UnwritableFolders(folders); !problems.empty()) {
+        QTimer::singleShot(0, this, [this, problems = std::move(problems)] {
+            prompts_.Error(this, Q(DescribeUnwritableFolders(problems, state_.UiTexts)));
+        });
+    }
     state_.Maker = platform::LoadMakerSettings(folders.shippedDir);
     L_Norvane->setText(Q(state_.Maker.webHost));
     ReadSettings(state_);

@@ -46,12 +46,15 @@ int main(int argc, char** argv) {
     const tessel::ProgramArguments arguments =
         tessel::ReadProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
     switch (arguments.request) {
-        case tessel::ProgramRequest::ShowHelp:
+        case tessel::ProgramRequest::ShowHelp: {
             std::fputs(kHelp, stdout);
-            std::fputs(
-                tessel::DescribeFolders(FoldersForThisRun(argv[0]), tessel::BuiltInTexts()).c_str(),
-                stdout);
+            const tessel::AppFolders folders = FoldersForThisRun(argv[0]);
+            std::fputs(tessel::DescribeFolders(folders, tessel::BuiltInTexts(),
+                                               tessel::UnwritableFolders(folders))
+                           .c_str(),
+                       stdout);
             return 0;
+        }
         case tessel::ProgramRequest::ShowVersion:
             std::printf("%s %s\n", tessel::ConfiguratorName, tessel::ProgramVersion);
             return 0;

@@ -114,6 +114,60 @@ TEST(Folders, DescriptionNamesTheModeAndEveryFolder) {
     EXPECT_NE(portable.find("/media/stick/tessel"), std::string::npos) << portable;
 }
 
+// The folders the configurator writes into are tried by creating a file in them (or, before
+// they exist, in the nearest folder that does): a path that runs through a file (XDG_CONFIG_HOME
+// set to a file) is named with its label and the reason; folders that are still to be made are
+// fine. No file is left behind by the trial.
+TEST(Folders, UnwritableFoldersAreNamedWithTheirReason) {
+    TempDir root;
+    const fs::path bin = root / "usr/bin";
+    fs::create_directories(bin);
+    testing::WriteFile(root / "not-a-folder", "");
+    const std::string notAFolder = std::make_error_code(std::errc::not_a_directory).message();
+    const struct {
+        const char* what;
+        AppFolders folders;
+        std::vector<std::pair<Text, fs::path>> unwritable;
+    } cases[] = {
+        {"installed, folders still to be made",
+         InstalledFolders(bin, root / "config/T", root / "data/T", kLayout),
+         {}},
+        {"installed, settings below a file",
+         InstalledFolders(bin, root / "not-a-folder/T", root / "data/T", kLayout),
+         {{Text::SettingsFileLabel, root / "not-a-folder/T"}}},
+        {"installed, both below a file",
+         InstalledFolders(bin, root / "not-a-folder/c", root / "not-a-folder/d", kLayout),
+         {{Text::SettingsFileLabel, root / "not-a-folder/c"},
+          {Text::ConfigurationsLabel, root / "not-a-folder/d/PROJECTS"}}},
+        {"portable", PortableFolders(bin), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<FolderProblem> found = UnwritableFolders(c.folders);
+        ASSERT_EQ(found.size(), c.unwritable.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].label, c.unwritable[i].first);
+            EXPECT_EQ(found[i].folder, c.unwritable[i].second);
+            EXPECT_EQ(found[i].reason, notAFolder);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(bin)) << "the trial leaves nothing";
+
+    const std::vector<FolderProblem> both = UnwritableFolders(cases[2].folders);
+    EXPECT_EQ(DescribeUnwritableFolders(both, BuiltInTexts()),
+              BuiltInTexts()[Text::FoldersNotWritable] +
+                  "\n\nSettings: " + (root / "not-a-folder/c").string() + " (" + notAFolder +
+                  ")\nConfigurations: " + (root / "not-a-folder/d/PROJECTS").string() + " (" +
+                  notAFolder + ")");
+    // --help and the About box say it in the line of the mode.
+    const std::string described = DescribeFolders(cases[1].folders, BuiltInTexts(), both);
+    const std::string modeLine = described.substr(0, described.find('\n'));
+    EXPECT_EQ(modeLine, BuiltInTexts()[Text::InstalledModeNote] + " Cannot be written: Settings " +
+                            (root / "not-a-folder/c").string() + " (" + notAFolder +
+                            "), Configurations " + (root / "not-a-folder/d/PROJECTS").string() +
+                            " (" + notAFolder + ").");
+}
+
 TEST(Folders, MakerSettingsBesideTheProgramElseFromTheInstall) {
     TempDir root;
     const fs::path bin = root / "usr/bin";

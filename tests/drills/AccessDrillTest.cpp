@@ -10,15 +10,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "app/Folders.h"
 #include "device_update/SerialUpdateDialog.h"
 #include "drills/DrillChild.h"
 #include "platform/PortAccess.h"
 #include "platform/Prompts.h"
+#include "shell/MainWindow.h"
 #include "support/TempDir.h"
 
 namespace tessel::drills {
@@ -87,6 +90,62 @@ TEST(AccessDrill, ReadOnlyProjectsFolderMeansInstalledUnlessMarkedPortable) {
         EXPECT_FALSE(IsPortableFolder(dir / "bin"));
         testing::WriteFile(dir / "bin" / "portable", "");
         EXPECT_TRUE(IsPortableFolder(dir / "bin"));
+    });
+    MakeRemovable(dir.path());
+    EXPECT_EQ(child.exitCode, 0) << child.Describe();
+}
+
+// Folders the configurator cannot write into are named at start, all in one box, in the language
+// in use: a read-only portable copy (settings and configurations beside the program), and the
+// desktop's settings folder set to a file. Folders that take files give no box.
+TEST(AccessDrill, UnwritableFoldersAreNamedOnceAtStart) {
+    TempDir dir;
+    fs::create_directories(dir / "stick" / "PROJECTS");
+    testing::WriteFile(dir / "stick" / "portable", "");
+    fs::create_directories(dir / "bin");
+    testing::WriteFile(dir / "config-file", "");
+    GiveToDrillUser(dir.path());
+    const ChildResult child = RunInQtChild({true, dir.path()}, [&] {
+        ASSERT_EQ(::chmod((dir / "stick" / "PROJECTS").c_str(), 0555), 0);
+        ASSERT_EQ(::chmod((dir / "stick").c_str(), 0555), 0);
+        const struct {
+            const char* what;
+            AppFolders folders;
+            std::vector<std::string> named;  // in the box, in this order
+        } cases[] = {
+            {"read-only portable copy",
+             PortableFolders(dir / "stick"),
+             {"Settings:", (dir / "stick").string(),
+              "Configurations:", (dir / "stick" / "PROJECTS").string(), std::strerror(EACCES)}},
+            {"settings folder set to a file",
+             InstalledFolders(dir / "bin", dir / "config-file" / "T", dir / "data" / "T",
+                              BuiltInstallLayout()),
+             {"Settings:", (dir / "config-file" / "T").string(), std::strerror(ENOTDIR)}},
+            {"folders that take files",
+             InstalledFolders(dir / "bin", dir / "config" / "T", dir / "data" / "T",
+                              BuiltInstallLayout()),
+             {}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            platform::FakePrompts prompts;
+            MainWindow window(c.folders, prompts);
+            QCoreApplication::processEvents();
+            if (c.named.empty()) {
+                EXPECT_TRUE(prompts.errors.empty());
+                continue;
+            }
+            ASSERT_EQ(prompts.errors.size(), 1u) << "one box";
+            const std::string text = prompts.errors[0].toStdString();
+            std::size_t at = 0;
+            for (const std::string& part : c.named) {
+                at = text.find(part, at);
+                EXPECT_NE(at, std::string::npos) << part << " in\n" << text;
+            }
+            if (c.named.size() <= 3) {
+                EXPECT_EQ(text.find("Configurations:"), std::string::npos) << text;
+            }
+        }
     });
     MakeRemovable(dir.path());
     EXPECT_EQ(child.exitCode, 0) << child.Describe();

@@ -484,11 +484,15 @@ TEST(TesselCli, ReportSpeaksTheLanguageOfTheConfigurator) {
         }
         std::filesystem::create_directories(cli.parent_path());
         std::filesystem::copy_file(kCli, cli);
+        const auto before = Listing(root.path());
         const std::string target = platform::PathToUtf8(root / "report.html");
         const Result r =
             RunProgram(cli, {"report", platform::PathToUtf8(project.dir.path()), target});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(ReadFile(target).find("Rapporto di messa in servizio"), std::string::npos);
+        // It reads the configurator's files where they are and makes none of its folders.
+        std::filesystem::remove(root / "report.html");
+        EXPECT_EQ(Listing(root.path()), before);
     }
 }
 

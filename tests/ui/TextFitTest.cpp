@@ -99,8 +99,11 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
             EXPECT_TRUE(cut.empty()) << language << ", " << stop.name << ":\n"
                                      << Describe(cut).toStdString();
             // Qt's own file dialog speaks Qt's translation; the serial updater is a program of
-            // its own, in English.
-            if (stop.name == "report-save-as" || stop.name.starts_with("serial-updater")) return;
+            // its own, in English; folders and the system's reasons are no texts of the table.
+            if (stop.name == "report-save-as" || stop.name.starts_with("serial-updater") ||
+                stop.name == "folders-not-writable") {
+                return;
+            }
             const auto foreign = TextsNotFromTable(stop.window, table, untranslated);
             EXPECT_TRUE(foreign.empty())
                 << language << " (from " << start << "), " << stop.name << ":\n"
@@ -131,6 +134,7 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
                                    "update-ethernet-2",
                                    "question",
                                    "error",
+                                   "folders-not-writable",
                                    "update-device-warnings",
                                    "serial-updater-service",
                                    "serial-updater"}) {

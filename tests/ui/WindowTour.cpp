@@ -241,6 +241,15 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
     const auto text = [&m](Text name) { return platform::Q(m.State().T(name)); };
     VisitModal("question", visit, [&] { boxes.Confirm(&m, text(Text::DropChangesQuestion)); });
     VisitModal("error", visit, [&] { boxes.Error(&m, text(Text::ProjectNotValid)); });
+    // What the start says of folders it cannot write into.
+    VisitModal("folders-not-writable", visit, [&] {
+        const std::vector<FolderProblem> problems = {
+            {Text::SettingsFileLabel, "/home/user/.config/Tessel_ModbusTCPs_PROFIBUS",
+             "Not a directory"},
+            {Text::ConfigurationsLabel,
+             "/home/user/.local/share/Tessel_ModbusTCPs_PROFIBUS/PROJECTS", "Permission denied"}};
+        boxes.Error(&m, platform::Q(DescribeUnwritableFolders(problems, m.State().UiTexts)));
+    });
     // The report's prompts: where to write it, and whether to replace a file that is there.
     VisitModal("report-save-as", visit, [&] {
         boxes.SaveFileName(&m, QString::fromStdString(m.State().Active.Folder().string()),

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 // LANGUAGE folders, portable or installed); English when there is none.
 UiTextTable TextsInUse(const fs::path& programDir) {
     AppState state;
-    state.UseFolders(ConfiguratorFolders(programDir));
+    state.TakeFolders(ConfiguratorFolders(programDir));
     ReadSettings(state);
     UiTextTable texts;
     LoadLanguage(texts, state.LanguageDirs(), state.LanguageName);
