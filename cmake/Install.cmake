@@ -80,9 +80,9 @@ list(JOIN installed "\n" installed)
 file(WRITE ${CMAKE_BINARY_DIR}/installed-files.txt "${installed}\n")
 
 # The Debian package (scripts/package): its dependencies come from the libraries the programs
-# link (dpkg-shlibdeps), plus the Qt platform plugins that the windows need to show and the font
-# whose widths the window geometry was drawn for; Qt's translations of its own buttons are
-# recommended.
+# link (dpkg-shlibdeps), plus libcurl (opened by the version check when it first asks, so not
+# linked), the Qt platform plugins that the windows need to show and the font whose widths the
+# window geometry was drawn for; Qt's translations of its own buttons are recommended.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${TESSEL_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -94,6 +94,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, qt6-qpa-plugins, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 include(CPack)

@@ -6,9 +6,10 @@
 // the X server: the program's first top-level window is created, mapped, and then drawn into
 // (the X Damage extension reports the first drawing). The time from the start to the first
 // drawing is the run's figure, the window on the screen with its contents; the time to the map is
-// printed beside it. The resident memory of the process when it drew is read from /proc. The
-// configurator and the bare window take turns, so both see the same machine; the medians are
-// compared. Goal: ratio at most 1.3.
+// printed beside it. The resident memory of the process when it drew, and the processor time its
+// main thread had used by then, are read from /proc: on a busy machine the wall times wander with
+// the others' work, the processor time much less. The configurator and the bare window take
+// turns, so both see the same machine; the medians are compared. Goal: ratio at most 1.3.
 //
 // Usage: startup_bench [CONFIGURATOR], to measure another build's configurator.
 #include <X11/Xlib.h>
@@ -44,6 +45,7 @@ const fs::path kBareWindow = TESSEL_BIN_DIR "/startup_bare_window";
 struct Start {
     double mappedMs = 0;  // from the start to the window mapped
     double drawnMs = 0;   // from the start to the first drawing into it
+    double cpuMs = 0;     // processor time of the main thread until then
     long rssKiB = 0;      // resident memory of the process when it drew
     int width = 0, height = 0;
 };
@@ -54,6 +56,14 @@ long ResidentKiB(pid_t pid) {
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     }
     return 0;
+}
+
+// The processor time the process's main thread has used (the first field of schedstat, in ns).
+double MainThreadCpuMs(pid_t pid) {
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    schedstat >> ns;
+    return ns / 1e6;
 }
 
 // A window may be gone by the time a request about it arrives (a program that ended, a window
@@ -105,6 +115,7 @@ class StartWatch {
                    reinterpret_cast<const XDamageNotifyEvent&>(event).drawable == mapped_) {
             start_.drawnMs = MsSince(since);
             start_.rssKiB = ResidentKiB(pid);
+            start_.cpuMs = MainThreadCpuMs(pid);
             XWindowAttributes attributes{};
             if (XGetWindowAttributes(display_, mapped_, &attributes) != 0) {
                 start_.width = attributes.width;
@@ -122,8 +133,10 @@ class StartWatch {
     Start start_;
 };
 
-// Starts `program` (with `args`) as a portable program of its own folder: a fresh folder holding
-// a link to it and the portable marker, so that no settings of another run are found.
+// Starts `program` (with `args`) through a link in a fresh folder, and ends it with SIGKILL once
+// it drew, so that it writes nothing. The configurator finds its own folder through the link's
+// target: it starts with the settings, language files and configurations of the folder it was
+// built into (build/bin, as the tests leave it: English, no configuration open).
 std::optional<Start> RunOnce(Display* display, int damageEvent, const fs::path& program,
                              const std::vector<std::string>& args, const fs::path& folder) {
     fs::remove_all(folder);
@@ -152,19 +165,20 @@ double Median(std::vector<double> values) {
 }
 
 struct Series {
-    std::vector<double> drawn, mapped;
+    std::vector<double> drawn, mapped, cpu;
     long rssKiB = 0;
     void Add(const Start& start) {
         drawn.push_back(start.drawnMs);
         mapped.push_back(start.mappedMs);
+        cpu.push_back(start.cpuMs);
         rssKiB = std::max(rssKiB, start.rssKiB);
     }
     void Print(const char* name) const {
         std::printf(
             "  %-13s drawn median %6.1f ms  min %6.1f  max %6.1f   mapped median %6.1f ms"
-            "   resident %5ld KiB\n",
+            "   main thread %6.1f ms   resident %5ld KiB\n",
             name, Median(drawn), *std::min_element(drawn.begin(), drawn.end()),
-            *std::max_element(drawn.begin(), drawn.end()), Median(mapped), rssKiB);
+            *std::max_element(drawn.begin(), drawn.end()), Median(mapped), Median(cpu), rssKiB);
     }
 };
 
@@ -221,7 +235,10 @@ int main(int argc, char** argv) {
     std::printf(
         "start-up ratio: %.2f (goal: at most %.1f) = median time from the process start to the\n"
         "first drawing into its mapped main window (X Damage), configurator / a bare Qt window of\n"
-        "the same size; resident memory when it drew, largest of the runs\n",
-        Median(configurator.drawn) / Median(bare.drawn), kGoal);
+        "the same size; resident memory when it drew, largest of the runs\n"
+        "processor time ratio: %.2f = the same for the processor time its main thread had used\n"
+        "when it drew (medians; less moved by other work on the machine than the wall times)\n",
+        Median(configurator.drawn) / Median(bare.drawn), kGoal,
+        Median(configurator.cpu) / Median(bare.cpu));
     return 0;
 }
