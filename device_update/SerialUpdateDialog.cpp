@@ -16,12 +16,19 @@
 #include "device_update/ExeName.h"
 #include "device_update/PortAccessMessage.h"
 #include "device_update/UpdaterCommandLine.h"
+#include "outputs/RecoveredConfiguration.h"
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "widgets/EnterMovesFocus.h"
 
 namespace tessel {
+namespace {
+
+// "Read from device" stands between Cancel and Next, this far right of Cancel.
+constexpr int kReadButtonShift = 109;
+
+}  // namespace
 
 SerialUpdateDialog::SerialUpdateDialog(const AppState& state, platform::Prompts& prompts,
                                        platform::ProgramStarter start, QWidget* parent)
@@ -75,6 +82,14 @@ void SerialUpdateDialog::BuildPage1() {
                              [this] { reject(); });
     platform::ConnectGuarded(frame_.Btn_Next, &QPushButton::clicked, this, prompts_,
                              [this] { GoToUpdatePage(); });
+    // Between Cancel and Next, in their row and in the Tab order.
+    Btn_Read = new QPushButton(frame_.P_Button);
+    Btn_Read->setObjectName("Btn_Read");
+    Btn_Read->setGeometry(frame_.Btn_Cancel->geometry().translated(kReadButtonShift, 0));
+    setTabOrder(frame_.Btn_Cancel, Btn_Read);
+    setTabOrder(Btn_Read, frame_.Btn_Next);
+    platform::ConnectGuarded(Btn_Read, &QPushButton::clicked, this, prompts_,
+                             [this] { ReadFromDevice(); });
 }
 
 void SerialUpdateDialog::BuildPage2() {
@@ -102,6 +117,8 @@ void SerialUpdateDialog::ApplyTexts() {
     page2_.CB_Read_Conf->setText(t(Text::SerialReadConfiguration));
     frame_.Btn_Cancel->setText(t(Text::SerialCancel));
     frame_.Btn_Next->setText(t(Text::SerialNext));
+    Btn_Read->setText(t(Text::ReadFromDevice));
+    Btn_Read->setToolTip(t(Text::ReadFromDeviceHint));
     page2_.Btn_Update->setText(t(Text::SerialExecute));
     CB_Com->setToolTip(t(Text::PortListHint));
     frame_.Btn_Cancel->setToolTip(t(Text::SerialCancelHint));
@@ -116,6 +133,7 @@ void SerialUpdateDialog::ApplyTexts() {
 }
 
 void SerialUpdateDialog::showEvent(QShowEvent* event) {
+    readFolder_.reset();
     FillControls();
     QDialog::showEvent(event);
 }
@@ -148,16 +166,24 @@ void SerialUpdateDialog::ShowPage1() {
     ShowAt(CB_Com, 54, 151);
     ShowAt(Btn_COM_List, 209, 148);
     SwitchToPage1(frame_, page2_);
+    // Reading only: there is no next page, and the read takes Next's place (and Return).
+    Btn_Read->move(readOnly_ ? frame_.Btn_Next->pos()
+                             : frame_.Btn_Cancel->pos() + QPoint(kReadButtonShift, 0));
+    Btn_Read->show();
+    frame_.Btn_Next->setVisible(!readOnly_);
+    Btn_Read->setDefault(readOnly_);
 }
 
 void SerialUpdateDialog::ShowPage2() {
     for (QLabel* l : L_Steps_) l->hide();
     CB_Com->hide();
     Btn_COM_List->hide();
+    Btn_Read->hide();
     SwitchToPage2(frame_, page2_);
 }
 
 void SerialUpdateDialog::GoToUpdatePage() {
+    if (readOnly_) return;
     if (CB_Com->currentText().trimmed().isEmpty()) {
         prompts_.Error(this, platform::Q(state_.T(Text::SelectComPort)));
         return;
@@ -200,6 +226,43 @@ void SerialUpdateDialog::StartUpdater() {
             BuildUpdaterCommandLine(port, Options(), state_.MasterDir, state_.Active.Folder());
         if (!PortOpens(port)) return;
         start_(FindProgram(state_.ProgramDirs(), "Ser_4810_Update"), platform::Q(line));
+    });
+}
+
+int SerialUpdateDialog::ExecForReading() {
+    readOnly_ = true;
+    const int result = exec();
+    readOnly_ = false;
+    return result;
+}
+
+std::filesystem::path SerialUpdateDialog::ReadFolder() const {
+    return state_.ProjectsDir.parent_path() / ".read-from-device";
+}
+
+// The updater's read mode, with the port checked first as for an update. What it leaves in the
+// read folder is a whole configuration or nothing (the updater's window said why).
+void SerialUpdateDialog::ReadFromDevice() {
+    platform::RunGuarded(prompts_, this, [this] {
+        if (CB_Com->currentText().trimmed().isEmpty()) {
+            prompts_.Error(this, platform::Q(state_.T(Text::SelectComPort)));
+            return;
+        }
+        const std::string port = platform::S(ChosenPortLocation());
+        const std::filesystem::path folder = ReadFolder();
+        const std::string line = BuildReaderCommandLine(port, folder);
+        if (!PortOpens(port)) return;
+        // A folder left by an earlier read that was never named.
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        start_(FindProgram(state_.ProgramDirs(), "Ser_4810_Update"), platform::Q(line));
+        if (!outputs::HoldsConfiguration(folder)) {
+            std::filesystem::remove_all(folder, ec);
+            prompts_.Error(this, platform::Q(state_.T(Text::NothingReadFromDevice)));
+            return;
+        }
+        readFolder_ = folder;
+        accept();
     });
 }
 

@@ -1,7 +1,9 @@
 // Update over RS232: picks the port and the parts, then starts Ser_4810_Update and waits for it.
 #pragma once
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace tessel {
@@ -25,7 +28,10 @@ class Prompts;
 
 // Serial update dialog: page 1 tells how to put the device into boot mode and takes the port
 // (listed, or a typed device path), page 2 takes the update options and starts the serial updater
-// Ser_4810_Update once this user may open the port.
+// Ser_4810_Update once this user may open the port. "Read from device" on page 1 has the updater
+// read the configuration the device holds into a new folder instead, which the dialog hands back
+// (TakeReadFolder) and closes; shown for reading only (no configuration open), page 1 offers
+// nothing else.
 class SerialUpdateDialog : public QDialog {
     Q_OBJECT
   public:
@@ -50,6 +56,15 @@ class SerialUpdateDialog : public QDialog {
     void RefreshPortList();
     void GoToUpdatePage();
     void StartUpdater();
+    // Starts the updater in its read mode and waits for it; a configuration it read closes the
+    // dialog with Accepted and waits in ReadFolder() for the main window.
+    void ReadFromDevice();
+    // Shows the dialog modally with page 1 only, for reading: there is no configuration to update.
+    int ExecForReading();
+    // Where the updater reads a configuration to (beside PROJECTS, out of the Open list's way).
+    std::filesystem::path ReadFolder() const;
+    // The folder of the configuration read at the last showing, once; nothing when none was.
+    std::optional<std::filesystem::path> TakeReadFolder() { return std::exchange(readFolder_, {}); }
 
     UpdateOptions Options() const { return page2_.Options(); }
     // Where the port list comes from from now on (tests give their own ports).
@@ -84,7 +99,10 @@ class SerialUpdateDialog : public QDialog {
     std::array<QLabel*, 5> L_Steps_{};
     QComboBox* CB_Com = nullptr;
     QToolButton* Btn_COM_List = nullptr;
+    QPushButton* Btn_Read = nullptr;
     UpdateOptionsPage page2_;
+    bool readOnly_ = false;
+    std::optional<std::filesystem::path> readFolder_;
 };
 
 }  // namespace tessel

@@ -26,15 +26,19 @@ bool IsPlainArgument(const std::string& text) {
     });
 }
 
+std::string PortArgument(const std::string& portLocation) {
+    if (!IsPlainArgument(portLocation))
+        throw CommandLineError("The serial port \"" + portLocation +
+                               "\" cannot be passed to the updater.");
+    return portLocation;
+}
+
 }  // namespace
 
 std::string BuildUpdaterCommandLine(const std::string& portLocation, const UpdateOptions& options,
                                     const std::filesystem::path& masterDir,
                                     const std::filesystem::path& activeConfDir) {
-    if (!IsPlainArgument(portLocation))
-        throw CommandLineError("The serial port \"" + portLocation +
-                               "\" cannot be passed to the updater.");
-    std::string line = portLocation + ' ';
+    std::string line = PortArgument(portLocation) + ' ';
     line += options.firmware ? "FW " : "NO ";
     line += options.readFirmware ? "FR " : "NO ";
     line += options.configuration ? "PW " : "NO ";
@@ -43,6 +47,11 @@ std::string BuildUpdaterCommandLine(const std::string& portLocation, const Updat
     // Appending an empty element leaves the folder with its trailing separator.
     line += Quoted(activeConfDir / "bin" / "");
     return line;
+}
+
+std::string BuildReaderCommandLine(const std::string& portLocation,
+                                   const std::filesystem::path& folder) {
+    return PortArgument(portLocation) + " RD " + Quoted(folder);
 }
 
 }  // namespace tessel

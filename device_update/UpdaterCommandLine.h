@@ -24,4 +24,9 @@ std::string BuildUpdaterCommandLine(const std::string& portLocation, const Updat
                                     const std::filesystem::path& masterDir,
                                     const std::filesystem::path& activeConfDir);
 
+// Command line of the serial updater's read mode, three arguments: <port> RD "<folder>", the new
+// configuration folder to make from what the device holds. Throws CommandLineError as above.
+std::string BuildReaderCommandLine(const std::string& portLocation,
+                                   const std::filesystem::path& folder);
+
 }  // namespace tessel

@@ -587,6 +587,15 @@ constexpr AddedText kAddedTexts[] = {
     {522, "Configurations:"},
     {523, "Cannot be written: %1."},
 
+    // Read from device (524-529)
+    {524, "Read from device"},
+    {525, "Read the configuration that the device holds and open it as a new configuration"},
+    {526,
+     "No configuration was read from the device; the window of the serial updater showed why."},
+    {527, "Configuration Read from the Device"},
+    {528, "Open the Configuration Read from the Device"},
+    {529, "Name of the configuration read from the device"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -391,6 +391,14 @@ enum class Text : int {
     FoldersNotWritable = 521,
     ConfigurationsLabel = 522,
     CannotBeWritten = 523,
+
+    // Read from device (524-529)
+    ReadFromDevice = 524,
+    ReadFromDeviceHint = 525,
+    NothingReadFromDevice = 526,
+    ReadConfigurationTitle = 527,
+    ReadConfigurationDescription = 528,
+    ReadConfigurationNameLabel = 529,
 };
 
 // The language-file number of a text.

@@ -220,4 +220,21 @@ RecoveredConfiguration WriteRecoveredConfiguration(std::span<const std::uint8_t>
     return recovered;
 }
 
+void MoveConfiguration(const fs::path& from, const fs::path& to) {
+    std::vector<fs::path> moved;
+    std::error_code ec;
+    for (const fs::path& file : {kParGen, kSdo, kBank}) {
+        if (!platform::FileExists(from / file)) continue;
+        fs::create_directories((to / file).parent_path(), ec);
+        if (!ec) fs::rename(from / file, to / file, ec);
+        if (ec) {
+            std::error_code ignored;
+            for (const fs::path& back : moved) fs::rename(to / back, from / back, ignored);
+            Fail("move the configuration into", to, ec);
+        }
+        moved.push_back(file);
+    }
+    fs::remove_all(from, ec);
+}
+
 }  // namespace tessel::outputs

@@ -49,4 +49,9 @@ RecoveredConfiguration WriteRecoveredConfiguration(std::span<const std::uint8_t>
                                                    const std::filesystem::path& dir,
                                                    const RecoveryOptions& options);
 
+// Moves the configuration in `from` (ParGen.xml, sdo.xml and bin/bank.bin, those it holds) into
+// the folder `to`, which is there, and removes `from`. Throws platform::FileError; the files
+// moved so far then go back.
+void MoveConfiguration(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace tessel::outputs

@@ -369,6 +369,12 @@ void MainWindow::RunStepButton(QObject* sender) {
             ApplyOptions(SoftOptionsDialog().Chosen());
         return;
     }
+    if (!state_.Active.IsOpen() && sender == Btn_CreateBin) {
+        // Nothing to update, but a device to read a lost configuration from.
+        BootSerDialog().ExecForReading();
+        if (const auto read = BootSerDialog().TakeReadFolder()) OpenReadConfiguration(*read);
+        return;
+    }
     if (!state_.Active.IsOpen()) {
         prompts_.Error(this, Q(state_.T(Text::ProjectNotValid)));
         return;
@@ -426,7 +432,20 @@ void MainWindow::UpdateDeviceStep() {
             state_.LastIpAddress = *address;
     } else {
         BootSerDialog().exec();
+        if (const auto read = BootSerDialog().TakeReadFolder()) OpenReadConfiguration(*read);
     }
+}
+
+void MainWindow::OpenReadConfiguration(const std::filesystem::path& folder) {
+    NewConfigurationDialog& dialog = NewProjectDialog();
+    dialog.AdoptNext(folder);
+    if (dialog.exec() != QDialog::Accepted) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        return;
+    }
+    state_.OpenConfiguration(dialog.CreatedName());
+    ShowActiveConfiguration();
 }
 
 // The device generation of the active configuration; 0 whenever it cannot be read.

@@ -49,6 +49,9 @@ class MainWindow : public QWidget {
     void NewConfigurationStep();
     void OpenConfigurationStep();
     void UpdateDeviceStep();
+    // The configuration read from a device into `folder` is named by the user (the New dialog's
+    // rules) and opened; without a name it is dropped.
+    void OpenReadConfiguration(const std::filesystem::path& folder);
     int ActiveDeviceGeneration() const;
     void ApplyTexts();
     void ApplyTextsToAllWindows();

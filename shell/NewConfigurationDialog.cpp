@@ -11,6 +11,7 @@
 
 #include "app/Product.h"
 #include "localisation/UiTexts.h"
+#include "outputs/RecoveredConfiguration.h"
 #include "platform/ActionGuard.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -83,9 +84,10 @@ void NewConfigurationDialog::CreateControls() {
 }
 
 void NewConfigurationDialog::ApplyTexts() {
-    setWindowTitle(Q(texts_[Text::NewTitle]));
-    L_SW_Desc->setText(Q(texts_[Text::NewDescription]));
-    Label1->setText(Q(texts_[Text::NewNameLabel]));
+    const bool read = !adopting_.empty();
+    setWindowTitle(Q(texts_[read ? Text::ReadConfigurationTitle : Text::NewTitle]));
+    L_SW_Desc->setText(Q(texts_[read ? Text::ReadConfigurationDescription : Text::NewDescription]));
+    Label1->setText(Q(texts_[read ? Text::ReadConfigurationNameLabel : Text::NewNameLabel]));
     E_New_Proj->setToolTip(Q(texts_[Text::NewNameHint]));
     Btn_OK->setText(Q(texts_[Text::NewOk]));
     Btn_OK->setToolTip(Q(texts_[Text::NewOkHint]));
@@ -130,8 +132,28 @@ void NewConfigurationDialog::CreateAndClose() {
     // bin receives bank.bin; a failure here surfaces when the image is written there.
     std::error_code ec;
     std::filesystem::create_directories(folder / "bin", ec);
+    if (!adopting_.empty()) {
+        try {
+            outputs::MoveConfiguration(adopting_, folder);
+        } catch (const platform::FileError&) {
+            std::filesystem::remove_all(folder, ec);
+            throw;
+        }
+    }
     created_ = name;
     accept();
+}
+
+void NewConfigurationDialog::AdoptNext(const std::filesystem::path& folder) {
+    adopting_ = folder;
+    ApplyTexts();
+}
+
+void NewConfigurationDialog::done(int result) {
+    QDialog::done(result);
+    if (adopting_.empty()) return;
+    adopting_.clear();
+    ApplyTexts();
 }
 
 }  // namespace tessel

@@ -16,7 +16,8 @@ class Prompts;
 }
 
 // Creates a new, empty configuration folder under PROJECTS. exec() gives Accepted only once the
-// folder exists; the caller then opens CreatedName().
+// folder exists; the caller then opens CreatedName(). For a configuration read from a device
+// (AdoptNext) the same name rules give the folder that the read configuration moves into.
 class NewConfigurationDialog : public QDialog {
     Q_OBJECT
   public:
@@ -32,6 +33,11 @@ class NewConfigurationDialog : public QDialog {
     void CreateAndClose();
     // The name of the folder the last accepted showing created.
     const std::string& CreatedName() const { return created_; }
+    // The next showing names the configuration read from a device that waits in `folder`: its
+    // captions say so, and OK moves it into the folder it creates. After Cancel it stays where it
+    // is, for the caller.
+    void AdoptNext(const std::filesystem::path& folder);
+    void done(int result) override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -43,6 +49,7 @@ class NewConfigurationDialog : public QDialog {
     const std::filesystem::path& projectsDir_;
     platform::Prompts& prompts_;
     std::string created_;
+    std::filesystem::path adopting_;  // the read configuration the showing names; empty for New
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     QLabel* Label1 = nullptr;

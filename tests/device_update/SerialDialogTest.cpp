@@ -206,11 +206,21 @@ TEST_F(SerialDialogTest, PortThatIsNotThereLeadsBackToThePortField) {
 
 TEST_F(SerialDialogTest, CaptionsAndHintsComeFromTheirTexts) {
     const Caption captions[] = {
-        {"L_SW_Desc", 74, -1},     {"L_Steps1", 75, -1},  {"L_Steps5", 79, -1},
-        {"Btn_COM_List", -1, 80},  {"L_Options", 81, -1}, {"CB_Firmware", 82, 336},
-        {"CB_Read_Firm", 83, 337}, {"CB_Conf", 84, 338},  {"CB_Read_Conf", 85, 339},
-        {"Btn_Cancel", 86, 334},   {"Btn_Next", 87, 335}, {"Btn_Update", 88, 340},
-        {"Btn_Back", 519, 520},    {"CB_Com", -1, 333},
+        {"L_SW_Desc", 74, -1},
+        {"L_Steps1", 75, -1},
+        {"L_Steps5", 79, -1},
+        {"Btn_COM_List", -1, 80},
+        {"L_Options", 81, -1},
+        {"CB_Firmware", 82, 336},
+        {"CB_Read_Firm", 83, 337},
+        {"CB_Conf", 84, 338},
+        {"CB_Read_Conf", 85, 339},
+        {"Btn_Cancel", 86, 334},
+        {"Btn_Next", 87, 335},
+        {"Btn_Update", 88, 340},
+        {"Btn_Back", 519, 520},
+        {"CB_Com", -1, 333},
+        {"Btn_Read", TextNumber(Text::ReadFromDevice), TextNumber(Text::ReadFromDeviceHint)},
     };
     state.UiTexts.items[74] = "Serial, translated";
     dialog.ApplyTexts();
@@ -324,6 +334,49 @@ TEST_F(SerialDialogTest, UpdaterIsFoundBesideTheProgramOrInTheHelperFolder) {
     EXPECT_EQ(FindProgram(folders, "Lanflash").toStdString(),
               platform::PathToUtf8(appDir() / "Lanflash"))
         << "a missing program is named beside the configurator";
+}
+
+// "Read from device": the updater's read mode into a folder beside PROJECTS. A configuration it
+// left there closes the dialog and waits for the main window; nothing left is an error box, and a
+// stale folder of an earlier read never counts.
+TEST_F(SerialDialogTest, ReadFromDeviceHandsTheFolderTheUpdaterFilledToTheMainWindow) {
+    const std::filesystem::path folder = dialog.ReadFolder();
+    EXPECT_EQ(folder, state.ProjectsDir.parent_path() / ".read-from-device");
+    const struct {
+        const char* what;
+        bool stale;      // a folder of an earlier read is there before the updater starts
+        bool readsSome;  // the updater leaves a configuration
+    } cases[] = {{"read", true, true}, {"nothing read", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        started.clear();
+        prompts.errors.clear();
+        const auto put = [](const std::filesystem::path& file, const char* bytes) {
+            std::filesystem::create_directories(file.parent_path());
+            WriteFile(file, bytes);
+        };
+        if (c.stale) put(folder / "ParGen.xml", "stale");
+        onStart = [&] {
+            EXPECT_FALSE(std::filesystem::exists(folder)) << "the stale folder went first";
+            if (c.readsSome) put(folder / "bin" / "bank.bin", "image");
+        };
+        dialog.FillControls();
+        dialog.setResult(QDialog::Rejected);
+        dialog.ReadFromDevice();
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].commandLine.toStdString(),
+                  "/dev/ttyUSB0 RD \"" + platform::PathToUtf8(folder) + "\"");
+        const auto read = dialog.TakeReadFolder();
+        EXPECT_EQ(read.has_value(), c.readsSome);
+        EXPECT_EQ(dialog.result(), c.readsSome ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(prompts.errors.size(), c.readsSome ? 0u : 1u);
+        if (!c.readsSome) {
+            EXPECT_EQ(prompts.errors[0], NumberedText(TextNumber(Text::NothingReadFromDevice)));
+            EXPECT_FALSE(std::filesystem::exists(folder));
+        }
+        EXPECT_FALSE(dialog.TakeReadFolder()) << "handed over once";
+        std::filesystem::remove_all(folder);
+    }
 }
 
 }  // namespace

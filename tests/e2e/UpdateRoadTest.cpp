@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableWidget>
@@ -21,10 +22,15 @@
 #include "device_update/SerialUpdateDialog.h"
 #include "editors/CommSettingsDialog.h"
 #include "editors/RegisterMapDialog.h"
+#include "outputs/ConfigImage.h"
 #include "platform/IcmpEcho.h"
 #include "platform/Prompts.h"
+#include "project/Configuration.h"
+#include "project/ParGenFile.h"
+#include "project/SdoFile.h"
 #include "shell/MainWindow.h"
 #include "shell/NewConfigurationDialog.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 namespace tessel::testing {
@@ -79,9 +85,10 @@ class LoopbackEcho : public platform::IcmpEcho {
 // bootsim on a pseudo-terminal; it ends, writing its memory dump, when its input is closed.
 class BootSim {
   public:
-    explicit BootSim(const fs::path& dumpDir) {
+    explicit BootSim(const fs::path& dumpDir, const QStringList& switches = {}) {
         process_.setProgram(QStringLiteral(TESSEL_BIN_DIR "/bootsim"));
-        process_.setArguments({"--dump", QString::fromStdString(dumpDir.string())});
+        process_.setArguments(QStringList{"--dump", QString::fromStdString(dumpDir.string())} +
+                              switches);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
         if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
@@ -112,6 +119,21 @@ class UpdateRoadTest : public ::testing::Test {
     AppState& State() { return window->State(); }
 
     void Click(const char* button) { window->RunStepButton(Child<QToolButton>(*window, button)); }
+
+    // Runs `act` once the dialog shows, however many other windows come and go before it; the
+    // dialog is closed afterwards in any case.
+    static void WhenVisible(QDialog& dialog, std::function<void()> act) {
+        auto* poll = new QTimer(&dialog);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, act, poll] {
+            if (!dialog.isVisible()) return;
+            poll->deleteLater();
+            poll->stop();
+            act();
+            if (dialog.isVisible()) dialog.done(QDialog::Rejected);
+        });
+        poll->start();
+    }
 
     // Runs `act` inside the dialog's modal showing; the dialog is closed afterwards in any case,
     // so a step that fails cannot leave the test waiting.
@@ -227,6 +249,57 @@ TEST_F(UpdateRoadTest, Generation1WritesLanflashXmlBeforeStartingTheEthernetUpda
                   "file " +
                   BankBin().string() + " present\n");
     EXPECT_EQ(State().LastIpAddress, "127.0.0.1");
+}
+
+// A device whose configuration folder is lost, and a configurator without a configuration: Update
+// Device offers the read, the serial updater reads the device in its read mode, and the
+// configuration it held opens under the name typed, compiling to the image on the device.
+TEST_F(UpdateRoadTest, ReadFromDeviceOpensTheConfigurationTheDeviceHolds) {
+    const ScopedEnvironment noStartWait("TESSEL_UPDATER_BUDGETS", "start=1");  // bootsim needs none
+    fs::copy_file(TESSEL_BIN_DIR "/Ser_4810_Update", appDir / "Ser_4810_Update");
+    const fs::path lost = dir.path() / "lost";
+    fs::create_directories(lost);
+    project::ParGenFields fields;
+    fields.TCP_IP_4 = "77";
+    project::WriteParGen(lost / "ParGen.xml", fields);
+    project::WriteSdo(lost / "sdo.xml", {{{"100", "1", "2", "Pump"}}, {{"7", "3", "4", ""}}, 1, 1});
+    outputs::ConfigImage compiler;
+    compiler.CompileBankImage(project::ReadConfiguration(lost));
+    const std::string image(compiler.Image().begin(), compiler.Image().end());
+    const fs::path device = dir.path() / "device";
+    dir.Write("device/region1.bin", image);
+    BootSim bootsim(device, {"--load", QString::fromStdString(device.string())});
+    ASSERT_FALSE(bootsim.Pty().isEmpty()) << "bootsim gave no terminal";
+
+    SerialUpdateDialog& serial = window->BootSerDialog();
+    serial.UsePortLister([&] {
+        return std::vector<platform::PortInfo>{{"bootsim", bootsim.Pty()}};
+    });
+    NewConfigurationDialog& name = window->NewProjectDialog();
+    QString offeredAs;
+    WhenShown(serial, [&] {
+        WhenVisible(name, [&] {
+            offeredAs = name.windowTitle();
+            Child<QLineEdit>(name, "E_New_Proj")->setText("Plant B recovered");
+            name.CreateAndClose();
+        });
+        serial.ReadFromDevice();  // returns once the updater has ended
+    });
+    ASSERT_FALSE(State().Active.IsOpen());
+    Click("Btn_CreateBin");
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front().toStdString();
+    EXPECT_EQ(offeredAs.toStdString(), State().T(Text::ReadConfigurationTitle));
+    ASSERT_TRUE(State().Active.IsOpen());
+    EXPECT_EQ(State().Active.Name(), "Plant B recovered");
+    EXPECT_EQ(Child<QLabel>(*window, "L_Name_Conf_L2")->text(), "Plant B recovered");
+    EXPECT_EQ(ReadFile(BankBin()), image);
+    outputs::ConfigImage again;
+    again.CompileBankImage(project::ReadConfiguration(State().Active.Folder()));
+    EXPECT_EQ(std::string(again.Image().begin(), again.Image().end()), image);
+    EXPECT_FALSE(fs::exists(serial.ReadFolder()));
+    // The name dialog is New again for the next configuration.
+    EXPECT_EQ(name.windowTitle().toStdString(), State().T(Text::NewTitle));
+    ASSERT_TRUE(bootsim.Stop());
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
     TempDir dir;
     platform::FakePrompts prompts;
     MainWindow w(dir.path(), prompts);
-    for (const char* name : {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin",
-                             "Btn_Report", "Btn_Live"}) {
+    for (const char* name :
+         {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_Report", "Btn_Live"}) {
         prompts.errors.clear();
         w.RunStepButton(Button(w, name));
         ASSERT_EQ(prompts.errors.size(), 1u) << name;
@@ -131,6 +131,39 @@ TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "PROJECTS" / "bin"));
     EXPECT_TRUE(prompts.lastSaveFilter.isEmpty());  // no file dialog was shown
+}
+
+// Update Device with no configuration open: nothing to update, but a device to read a lost
+// configuration from. The serial dialog offers its port and the read, and nothing else.
+TEST(MainWindow, UpdateDeviceWithoutAConfigurationOffersOnlyTheRead) {
+    TempDir dir;
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    SerialUpdateDialog& serial = w.BootSerDialog();
+    bool shown = false;
+    QTimer::singleShot(0, &serial, [&] {
+        shown = serial.isVisible();
+        EXPECT_TRUE(serial.findChild<QPushButton*>("Btn_Read")->isVisible());
+        EXPECT_FALSE(serial.findChild<QPushButton*>("Btn_Next")->isVisible());
+        EXPECT_TRUE(serial.findChild<QPushButton*>("Btn_Cancel")->isVisible());
+        serial.done(QDialog::Rejected);
+    });
+    w.RunStepButton(Button(w, "Btn_CreateBin"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_FALSE(w.State().Active.IsOpen());
+    // With a configuration open, page 1 leads on to the update again.
+    std::filesystem::create_directories(dir / "PROJECTS" / "P" / "bin");
+    dir.Write("PROJECTS/P/ParGen.xml", project::ParGenToXml({}));
+    dir.Write("PROJECTS/P/sdo.xml", "<COBID><ProfiBUS_IN/><ProfiBUS_OUT/></COBID>");
+    w.State().OpenConfiguration("P");
+    QTimer::singleShot(0, &serial, [&] {
+        EXPECT_TRUE(serial.findChild<QPushButton*>("Btn_Next")->isVisible());
+        EXPECT_TRUE(serial.findChild<QPushButton*>("Btn_Read")->isVisible());
+        serial.done(QDialog::Rejected);
+    });
+    prompts.proceedAnswers = {true};
+    w.RunStepButton(Button(w, "Btn_CreateBin"));
 }
 
 TEST(MainWindow, ReportButtonBesideOptionsWritesTheReportOfTheOpenConfiguration) {

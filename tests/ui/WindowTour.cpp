@@ -250,6 +250,8 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
              "/home/user/.local/share/Tessel_ModbusTCPs_PROFIBUS/PROJECTS", "Permission denied"}};
         boxes.Error(&m, platform::Q(DescribeUnwritableFolders(problems, m.State().UiTexts)));
     });
+    VisitModal("error-nothing-read", visit,
+               [&] { boxes.Error(&m, text(Text::NothingReadFromDevice)); });
     // The report's prompts: where to write it, and whether to replace a file that is there.
     VisitModal("report-save-as", visit, [&] {
         boxes.SaveFileName(&m, QString::fromStdString(m.State().Active.Folder().string()),
@@ -269,49 +271,59 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
 // in its own process with the system's font, not the configurator's.
 void WindowTour::VisitUpdaterWindow(const std::function<void(const TourStop&)>& visit) {
     const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    updater::UpdateWindow empty({});
-    empty.setFont(systemFont);
-    empty.PrepareForArguments();
-    empty.show();
-    Settle();
-    visit({"serial-updater-service", empty, false});  // an empty window
-    empty.hide();
-
-    updater::UpdateWindow window({"/dev/ttyUSB0", "FW", "FR", "PW", "PR", "a.sim", "bin/"});
-    window.setFont(systemFont);
-    window.PrepareForArguments();
-    window.findChild<QTimer*>(QStringLiteral("T_Avvio_Auto"))->stop();
-    window.show();
-    for (int code = updater::kPartNotUsed; code <= updater::kProjectProtection; ++code) {
-        window.ShowStatus(std::min(code, updater::kInitProtection), code, code);
+    // The window for a command line, shown; its sequence runs only when a stop runs it.
+    const auto shown = [&](const std::vector<std::string>& arguments) {
+        auto window = std::make_unique<updater::UpdateWindow>(arguments);
+        window->setFont(systemFont);
+        window->PrepareForArguments();
+        window->findChild<QTimer*>(QStringLiteral("T_Avvio_Auto"))->stop();
+        window->show();
         Settle();
-        visit({"serial-updater-" + std::to_string(code), window, false});
+        return window;
+    };
+    const auto stop = [&](updater::UpdateWindow& window, const std::string& name, bool picture) {
+        Settle();
+        visit({name, window, picture});
+    };
+    stop(*shown({}), "serial-updater-service", false);  // an empty window
+
+    auto window = shown({"/dev/ttyUSB0", "FW", "FR", "PW", "PR", "a.sim", "bin/"});
+    for (int code = updater::kPartNotUsed; code <= updater::kProjectProtection; ++code) {
+        window->ShowStatus(std::min(code, updater::kInitProtection), code, code);
+        stop(*window, "serial-updater-" + std::to_string(code), false);
     }
-    window.ShowStatus(updater::kInitOk, updater::kPartWriting, updater::kPartWaiting);
-    Settle();
-    visit({"serial-updater", window, true});
-    window.hide();
+    window->ShowStatus(updater::kInitOk, updater::kPartWriting, updater::kPartWaiting);
+    stop(*window, "serial-updater", true);
+    window->hide();
 
     // An empty image, refused before the port is opened: the reason under the bar.
     QTemporaryDir folder;
     const QString image = folder.filePath(QStringLiteral("sim4810.sim"));
     QFile(image).open(QIODevice::WriteOnly);
-    updater::UpdateWindow refused(
-        {"/dev/ttyUSB0", "FW", "FR", "NO", "NO", image.toStdString(), "bin/"});
-    refused.setFont(systemFont);
-    refused.PrepareForArguments();
-    refused.findChild<QTimer*>(QStringLiteral("T_Avvio_Auto"))->stop();
-    refused.show();
-    refused.RunSequence();
-    Settle();
-    visit({"serial-updater-refused", refused, true});
-    refused.hide();
+    auto refused = shown({"/dev/ttyUSB0", "FW", "FR", "NO", "NO", image.toStdString(), "bin/"});
+    refused->RunSequence();
+    stop(*refused, "serial-updater-refused", true);
+    refused->hide();
+
+    // The read mode while it reads, and refused for a folder that holds a configuration already.
+    auto reading = shown({"/dev/ttyUSB0", "RD", folder.filePath("read").toStdString()});
+    reading->ShowStatus(updater::kInitOk, updater::kPartNotUsed, updater::kPartReading);
+    stop(*reading, "serial-updater-read", true);
+    reading->hide();
+    QFile(folder.filePath(QStringLiteral("ParGen.xml"))).open(QIODevice::WriteOnly);
+    auto readRefused = shown({"/dev/ttyUSB0", "RD", folder.path().toStdString()});
+    readRefused->RunSequence();
+    stop(*readRefused, "serial-updater-read-refused", true);
 }
 
 void WindowTour::VisitDialogs(const std::function<void(const TourStop&)>& visit) {
     MainWindow& m = *main_;
     VisitDialog(m.AboutDialog(), "about", visit);
     VisitDialog(m.NewProjectDialog(), "new-configuration", visit);
+    // Naming a configuration read from a device; Cancel makes it the New dialog again.
+    VisitDialog(m.NewProjectDialog(), "new-configuration-read", visit,
+                [&m, this] { m.NewProjectDialog().AdoptNext(appDir_ / ".read-from-device"); });
+    m.NewProjectDialog().done(QDialog::Rejected);
     VisitDialog(m.OpenConfDialog(), "open-configuration", visit);
     VisitDialog(m.SoftOptionsDialog(), "options", visit,
                 [&m] { m.SoftOptionsDialog().CheckForUpdateNow(); });
@@ -377,6 +389,17 @@ void WindowTour::VisitUpdateDialogs(const std::function<void(const TourStop&)>& 
         listOnePort();
         serial.GoToUpdatePage();
     });
+    // Update Device with no configuration open: page 1 for reading only.
+    QTimer whenUp;
+    whenUp.setSingleShot(true);
+    QObject::connect(&whenUp, &QTimer::timeout, [&] {
+        listOnePort();
+        Settle();
+        visit({"update-serial-read-only", serial, true});
+        serial.reject();
+    });
+    whenUp.start(0);
+    serial.ExecForReading();
 
     EthernetUpdateDialog& ethernet = main_->BootTcpDialog();
     auto echo = std::make_unique<TourEcho>();
