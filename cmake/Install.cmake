@@ -30,15 +30,27 @@ function(tessel_install)
   set_property(GLOBAL APPEND PROPERTY TESSEL_INSTALLED_FILES ${paths})
 endfunction()
 
-set(TESSEL_RELEASE_DATE 2026-12-17)
 set(linux_assets ${CMAKE_SOURCE_DIR}/assets/linux)
 
 # The programs: the updater is started by the configurator, not by the user.
 tessel_install(TARGETS Tessel_ModbusTCPs_PROFIBUS tessel-cli bootsim modbussim
                DESTINATION ${CMAKE_INSTALL_BINDIR})
 tessel_install(TARGETS Ser_4810_Update DESTINATION ${TESSEL_LIBEXEC_DIR})
+# A stripped install (the package) also drops the compiler's .comment and .note sections, as
+# Debian's own packaging does.
+set(stripped_programs)
+foreach(program ${CMAKE_INSTALL_BINDIR}/Tessel_ModbusTCPs_PROFIBUS ${CMAKE_INSTALL_BINDIR}/tessel-cli
+                ${CMAKE_INSTALL_BINDIR}/bootsim ${CMAKE_INSTALL_BINDIR}/modbussim
+                ${TESSEL_LIBEXEC_DIR}/Ser_4810_Update)
+  list(APPEND stripped_programs "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}")
+endforeach()
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            ${stripped_programs} COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
-# The manual pages made from the programs' --help (cmake/ManPages.cmake).
+# The manual pages, compressed (cmake/ManPages.cmake).
 if(TESSEL_MAN_PAGES)
   tessel_install(FILES ${TESSEL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
@@ -72,8 +84,16 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 add_custom_target(tessel_icons ALL DEPENDS ${icon_pngs})
 
-tessel_install(FILES ${CMAKE_SOURCE_DIR}/README.md
-               DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TESSEL_PACKAGE_NAME})
+# The package's documentation folder, as Debian lays it out: the README, the copyright in the
+# machine-readable format, and the changelog of this version, compressed.
+set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TESSEL_PACKAGE_NAME})
+tessel_install(FILES ${CMAKE_SOURCE_DIR}/README.md ${linux_assets}/copyright DESTINATION ${doc_dir})
+configure_file(${linux_assets}/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${GZIP} -9nkf ${CMAKE_BINARY_DIR}/doc/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog ${linux_assets}/changelog.in VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+tessel_install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${doc_dir})
 
 get_property(installed GLOBAL PROPERTY TESSEL_INSTALLED_FILES)
 list(JOIN installed "\n" installed)
@@ -89,6 +109,22 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Norvane)
 set(CPACK_PACKAGE_CONTACT "Norvane <info@norvane.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator and serial updater of the GX4810 gateway")
+# The extended description: one text whose lines stay within 80 columns, as apt shows it.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "The GX4810 is a field-bus gateway: a PROFIBUS DP slave on one side and\n"
+  "a Modbus TCP slave on the other. This package holds the tools a field\n"
+  "engineer uses with it:\n"
+  " - Tessel_ModbusTCPs_PROFIBUS, the configurator: named configurations\n"
+  "   with their communication parameters and register map, the GSD file\n"
+  "   for the PROFIBUS master, the configuration image, and the update of\n"
+  "   firmware and configuration over RS232 or Ethernet;\n"
+  " - Ser_4810_Update, the serial updater that the configurator starts;\n"
+  " - tessel-cli, the same outputs, checks and updates from scripts and\n"
+  "   production lines;\n"
+  " - bootsim and modbussim, stand-ins for the device's serial boot loader\n"
+  "   and its Modbus TCP side, to try the tools without hardware.\n"
+  "Each program shows its options with --help and has a manual page.")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.norvane.example/)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -11,3 +11,15 @@ file(RELATIVE_PATH TESSEL_SHARE_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${TESSEL_SHARE_DIR})
 file(RELATIVE_PATH TESSEL_LIBEXEC_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${TESSEL_LIBEXEC_DIR})
+
+# The release date of this version: the package's changelog, the AppStream release and the manual
+# pages carry it (in the forms each wants), so that every build makes the same files.
+set(TESSEL_RELEASE_DATE 2026-12-17)
+function(tessel_release_date format out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C date -u -d ${TESSEL_RELEASE_DATE} ${format}
+                  OUTPUT_VARIABLE text OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+tessel_release_date(-R TESSEL_RELEASE_DATE_RFC2822)    # Thu, 17 Dec 2026 00:00:00 +0000
+tessel_release_date("+%B %Y" TESSEL_RELEASE_MONTH)     # December 2026
+tessel_release_date(+%s TESSEL_RELEASE_EPOCH)          # for SOURCE_DATE_EPOCH

@@ -1,7 +1,10 @@
-# Manual pages of tessel-cli, bootsim, modbussim and Ser_4810_Update, made from their --help at
-# build time with Debian's help2man; they land in build/man/ and are listed in TESSEL_MAN_PAGES
-# for the install rules.
+# Manual pages, in build/man/ and listed in TESSEL_MAN_PAGES for the install rules: those of
+# tessel-cli, bootsim, modbussim and Ser_4810_Update made from their --help at build time with
+# Debian's help2man, the configurator's written out from assets/linux (its options, its two modes,
+# its files). Each is compressed as Debian ships manual pages (gzip -9n); the pages carry the
+# release date, not the day of the build, so every build makes the same files.
 find_program(HELP2MAN help2man)
+find_program(GZIP gzip REQUIRED)
 if(NOT HELP2MAN)
   message(WARNING "help2man is missing (scripts/setup installs it): no manual pages are made")
   return()
@@ -19,13 +22,24 @@ foreach(entry
   math(EXPR after "${bar} + 1")
   string(SUBSTRING "${entry}" ${after} -1 description)
   set(page ${TESSEL_MAN_DIR}/${program}.1)
-  add_custom_command(OUTPUT ${page}
+  add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TESSEL_MAN_DIR}
-    COMMAND ${HELP2MAN} --no-info --version-string=${PROJECT_VERSION} --name=${description}
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${TESSEL_RELEASE_EPOCH}
+            ${HELP2MAN} --no-info --version-string=${PROJECT_VERSION} --name=${description}
             --output=${page} $<TARGET_FILE:${program}>
+    COMMAND ${GZIP} -9nkf ${page}
     DEPENDS ${program}
     COMMENT "Manual page ${program}.1"
     VERBATIM)
-  list(APPEND TESSEL_MAN_PAGES ${page})
+  list(APPEND TESSEL_MAN_PAGES ${page}.gz)
 endforeach()
+
+set(page ${TESSEL_MAN_DIR}/Tessel_ModbusTCPs_PROFIBUS.1)
+configure_file(${CMAKE_SOURCE_DIR}/assets/linux/Tessel_ModbusTCPs_PROFIBUS.1.in ${page} @ONLY)
+add_custom_command(OUTPUT ${page}.gz
+  COMMAND ${GZIP} -9nkf ${page}
+  DEPENDS ${page} ${CMAKE_SOURCE_DIR}/assets/linux/Tessel_ModbusTCPs_PROFIBUS.1.in
+  COMMENT "Manual page Tessel_ModbusTCPs_PROFIBUS.1"
+  VERBATIM)
+list(APPEND TESSEL_MAN_PAGES ${page}.gz)
 add_custom_target(man_pages ALL DEPENDS ${TESSEL_MAN_PAGES})
