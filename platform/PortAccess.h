@@ -26,6 +26,12 @@ struct PortAccess {
 // opening the port, which is closed again at once (PortAccessWin32.cpp).
 PortAccess CheckPortAccess(const std::string& device);
 
+// The device that a port name typed by the user stands for, the same in the window and in
+// tessel-cli. Blanks at either end are dropped. On Linux a path stays as it is and anything else
+// (ttyUSB0, pts/7) is under /dev; on Windows a name such as COM3 is the device \\.\COM3 and a
+// device path stays as it is.
+std::string TypedPortDevice(const std::string& typed);
+
 // Login name of this process's user; empty when the system does not know it.
 std::string CurrentUserName();
 

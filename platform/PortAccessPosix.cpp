@@ -34,6 +34,13 @@ std::string GroupThatWouldHelp(const struct stat& st) {
 
 }  // namespace
 
+std::string TypedPortDevice(const std::string& typed) {
+    const auto first = typed.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const std::string text = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
+    return text.starts_with('/') ? text : "/dev/" + text;
+}
+
 PortAccess CheckPortAccess(const std::string& device) {
     struct stat st {};
     if (::stat(device.c_str(), &st) != 0) {

@@ -5,6 +5,12 @@
 
 namespace tessel::platform {
 
+std::string TypedPortDevice(const std::string& typed) {
+    const auto first = typed.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return win32::ComDevicePath(typed.substr(first, typed.find_last_not_of(" \t") - first + 1));
+}
+
 PortAccess CheckPortAccess(const std::string& device) {
     const std::wstring path = win32::Wide(win32::ComDevicePath(device));
     win32::Handle port(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

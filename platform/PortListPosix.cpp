@@ -2,6 +2,7 @@
 // /dev/serial/by-id, and the device under /dev that a typed name stands for.
 #include <QSerialPortInfo>
 
+#include "platform/PortAccess.h"
 #include "platform/PortList.h"
 
 namespace tessel::platform {
@@ -15,9 +16,7 @@ std::vector<PortInfo> AvailableSerialPorts() {
 }
 
 QString TypedPortLocation(const QString& typed) {
-    const QString text = typed.trimmed();
-    if (text.isEmpty() || text.startsWith(u'/')) return text;
-    return QStringLiteral("/dev/") + text;
+    return QString::fromStdString(TypedPortDevice(typed.toStdString()));
 }
 
 }  // namespace tessel::platform

@@ -3,6 +3,7 @@
 // list in the registry, and the device path that a typed name stands for.
 #include <QSet>
 
+#include "platform/PortAccess.h"
 #include "platform/PortList.h"
 #include "platform/Win32Text.h"
 
@@ -60,7 +61,7 @@ std::vector<PortInfo> AvailableSerialPorts() {
 }
 
 QString TypedPortLocation(const QString& typed) {
-    return QString::fromStdString(win32::ComDevicePath(typed.toStdString()));
+    return QString::fromStdString(TypedPortDevice(typed.toStdString()));
 }
 
 }  // namespace tessel::platform

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/tessel-cli/ProgressBar.h"
+#include "tools/tessel-cli/ReadCommand.h"
 #include "tools/tessel-cli/UpdateCommand.h"
 
 namespace tessel::cli {
@@ -34,9 +35,20 @@ TEST(UpdateCommandLine, OptionsInAnyOrder) {
     EXPECT_EQ(dashed.dir, "-plant");
     EXPECT_TRUE(dashed.quiet);
     UpdateRequest both = ParseUpdateArguments({"--", "-port", "--no-config"});
-    EXPECT_EQ(both.port, "-port");
+    EXPECT_EQ(both.port, "/dev/-port");
     EXPECT_EQ(both.dir, "--no-config");
     EXPECT_TRUE(both.writeConfiguration);
+}
+
+// update, read and verify take the port names the window takes: a bare name is under /dev.
+TEST(UpdateCommandLine, PortNamesAsInTheWindow) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ttyUSB0", "/dev/ttyUSB0"}, {"pts/7", "/dev/pts/7"}, {"/tmp/ttyV0", "/tmp/ttyV0"}};
+    for (const auto& [typed, device] : cases) {
+        EXPECT_EQ(ParseUpdateArguments({typed, "dir"}).port, device);
+        EXPECT_EQ(ParseReadArguments({typed, "dir"}, false).port, device);
+        EXPECT_EQ(ParseReadArguments({typed, "dir"}, true).port, device);
+    }
 }
 
 TEST(UpdateCommandLine, WrongCommandLinesAreUsageErrors) {

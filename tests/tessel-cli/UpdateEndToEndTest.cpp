@@ -169,6 +169,11 @@ TEST_F(CliUpdate, PortThatCannotBeOpenedGivesStatus5WithTheReason) {
     EXPECT_EQ(r.out,
               missing + ": INIT Device Not Found; FIRMWARE Waiting...; PROJECT Waiting...\n");
     EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos) << r.err;
+
+    // A bare name is the device under /dev, as in the window.
+    r = Run({"ttyNoSuchAdapter", Conf().string(), "--firmware", Firmware().string()});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_TRUE(r.out.starts_with("/dev/ttyNoSuchAdapter: INIT Device Not Found")) << r.out;
 }
 
 // A port that refuses this user: the system's reason and the group to join, with its command.

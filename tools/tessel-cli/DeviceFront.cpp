@@ -63,7 +63,8 @@ DeviceArguments ParseDeviceArguments(const std::vector<std::string>& args,
     if (places.size() != 2 || places[0].empty() || places[1].empty()) {
         throw UsageError(command + " wants a port and a configuration folder");
     }
-    parsed.port = places[0];
+    // A port is named as in the window: ttyUSB0 is /dev/ttyUSB0.
+    parsed.port = platform::TypedPortDevice(places[0]);
     parsed.dir = platform::PathFromUtf8(places[1]);
     return parsed;
 }

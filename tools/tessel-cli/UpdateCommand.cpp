@@ -22,6 +22,8 @@ const char* const kUpdateHelp =
     "      empty images, and images longer than their region, are refused before the port is\n"
     "      opened. Each read-back goes into a new file of its own beside its image, or, where\n"
     "      the user may not create one there, into a private folder below $TMPDIR.\n"
+    "      A PORT named without a folder, such as ttyUSB0, is the device under /dev, as in the\n"
+    "      window.\n"
     "\n"
     "      --firmware FILE  the firmware image; without it the image in the configurator's\n"
     "                       MASTER folder (beside this program when it runs portable, else in\n"
