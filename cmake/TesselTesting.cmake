@@ -10,16 +10,22 @@ function(tessel_add_gtest name)
   target_compile_definitions(${name} PRIVATE TESSEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                               TESSEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                               TESSEL_VERSION="${PROJECT_VERSION}")
+  # Under Wine the cases of cmake/windows/WineExclusions.cmake stay out.
+  set(excluded "")
+  if(WIN32)
+    include(${CMAKE_SOURCE_DIR}/cmake/windows/WineExclusions.cmake)
+    set(excluded ${TESSEL_WINE_EXCLUDED})
+  endif()
   if(ARG_SLOW)
     gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST TEST_FILTER "-${ARG_SLOW}"
+      DISCOVERY_MODE PRE_TEST TEST_FILTER "-${ARG_SLOW}:${excluded}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
     gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST TEST_FILTER "${ARG_SLOW}"
+      DISCOVERY_MODE PRE_TEST TEST_FILTER "${ARG_SLOW}-${excluded}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS slow)
   else()
     gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_MODE PRE_TEST TEST_FILTER "-${excluded}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   endif()
 endfunction()

@@ -3,8 +3,10 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 // After winsock2.h, which it needs.
-#include <icmpapi.h>
 #include <iphlpapi.h>
+
+// After iphlpapi.h, whose types it uses.
+#include <icmpapi.h>
 
 #include <vector>
 

@@ -1,7 +1,8 @@
 // Files of this program's own on Windows: CREATE_NEW with a security descriptor that lets only
 // the owner in.
-#include <sddl.h>
 #include <windows.h>
+// sddl.h needs the declarations of windows.h first.
+#include <sddl.h>
 
 #include <algorithm>
 #include <random>

@@ -7,6 +7,9 @@
 #include "platform/SystemFile.h"
 #include "platform/Win32Text.h"
 
+// windows.h names ReplaceFileW so for UNICODE builds; the layer's own function keeps its name.
+#undef ReplaceFile
+
 namespace tessel::platform {
 namespace {
 
