@@ -24,6 +24,7 @@
 #include "editors/RegisterTable.h"
 #include "editors/RegisterTableEditing.h"
 #include "editors/TableRows.h"
+#include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ByteMapText.h"
 #include "platform/ActionGuard.h"
@@ -32,6 +33,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "project/Configuration.h"
 #include "project/RegisterMapCsv.h"
 #include "project/RegisterMapModel.h"
 #include "project/RegisterMapTransfer.h"
@@ -229,10 +231,14 @@ bool RegisterMapDialog::LoadFromFiles() {
     project::AccessData data;
     QWidget* owner = isVisible() ? this : parentWidget();
     // Both files are read into `data` first, so a failure leaves no half-filled table.
+    std::optional<project::RegisterMapSections> map;
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
-        data = project::AccessDataFrom(project::ReadConfiguration(active_.Folder()));
+        project::Configuration config = project::ReadConfiguration(active_.Folder());
+        data = project::AccessDataFrom(config);
+        map = std::move(config.registerMap);
     });
     if (!read) return false;
+    mapAsLoaded_ = std::move(map);
     Byte_IN = data.byteIn;
     Byte_OUT = data.byteOut;
     Editing->Load(data.read, data.write);
@@ -315,13 +321,27 @@ bool RegisterMapDialog::Validate() {
     return true;
 }
 
+bool RegisterMapDialog::FileChangedSinceLoading() const {
+    const project::Configuration now =
+        project::ReadConfiguration(active_.Folder(), project::ConfigurationFiles::RegisterMapOnly);
+    return now.sdoFile.Refused() || now.registerMap != mapAsLoaded_;
+}
+
 void RegisterMapDialog::SaveAndClose() {
     if (!Validate()) return;
+    // A map import from the command line while the dialog was open must not vanish unasked.
+    if (FileChangedSinceLoading() &&
+        !prompts_.Confirm(this, Q(FillText(texts_[Text::SdoChangedQuestion],
+                                           {platform::PathToUtf8(active_.SdoPath())})))) {
+        return;
+    }
     const project::SdoMap map =
         project::MapFromGrids(GridFromTable(*ASG_Read), GridFromTable(*ASG_Write));
     const bool saved =
         platform::RunGuarded(prompts_, this, [&] { project::WriteSdo(active_.SdoPath(), map); });
-    if (saved) accept();
+    if (!saved) return;
+    mapAsLoaded_ = project::RegisterMapSections::FromCells(map);
+    accept();
 }
 
 QTableWidget* RegisterMapDialog::TableInFront() const {

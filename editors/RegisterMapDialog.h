@@ -3,8 +3,12 @@
 // Set Access: the register access map of the open configuration (sdo.xml) in two tables,
 // Modbus Read and Modbus Write, bounded by the byte counts of ParGen.xml, with the Byte Map page
 // and its one-line summary, CSV import and export, clipboard keys and undo.
+#include <optional>
+
 #include <QDialog>
 #include <QString>
+
+#include "project/SdoFile.h"
 
 class QLabel;
 class QPushButton;
@@ -50,7 +54,9 @@ class RegisterMapDialog : public QDialog {
     bool Validate();
 
     // Validates and saves sdo.xml, then closes with Accepted. A file that cannot be written is
-    // reported and the dialog stays open with the user's tables.
+    // reported and the dialog stays open with the user's tables. When sdo.xml changed since the
+    // tables were filled from it (another program wrote it), the user is asked first: No keeps
+    // the file and the dialog open.
     void SaveAndClose();
     // Cancel and Escape: closes with Rejected; when the tables changed since the showing began,
     // only after the user confirms dropping the changes.
@@ -96,6 +102,8 @@ class RegisterMapDialog : public QDialog {
     QTableWidget* BuildTable(QWidget* page, const char* name);
     QTableWidget* TableInFront() const;
     void ShowSurplusNotice();
+    // sdo.xml no longer holds what the tables were filled from, or cannot be read now.
+    bool FileChangedSinceLoading() const;
     // The Byte Map page and the summary line for what the tables hold now.
     void ShowByteMap();
 
@@ -108,6 +116,8 @@ class RegisterMapDialog : public QDialog {
     char csvSeparator_ = ',';
     // Rows of sdo.xml that the tables cannot hold, told to the user once the window is shown.
     QString surplusNotice_;
+    // The register map sdo.xml held when the tables were filled (none: there was no file).
+    std::optional<project::RegisterMapSections> mapAsLoaded_;
 };
 
 }  // namespace tessel

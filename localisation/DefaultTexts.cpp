@@ -596,6 +596,11 @@ constexpr AddedText kAddedTexts[] = {
     {528, "Open the Configuration Read from the Device"},
     {529, "Name of the configuration read from the device"},
 
+    // sdo.xml written by another program while Set Access was open (530)
+    {530,
+     "%1 has changed since Set Access read it (another program wrote it, such as tessel-cli map "
+     "import). Replace it with the tables shown here?"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

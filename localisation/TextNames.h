@@ -399,6 +399,9 @@ enum class Text : int {
     ReadConfigurationTitle = 527,
     ReadConfigurationDescription = 528,
     ReadConfigurationNameLabel = 529,
+
+    // sdo.xml written by another program while Set Access was open (530)
+    SdoChangedQuestion = 530,
 };
 
 // The language-file number of a text.

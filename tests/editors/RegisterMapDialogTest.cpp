@@ -435,5 +435,43 @@ TEST_F(SetAccess, SetLangTakesEachCaptionFromItsText) {
     }
 }
 
+// sdo.xml written by another program while the dialog is open (tessel-cli map import): OK asks
+// before replacing it. No keeps the file and the dialog with the user's tables; Yes saves them.
+TEST_F(SetAccess, FileChangedWhileOpenIsReplacedOnlyWhenTheUserSaysSo) {
+    const auto row = [](const char* address) {
+        return std::string("<row Address=\"") + address +
+               "\" Add_Profi_Hi=\"1\" Add_Profi_Lo=\"2\"/>";
+    };
+    dir.Write("sdo.xml", SdoXml(row("1"), ""));
+    ASSERT_TRUE(dlg.LoadFromFiles());
+    SetRow(*dlg.ASG_Read, 2, {"5", "1", "1", "typed"});
+    const std::string imported = SdoXml(row("9"), row("10"));
+    dir.Write("sdo.xml", imported);
+    dlg.setResult(QDialog::Rejected);
+
+    prompts.confirmAnswers = {false};
+    dlg.SaveAndClose();
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(S(prompts.questions[0]),
+              platform::PathToUtf8(state.Active.SdoPath()) +
+                  " has changed since Set Access read it (another program wrote it, such as "
+                  "tessel-cli map import). Replace it with the tables shown here?");
+    EXPECT_EQ(ReadFile(state.Active.SdoPath()), imported);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(RowOf(*dlg.ASG_Read, 2), (Cells{"5", "1", "1", "typed"}));
+
+    prompts.confirmAnswers = {true};
+    dlg.SaveAndClose();
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_NE(ReadFile(state.Active.SdoPath()).find("typed"), std::string::npos);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    // The file as the dialog wrote it, or a rewrite with the same rows, is no change.
+    dlg.SaveAndClose();
+    dir.Write("sdo.xml", ReadFile(state.Active.SdoPath()) + "\n");
+    dlg.SaveAndClose();
+    EXPECT_EQ(prompts.questions.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tessel
