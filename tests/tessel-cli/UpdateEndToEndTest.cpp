@@ -364,4 +364,60 @@ TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
     }
 }
 
+// A bank.bin compiled before the register map last changed is refused before the port is used,
+// unless the user says to send it; check warns about it; a current one goes through.
+TEST_F(CliUpdate, BankOlderThanTheConfigurationIsRefusedUnlessAllowed) {
+    fs::create_directories(Conf());
+    tessel::project::WriteParGen(Conf() / "ParGen.xml", tessel::project::ParGenFields{});
+    Put(Conf() / "sdo.xml",
+        R"(<COBID><ProfiBUS_IN><row Address="1" Add_Profi_Hi="0" Add_Profi_Lo="1"/>)"
+        R"(</ProfiBUS_IN><ProfiBUS_OUT/></COBID>)");
+    command_ = "bank";
+    ASSERT_EQ(Run({Conf().string()}).status, 0);
+    const std::string compiled = ReadWholeFile(Bank());
+    command_ = "check";
+    EXPECT_EQ(Run({Conf().string()}).out.find("older"), std::string::npos);
+    // What map import does to sdo.xml afterwards.
+    Put(Conf() / "sdo.xml",
+        R"(<COBID><ProfiBUS_IN><row Address="7" Add_Profi_Hi="2" Add_Profi_Lo="3"/>)"
+        R"(</ProfiBUS_IN><ProfiBUS_OUT/></COBID>)");
+    RunResult checked = Run({Conf().string()});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_NE(checked.out.find("warning: bin/bank.bin is older than the configuration"),
+              std::string::npos)
+        << checked.out;
+    command_ = "update";
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        int status;
+    } cases[] = {
+        {"outdated", {}, 1},
+        {"outdated, sent as it is", {"--no-compile-check"}, 0},
+        {"compiled anew", {"--compile"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string port = StartDevice();
+        std::vector<std::string> args = {port, Conf().string(), "--no-firmware", "--no-verify"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult r = Run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        StopDevice();
+        if (c.status == 1) {
+            EXPECT_NE(r.err.find("bank.bin is older than the configuration; use --compile"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(Reported("frames"), 0u);
+        }
+    }
+    EXPECT_NE(ReadWholeFile(Bank()), compiled) << "--compile wrote the new map";
+    // A current bank.bin goes through without being asked about.
+    std::string port = StartDevice();
+    EXPECT_EQ(Run({port, Conf().string(), "--no-firmware", "--no-verify"}).status, 0);
+    StopDevice();
+    EXPECT_TRUE(
+        SameMemory(Region(1), WrittenRegion(ReadWholeFile(Bank()), kConfigurationRegionSize)));
+}
+
 }  // namespace

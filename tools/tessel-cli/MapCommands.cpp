@@ -16,6 +16,7 @@
 #include "project/RegisterMapModel.h"
 #include "project/RegisterMapTransfer.h"
 #include "project/SdoFile.h"
+#include "tools/tessel-cli/BankFreshness.h"
 #include "tools/tessel-cli/CliSupport.h"
 
 namespace tessel::cli {
@@ -42,7 +43,8 @@ const char* const kCheckHelp =
     "      Checks the configuration: prints one line per finding, \"error: ...\" (what a\n"
     "      dialog or the image compiler would refuse) or \"warning: ...\" (double use of\n"
     "      PROFIBUS bytes or register addresses, a PROFIBUS byte the master does not exchange,\n"
-    "      no ParGen.xml, an empty map, long sections).\n"
+    "      no ParGen.xml, an empty map, long sections, a bin/bank.bin that differs from what\n"
+    "      the configuration compiles to now).\n"
     "      Exit status 0 when there is no error, 1 when there is one.\n";
 
 namespace {
@@ -113,12 +115,23 @@ int ImportMap(const fs::path& dir, const fs::path& file, bool allowEmpty) {
 
 int Check(const fs::path& dir) {
     RequireConfigurationFolder(dir);
-    const outputs::CheckResult result =
-        outputs::CheckConfiguration(project::ReadConfiguration(dir), BuiltInTexts());
+    const project::Configuration config = project::ReadConfiguration(dir);
+    const outputs::CheckResult result = outputs::CheckConfiguration(config, BuiltInTexts());
     for (const outputs::Finding& finding : result.findings) {
         std::cout << outputs::FindingLine(finding) << "\n";
     }
-    return result.HasErrors() ? kExitFailed : kExitOk;
+    if (result.HasErrors()) return kExitFailed;
+    // Only a configuration that compiles can be compared; update refuses an outdated image.
+    try {
+        if (BankMatchesConfiguration(dir, config) == false) {
+            std::cout << "warning: bin/bank.bin is older than the configuration; tessel-cli bank "
+                         "or update --compile compiles it anew\n";
+        }
+    } catch (const std::exception& e) {
+        std::cout << "warning: bin/bank.bin cannot be compared with the configuration: " << e.what()
+                  << "\n";
+    }
+    return kExitOk;
 }
 
 // map export DIR [FILE] [--sep SEP], the options in any order after DIR.

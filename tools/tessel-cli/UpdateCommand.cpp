@@ -8,20 +8,23 @@
 #include "device_update/FirmwareImage.h"
 #include "platform/Paths.h"
 #include "serial_updater/BootProtocol.h"
+#include "tools/tessel-cli/BankFreshness.h"
 #include "tools/tessel-cli/DeviceFront.h"
 
 namespace tessel::cli {
 
 const char* const kUpdateHelp =
     "  tessel-cli update PORT DIR [--firmware FILE] [--no-firmware] [--no-config]\n"
-    "                    [--no-verify] [--compile] [--quiet]\n"
+    "                    [--no-verify] [--compile | --no-compile-check] [--quiet]\n"
     "      Loads the firmware and the configuration image DIR/bin/bank.bin into the device on\n"
     "      the serial port PORT (such as /dev/ttyUSB0), as the serial updater window does: the\n"
     "      device's protection word is checked, then each image is written and read back and\n"
     "      compared; after a firmware that failed the configuration is not written. Missing or\n"
     "      empty images, and images longer than their region, are refused before the port is\n"
-    "      opened. Each read-back goes into a new file of its own beside its image, or, where\n"
-    "      the user may not create one there, into a private folder below $TMPDIR.\n"
+    "      opened, and so is a DIR/bin/bank.bin that differs from what ParGen.xml and sdo.xml\n"
+    "      compile to now (the configuration changed since it was compiled). Each read-back\n"
+    "      goes into a new file of its own beside its image, or, where the user may not create\n"
+    "      one there, into a private folder below $TMPDIR.\n"
     "      A PORT named without a folder, such as ttyUSB0, is the device under /dev, as in the\n"
     "      window.\n"
     "\n"
@@ -34,6 +37,8 @@ const char* const kUpdateHelp =
     "      --no-config      leave the configuration as it is\n"
     "      --no-verify      write without reading back\n"
     "      --compile        compile DIR into bin/bank.bin first, as tessel-cli bank does\n"
+    "      --no-compile-check  send bin/bank.bin even when it differs from what the\n"
+    "                       configuration compiles to now\n"
     "      --quiet          print only the result\n"
     "      --               the options end: PORT and DIR follow, also one beginning with -\n"
     "\n"
@@ -50,7 +55,8 @@ const char* const kUpdateHelp =
     "      Exit status of update:\n"
     "        0  every part asked for was written and verified (written, with --no-verify)\n"
     "        1  any other failure, before anything is sent: a missing or empty image, an\n"
-    "           image longer than its region, a read-back file that can be created nowhere\n"
+    "           image longer than its region, a bank.bin older than the configuration, a\n"
+    "           read-back file that can be created nowhere\n"
     "        2  the command line is wrong\n"
     "        3  the device's protection word refuses the update (or it did not answer)\n"
     "        4  a part failed: its write or read-back was given up, the read-back differs,\n"
@@ -93,6 +99,24 @@ void CheckImage(const fs::path& image, const char* what, updater::Region region)
     }
 }
 
+// A bank.bin compiled before the configuration last changed would put an old map into the device
+// under a clean result.
+void RequireCurrentBank(const fs::path& dir, const project::Configuration& config) {
+    std::optional<bool> current;
+    try {
+        current = BankMatchesConfiguration(dir, config);
+    } catch (const std::exception& e) {
+        throw UpdateFailure(std::string(e.what()) +
+                            "\nbank.bin cannot be compared with a configuration that does not "
+                            "compile; --no-compile-check sends it as it is.");
+    }
+    if (current == false) {
+        throw UpdateFailure(
+            "bank.bin is older than the configuration; use --compile\n(or --no-compile-check "
+            "to send it as it is)");
+    }
+}
+
 // The configurator's MASTER folder: beside the program when it runs portable, else in the user's
 // data folder, where the installed configurator keeps it.
 fs::path MasterFolder(const fs::path& programDir) {
@@ -104,10 +128,12 @@ fs::path MasterFolder(const fs::path& programDir) {
 updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::path& programDir,
                                        const CompileBank& compile) {
     RequireConfigurationFolder(request.dir);
-    // Read once for the image and the choice of firmware.
+    // Read once for the image, its comparison with bank.bin and the choice of firmware.
+    const bool compareBank = request.writeConfiguration && !request.compile && request.compileCheck;
     const project::Configuration config = project::ReadConfiguration(
-        request.dir, request.compile ? project::ConfigurationFiles::Both
-                                     : project::ConfigurationFiles::CommunicationOnly);
+        request.dir, request.compile || compareBank
+                         ? project::ConfigurationFiles::Both
+                         : project::ConfigurationFiles::CommunicationOnly);
     if (request.compile) compile(request.dir, config);
     updater::UpdateArguments options;
     options.hasArguments = true;
@@ -125,6 +151,7 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     if (options.doProject) {
         CheckImage(request.dir / "bin" / "bank.bin", "configuration image",
                    updater::kConfigurationRegion);
+        if (compareBank) RequireCurrentBank(request.dir, config);
     }
     return options;
 }
@@ -194,19 +221,24 @@ int PartExit(PartResult part) {
 
 UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args) {
     UpdateRequest request;
-    bool noFirmware = false, noConfig = false, noVerify = false;
+    bool noFirmware = false, noConfig = false, noVerify = false, noCompileCheck = false;
     DeviceArguments parsed = ParseDeviceArguments(args, "update",
                                                   {{"--no-firmware", &noFirmware},
                                                    {"--no-config", &noConfig},
                                                    {"--no-verify", &noVerify},
                                                    {"--compile", &request.compile},
+                                                   {"--no-compile-check", &noCompileCheck},
                                                    {"--quiet", &request.quiet}});
     request.writeFirmware = !noFirmware;
     request.writeConfiguration = !noConfig;
     request.verify = !noVerify;
+    request.compileCheck = !noCompileCheck;
     request.firmware = std::move(parsed.firmware);
     if (!request.writeFirmware && !request.writeConfiguration) {
         throw UsageError("--no-firmware and --no-config leave nothing to update");
+    }
+    if (request.compile && noCompileCheck) {
+        throw UsageError("--compile and --no-compile-check contradict each other");
     }
     if (request.firmware && !request.writeFirmware) {
         throw UsageError("--firmware and --no-firmware contradict each other");

@@ -17,7 +17,8 @@ namespace tessel::cli {
 enum UpdateExit : int {
     kUpdated = kExitOk,  // every part asked for was written (and verified, unless told not)
     // any other failure, before anything is sent: a missing or empty image, one longer than its
-    // region, a read-back file that can be created nowhere
+    // region, a bank.bin older than the configuration, a read-back file that can be created
+    // nowhere
     kUpdateFailed = kExitFailed,
     kUpdateUsage = kExitUsage,  // the command line is wrong
     kUpdateProtected = 3,       // the device's protection word refuses the update
@@ -33,6 +34,7 @@ struct UpdateRequest {
     bool writeConfiguration = true;
     bool verify = true;
     bool compile = false;
+    bool compileCheck = true;  // refuse a bank.bin that differs from a fresh compilation
     bool quiet = false;
 };
 
