@@ -601,6 +601,9 @@ constexpr AddedText kAddedTexts[] = {
      "%1 has changed since Set Access read it (another program wrote it, such as tessel-cli map "
      "import). Replace it with the tables shown here?"},
 
+    // A generation that is neither 0 nor 1 (531)
+    {531, "Device_Type must be 0 or 1; any other value is compiled as generation 0"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -402,6 +402,9 @@ enum class Text : int {
 
     // sdo.xml written by another program while Set Access was open (530)
     SdoChangedQuestion = 530,
+
+    // A generation that is neither 0 nor 1 (531)
+    DeviceTypeInvalid = 531,
 };
 
 // The language-file number of a text.

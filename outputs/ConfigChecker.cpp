@@ -17,6 +17,17 @@
 namespace tessel::outputs {
 namespace {
 
+// A communication value out of its range, with the dialog's message and the value.
+Finding CommunicationFinding(Text message, const std::string& value, const UiTextTable& texts) {
+    return {Severity::Error,
+            FindingKind::CommunicationValue,
+            MapTable::None,
+            0,
+            -1,
+            value,
+            FillText(texts[Text::CheckWithValue], {texts[message], value})};
+}
+
 // One register table as the checks see it.
 struct TableView {
     MapTable table;
@@ -87,16 +98,13 @@ class Checker {
 
     void CheckCommunication() {
         if (!parGen_) return;
+        // The dialog shows any other generation as 0, and the image compiler takes it as 0.
+        if (const auto type = parGen_->Text("Device_Type"); type && *type != "0" && *type != "1") {
+            Add(CommunicationFinding(Text::DeviceTypeInvalid, *type, texts_));
+        }
         const project::CommSettingsValues values = project::DialogValuesFrom(parGen_);
         for (const project::FieldFault& fault : project::InvalidFields(values)) {
-            Finding finding{Severity::Error,
-                            FindingKind::CommunicationValue,
-                            MapTable::None,
-                            0,
-                            -1,
-                            fault.text,
-                            WithValue(texts_[fault.message], fault.text)};
-            Add(std::move(finding));
+            Add(CommunicationFinding(fault.message, fault.text, texts_));
         }
     }
 
@@ -218,6 +226,19 @@ CheckResult CheckConfiguration(const project::Configuration& config, const UiTex
 
 std::string FindingLine(const Finding& finding) {
     return (finding.severity == Severity::Error ? "error: " : "warning: ") + finding.text;
+}
+
+std::vector<Finding> GsdByteCountFaults(const project::Configuration& config,
+                                        const UiTextTable& texts) {
+    std::vector<Finding> faults;
+    const project::CommSettingsValues values = project::DialogValuesFrom(config.communication);
+    for (const project::FieldFault& fault : project::InvalidFields(values)) {
+        if (fault.field == &project::ParGenFields::Profi_NB_IN ||
+            fault.field == &project::ParGenFields::Profi_NB_OUT) {
+            faults.push_back(CommunicationFinding(fault.message, fault.text, texts));
+        }
+    }
+    return faults;
 }
 
 }  // namespace tessel::outputs

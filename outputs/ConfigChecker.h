@@ -7,7 +7,7 @@
 // Errors are what a dialog or the image compiler would refuse:
 //   - a project file that cannot be read, is not well-formed or lacks a section;
 //   - a communication value out of the range Set Communication accepts (the dialog's own
-//     message, with the value);
+//     message, with the value), and a Device_Type other than 0 or 1;
 //   - a register row cell out of the range Set Access accepts (the dialog's own message, naming
 //     the table and row, with the value), for the rows Set Access shows;
 //   - byte counts that need more than 255 GSD modules;
@@ -78,6 +78,11 @@ struct CheckResult {
 // Checks the configuration (read from an existing folder, see the caller's checks). Messages come
 // from `texts`.
 CheckResult CheckConfiguration(const project::Configuration& config, const UiTextTable& texts);
+
+// The byte counts of ParGen.xml that Set Communication would refuse, as the check reports them:
+// a GSD file is not written for them. Empty when both are in range (or absent).
+std::vector<Finding> GsdByteCountFaults(const project::Configuration& config,
+                                        const UiTextTable& texts);
 
 // "error: TEXT" or "warning: TEXT", the line tessel-cli prints (the prefixes are not translated,
 // so scripts can read them).

@@ -2,6 +2,7 @@
 #include "shell/GsdExport.h"
 
 #include "app/AppState.h"
+#include "outputs/ConfigChecker.h"
 #include "outputs/GsdText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -19,10 +20,16 @@ void SaveGsdFile(const AppState& state, platform::Prompts& prompts, QWidget* par
     using platform::Q;
     // The counts are read before anything is asked, so a configuration without communication
     // settings gets its message and no file dialog.
-    const auto counts = GsdCountsOf(project::ReadConfiguration(
-        state.Active.Folder(), project::ConfigurationFiles::CommunicationOnly));
+    const project::Configuration config = project::ReadConfiguration(
+        state.Active.Folder(), project::ConfigurationFiles::CommunicationOnly);
+    const auto counts = GsdCountsOf(config);
     if (!counts) {
         prompts.Error(parent, Q(state.T(Text::SetCommunicationBeforeGsd)));
+        return;
+    }
+    // Byte counts that Set Communication refuses would describe another device.
+    if (const auto faults = GsdByteCountFaults(config, state.UiTexts); !faults.empty()) {
+        prompts.Error(parent, Q(faults.front().text));
         return;
     }
     const QString chosen = prompts.SaveFileName(

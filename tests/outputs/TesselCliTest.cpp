@@ -159,6 +159,19 @@ TEST(TesselCli, GsdFailuresExitWith1) {
              platform::PathToUtf8(project.dir / "plain" / "x.gsd")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("plain/x.gsd"), std::string::npos) << r.err;
+
+    // Byte counts that check refuses give no file, with the check's line.
+    const std::string target = platform::PathToUtf8(project.dir / "x.gsd");
+    for (const std::string& count : {std::string(10000, '9'), std::string("245")}) {
+        project.dir.Write("ParGen.xml", ParGenXml({{"Profi_NB_IN", count}}));
+        r = Cli({"gsd", platform::PathToUtf8(project.dir.path()), target});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(
+            r.err,
+            "error: Error PROFIBUS Slave!! Number Byte IN must be between 0 and 244 (value \"" +
+                count + "\")\n");
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
 }
 
 TEST(TesselCli, MapAndCheckUsageErrorsExitWith2) {

@@ -63,11 +63,29 @@ TEST_F(GsdFixture, WritesTheChosenFileWithTheExtensionRule) {
     EXPECT_TRUE(prompts.questions.empty());
 }
 
-TEST_F(GsdFixture, CountsThatAreNotNumbersGiveZero) {
-    WriteCounts("abc", "");
-    prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / "zero.gsd")));
-    SaveGsdFile(state, prompts, nullptr);
-    EXPECT_EQ(ReadFile(dir / "zero.gsd"), Expected(0, 0));
+TEST_F(GsdFixture, CountsSetCommunicationRefusesGiveItsMessageAndNoFile) {
+    const struct {
+        std::string nbIn, nbOut;
+        std::string message;
+    } cases[] = {
+        {"abc", "8",
+         "Error PROFIBUS Slave!! Number Byte IN must be between 0 and 244 (value \"abc\")"},
+        {std::string(10000, '9'), "8",
+         "Error PROFIBUS Slave!! Number Byte IN must be between 0 and 244 (value \"" +
+             std::string(10000, '9') + "\")"},
+        {"8", "245",
+         "Error PROFIBUS Slave!! Number Byte OUT must be between 0 and 244 (value \"245\")"},
+        {"8", "", "Error PROFIBUS Slave!! Number Byte OUT must be between 0 and 244 (value \"\")"},
+    };
+    for (const auto& c : cases) {
+        WriteCounts(c.nbIn, c.nbOut);
+        prompts.errors.clear();
+        prompts.saveAnswers = {Q(platform::PathToUtf8(dir / "refused.gsd"))};
+        SaveGsdFile(state, prompts, nullptr);
+        EXPECT_EQ(prompts.errors, std::vector<QString>{Q(c.message)}) << c.nbIn << " " << c.nbOut;
+        EXPECT_EQ(prompts.saveAnswers.size(), 1u) << "no file dialog";
+        EXPECT_FALSE(std::filesystem::exists(dir / "refused.gsd"));
+    }
 }
 
 TEST_F(GsdFixture, CancelWritesNothing) {

@@ -18,6 +18,7 @@
 #include "app/Folders.h"
 #include "app/Product.h"
 #include "localisation/UiTexts.h"
+#include "outputs/ConfigChecker.h"
 #include "outputs/ConfigImage.h"
 #include "outputs/GsdText.h"
 #include "platform/AtomicFile.h"
@@ -149,12 +150,19 @@ int Bank(const fs::path& dir) {
 }
 
 int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir) {
-    const auto counts = tessel::outputs::GsdCountsOf(tessel::project::ReadConfiguration(
-        dir, tessel::project::ConfigurationFiles::CommunicationOnly));
+    const tessel::project::Configuration config = tessel::project::ReadConfiguration(
+        dir, tessel::project::ConfigurationFiles::CommunicationOnly);
+    const auto counts = tessel::outputs::GsdCountsOf(config);
     if (!counts) {
         std::cerr << EnglishText(tessel::Text::SetCommunicationBeforeGsd) << "\n";
         return kExitFailed;
     }
+    // A byte count that check refuses would give a file for other byte counts than the device's.
+    const auto faults = tessel::outputs::GsdByteCountFaults(config, tessel::BuiltInTexts());
+    for (const tessel::outputs::Finding& fault : faults) {
+        std::cerr << tessel::outputs::FindingLine(fault) << "\n";
+    }
+    if (!faults.empty()) return kExitFailed;
     const fs::path target = PathFromUtf8(tessel::outputs::WithGsdExtension(file));
     const fs::path makerDir = tessel::MakerFolder(programDir, tessel::BuiltInstallLayout());
     tessel::outputs::WriteGsdFile(target, *counts, tessel::platform::LoadMakerSettings(makerDir));
