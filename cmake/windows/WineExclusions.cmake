@@ -6,6 +6,7 @@ set(TESSEL_WINE_EXCLUDED
   StartProgram.WaitsForTheProgramAndPassesQuotedArgumentsWhole
   StartProgram.CapEndsTheWaitAndLeavesTheProgramRunning
   Folders.DescriptionNamesTheModeAndEveryFolder
+  Folders.UnwritableFoldersAreNamedWithTheirReason
   # libmodbus's connection refusals and reconnects on Wine's loopback.
   LiveSessionTest.ARefusedRegisterFailsAloneAfterTheReadIsSplit
   LiveSessionTest.AServerThatGoesAwayIsReconnectedWhenItReturns
@@ -28,8 +29,10 @@ set(TESSEL_WINE_EXCLUDED
   SerialDialogTest.TypedPortReachesTheUpdaterAsADevicePath
   SerialDialogTest.UpdaterIsFoundBesideTheProgramOrInTheHelperFolder
   UpdaterCommandLine.*
-  # The worker on its fake line does not come back to idle under Wine (hangs until the time limit).
+  # The worker on its fake line does not come back to idle under Wine (hangs until the time limit);
+  # a read-back file it still holds open cannot be removed there.
   Worker.NumberOfWriteFramesFollowsImageLength
   Worker.ImageLongerThanItsRegionIsRefusedAndNothingSent
-  Worker.SpoiledRepliesAreRetriedEightTimesPerBlock)
+  Worker.SpoiledRepliesAreRetriedEightTimesPerBlock
+  Worker.ReadBackAsksWholeBlocksAndFileAppearsComplete)
 list(JOIN TESSEL_WINE_EXCLUDED ":" TESSEL_WINE_EXCLUDED)
