@@ -34,5 +34,7 @@ set(TESSEL_WINE_EXCLUDED
   Worker.NumberOfWriteFramesFollowsImageLength
   Worker.ImageLongerThanItsRegionIsRefusedAndNothingSent
   Worker.SpoiledRepliesAreRetriedEightTimesPerBlock
-  Worker.ReadBackAsksWholeBlocksAndFileAppearsComplete)
+  Worker.ReadBackAsksWholeBlocksAndFileAppearsComplete
+  Worker.RepliesAreTakenTheMomentTheyAreComplete
+  Worker.PortThatDidNotOpenSendsNothing)
 list(JOIN TESSEL_WINE_EXCLUDED ":" TESSEL_WINE_EXCLUDED)
