@@ -7,6 +7,7 @@
 #include "app/ActiveConfiguration.h"
 #include "app/Folders.h"
 #include "app/Product.h"
+#include "app/SaveFolders.h"
 #include "localisation/UiTexts.h"
 #include "platform/MakerSettings.h"
 
@@ -50,6 +51,10 @@ struct AppState {
     bool AutoSizeOnDoubleClick = false;
 
     platform::MakerSettings Maker;
+
+    // Where the save dialogs open (GSD, report, CSV export): the main window starts it at the
+    // user's Documents folder.
+    SaveFolders SaveTo;
 
     // The folders chosen at start. In portable mode (the default) AppDir serves for all of them.
     AppFolders Folders;

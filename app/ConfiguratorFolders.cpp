@@ -2,6 +2,8 @@
 #include "app/ConfiguratorFolders.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "app/Product.h"
@@ -17,6 +19,12 @@ AppFolders ConfiguratorFolders(const std::filesystem::path& programDir) {
     };
     return ChooseFolders(programDir, user(QStandardPaths::AppConfigLocation),
                          user(QStandardPaths::AppDataLocation), BuiltInstallLayout());
+}
+
+std::filesystem::path DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return platform::PathFromUtf8(folder.toStdString());
 }
 
 }  // namespace tessel

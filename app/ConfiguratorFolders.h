@@ -12,4 +12,8 @@ namespace tessel {
 // when the caller is another program, such as tessel-cli, so that both find the same files).
 AppFolders ConfiguratorFolders(const std::filesystem::path& programDir);
 
+// The user's Documents folder, where the save dialogs open the first time; the home folder when
+// the desktop names none that exists.
+std::filesystem::path DocumentsFolder();
+
 }  // namespace tessel

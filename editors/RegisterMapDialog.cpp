@@ -20,6 +20,7 @@
 
 #include "app/ActiveConfiguration.h"
 #include "app/Product.h"
+#include "app/SaveFolders.h"
 #include "editors/ByteMapPage.h"
 #include "editors/RegisterTable.h"
 #include "editors/RegisterTableEditing.h"
@@ -75,8 +76,9 @@ void FillRowNumbers(QTableWidget& table) {
 }  // namespace
 
 RegisterMapDialog::RegisterMapDialog(const UiTextTable& texts, const ActiveConfiguration& active,
-                                     platform::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), texts_(texts), active_(active), prompts_(prompts) {
+                                     SaveFolders& saveTo, platform::Prompts& prompts,
+                                     QWidget* parent)
+    : QDialog(parent), texts_(texts), active_(active), saveTo_(saveTo), prompts_(prompts) {
     setObjectName(QStringLiteral("FSetAccess"));
     setSizeGripEnabled(true);
 
@@ -390,13 +392,14 @@ void RegisterMapDialog::ExportCsv() {
     if (!Validate()) return;
     int type = csvSeparator_ == ';' ? 1 : 0;
     const QString chosen = prompts_.SaveFileNameOfType(
-        this, Q(platform::PathToUtf8(active_.Folder())),
+        this, Q(platform::PathToUtf8(saveTo_.For(SavedFile::Csv))),
         {Q(texts_[Text::CsvCommaFilter]), Q(texts_[Text::CsvSemicolonFilter])}, type);
     const auto file = platform::FileToWrite(
         prompts_, this, chosen,
         [](const std::string& name) { return platform::WithExtension(name, ".csv"); },
         Q(texts_[Text::OverwriteFileQuestion]));
     if (!file) return;
+    saveTo_.Remember(SavedFile::Csv, *file);
     csvSeparator_ = type == 1 ? ';' : ',';
     const project::SdoMap map = project::MapFromGrids(Editing->Read(), Editing->Write());
     platform::WriteFileAtomic(*file, project::MapToCsv(map, {csvSeparator_, true}));

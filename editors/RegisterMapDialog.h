@@ -20,6 +20,7 @@ namespace tessel {
 class ActiveConfiguration;
 class ByteMapPage;
 class RegisterTableEditing;
+class SaveFolders;
 struct UiTextTable;
 namespace platform {
 class Prompts;
@@ -29,8 +30,9 @@ class RegisterMapDialog : public QDialog {
     Q_OBJECT
   public:
     // Edits sdo.xml of the configuration `active` has open when the dialog is shown.
+    // CSV exports open their save dialog where `saveTo` says.
     RegisterMapDialog(const UiTextTable& texts, const ActiveConfiguration& active,
-                      platform::Prompts& prompts, QWidget* parent = nullptr);
+                      SaveFolders& saveTo, platform::Prompts& prompts, QWidget* parent = nullptr);
     // An editor still open when the dialog goes commits its text on the way out; by then this
     // is no longer a RegisterMapDialog, so the tables stop reaching it first.
     ~RegisterMapDialog() override;
@@ -109,6 +111,7 @@ class RegisterMapDialog : public QDialog {
 
     const UiTextTable& texts_;
     const ActiveConfiguration& active_;
+    SaveFolders& saveTo_;
     platform::Prompts& prompts_;
     // exec() has already filled the tables for the showing that is starting.
     bool filledForShowing_ = false;

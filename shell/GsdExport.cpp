@@ -16,7 +16,7 @@ constexpr const char* kGsdFilter = "Generic Station Description (*.gsd)";
 
 }  // namespace
 
-void SaveGsdFile(const AppState& state, platform::Prompts& prompts, QWidget* parent) {
+void SaveGsdFile(AppState& state, platform::Prompts& prompts, QWidget* parent) {
     using platform::Q;
     // The counts are read before anything is asked, so a configuration without communication
     // settings gets its message and no file dialog.
@@ -32,11 +32,13 @@ void SaveGsdFile(const AppState& state, platform::Prompts& prompts, QWidget* par
         prompts.Error(parent, Q(faults.front().text));
         return;
     }
-    const QString chosen = prompts.SaveFileName(
-        parent, Q(platform::PathToUtf8(state.Active.Folder())), QString::fromLatin1(kGsdFilter));
+    const QString chosen =
+        prompts.SaveFileName(parent, Q(platform::PathToUtf8(state.SaveTo.For(SavedFile::Gsd))),
+                             QString::fromLatin1(kGsdFilter));
     const auto file = platform::FileToWrite(prompts, parent, chosen, WithGsdExtension,
                                             Q(state.T(Text::OverwriteFileQuestion)));
     if (!file) return;
+    state.SaveTo.Remember(SavedFile::Gsd, *file);
     WriteGsdFile(*file, *counts, state.Maker);
 }
 

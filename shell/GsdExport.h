@@ -12,10 +12,11 @@ class Prompts;
 namespace outputs {
 
 // The PROFIBUS GSD step of the main window: asks where to save the GSD file of the active
-// configuration and writes it. Without ParGen.xml it shows the message to set the communication
-// first and asks nothing. A file that cannot be written throws platform::FileError; the caller runs
-// this inside platform::RunGuarded, which shows the error's text.
-void SaveGsdFile(const AppState& state, platform::Prompts& prompts, QWidget* parent);
+// configuration (the dialog opens where a GSD file was last saved, see SaveFolders) and writes it.
+// Without ParGen.xml it shows the message to set the communication first and asks nothing. A file
+// that cannot be written throws platform::FileError; the caller runs this inside
+// platform::RunGuarded, which shows the error's text.
+void SaveGsdFile(AppState& state, platform::Prompts& prompts, QWidget* parent);
 
 }  // namespace outputs
 }  // namespace tessel

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QStyle>
 
+#include "app/ConfiguratorFolders.h"
 #include "app/Settings.h"
 #include "device_update/EthernetUpdateDialog.h"
 #include "device_update/SerialUpdateDialog.h"
@@ -100,6 +101,7 @@ void MainWindow::StartUp(const AppFolders& folders) {
     CreateControls();
     LayoutControls();
     state_.UseFolders(folders);
+    state_.SaveTo = SaveFolders(DocumentsFolder());
     // Told once, when the window is up and speaks the language in use, rather than where the
     // first file fails to be written.
     if (auto problems = UnwritableFolders(folders); !problems.empty()) {
@@ -285,7 +287,8 @@ std::unique_ptr<CommSettingsDialog> MainWindow::MakeCommSettingsDialog() {
 }
 
 std::unique_ptr<RegisterMapDialog> MainWindow::MakeRegisterMapDialog() {
-    return std::make_unique<RegisterMapDialog>(state_.UiTexts, state_.Active, prompts_, this);
+    return std::make_unique<RegisterMapDialog>(state_.UiTexts, state_.Active, state_.SaveTo,
+                                               prompts_, this);
 }
 
 platform::ProgramStarter MainWindow::Starter() {

@@ -17,13 +17,15 @@ constexpr const char* kReportFilter = "PDF (*.pdf);;HTML (*.html *.htm)";
 
 }  // namespace
 
-void SaveReport(const AppState& state, platform::Prompts& prompts, QWidget* parent) {
+void SaveReport(AppState& state, platform::Prompts& prompts, QWidget* parent) {
     using platform::Q;
-    const QString chosen = prompts.SaveFileName(
-        parent, Q(platform::PathToUtf8(state.Active.Folder())), QString::fromLatin1(kReportFilter));
+    const QString chosen =
+        prompts.SaveFileName(parent, Q(platform::PathToUtf8(state.SaveTo.For(SavedFile::Report))),
+                             QString::fromLatin1(kReportFilter));
     const auto file = platform::FileToWrite(prompts, parent, chosen, WithReportExtension,
                                             Q(state.T(Text::OverwriteFileQuestion)));
     if (!file) return;
+    state.SaveTo.Remember(SavedFile::Report, *file);
     const auto report =
         GatherReport(project::ReadConfiguration(state.Active.Folder()), state.Active.Name(),
                      LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);

@@ -13,11 +13,11 @@ namespace outputs {
 
 // The main window's Report button: asks where to save the commissioning report of the active
 // configuration (PDF, or HTML when the name ends in ".html" or ".htm"; a name without either
-// form gets ".pdf"), asks before replacing an existing file, and writes it in the language in
-// use. A project file that cannot be read or a file that cannot be written throws; the caller
-// runs this inside platform::RunGuarded, which shows the error's text. Needs an open
-// configuration.
-void SaveReport(const AppState& state, platform::Prompts& prompts, QWidget* parent);
+// form gets ".pdf"; the dialog opens where a report was last saved, see SaveFolders), asks before
+// replacing an existing file, and writes it in the language in use. A project file that cannot be
+// read or a file that cannot be written throws; the caller runs this inside platform::RunGuarded,
+// which shows the error's text. Needs an open configuration.
+void SaveReport(AppState& state, platform::Prompts& prompts, QWidget* parent);
 
 }  // namespace outputs
 }  // namespace tessel

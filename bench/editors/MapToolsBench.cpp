@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     tessel::platform::WriteFileAtomic(csvFile, csv);
 
     tessel::platform::FakePrompts prompts;
-    tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, prompts);
+    tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, state.SaveTo, prompts);
     const auto empty =
         tessel::project::EmptyGrid(tessel::project::kAccessRows, tessel::project::kAccessColumns);
     const auto clear = [&] { dlg.Editing->Load(empty, empty); };

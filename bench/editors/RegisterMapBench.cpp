@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
 
     tessel::platform::FakePrompts prompts;
     auto start = Clock::now();
-    tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, prompts);
+    tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, state.SaveTo, prompts);
     std::printf("%-44s %7.2f ms\n", "creating the dialog (once per run)", MillisecondsSince(start));
 
     std::vector<double> fill, validate, showing, visible;

@@ -149,7 +149,7 @@ TEST(HostileRegisterMap, HundredThousandRowsAreCutOrRefused) {
     const auto child = RunInQtChild({}, [&] {
         AppState state = PlantState(dir);
         platform::FakePrompts prompts;
-        RegisterMapDialog dialog(state.UiTexts, state.Active, prompts);
+        RegisterMapDialog dialog(state.UiTexts, state.Active, state.SaveTo, prompts);
         ASSERT_TRUE(dialog.LoadFromFiles());
         EXPECT_TRUE(prompts.errors.empty());
         EXPECT_EQ(dialog.ASG_Read->rowCount(), 244);

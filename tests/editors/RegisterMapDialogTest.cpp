@@ -75,7 +75,7 @@ class SetAccess : public ::testing::Test {
     TempDir dir;
     AppState state;
     platform::FakePrompts prompts;
-    RegisterMapDialog dlg{state.UiTexts, state.Active, prompts};
+    RegisterMapDialog dlg{state.UiTexts, state.Active, state.SaveTo, prompts};
 };
 
 TEST_F(SetAccess, BoundsComeFromTheByteCounts) {

@@ -38,7 +38,7 @@ struct ShownSetAccess {
     TempDir dir;
     AppState state;
     platform::FakePrompts prompts;
-    RegisterMapDialog dlg{state.UiTexts, state.Active, prompts};
+    RegisterMapDialog dlg{state.UiTexts, state.Active, state.SaveTo, prompts};
 
     explicit ShownSetAccess(bool jumpFieldOnEnter = false) {
         FillDefaultTexts(state.UiTexts);

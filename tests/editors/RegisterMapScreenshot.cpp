@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     tessel::project::WriteSdo(state.Active.SdoPath(), map);
 
     tessel::platform::FakePrompts prompts;
-    tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, prompts);
+    tessel::RegisterMapDialog dlg(state.UiTexts, state.Active, state.SaveTo, prompts);
     dlg.show();
     dlg.ASG_Read->setCurrentCell(2, 4);
     dlg.ASG_Read->horizontalScrollBar()->setValue(0);  // the table from its first column

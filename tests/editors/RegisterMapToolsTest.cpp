@@ -44,17 +44,19 @@ struct Configuration {
     TempDir dir;
     AppState state;
     platform::FakePrompts prompts;
-    RegisterMapDialog dlg{state.UiTexts, state.Active, prompts};
+    RegisterMapDialog dlg{state.UiTexts, state.Active, state.SaveTo, prompts};
 
     explicit Configuration(const std::string& nbIn = "244", const std::string& nbOut = "244") {
         FillDefaultTexts(state.UiTexts);
         state.Active.Open(dir.path().parent_path(), platform::PathToUtf8(dir.path().filename()));
+        state.SaveTo = SaveFolders(Documents());
         project::ParGenFields fields;
         fields.Profi_NB_IN = nbIn;
         fields.Profi_NB_OUT = nbOut;
         project::WriteParGen(state.Active.ParGenPath(), fields);
     }
     void Save(const project::SdoMap& map) { project::WriteSdo(state.Active.SdoPath(), map); }
+    std::filesystem::path Documents() const { return dir / "Documents"; }
     Rows Table(bool write) const {
         const QTableWidget& table = write ? *dlg.ASG_Write : *dlg.ASG_Read;
         Rows rows;
@@ -168,6 +170,7 @@ TEST(SetAccessTools, ExportWritesWhatTheTablesHoldAfterTheChecksOfOk) {
     c.prompts.chosenFilters = {1};
     c.dlg.Btn_Export->click();
     ASSERT_TRUE(c.prompts.errors.empty()) << S(c.prompts.errors[0]);
+    EXPECT_EQ(c.prompts.lastSaveFolder, Q(platform::PathToUtf8(c.Documents())));
     EXPECT_EQ(c.prompts.lastSaveFilters,
               QStringList({"CSV, comma separated (*.csv)", "CSV, semicolon separated (*.csv)"}));
     EXPECT_EQ(c.prompts.lastChosenFilter, 0);
@@ -180,6 +183,7 @@ TEST(SetAccessTools, ExportWritesWhatTheTablesHoldAfterTheChecksOfOk) {
     c.prompts.confirmAnswers = {false};
     c.dlg.Btn_Export->click();
     EXPECT_EQ(c.prompts.lastChosenFilter, 1);
+    EXPECT_EQ(c.prompts.lastSaveFolder, Q(platform::PathToUtf8(c.dir.path())));
     ASSERT_EQ(c.prompts.questions.size(), 1u);
     EXPECT_EQ(S(c.prompts.questions[0]), "File already exists! Do you want to overwrite the file?");
 

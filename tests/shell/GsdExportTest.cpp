@@ -8,6 +8,7 @@
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "shell/GsdExport.h"
+#include "shell/ReportExport.h"
 #include "support/TempDir.h"
 
 namespace tessel::outputs {
@@ -22,8 +23,11 @@ struct GsdFixture : ::testing::Test {
     AppState state;
     platform::FakePrompts prompts;
 
+    std::filesystem::path documents = dir / "Documents";
+
     GsdFixture() {
         FillDefaultTexts(state.UiTexts);
+        state.SaveTo = SaveFolders(documents);
         state.Active.Open(dir.path().parent_path(), platform::PathToUtf8(dir.path().filename()));
         state.Maker.gsdCompany = "Fixture Company";
     }
@@ -91,7 +95,7 @@ TEST_F(GsdFixture, CountsSetCommunicationRefusesGiveItsMessageAndNoFile) {
 TEST_F(GsdFixture, CancelWritesNothing) {
     WriteCounts("8", "8");
     SaveGsdFile(state, prompts, nullptr);  // no answer queued: the dialog is cancelled
-    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(dir.path())));
+    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(documents)));
     EXPECT_FALSE(std::filesystem::exists(dir / ".gsd"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
@@ -121,6 +125,28 @@ TEST_F(GsdFixture, WriteFailureReachesTheErrorReport) {
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_TRUE(prompts.errors[0].contains(Q(platform::PathToUtf8(target))))
         << prompts.errors[0].toStdString();
+}
+
+// The first dialog of each kind opens in the user's Documents folder, not in the hidden folder of
+// the configuration; later ones where that kind of file was last saved.
+TEST_F(GsdFixture, SaveDialogsOpenWhereTheirKindWasLastSaved) {
+    WriteCounts("8", "8");
+    const auto gsdFolder = dir / "for the master", reportFolder = dir / "handover";
+    std::filesystem::create_directories(gsdFolder);
+    std::filesystem::create_directories(reportFolder);
+
+    prompts.saveAnswers.push_back(Q(platform::PathToUtf8(gsdFolder / "line1")));
+    SaveGsdFile(state, prompts, nullptr);
+    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(documents)));
+    prompts.saveAnswers.push_back(Q(platform::PathToUtf8(reportFolder / "line1.html")));
+    SaveReport(state, prompts, nullptr);
+    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(documents)));
+    ASSERT_TRUE(std::filesystem::exists(reportFolder / "line1.html"));
+
+    SaveGsdFile(state, prompts, nullptr);  // cancelled
+    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(gsdFolder)));
+    SaveReport(state, prompts, nullptr);  // cancelled
+    EXPECT_EQ(prompts.lastSaveFolder, Q(platform::PathToUtf8(reportFolder)));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct ReportFixture : ::testing::Test {
     ReportFixture() {
         FillDefaultTexts(state.UiTexts);
         state.Active.Open(dir.path(), "Line 2");
+        state.SaveTo = SaveFolders(dir / "Documents");
         Write("ParGen.xml", "<GeneralParameter><TCP_IP_1>172</TCP_IP_1></GeneralParameter>");
     }
     std::filesystem::path Folder() const { return dir / "Line 2"; }
