@@ -40,6 +40,7 @@
 #include "project/RegisterMapTransfer.h"
 #include "project/SdoFile.h"
 #include "widgets/Mnemonics.h"
+#include "widgets/PassingNote.h"
 #include "widgets/ScreenPlacement.h"
 #include "widgets/TitlePanel.h"
 
@@ -99,6 +100,7 @@ RegisterMapDialog::RegisterMapDialog(const UiTextTable& texts, const ActiveConfi
     L_Map_Summary->setTextFormat(Qt::PlainText);
     L_Map_Summary->setContentsMargins(8, 2, 8, 0);
     L_Map_Summary->setMinimumHeight(L_Map_Summary->fontMetrics().height() + 2);
+    exportNote_ = new widgets::PassingNote(*L_Map_Summary, [this] { ShowMapSummary(); });
     // The first showing opens on Modbus Write; later showings keep the user's page.
     PC_Access->setCurrentWidget(TS_Mod_Write);
 
@@ -403,10 +405,15 @@ void RegisterMapDialog::ExportCsv() {
     csvSeparator_ = type == 1 ? ';' : ',';
     const project::SdoMap map = project::MapFromGrids(Editing->Read(), Editing->Write());
     platform::WriteFileAtomic(*file, project::MapToCsv(map, {csvSeparator_, true}));
+    exportNote_->Show(Q(texts_[Text::FileSaved]).arg(Q(platform::PathToUtf8(*file))));
 }
 
 void RegisterMapDialog::ShowByteMap() {
     TS_Byte_Map->Show(Editing->Read(), Editing->Write(), Byte_IN, Byte_OUT);
+    ShowMapSummary();
+}
+
+void RegisterMapDialog::ShowMapSummary() {
     L_Map_Summary->setText(Q(outputs::DoubleUseSummary(TS_Byte_Map->Map(), texts_)));
 }
 

@@ -25,6 +25,9 @@ struct UiTextTable;
 namespace platform {
 class Prompts;
 }
+namespace widgets {
+class PassingNote;
+}
 
 class RegisterMapDialog : public QDialog {
     Q_OBJECT
@@ -91,6 +94,7 @@ class RegisterMapDialog : public QDialog {
     QPushButton* Btn_Export = nullptr;
     ByteMapPage* TS_Byte_Map = nullptr;
     QLabel* L_Map_Summary = nullptr;
+    widgets::PassingNote* exportNote_ = nullptr;  // the file an export wrote, over the summary
     // Clipboard keys, undo and redo of both tables; its grids are what the tables hold.
     RegisterTableEditing* Editing = nullptr;
 
@@ -108,6 +112,7 @@ class RegisterMapDialog : public QDialog {
     bool FileChangedSinceLoading() const;
     // The Byte Map page and the summary line for what the tables hold now.
     void ShowByteMap();
+    void ShowMapSummary();
 
     const UiTextTable& texts_;
     const ActiveConfiguration& active_;

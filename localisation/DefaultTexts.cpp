@@ -604,6 +604,9 @@ constexpr AddedText kAddedTexts[] = {
     // A generation that is neither 0 nor 1 (531)
     {531, "Device_Type must be 0 or 1; any other value is compiled as generation 0"},
 
+    // The file a save has just written, for a few seconds (532)
+    {532, "File saved: %1"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -405,6 +405,9 @@ enum class Text : int {
 
     // A generation that is neither 0 nor 1 (531)
     DeviceTypeInvalid = 531,
+
+    // The file a save has just written, for a few seconds (532)
+    FileSaved = 532,
 };
 
 // The language-file number of a text.

@@ -16,7 +16,8 @@ constexpr const char* kGsdFilter = "Generic Station Description (*.gsd)";
 
 }  // namespace
 
-void SaveGsdFile(AppState& state, platform::Prompts& prompts, QWidget* parent) {
+std::optional<std::filesystem::path> SaveGsdFile(AppState& state, platform::Prompts& prompts,
+                                                 QWidget* parent) {
     using platform::Q;
     // The counts are read before anything is asked, so a configuration without communication
     // settings gets its message and no file dialog.
@@ -25,21 +26,22 @@ void SaveGsdFile(AppState& state, platform::Prompts& prompts, QWidget* parent) {
     const auto counts = GsdCountsOf(config);
     if (!counts) {
         prompts.Error(parent, Q(state.T(Text::SetCommunicationBeforeGsd)));
-        return;
+        return std::nullopt;
     }
     // Byte counts that Set Communication refuses would describe another device.
     if (const auto faults = GsdByteCountFaults(config, state.UiTexts); !faults.empty()) {
         prompts.Error(parent, Q(faults.front().text));
-        return;
+        return std::nullopt;
     }
     const QString chosen =
         prompts.SaveFileName(parent, Q(platform::PathToUtf8(state.SaveTo.For(SavedFile::Gsd))),
                              QString::fromLatin1(kGsdFilter));
     const auto file = platform::FileToWrite(prompts, parent, chosen, WithGsdExtension,
                                             Q(state.T(Text::OverwriteFileQuestion)));
-    if (!file) return;
+    if (!file) return std::nullopt;
     state.SaveTo.Remember(SavedFile::Gsd, *file);
     WriteGsdFile(*file, *counts, state.Maker);
+    return file;
 }
 
 }  // namespace tessel::outputs

@@ -1,5 +1,7 @@
 // Create GSD: asks for a file name and writes the GSD file of the open configuration.
 #pragma once
+#include <filesystem>
+#include <optional>
 
 class QWidget;
 
@@ -16,7 +18,9 @@ namespace outputs {
 // Without ParGen.xml it shows the message to set the communication first and asks nothing. A file
 // that cannot be written throws platform::FileError; the caller runs this inside
 // platform::RunGuarded, which shows the error's text.
-void SaveGsdFile(AppState& state, platform::Prompts& prompts, QWidget* parent);
+// Gives the file written; nothing when none was.
+std::optional<std::filesystem::path> SaveGsdFile(AppState& state, platform::Prompts& prompts,
+                                                 QWidget* parent);
 
 }  // namespace outputs
 }  // namespace tessel

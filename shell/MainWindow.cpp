@@ -30,6 +30,7 @@
 #include "shell/UpdateCheck.h"
 #include "shell/VersionCheck.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/PassingNote.h"
 
 namespace tessel {
 namespace {
@@ -220,6 +221,10 @@ void MainWindow::CreateControls() {
     Shape1 = new QFrame(this);
     Shape1->setObjectName("Shape1");
     Shape1->setFrameShape(QFrame::HLine);
+
+    L_Saved = MakeLabel(this, "L_Saved");
+    L_Saved->hide();
+    savedNote_ = new widgets::PassingNote(*L_Saved, [this] { L_Saved->hide(); });
 }
 
 // Geometry of the steps column, the title area and the separator.
@@ -254,6 +259,7 @@ void MainWindow::LayoutControls() {
     L_Norvane->setGeometry(kClientWidth - 190, createBinTop + 16, 180, 16);
     L_Norvane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Shape1->setGeometry(10, createBinTop + 51, 674, 1);
+    L_Saved->setGeometry(16, createBinTop + 60, kClientWidth - 32, 18);
     setFixedSize(kClientWidth, createBinTop + 152);
 }
 
@@ -389,9 +395,9 @@ void MainWindow::RunStepButton(QObject* sender) {
         SetAccessDialog().SetJumpFieldOnEnter(state_.JumpFieldOnEnter);
         SetAccessDialog().exec();
     } else if (sender == Btn_PROFIBUS_GSD) {
-        outputs::SaveGsdFile(state_, prompts_, this);
+        TellFileSaved(outputs::SaveGsdFile(state_, prompts_, this));
     } else if (sender == Btn_Report) {
-        outputs::SaveReport(state_, prompts_, this);
+        TellFileSaved(outputs::SaveReport(state_, prompts_, this));
     } else if (sender == Btn_Live) {
         LiveView().exec();
     } else if (sender == Btn_CreateBin) {
@@ -484,6 +490,17 @@ void MainWindow::ApplyTexts() {
     ShowActiveConfiguration();
     if (LL_Update->isVisibleTo(this))
         LL_Update->setText(NewVersionAnchor(state_, Text::NewVersionLink));
+    savedNote_->Retell(FileSavedText());
+}
+
+void MainWindow::TellFileSaved(const std::optional<std::filesystem::path>& file) {
+    if (!file) return;
+    savedFile_ = *file;
+    savedNote_->Show(FileSavedText());
+}
+
+QString MainWindow::FileSavedText() const {
+    return Q(state_.T(Text::FileSaved)).arg(Q(platform::PathToUtf8(savedFile_)));
 }
 
 // The confirmed options become the settings, switch the version check and are saved at once.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <QLabel>
 #include <QStyle>
@@ -20,6 +21,10 @@
 class QFrame;
 
 namespace tessel {
+
+namespace widgets {
+class PassingNote;
+}
 
 class NewConfigurationDialog;
 class OpenConfigurationDialog;
@@ -99,6 +104,9 @@ class MainWindow : public QWidget {
     void CreateControls();
     void LayoutControls();
     void ShowActiveConfiguration();
+    // The file a save has just written, under the steps for a few seconds.
+    void TellFileSaved(const std::optional<std::filesystem::path>& file);
+    QString FileSavedText() const;
     void FormClose();
     QToolButton* MakeButton(const char* name, QStyle::StandardPixmap icon, QSize size);
 
@@ -127,6 +135,9 @@ class MainWindow : public QWidget {
     QLabel* L_Step[8] = {};
     QLabel *L_Name_Conf = nullptr, *L_Name_Conf_L2 = nullptr, *L_Norvane = nullptr;
     QLabel* LL_Update = nullptr;
+    QLabel* L_Saved = nullptr;
+    widgets::PassingNote* savedNote_ = nullptr;
+    std::filesystem::path savedFile_;
     QFrame *Shape1 = nullptr, *Shape2 = nullptr;
     QToolButton *Btn_New = nullptr, *Btn_Open = nullptr, *Btn_Prm_Gen = nullptr,
                 *Btn_Set_Access = nullptr, *Btn_PROFIBUS_GSD = nullptr, *Btn_CreateBin = nullptr;

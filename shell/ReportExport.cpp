@@ -17,19 +17,21 @@ constexpr const char* kReportFilter = "PDF (*.pdf);;HTML (*.html *.htm)";
 
 }  // namespace
 
-void SaveReport(AppState& state, platform::Prompts& prompts, QWidget* parent) {
+std::optional<std::filesystem::path> SaveReport(AppState& state, platform::Prompts& prompts,
+                                                QWidget* parent) {
     using platform::Q;
     const QString chosen =
         prompts.SaveFileName(parent, Q(platform::PathToUtf8(state.SaveTo.For(SavedFile::Report))),
                              QString::fromLatin1(kReportFilter));
     const auto file = platform::FileToWrite(prompts, parent, chosen, WithReportExtension,
                                             Q(state.T(Text::OverwriteFileQuestion)));
-    if (!file) return;
+    if (!file) return std::nullopt;
     state.SaveTo.Remember(SavedFile::Report, *file);
     const auto report =
         GatherReport(project::ReadConfiguration(state.Active.Folder()), state.Active.Name(),
                      LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
     WriteReport(*file, *ReportFormatOf(platform::PathToUtf8(*file)), report, state.UiTexts);
+    return file;
 }
 
 }  // namespace tessel::outputs

@@ -1,5 +1,7 @@
 // The Report tool button: asks for a file name and writes the open configuration's report.
 #pragma once
+#include <filesystem>
+#include <optional>
 
 class QWidget;
 
@@ -17,7 +19,9 @@ namespace outputs {
 // replacing an existing file, and writes it in the language in use. A project file that cannot be
 // read or a file that cannot be written throws; the caller runs this inside platform::RunGuarded,
 // which shows the error's text. Needs an open configuration.
-void SaveReport(AppState& state, platform::Prompts& prompts, QWidget* parent);
+// Gives the file written; nothing when none was.
+std::optional<std::filesystem::path> SaveReport(AppState& state, platform::Prompts& prompts,
+                                                QWidget* parent);
 
 }  // namespace outputs
 }  // namespace tessel

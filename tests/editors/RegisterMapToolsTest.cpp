@@ -177,6 +177,11 @@ TEST(SetAccessTools, ExportWritesWhatTheTablesHoldAfterTheChecksOfOk) {
     EXPECT_EQ(ReadFile(c.dir / "out.csv"),
               "\xEF\xBB\xBFtable;address;profibus_high;profibus_low;mnemonic\r\n"
               "read;1;0;1;Speed, set\r\nread;3;4;5;\r\nwrite;2;2;3;\r\n");
+    // The line under the tables tells where the file went, for a while (whole in the tool tip
+    // when the line is too short for it).
+    const QLabel& note = *c.dlg.L_Map_Summary;
+    EXPECT_EQ(S(note.toolTip().isEmpty() ? note.text() : note.toolTip()),
+              "File saved: " + platform::PathToUtf8(c.dir / "out.csv"));
 
     // The next export proposes semicolons again and asks before replacing the file.
     c.prompts.saveAnswers = {Q(platform::PathToUtf8(c.dir / "out.csv"))};

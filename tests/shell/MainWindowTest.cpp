@@ -19,6 +19,8 @@
 #include "editors/CommSettingsDialog.h"
 #include "editors/RegisterMapDialog.h"
 #include "localisation/UiTexts.h"
+#include "platform/Paths.h"
+#include "platform/QtText.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
 #include "shell/AboutBox.h"
@@ -33,6 +35,7 @@
 namespace tessel {
 namespace {
 
+using platform::Q;
 using tessel::testing::ReadFile;
 using tessel::testing::TempDir;
 
@@ -234,6 +237,45 @@ TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {
         if (c.file) dir.Write("PROJECTS/P/ParGen.xml", c.file);
         EXPECT_EQ(w.ActiveDeviceGeneration(), c.type) << (c.file ? c.file : "(no file)");
     }
+}
+
+// A save tells the file it wrote under the steps, in the language in use; a cancelled one tells
+// nothing.
+TEST(MainWindow, SavesTellTheFileTheyWrote) {
+    TempDir dir;
+    const auto shipped = std::filesystem::path(TESSEL_SOURCE_DIR) / "assets" / "LANGUAGE";
+    dir.Write("LANGUAGE/Italiano.lng", ReadFile(shipped / "Italiano.lng"));
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    w.show();
+    auto* note = w.findChild<QLabel*>("L_Saved");
+    std::filesystem::create_directories(dir / "PROJECTS" / "P");
+    w.State().OpenConfiguration("P");
+    dir.Write("PROJECTS/P/ParGen.xml",
+              "<GeneralParameter><Profi_NB_IN>4</Profi_NB_IN>"
+              "<Profi_NB_OUT>2</Profi_NB_OUT></GeneralParameter>");
+
+    QTest::keyClick(Button(w, "Btn_Report"), Qt::Key_Space);  // no answer: cancelled
+    EXPECT_FALSE(note->isVisible());
+
+    const struct {
+        const char* button;
+        std::string answer, written;
+    } saves[] = {
+        {"Btn_Report", "P report", "P report.pdf"},
+        {"Btn_Report", "P report.html", "P report.html"},
+        {"Btn_PROFIBUS_GSD", "P", "P.gsd"},
+    };
+    for (const auto& s : saves) {
+        prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / s.answer)));
+        QTest::keyClick(Button(w, s.button), Qt::Key_Space);
+        ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].toStdString();
+        EXPECT_TRUE(note->isVisible()) << s.written;
+        EXPECT_EQ(note->text().toStdString(),
+                  "File saved: " + platform::PathToUtf8(dir / s.written));
+    }
+    w.SwitchLanguage("Italiano");
+    EXPECT_EQ(note->text().toStdString(), "File salvato: " + platform::PathToUtf8(dir / "P.gsd"));
 }
 
 // A language chosen in Options re-captions the main window at once, the lines it composes from
