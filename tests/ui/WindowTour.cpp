@@ -9,11 +9,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -334,6 +336,18 @@ void WindowTour::VisitDialogs(const std::function<void(const TourStop&)>& visit)
             ->setCurrentIndex(1);
     });
     VisitDialog(m.SetAccessDialog(), "set-access", visit);
+    // The buttons as a keyboard user reaches them: Ctrl+Tab out of the table.
+    RegisterMapDialog& access = m.SetAccessDialog();
+    access.show();
+    Settle();
+    access.PC_Access->setCurrentWidget(access.TS_Mod_Read);
+    access.ASG_Read->setFocus();
+    QKeyEvent leaveTable(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(access.ASG_Read, &leaveTable);
+    Settle();
+    visit({"set-access-buttons", access, true});
+    access.hide();
+    Settle();
 }
 
 // Live against a device of the tour's own on loopback: first as it opens, then polling with a
