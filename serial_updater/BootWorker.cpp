@@ -30,8 +30,12 @@ BootWorker::BootWorker(std::string port_name, std::unique_ptr<Line> line, Pacer&
 BootWorker::~BootWorker() {
     stopping_.store(true);
     line_->StopWaiting();
-    int idle = Idle;
-    if (request_.compare_exchange_strong(idle, kQuitRequest)) request_.notify_one();
+    {
+        std::lock_guard lock(wake_lock_);
+        int idle = Idle;
+        request_.compare_exchange_strong(idle, kQuitRequest);
+    }
+    wake_.notify_one();
     thread_.join();
 }
 
@@ -47,8 +51,11 @@ void BootWorker::BeginTransfer(Region region, std::uint32_t length) {
 }
 
 void BootWorker::Publish(RequestCode request) {
-    request_.store(request, std::memory_order_release);
-    request_.notify_one();
+    {
+        std::lock_guard lock(wake_lock_);
+        request_.store(request, std::memory_order_release);
+    }
+    wake_.notify_one();
 }
 
 int BootWorker::StartWrite(int region, const std::string& file_name, std::uint64_t& length) {
@@ -114,10 +121,12 @@ void BootWorker::Run() {
     OpenPort();
     while (!stopping_.load()) {
         switch (request_.load(std::memory_order_acquire)) {
-            case Idle:
+            case Idle: {
                 // Idle costs nothing: the thread sleeps until the window publishes a request.
-                request_.wait(Idle, std::memory_order_acquire);
+                std::unique_lock lock(wake_lock_);
+                wake_.wait(lock, [this] { return Request() != Idle; });
                 break;
+            }
             case Write:
                 WriteStep();
                 break;

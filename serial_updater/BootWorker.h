@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -125,6 +126,10 @@ class BootWorker {
     mutable std::mutex port_error_lock_;
     std::string port_error_;
     std::atomic<int> request_{Idle};
+    // The idle worker sleeps on this, not on request_ itself: the atomic wait of the MinGW
+    // runtime can miss a notification and would leave a published request lying for ever.
+    std::mutex wake_lock_;
+    std::condition_variable wake_;
     std::atomic<bool> stopping_{false};
     std::atomic<std::int32_t> protection_word_{-1};
     std::atomic<std::uint32_t> start_address_{0};

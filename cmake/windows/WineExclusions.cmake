@@ -28,13 +28,5 @@ set(TESSEL_WINE_EXCLUDED
   SerialDialogTest.CommandLineCarriesTheTickedBoxesInTheirPlaces
   SerialDialogTest.TypedPortReachesTheUpdaterAsADevicePath
   SerialDialogTest.UpdaterIsFoundBesideTheProgramOrInTheHelperFolder
-  UpdaterCommandLine.*
-  # The worker on its fake line does not come back to idle under Wine (hangs until the time limit);
-  # a read-back file it still holds open cannot be removed there.
-  Worker.NumberOfWriteFramesFollowsImageLength
-  Worker.ImageLongerThanItsRegionIsRefusedAndNothingSent
-  Worker.SpoiledRepliesAreRetriedEightTimesPerBlock
-  Worker.ReadBackAsksWholeBlocksAndFileAppearsComplete
-  Worker.RepliesAreTakenTheMomentTheyAreComplete
-  Worker.PortThatDidNotOpenSendsNothing)
+  UpdaterCommandLine.*)
 list(JOIN TESSEL_WINE_EXCLUDED ":" TESSEL_WINE_EXCLUDED)
