@@ -266,16 +266,19 @@ TEST(MainWindow, SavesTellTheFileTheyWrote) {
         {"Btn_Report", "P report.html", "P report.html"},
         {"Btn_PROFIBUS_GSD", "P", "P.gsd"},
     };
+    // A long path is shortened in the middle on the line, whole in its tool tip.
+    const auto said = [note] {
+        return (note->toolTip().isEmpty() ? note->text() : note->toolTip()).toStdString();
+    };
     for (const auto& s : saves) {
         prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / s.answer)));
         QTest::keyClick(Button(w, s.button), Qt::Key_Space);
         ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].toStdString();
         EXPECT_TRUE(note->isVisible()) << s.written;
-        EXPECT_EQ(note->text().toStdString(),
-                  "File saved: " + platform::PathToUtf8(dir / s.written));
+        EXPECT_EQ(said(), "File saved: " + platform::PathToUtf8(dir / s.written));
     }
     w.SwitchLanguage("Italiano");
-    EXPECT_EQ(note->text().toStdString(), "File salvato: " + platform::PathToUtf8(dir / "P.gsd"));
+    EXPECT_EQ(said(), "File salvato: " + platform::PathToUtf8(dir / "P.gsd"));
 }
 
 // A language chosen in Options re-captions the main window at once, the lines it composes from
