@@ -11,6 +11,9 @@ function(tessel_add_gtest name)
                                               TESSEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                               TESSEL_VERSION="${PROJECT_VERSION}")
   # Under Wine the cases of cmake/windows/WineExclusions.cmake stay out.
+  # Listing the cases starts the program once before its tests run; under Wine or a sanitizer on a
+  # busy machine that start can take longer than CTest's default of 5 s for the listing.
+  set(discovery_timeout 120)
   set(excluded "")
   if(WIN32)
     include(${CMAKE_SOURCE_DIR}/cmake/windows/WineExclusions.cmake)
@@ -18,14 +21,14 @@ function(tessel_add_gtest name)
   endif()
   if(ARG_SLOW)
     gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST TEST_FILTER "-${ARG_SLOW}:${excluded}"
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout} TEST_FILTER "-${ARG_SLOW}:${excluded}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
     gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST TEST_FILTER "${ARG_SLOW}-${excluded}"
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout} TEST_FILTER "${ARG_SLOW}-${excluded}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS slow)
   else()
     gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST TEST_FILTER "-${excluded}"
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout} TEST_FILTER "-${excluded}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   endif()
 endfunction()
