@@ -13,6 +13,8 @@ namespace {
 namespace win32 = tessel::platform::win32;
 
 constexpr DWORD kDriverQueueSize = 4096;  // bytes each way
+// Waits shorter than this watch the driver's count rather than sleep (WaitForInput).
+constexpr auto kShortestWait = std::chrono::milliseconds(2);
 
 std::string SystemReason(DWORD error = ::GetLastError()) {
     return win32::SystemMessage(error);
@@ -56,7 +58,8 @@ struct SerialPort::System {
 
     // Ends a started overlapped operation: waits for it up to `wait_ms` (and for `stop`, when
     // given), cancels it when it has not ended by then, and returns the bytes it moved; -1 when
-    // it failed.
+    // it failed. A cancelled read may already have taken characters from the driver: they are
+    // counted, or they would be lost.
     long Finish(Overlapped& io, DWORD wait_ms, bool stoppable) {
         HANDLE events[] = {io.Event(), stop.Get()};
         ::WaitForMultipleObjects(stoppable ? 2 : 1, events, FALSE, wait_ms);
@@ -65,7 +68,7 @@ struct SerialPort::System {
         if (::GetLastError() != ERROR_IO_INCOMPLETE) return -1;
         ::CancelIoEx(port.Get(), io.Get());
         if (::GetOverlappedResult(port.Get(), io.Get(), &moved, TRUE)) return moved;
-        return ::GetLastError() == ERROR_OPERATION_ABORTED ? 0 : -1;
+        return ::GetLastError() == ERROR_OPERATION_ABORTED ? static_cast<long>(moved) : -1;
     }
 };
 
@@ -214,7 +217,6 @@ bool SerialPort::HungUp() {
 }
 
 void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
-    char buffer[1024];
     for (;;) {
         if (!IsOpen() || system_->gone) return;
         TakeArrived();
@@ -222,11 +224,20 @@ void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
         if (::WaitForSingleObject(system_->stop.Get(), 0) == WAIT_OBJECT_0) return;
         const auto left = until - Pacer::Clock::now();
         if (left <= Pacer::Clock::duration::zero()) return;
-        // Nothing waiting: a read that ends with the first character, the stop event or `until`.
-        const std::size_t room = std::min(sizeof buffer, kReceivedLimit - received_.size());
-        if (room == 0) return;
-        if (!::ReadFile(system_->port.Get(), buffer, static_cast<DWORD>(room), nullptr,
-                        system_->read.Start()) &&
+        if (received_.size() >= kReceivedLimit) return;
+        if (left < kShortestWait) {
+            // The system's waits count whole milliseconds (Windows' timer, unless raised, whole
+            // ticks of 15.6 ms): the quiet gap after an acknowledgement, half a millisecond,
+            // would last that long. The driver's count is looked at until then instead.
+            ::SwitchToThread();
+            continue;
+        }
+        // Nothing waiting: a read of one character, which ends the moment it arrives (or with the
+        // stop event or `until`); the next turn takes whatever came with it. A longer read would
+        // wait for the first character under Windows, but under Wine it waits until the whole
+        // count has come, and the acknowledgement would sit in it until `until`.
+        char first = 0;
+        if (!::ReadFile(system_->port.Get(), &first, 1, nullptr, system_->read.Start()) &&
             ::GetLastError() != ERROR_IO_PENDING) {
             system_->gone = true;
             return;
@@ -236,7 +247,7 @@ void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
             system_->gone = true;
             return;
         }
-        received_.append(buffer, static_cast<std::size_t>(got));
+        if (got > 0) received_.push_back(first);
     }
 }
 
