@@ -31,4 +31,19 @@ std::vector<std::string> SplitCommandLine(std::string_view text) {
     return args;
 }
 
+std::string_view AfterProgramName(std::string_view commandLine) {
+    std::size_t end = 0;
+    if (!commandLine.empty() && commandLine.front() == '"') {
+        end = commandLine.find('"', 1);
+        end = end == std::string_view::npos ? commandLine.size() : end + 1;
+    } else {
+        end = commandLine.find_first_of(" \t");
+        if (end == std::string_view::npos) end = commandLine.size();
+    }
+    commandLine.remove_prefix(end);
+    while (!commandLine.empty() && (commandLine.front() == ' ' || commandLine.front() == '\t'))
+        commandLine.remove_prefix(1);
+    return commandLine;
+}
+
 }  // namespace tessel::platform

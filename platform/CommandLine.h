@@ -12,4 +12,9 @@ namespace tessel::platform {
 // quote; empty quote pairs at the start of an argument are skipped. Empty arguments are dropped.
 std::vector<std::string> SplitCommandLine(std::string_view text);
 
+// What follows the program's name in a whole command line as Windows hands it to a program: the
+// name runs to the next double quote when it starts with one, else to the first blank or tab;
+// the blanks after it are dropped too.
+std::string_view AfterProgramName(std::string_view commandLine);
+
 }  // namespace tessel::platform

@@ -24,13 +24,19 @@ std::vector<QProcess*>& Abandoned() {
 
 bool StartProgramAndWait(const QString& program, const QString& commandLine,
                          std::chrono::milliseconds cap, const QString& workingDir) {
+    auto* process = new QProcess();
+    process->setProgram(program);
+#ifdef Q_OS_WIN
+    // A Windows program receives one command-line text and splits it itself: it gets the text
+    // exactly as built. Splitting it here would have Qt quote each argument again by the C
+    // runtime's rule, under which a quoted folder ending in a backslash reads differently.
+    process->setNativeArguments(commandLine);
+#else
     QStringList args;
     for (const auto& a : SplitCommandLine(commandLine.toStdString()))
         args << QString::fromStdString(a);
-
-    auto* process = new QProcess();
-    process->setProgram(program);
     process->setArguments(args);
+#endif
     if (!workingDir.isEmpty()) process->setWorkingDirectory(workingDir);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start();

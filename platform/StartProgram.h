@@ -11,11 +11,12 @@ constexpr std::chrono::milliseconds kStartProgramCap{150000};
 // Interval of polling the started program's end.
 constexpr std::chrono::milliseconds kStartProgramPoll{10};
 
-// Starts `program` with the arguments split from `commandLine` (SplitCommandLine; never through a
-// shell) and waits until it ends or `cap` has passed; a program still running then is left
-// running. While waiting the windows repaint but take no user input. A program that cannot be
-// started returns at once and silently. Returns true when the program ended within the cap.
-// The program works in `workingDir`, or in this program's working folder when that is empty.
+// Starts `program` with the arguments of `commandLine` (never through a shell: on Windows the text
+// as it is, which the program splits; elsewhere split by SplitCommandLine) and waits until it ends
+// or `cap` has passed; a program still running then is left running. While waiting the windows
+// repaint but take no user input. A program that cannot be started returns at once and silently.
+// Returns true when the program ended within the cap. The program works in `workingDir`, or in this
+// program's working folder when that is empty.
 bool StartProgramAndWait(const QString& program, const QString& commandLine,
                          std::chrono::milliseconds cap = kStartProgramCap,
                          const QString& workingDir = QString());

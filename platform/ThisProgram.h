@@ -16,6 +16,13 @@ std::filesystem::path ThisProgramFile(const char* argv0);
 // argv as it is.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// The arguments after the program's name as SplitCommandLine (platform/CommandLine.h) reads a
+// command line, for a program whose callers hand it one text built by that rule. On Windows,
+// where a program receives its command line as one text, that text is split so (a quoted folder
+// that ends in a backslash stays whole, which Windows' own rule would join with what follows);
+// elsewhere the caller split it already and argv is taken as it is.
+std::vector<std::string> ArgumentsOfOwnCommandLine(int argc, char** argv);
+
 // Text that the program writes to a console shows as UTF-8 from now on (a Windows console shows
 // its OEM code page otherwise); nothing to do elsewhere.
 void UseUtf8Console();

@@ -16,6 +16,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
 
+std::vector<std::string> ArgumentsOfOwnCommandLine(int argc, char** argv) {
+    return ProgramArguments(argc, argv);
+}
+
 void UseUtf8Console() {}
 
 }  // namespace tessel::platform

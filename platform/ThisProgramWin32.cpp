@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/CommandLine.h"
 #include "platform/ThisProgram.h"
 #include "platform/Win32Text.h"
 
@@ -34,6 +35,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     }
     for (int i = 1; i < count; ++i) arguments.push_back(win32::Utf8(wide.get()[i]));
     return arguments;
+}
+
+std::vector<std::string> ArgumentsOfOwnCommandLine(int, char**) {
+    const std::string line = win32::Utf8(::GetCommandLineW());
+    return SplitCommandLine(AfterProgramName(line));
 }
 
 void UseUtf8Console() {

@@ -64,7 +64,9 @@ Environment:
 
 int main(int argc, char** argv) {
     // Taken before Qt looks at the command line: Qt removes the options it knows from argv.
-    std::vector<std::string> arguments = tessel::platform::ProgramArguments(argc, argv);
+    // The configurator builds one text by the updater's quoting rule (a folder keeps its trailing
+    // separator inside the quotes), and production lines type it so: it is split by that rule.
+    std::vector<std::string> arguments = tessel::platform::ArgumentsOfOwnCommandLine(argc, argv);
     if (arguments == std::vector<std::string>{"--help"}) {
         std::cout << kHelpText;
         return 0;

@@ -2,9 +2,7 @@
 # reason. They fail or hang there and have not been looked into on Windows yet; each group is an
 # open question for the Windows programs, not a known fault of them.
 set(TESSEL_WINE_EXCLUDED
-  # They start POSIX programs (sh, sleep) or name POSIX paths.
-  StartProgram.WaitsForTheProgramAndPassesQuotedArgumentsWhole
-  StartProgram.CapEndsTheWaitAndLeavesTheProgramRunning
+  # They name POSIX paths.
   Folders.DescriptionNamesTheModeAndEveryFolder
   Folders.UnwritableFoldersAreNamedWithTheirReason
   # libmodbus's connection refusals and reconnects on Wine's loopback.
@@ -24,9 +22,5 @@ set(TESSEL_WINE_EXCLUDED
   ReportFixture.TheNameChoosesTheFormAndAPlainNameGetsPdf
   LanflashFile.*
   EthernetDialogTest.ExecuteWritesLanflashXmlBeforeStartingTheUpdater
-  EthernetDialogTest.InstalledTheParameterFileGoesToTheUsersDataFolder
-  SerialDialogTest.CommandLineCarriesTheTickedBoxesInTheirPlaces
-  SerialDialogTest.TypedPortReachesTheUpdaterAsADevicePath
-  SerialDialogTest.UpdaterIsFoundBesideTheProgramOrInTheHelperFolder
-  UpdaterCommandLine.*)
+  EthernetDialogTest.InstalledTheParameterFileGoesToTheUsersDataFolder)
 list(JOIN TESSEL_WINE_EXCLUDED ":" TESSEL_WINE_EXCLUDED)

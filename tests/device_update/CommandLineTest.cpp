@@ -1,4 +1,5 @@
 // The serial updater's command line as the updater will split it, and the port name order.
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,23 +11,29 @@
 namespace tessel {
 namespace {
 
+// The paths go with the system's own separators.
+std::string Native(const char* path) {
+    return std::filesystem::path(path).make_preferred().string();
+}
+
 TEST(UpdaterCommandLine, PathsWithBlanksReachTheUpdaterWhole) {
     const std::string line = BuildUpdaterCommandLine(
         "/dev/ttyUSB0", {}, "/opt/Tessel Gateway/MASTER", "/home/me/My Plants/Line 2");
     EXPECT_EQ(platform::SplitCommandLine(line),
               (std::vector<std::string>{"/dev/ttyUSB0", "FW", "FR", "PW", "PR",
-                                        "/opt/Tessel Gateway/MASTER/sim4810.sim",
-                                        "/home/me/My Plants/Line 2/bin/"}));
+                                        Native("/opt/Tessel Gateway/MASTER/sim4810.sim"),
+                                        Native("/home/me/My Plants/Line 2/bin/")}));
 }
 
 TEST(UpdaterCommandLine, UntickedBoxesKeepTheirPlaceAsNo) {
-    const std::string line = BuildUpdaterCommandLine("/dev/ttyS3",
+    const std::string line = BuildUpdaterCommandLine("\\\\.\\COM12",
                                                      {.firmware = false,
                                                       .readFirmware = true,
                                                       .configuration = false,
                                                       .readConfiguration = false},
                                                      "/m", "/c");
-    EXPECT_EQ(line, "/dev/ttyS3 NO FR NO NO \"/m/sim4810.sim\" \"/c/bin/\"");
+    EXPECT_EQ(line, "\\\\.\\COM12 NO FR NO NO \"" + Native("/m/sim4810.sim") + "\" \"" +
+                        Native("/c/bin/") + "\"");
     EXPECT_EQ(platform::SplitCommandLine(line).size(), 7u);
 }
 

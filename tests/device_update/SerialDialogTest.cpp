@@ -44,7 +44,7 @@ class SerialDialogTest : public UpdateDialogTest {
 
 TEST_F(SerialDialogTest, CommandLineCarriesTheTickedBoxesInTheirPlaces) {
     const std::string master = platform::PathToUtf8(state.MasterDir / "sim4810.sim");
-    const std::string bin = platform::PathToUtf8(state.Active.Folder() / "bin") + "/";
+    const std::string bin = platform::PathToUtf8(state.Active.Folder() / "bin" / "");
     struct Case {
         bool fw, fr, pw, pr;
         const char* words;
@@ -61,8 +61,7 @@ TEST_F(SerialDialogTest, CommandLineCarriesTheTickedBoxesInTheirPlaces) {
         Tick(c.fw, c.fr, c.pw, c.pr);
         dialog.StartUpdater();
         ASSERT_EQ(started.size(), 1u) << c.words;
-        EXPECT_EQ(started[0].program.toStdString(),
-                  platform::PathToUtf8(appDir() / "Ser_4810_Update"));
+        EXPECT_EQ(started[0].program, ExecutablePath(appDir(), "Ser_4810_Update"));
         EXPECT_EQ(started[0].commandLine.toStdString(),
                   "/dev/ttyUSB0 " + std::string(c.words) + " \"" + master + "\" \"" + bin + "\"");
         EXPECT_TRUE(OnPage2()) << "the dialog stays on page 2 after the updater ended";
@@ -244,11 +243,17 @@ TEST_F(SerialDialogTest, CancelClosesTheDialog) {
 // command line cannot carry is refused before anything starts.
 TEST_F(SerialDialogTest, TypedPortReachesTheUpdaterAsADevicePath) {
     const std::pair<QString, std::string> cases[] = {
+#ifdef _WIN32
+        {"COM7", R"(\\.\COM7)"},
+        {" com12 ", R"(\\.\com12)"},
+        {R"(\\.\COM3)", R"(\\.\COM3)"},
+#else
         {"/dev/pts/7", "/dev/pts/7"},
         {"pts/3", "/dev/pts/3"},
         {"ttyUSB0", "/dev/ttyUSB0"},
         {"/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0",
          "/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0"},
+#endif
     };
     ports = {{"ttyS0", "/dev/ttyS0"}, {"ttyUSB0", "/dev/ttyUSB0"}};
     for (const auto& [typed, device] : cases) {
@@ -324,15 +329,13 @@ TEST_F(SerialDialogTest, PortThisUserMayNotOpenIsReportedAndNothingStarts) {
 TEST_F(SerialDialogTest, UpdaterIsFoundBesideTheProgramOrInTheHelperFolder) {
     const auto helpers = dir.path() / "libexec";
     std::filesystem::create_directories(helpers);
-    WriteFile(helpers / "Ser_4810_Update", "#!/bin/sh\n");
+    const std::string updater = std::string("Ser_4810_Update") + kExecutableSuffix;
+    WriteFile(helpers / updater, "#!/bin/sh\n");
     const std::vector<std::filesystem::path> folders = {appDir(), helpers};
-    EXPECT_EQ(FindProgram(folders, "Ser_4810_Update").toStdString(),
-              platform::PathToUtf8(helpers / "Ser_4810_Update"));
-    WriteFile(appDir() / "Ser_4810_Update", "#!/bin/sh\n");
-    EXPECT_EQ(FindProgram(folders, "Ser_4810_Update").toStdString(),
-              platform::PathToUtf8(appDir() / "Ser_4810_Update"));
-    EXPECT_EQ(FindProgram(folders, "Lanflash").toStdString(),
-              platform::PathToUtf8(appDir() / "Lanflash"))
+    EXPECT_EQ(FindProgram(folders, "Ser_4810_Update"), ExecutablePath(helpers, "Ser_4810_Update"));
+    WriteFile(appDir() / updater, "#!/bin/sh\n");
+    EXPECT_EQ(FindProgram(folders, "Ser_4810_Update"), ExecutablePath(appDir(), "Ser_4810_Update"));
+    EXPECT_EQ(FindProgram(folders, "Lanflash"), ExecutablePath(appDir(), "Lanflash"))
         << "a missing program is named beside the configurator";
 }
 

@@ -29,5 +29,18 @@ TEST(CommandLine, SplitsLikeTheUpdaterReadsIt) {
     for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << c.line;
 }
 
+// Windows hands a program its whole command line, its own name first.
+TEST(CommandLine, ProgramNameIsLeftOutByWindowsRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("C:\Program Files\T\Ser_4810_Update.exe" COM7 FW)", "COM7 FW"},
+        {"Ser_4810_Update.exe \t \"C:\\a b\\\"", "\"C:\\a b\\\""},
+        {R"("C:\a b\u.exe"COM7)", "COM7"},
+        {"u.exe", ""},
+        {"\"unterminated name", ""},
+        {"", ""},
+    };
+    for (const auto& [line, rest] : cases) EXPECT_EQ(AfterProgramName(line), rest) << line;
+}
+
 }  // namespace
 }  // namespace tessel::platform

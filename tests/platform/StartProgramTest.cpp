@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Paths.h"
 #include "support/TempDir.h"
 
 namespace tessel::platform {
@@ -15,13 +16,24 @@ using namespace std::chrono_literals;
 using tessel::testing::ReadFile;
 using tessel::testing::TempDir;
 
+const QString kRecorder = QStringLiteral(TESSEL_ARGUMENT_RECORDER);
+
+QString Quoted(const std::filesystem::path& path) {
+    return '"' + QString::fromStdString(PathToUtf8(path)) + '"';
+}
+
+// The command line reaches the program as the serial updater reads it: a quoted folder keeps its
+// trailing separator, also a backslash before the closing quote, and a name that is not ASCII
+// comes whole.
 TEST(StartProgram, WaitsForTheProgramAndPassesQuotedArgumentsWhole) {
     TempDir dir;
-    const auto script = dir.Write("echo-args.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.txt\"\n");
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    EXPECT_TRUE(StartProgramAndWait(QString::fromStdString(script.string()),
-                                    "\"a b\" c \"/x y/bin/\"", 10s));
-    EXPECT_EQ(ReadFile(dir / "echo-args.sh.txt"), "a b|c|/x y/bin/|");
+    const auto out = dir / "args.txt";
+    EXPECT_TRUE(StartProgramAndWait(
+        kRecorder,
+        Quoted(out) +
+            " 0 \"a b\" c \"/x y/bin/\" \"C:\\P\\My Conf\\bin\\\" Stra\u00dfe-\u5236\u5fa1",
+        10s));
+    EXPECT_EQ(ReadFile(out), "a b|c|/x y/bin/|C:\\P\\My Conf\\bin\\|Stra\u00dfe-\u5236\u5fa1|");
 }
 
 TEST(StartProgram, MissingProgramReturnsAtOnceSilently) {
@@ -34,11 +46,9 @@ TEST(StartProgram, MissingProgramReturnsAtOnceSilently) {
 TEST(StartProgram, CapEndsTheWaitAndLeavesTheProgramRunning) {
     TempDir dir;
     const auto marker = dir / "done";
-    const QString line =
-        QString("-c \"sleep 1; touch '%1'\"").arg(QString::fromStdString(marker.string()));
-    EXPECT_FALSE(StartProgramAndWait("/bin/sh", line, 100ms));
+    EXPECT_FALSE(StartProgramAndWait(kRecorder, Quoted(marker) + " 1000", 100ms));
     EXPECT_FALSE(std::filesystem::exists(marker));
-    for (int i = 0; i < 300 && !std::filesystem::exists(marker); ++i)
+    for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(std::filesystem::exists(marker))
         << "the program was killed instead of left running";
