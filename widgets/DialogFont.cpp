@@ -2,6 +2,8 @@
 #include "widgets/DialogFont.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
 
 namespace tessel::widgets {
 
@@ -12,7 +14,21 @@ QFont DialogFont() {
     return font;
 }
 
+QStringList LoadFontsIn(const QString& folder) {
+    QStringList families;
+    const QStringList files = QDir(folder).entryList(
+        {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        const int id = QFontDatabase::addApplicationFont(QDir(folder).filePath(file));
+        if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+    }
+    families.removeDuplicates();
+    return families;
+}
+
 void UseDialogFont() {
+    // Windows has no Liberation Sans of its own: the Windows folder brings it in fonts\.
+    LoadFontsIn(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
     QApplication::setFont(DialogFont());
 }
 

@@ -1,6 +1,7 @@
 // The font of every window of the configurator.
 #pragma once
 #include <QFont>
+#include <QStringList>
 
 namespace tessel::widgets {
 
@@ -12,7 +13,11 @@ inline constexpr int kDialogFontPixels = 11;
 
 QFont DialogFont();
 
-// Makes DialogFont the application's font; called before the first window is created.
+// Adds the fonts in `folder` (*.ttf, *.otf) to the application's own; returns their families.
+QStringList LoadFontsIn(const QString& folder);
+
+// Makes DialogFont the application's font, with the fonts of the "fonts" folder beside the
+// program loaded first; called before the first window is created.
 void UseDialogFont();
 
 }  // namespace tessel::widgets
