@@ -19,8 +19,5 @@ set(TESSEL_WINE_EXCLUDED
   NewConfDialog.CreatesTheFolderWithBinAndOpensItUnderTheExactName
   OpenConfDialog.ListsTheFoldersByNameWithLetterCaseAside
   GsdFixture.WritesTheChosenFileWithTheExtensionRule
-  ReportFixture.TheNameChoosesTheFormAndAPlainNameGetsPdf
-  LanflashFile.*
-  EthernetDialogTest.ExecuteWritesLanflashXmlBeforeStartingTheUpdater
-  EthernetDialogTest.InstalledTheParameterFileGoesToTheUsersDataFolder)
+  ReportFixture.TheNameChoosesTheFormAndAPlainNameGetsPdf)
 list(JOIN TESSEL_WINE_EXCLUDED ":" TESSEL_WINE_EXCLUDED)

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "device_update/EthernetUpdateDialog.h"
+#include "device_update/ExeName.h"
 #include "device_update/UpdateTestSupport.h"
 #include "platform/Paths.h"
 #include "platform/XmlRules.h"
@@ -266,7 +267,8 @@ TEST_F(EthernetDialogTest, ExecuteWritesLanflashXmlBeforeStartingTheUpdater) {
     Child<QPushButton>(dialog, "Btn_Update")->click();
 
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].program.toStdString(), platform::PathToUtf8(appDir() / "Lanflash"));
+    EXPECT_EQ(started[0].program.toStdString(),
+              platform::PathToUtf8(appDir() / "Lanflash") + kExecutableSuffix);
     EXPECT_EQ(started[0].commandLine, "");
     pugi::xml_document doc;
     ASSERT_NO_THROW(platform::LoadXmlText(doc, seenAtStart, "Lanflash.xml"));
@@ -303,7 +305,7 @@ TEST_F(EthernetDialogTest, InstalledTheParameterFileGoesToTheUsersDataFolder) {
     state.OpenConfiguration("Plant A");
     const auto helpers = dir.path() / "usr" / "libexec" / "tessel-cx4810";
     std::filesystem::create_directories(helpers);
-    WriteFile(helpers / "Lanflash", "");
+    WriteFile(helpers / (std::string("Lanflash") + kExecutableSuffix), "");
     PingLoopbackFound();
     dialog.GoToUpdatePage();
     dialog.StartUpdater();
@@ -311,7 +313,8 @@ TEST_F(EthernetDialogTest, InstalledTheParameterFileGoesToTheUsersDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(data / "Lanflash.xml"));
     EXPECT_FALSE(std::filesystem::exists(bin / "Lanflash.xml"));
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].program.toStdString(), platform::PathToUtf8(helpers / "Lanflash"));
+    EXPECT_EQ(started[0].program.toStdString(),
+              platform::PathToUtf8(helpers / "Lanflash") + kExecutableSuffix);
 }
 
 TEST_F(EthernetDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {

@@ -3,14 +3,18 @@
 
 #include "device_update/LanflashFile.h"
 #include "platform/XmlRules.h"
+#include "support/NativePaths.h"
 #include "support/TempDir.h"
 
 namespace tessel {
 namespace {
 
+// The golden file with the file names spelt as this system spells them.
 std::string Golden(const std::string& name) {
-    return testing::ReadFile(std::filesystem::path(TESSEL_SOURCE_DIR) /
-                             "tests/device_update/golden" / name);
+    return testing::WithNativeSeparators(
+        testing::ReadFile(std::filesystem::path(TESSEL_SOURCE_DIR) / "tests/device_update/golden" /
+                          name),
+        "Ope_FileName");
 }
 
 LanflashParams Params(UpdateOptions options) {
