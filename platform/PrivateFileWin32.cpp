@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/PrivateFile.h"
 
@@ -31,11 +32,33 @@ std::string SystemReason(DWORD code) {
     return reason.empty() ? "error " + std::to_string(code) : reason;
 }
 
-// Full access for the owner, nothing inherited, nobody else.
+// The user this program runs as, as an SID string ("S-1-5-21-..."); empty when the system does
+// not tell.
+std::wstring ThisUser() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    std::wstring sid;
+    wchar_t* text = nullptr;
+    if (size > 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+        sid = text;
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+// Full access for this user, nothing inherited, nobody else. The user is named rather than given
+// as OWNER RIGHTS, which Wine does not honour: there the user could not delete the folder again.
 class OwnerOnly {
   public:
     OwnerOnly() {
-        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+        const std::wstring user = ThisUser();
+        const std::wstring rules = L"D:P(A;;FA;;;" + (user.empty() ? L"OW" : user) + L")";
+        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(rules.c_str(), SDDL_REVISION_1,
                                                                &descriptor_, nullptr);
         attributes_.nLength = sizeof attributes_;
         attributes_.lpSecurityDescriptor = descriptor_;
@@ -61,8 +84,9 @@ PrivateFile::Outcome PrivateFile::Create(const std::filesystem::path& path) {
     Close();
     OwnerOnly security;
     // CREATE_NEW fails for any existing name, a link or junction included, and never follows it.
+    // DELETE lets Remove delete the file through this handle.
     const HANDLE file =
-        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, security.Attributes(),
+        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, security.Attributes(),
                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
@@ -107,8 +131,14 @@ std::ptrdiff_t PrivateFile::Read(char* into, std::size_t room) {
 
 void PrivateFile::Remove() {
     if (!IsOpen()) return;
-    Close();  // Windows deletes no file that is still open without sharing
-    ::DeleteFileW(path_.c_str());
+    // Deleted through its own handle, so that it is this file whatever has happened to the name
+    // meanwhile; by name only when the system does not do that.
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    const bool marked = ::SetFileInformationByHandle(AsHandle(handle_), FileDispositionInfo,
+                                                     &disposition, sizeof disposition);
+    Close();
+    if (!marked) ::DeleteFileW(path_.c_str());
 }
 
 void PrivateFile::Close() {
