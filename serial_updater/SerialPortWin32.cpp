@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/Win32Text.h"
 #include "serial_updater/SerialPort.h"
@@ -34,8 +35,8 @@ class Overlapped {
     }
     Overlapped(const Overlapped&) = delete;
     Overlapped& operator=(const Overlapped&) = delete;
+    // ReadFile and WriteFile reset the event themselves when they begin.
     OVERLAPPED* Start() {
-        ::ResetEvent(io_.hEvent);
         io_.Internal = io_.InternalHigh = 0;
         io_.Offset = io_.OffsetHigh = 0;
         return &io_;
@@ -51,7 +52,11 @@ class Overlapped {
 
 struct SerialPort::System {
     win32::Handle port;
-    win32::Handle stop{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};  // set by StopWaiting
+    // Set by StopWaiting: the flag is what the waits look at between their sleeps (under Wine
+    // every look at an event is a call to the wineserver, which other programs keep busy), the
+    // event ends a sleep.
+    std::atomic<bool> stopping{false};
+    win32::Handle stop{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     Overlapped read;
     Overlapped write;
     bool gone = false;  // a read or the driver found the line gone (an unplugged adapter)
@@ -221,7 +226,7 @@ void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
         if (!IsOpen() || system_->gone) return;
         TakeArrived();
         if (static_cast<int>(received_.size()) > known) return;
-        if (::WaitForSingleObject(system_->stop.Get(), 0) == WAIT_OBJECT_0) return;
+        if (system_->stopping.load()) return;
         const auto left = until - Pacer::Clock::now();
         if (left <= Pacer::Clock::duration::zero()) return;
         if (received_.size() >= kReceivedLimit) return;
@@ -252,6 +257,7 @@ void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
 }
 
 void SerialPort::StopWaiting() {
+    system_->stopping.store(true);
     ::SetEvent(system_->stop.Get());
 }
 
