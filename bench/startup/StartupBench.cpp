@@ -11,7 +11,12 @@
 // the others' work, the processor time much less. The configurator and the bare window take
 // turns, so both see the same machine; the medians are compared. Goal: ratio at most 1.3.
 //
-// Usage: startup_bench [CONFIGURATOR], to measure another build's configurator.
+// Usage: startup_bench [CONFIGURATOR], to measure another build's configurator;
+//        startup_bench --windows BIN_DIR, the Windows build's configurator and bare window
+//        (Tessel_ModbusTCPs_PROFIBUS.exe, startup_bare_window.exe in BIN_DIR) under Wine with
+//        its X11 driver: each started as `wine PROGRAM` in its own folder, with the Windows
+//        platform plugin; the time includes Wine's start of the program (with the wineserver
+//        running, as scripts/windows startup keeps it), the resident memory is the Wine process's.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "bench/support/ChildRun.h"
+#include "bench/support/FindProgram.h"
 
 namespace {
 
@@ -39,8 +45,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 15;
 constexpr double kGoal = 1.3;
 constexpr auto kDrawLimit = std::chrono::seconds(20);
-fs::path configuratorProgram = TESSEL_BIN_DIR "/Tessel_ModbusTCPs_PROFIBUS";
-const fs::path kBareWindow = TESSEL_BIN_DIR "/startup_bare_window";
+
+// A program of the measurement: a Linux program, or a Windows one that `wine` starts.
+struct Program {
+    fs::path path;
+    std::string wine;  // empty: a Linux program
+};
 
 struct Start {
     double mappedMs = 0;  // from the start to the window mapped
@@ -133,23 +143,32 @@ class StartWatch {
     Start start_;
 };
 
-// Starts `program` (with `args`) through a link in a fresh folder, and ends it with SIGKILL once
-// it drew, so that it writes nothing. The configurator finds its own folder through the link's
-// target: it starts with the settings, language files and configurations of the folder it was
-// built into (build/bin, as the tests leave it: English, no configuration open).
-std::optional<Start> RunOnce(Display* display, int damageEvent, const fs::path& program,
+// Starts `program` (with `args`), and ends it with SIGKILL once it drew, so that it writes
+// nothing. A Linux program starts through a link in a fresh folder: the configurator finds its
+// own folder through the link's target, and starts with the settings, language files and
+// configurations of the folder it was built into (build/bin, as the tests leave it: English, no
+// configuration open). Wine takes a link's folder for the program's own, so a Windows program
+// starts in the folder it was built into (build-windows/bin: the same, and its own libraries).
+std::optional<Start> RunOnce(Display* display, int damageEvent, const Program& program,
                              const std::vector<std::string>& args, const fs::path& folder) {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::ofstream(folder / "portable");
-    const fs::path link = folder / program.filename();
-    fs::create_symlink(program, link);
+    std::string command = program.wine;
+    std::vector<std::string> words = args;
+    if (program.wine.empty()) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "portable");
+        const fs::path link = folder / program.path.filename();
+        fs::create_symlink(program.path, link);
+        command = link.string();
+    } else {
+        words.insert(words.begin(), program.path.string());
+    }
     XSync(display, True);  // nothing of an earlier run is left in the queue
     std::optional<Start> start;
     StartWatch watch(display, damageEvent);
     const auto since = Clock::now();
     // Their notes (Qt's about a missing runtime folder and the like) are not the figures.
-    const pid_t pid = bench::StartQuietly(link.string(), args);
+    const pid_t pid = bench::StartQuietly(command, words);
     if (pid > 0) {
         start = watch.Wait(since, pid);
         kill(pid, SIGKILL);  // our own child, by its id
@@ -185,7 +204,20 @@ struct Series {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) configuratorProgram = argv[1];  // another build's configurator
+    Program configuratorProgram{TESSEL_BIN_DIR "/Tessel_ModbusTCPs_PROFIBUS", {}};
+    Program bareWindow{TESSEL_BIN_DIR "/startup_bare_window", {}};
+    const bool windows = argc == 3 && std::string(argv[1]) == "--windows";
+    if (windows) {
+        const std::string wine = bench::FindOnPath("wine");
+        if (wine.empty()) {
+            std::fprintf(stderr, "startup_bench: no wine on PATH\n");
+            return 1;
+        }
+        configuratorProgram = {fs::absolute(argv[2]) / "Tessel_ModbusTCPs_PROFIBUS.exe", wine};
+        bareWindow = {fs::absolute(argv[2]) / "startup_bare_window.exe", wine};
+    } else if (argc > 1) {
+        configuratorProgram.path = argv[1];  // another build's configurator
+    }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "startup_bench: no X display (run scripts/startup-bench)\n");
@@ -210,13 +242,13 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> size{std::to_string(first->width),
                                         std::to_string(first->height)};
-    RunOnce(display, damageEvent, kBareWindow, size, root / "bare");
+    RunOnce(display, damageEvent, bareWindow, size, root / "bare");
 
     Series configurator, bare;
     for (int round = 0; round < kRounds; ++round) {
         const auto c =
             RunOnce(display, damageEvent, configuratorProgram, {}, root / "configurator");
-        const auto b = RunOnce(display, damageEvent, kBareWindow, size, root / "bare");
+        const auto b = RunOnce(display, damageEvent, bareWindow, size, root / "bare");
         if (!c || !b) {
             std::fprintf(stderr, "startup_bench: a program showed no window\n");
             return 1;
@@ -228,8 +260,9 @@ int main(int argc, char** argv) {
     fs::remove_all(root, ec);
     XCloseDisplay(display);
 
-    std::printf("start-up to a visible main window, %d runs each, taking turns (%dx%d window)\n",
-                kRounds, first->width, first->height);
+    std::printf("start-up to a visible main window, %d runs each, taking turns (%dx%d window)%s\n",
+                kRounds, first->width, first->height,
+                windows ? ", the Windows programs under Wine" : "");
     configurator.Print("configurator");
     bare.Print("bare window");
     std::printf(

@@ -23,6 +23,55 @@ inline const std::string Updater = TESSEL_BIN_DIR "/Ser_4810_Update";
 inline const std::string Simulator = TESSEL_BIN_DIR "/bootsim";
 inline const std::string Cli = TESSEL_BIN_DIR "/tessel-cli";
 
+// The Windows build's programs, run under Wine in place of the Linux ones (bootsim stays the
+// Linux program): the device's terminal becomes a COM port through a link in the Wine prefix's
+// dosdevices folder, and every path is handed over as a Z: path.
+struct WindowsPrograms {
+    std::string Wine;       // the wine program
+    fs::path BinDir;        // the Windows build's bin folder
+    fs::path DosDevices;    // $WINEPREFIX/dosdevices
+    int FirstComPort = 40;  // the COM numbers this run may take in a prefix shared with others
+    int LastComPort = 49;
+};
+
+inline std::string WindowsPath(const fs::path& path) {
+    std::string text = "Z:" + fs::absolute(path).string();
+    for (auto& c : text) {
+        if (c == '/') c = '\\';
+    }
+    return text;
+}
+
+// A COM port of the Wine prefix that leads to a terminal, removed with this object: the first
+// free number of the range (a link that exists belongs to someone else).
+class WineComPort {
+  public:
+    WineComPort(const WindowsPrograms& windows, const std::string& terminal) {
+        for (int number = windows.FirstComPort; number <= windows.LastComPort; ++number) {
+            fs::path link = windows.DosDevices / ("com" + std::to_string(number));
+            std::error_code error;
+            fs::create_symlink(terminal, link, error);
+            if (!error) {
+                link_ = link;
+                name_ = "COM" + std::to_string(number);
+                return;
+            }
+        }
+    }
+    ~WineComPort() {
+        std::error_code error;
+        if (!link_.empty()) fs::remove(link_, error);
+    }
+    WineComPort(const WineComPort&) = delete;
+    WineComPort& operator=(const WineComPort&) = delete;
+    // Empty when every number of the range was taken.
+    const std::string& Name() const { return name_; }
+
+  private:
+    fs::path link_;
+    std::string name_;
+};
+
 inline std::string Bytes(std::size_t length, unsigned seed) {
     std::string bytes(length, '\0');
     std::uint32_t state = seed * 2654435761u + 1;
@@ -62,31 +111,46 @@ class BenchRun {
     }
     ~BenchRun() {
         updater_.reset();
+        com_port_.reset();
         device_.reset();
         fs::remove_all(root_);
     }
 
     std::string Firmware() const { return (root_ / "sim4810.sim").string(); }
 
+    // The next Start runs the Windows build's program under Wine; false when no COM port of the
+    // range is free.
+    bool UseWindowsPrograms(const WindowsPrograms& windows) {
+        windows_ = windows;
+        com_port_ = std::make_unique<WineComPort>(windows, port_);
+        return !com_port_->Name().empty();
+    }
+
     // Starts the full update (both images, both verifications).
     void StartUpdate(bool autoclose) {
         std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
         if (autoclose) environment.push_back("TESSEL_UPDATER_AUTOCLOSE=1");
+        auto command = Program(Updater, "Ser_4810_Update");
+        const std::string folder = PathText(root_ / "bin") + (windows_ ? "\\" : "/");
+        command.insert(command.end(),
+                       {PortName(), "FW", "FR", "PW", "PR", PathText(Firmware()), folder});
+        // Wine hands no QT_ variables to a Windows program: it takes the platform from its
+        // command line, after the updater's own arguments.
+        if (windows_) command.insert(command.end(), {"-platform", "offscreen"});
         started_ = Clock::now();
         updater_ = std::make_unique<updater_test::Child>(
-            std::vector<std::string>{Updater, port_, "FW", "FR", "PW", "PR", Firmware(),
-                                     (root_ / "bin").string() + "/"},
-            updater_test::ChildOptions{environment, (root_ / "updater.err").string()});
+            command, updater_test::ChildOptions{environment, (root_ / "updater.err").string()});
     }
 
     // Starts the same update with tessel-cli update; its standard output is the result line, its
     // status lines go to a file (standard error is no terminal).
     void StartCliUpdate() {
+        auto command = Program(Cli, "tessel-cli");
+        command.insert(command.end(),
+                       {"update", PortName(), PathText(root_), "--firmware", PathText(Firmware())});
         started_ = Clock::now();
         updater_ = std::make_unique<updater_test::Child>(
-            std::vector<std::string>{Cli, "update", port_, root_.string(), "--firmware",
-                                     Firmware()},
-            updater_test::ChildOptions{{}, (root_ / "updater.err").string()});
+            command, updater_test::ChildOptions{{}, (root_ / "updater.err").string()});
     }
 
     // Collects status lines until `last` is printed or the updater ends; false when it did not
@@ -97,6 +161,7 @@ class BenchRun {
             auto line = updater_->ReadLine(
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
             if (!line) return false;
+            if (!line->empty() && line->back() == '\r') line->pop_back();  // Windows' CR LF
             lines_.push_back({SecondsSinceStart(), *line});
             if (*line == last) return true;
         }
@@ -137,12 +202,25 @@ class BenchRun {
     }
 
   private:
+    // The Linux build's program, or the Windows build's NAME.exe under Wine.
+    std::vector<std::string> Program(const std::string& linux_program,
+                                     const std::string& name) const {
+        if (!windows_) return {linux_program};
+        return {windows_->Wine, (windows_->BinDir / (name + ".exe")).string()};
+    }
+    std::string PortName() const { return windows_ ? com_port_->Name() : port_; }
+    std::string PathText(const fs::path& path) const {
+        return windows_ ? WindowsPath(path) : path.string();
+    }
+
     fs::path root_;
     std::string firmware_;
     std::string bank_;
     std::string port_;
     std::unique_ptr<updater_test::Child> device_;
     std::unique_ptr<updater_test::Child> updater_;
+    std::optional<WindowsPrograms> windows_;
+    std::unique_ptr<WineComPort> com_port_;
     Clock::time_point started_;
     std::vector<StampedLine> lines_;
     bool holds_firmware_ = false;
