@@ -95,7 +95,7 @@ ReplyDecision DataWatch::OnLook(Steady::time_point now, int waiting) {
         return {ReplyStep::Read, std::min(waiting, kDataReplyMaxChars)};
     }
     if (now >= give_up_at_) return {ReplyStep::GiveUp};
-    return {ReplyStep::Wait, 0, give_up_at_};
+    return {ReplyStep::Wait, kDataReplyMinChars, give_up_at_};
 }
 
 bool AckOk(std::string_view reply) {

@@ -74,8 +74,9 @@ inline constexpr std::chrono::microseconds kAckQuietGap{500};
 // is judged before the line has been quiet this long.
 inline constexpr std::chrono::milliseconds kAckPieceGap{100};
 
-// What to do after looking at the line: wait until more characters arrive or Until has come, read
-// Count characters and judge them, or give the exchange up as failed.
+// What to do after looking at the line: wait until more characters arrive (Count of them in all,
+// when the watch knows what it needs; 0 for any) or Until has come, read Count characters and
+// judge them, or give the exchange up as failed.
 enum class ReplyStep { Wait, Read, GiveUp };
 struct ReplyDecision {
     ReplyStep Step;

@@ -262,7 +262,7 @@ std::optional<std::string> BootWorker::AwaitReply(Watch& watch) {
             case ReplyStep::Read:
                 return line_->Read(decision.Count);
             case ReplyStep::Wait:
-                line_->WaitForInput(waiting, decision.Until);
+                line_->WaitForInput(waiting, decision.Until, decision.Count);
                 break;
         }
     }
@@ -316,7 +316,7 @@ void BootWorker::Settle() {
             tail_seen = true;
         }
         if (now - last_arrival >= kSettleQuiet || now - start >= kSettleLimit) break;
-        line_->WaitForInput(0, std::min(last_arrival + kSettleQuiet, start + kSettleLimit));
+        line_->WaitForInput(0, std::min(last_arrival + kSettleQuiet, start + kSettleLimit), 0);
     }
     if (!tail_seen) return;
     if (last_tail_block_ && blocks_done_ - *last_tail_block_ <= kTailHabitBlocks) {

@@ -36,8 +36,10 @@ class Line {
     virtual int Waiting() = 0;
     virtual std::string Read(int count) = 0;
     // Returns once more than `known` characters are waiting, the line is gone, `until` has come,
-    // or StopWaiting was called; it never busies the processor meanwhile.
-    virtual void WaitForInput(int known, Pacer::Clock::time_point until) = 0;
+    // or StopWaiting was called; it never busies the processor meanwhile (beyond a wait shorter
+    // than the system's timer step). `wanted`, when above `known`, is the count the caller needs:
+    // a line may then sleep until that many are waiting instead of waking at each arrival.
+    virtual void WaitForInput(int known, Pacer::Clock::time_point until, int wanted) = 0;
     // Callable from any thread: the running WaitForInput, and every later one, returns at once
     // (the worker is being stopped).
     virtual void StopWaiting() = 0;

@@ -48,9 +48,10 @@ class SerialPort final : public Line {
     int Waiting() override;
     // Up to count characters that have already arrived, without waiting; empty when none.
     std::string Read(int count) override;
-    // Sleeps until more than `known` characters are waiting, the line hangs up, `until` comes or
-    // StopWaiting is called.
-    void WaitForInput(int known, Pacer::Clock::time_point until) override;
+    // Sleeps until more than `known` characters are waiting (`wanted` of them, where the system
+    // wakes at each arrival only at a cost), the line hangs up, `until` comes or StopWaiting is
+    // called.
+    void WaitForInput(int known, Pacer::Clock::time_point until, int wanted) override;
     void StopWaiting() override;
     // The system's reason for the last failed Open, RaiseDtr or Write.
     std::string LastError() const override { return last_error_; }

@@ -191,7 +191,8 @@ bool SerialPort::HungUp() {
     return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
-void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
+// A wake-up at each arrival costs little here: `wanted` is not needed.
+void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until, int /*wanted*/) {
     for (;;) {
         if (system_->fd < 0) return;
         TakeArrived();

@@ -132,12 +132,11 @@ bool SerialPort::SetUpLine() {
     dcb.fAbortOnError = FALSE;
     if (!::SetCommState(port, &dcb)) return Fail(SystemReason());
     ::SetupComm(port, kDriverQueueSize, kDriverQueueSize);
-    // A read returns at once with what has arrived; when nothing has, it waits for the first
-    // character and returns with it (a wait that the caller bounds and cancels).
+    // No read time-outs: a read ends when its whole count has come. The waits bound every read
+    // and cancel it when their time is up, keeping what it took; a read of what the driver holds
+    // ends at once. Windows and Wine read alike so, where Wine's time-outs differ from Windows'
+    // (a read that should end with its first character waits there for its whole count).
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = MAXDWORD - 1;
     timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(kWriteTimeLimit.count());
     if (!::SetCommTimeouts(port, &timeouts)) return Fail(SystemReason());
     return true;
@@ -221,7 +220,8 @@ bool SerialPort::HungUp() {
     return !::ClearCommError(system_->port.Get(), &errors, &status);
 }
 
-void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
+void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until, int wanted) {
+    char buffer[1024];
     for (;;) {
         if (!IsOpen() || system_->gone) return;
         TakeArrived();
@@ -237,12 +237,15 @@ void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
             ::SwitchToThread();
             continue;
         }
-        // Nothing waiting: a read of one character, which ends the moment it arrives (or with the
-        // stop event or `until`); the next turn takes whatever came with it. A longer read would
-        // wait for the first character under Windows, but under Wine it waits until the whole
-        // count has come, and the acknowledgement would sit in it until `until`.
-        char first = 0;
-        if (!::ReadFile(system_->port.Get(), &first, 1, nullptr, system_->read.Start()) &&
+        // Nothing waiting: a read of the characters still missing, or of one when any will do,
+        // which ends the moment they have come (or with the stop event or `until`). A long reply
+        // wakes this thread once, not at each piece the line hands over (under Wine each wake-up
+        // costs several calls to the wineserver).
+        const std::size_t have = received_.size();
+        const std::size_t missing = wanted > static_cast<int>(have) ? wanted - have : 1;
+        const std::size_t count = std::min({missing, sizeof buffer, kReceivedLimit - have});
+        if (!::ReadFile(system_->port.Get(), buffer, static_cast<DWORD>(count), nullptr,
+                        system_->read.Start()) &&
             ::GetLastError() != ERROR_IO_PENDING) {
             system_->gone = true;
             return;
@@ -252,7 +255,7 @@ void SerialPort::WaitForInput(int known, Pacer::Clock::time_point until) {
             system_->gone = true;
             return;
         }
-        if (got > 0) received_.push_back(first);
+        received_.append(buffer, static_cast<std::size_t>(got));
     }
 }
 

@@ -82,7 +82,7 @@ class ScriptedDevice final : public Line {
         received_.erase(0, taken.size());
         return taken;
     }
-    void WaitForInput(int known, Pacer::Clock::time_point until) override {
+    void WaitForInput(int known, Pacer::Clock::time_point until, int /*wanted*/) override {
         if (stopped_ || Waiting() > known) return;
         auto next = until;
         for (const auto& piece : coming_) next = std::min(next, piece.When);
