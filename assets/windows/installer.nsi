@@ -1,7 +1,8 @@
 ; The Windows installer: the portable folder installed for the current user (no administrator
 ; rights) under %LOCALAPPDATA%\Programs, with a Start-menu entry and an uninstaller.
 ;   makensis -DVERSION=2.005 -DSOURCE=dist/windows/Tessel-CX4810 -DOUTFILE=setup.exe installer.nsi
-Unicode true
+; A 64-bit installer for 64-bit programs (and one that 64-bit Wine runs).
+Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
