@@ -14,21 +14,26 @@ function(tessel_add_gtest name)
   # Listing the cases starts the program once before its tests run; under Wine or a sanitizer on a
   # busy machine that start can take longer than CTest's default of 5 s for the listing.
   set(discovery_timeout 120)
+  set(case_timeout 300)
   set(excluded "")
   if(WIN32)
     include(${CMAKE_SOURCE_DIR}/cmake/windows/WineExclusions.cmake)
     set(excluded ${TESSEL_WINE_EXCLUDED})
+    # The longest case takes under 20 s there; a case that has not ended after two minutes hangs in
+    # Wine (seen once in a few hundred cases, at exit after its result), and scripts/windows runs
+    # such a case once more.
+    set(case_timeout 120)
   endif()
   if(ARG_SLOW)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout} TEST_FILTER "-${ARG_SLOW}:${excluded}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${case_timeout})
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout} TEST_FILTER "${ARG_SLOW}-${excluded}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS slow)
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${case_timeout} LABELS slow)
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout} TEST_FILTER "-${excluded}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${case_timeout})
   endif()
 endfunction()
