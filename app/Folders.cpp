@@ -83,8 +83,7 @@ std::string DescribeUnwritableFolders(const std::vector<FolderProblem>& problems
     // A message box's font gives characters widths of their own: no columns to line up.
     std::string text = texts[Text::FoldersNotWritable] + "\n";
     for (const auto& p : problems) {
-        text +=
-            "\n" + texts[p.label] + " " + platform::PathToUtf8(p.folder) + " (" + p.reason + ")";
+        text += "\n" + texts[p.label] + " " + platform::ShownPath(p.folder) + " (" + p.reason + ")";
     }
     return text;
 }
@@ -110,7 +109,7 @@ std::string DescribeFolders(const AppFolders& f, const UiTextTable& texts,
         for (const auto& p : problems) {
             std::string label = texts[p.label];
             if (label.ends_with(':')) label.pop_back();
-            named += (named.empty() ? "" : ", ") + label + " " + platform::PathToUtf8(p.folder) +
+            named += (named.empty() ? "" : ", ") + label + " " + platform::ShownPath(p.folder) +
                      " (" + p.reason + ")";
         }
         text += " " + FillText(texts[Text::CannotBeWritten], {named});
@@ -119,7 +118,7 @@ std::string DescribeFolders(const AppFolders& f, const UiTextTable& texts,
     for (const auto& [label, path] : folders) {
         const std::string& name = texts[label];
         text += "  " + name + std::string(width - Characters(name) + 1, ' ') +
-                platform::PathToUtf8(path) + "\n";
+                platform::ShownPath(path) + "\n";
     }
     return text;
 }

@@ -9,6 +9,10 @@ std::string PathToUtf8(const std::filesystem::path& p) {
     return std::string(u8.begin(), u8.end());
 }
 
+std::string ShownPath(const std::filesystem::path& p) {
+    return PathToUtf8(std::filesystem::path(p).make_preferred());
+}
+
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -43,6 +47,10 @@ std::string NotAFile(const std::filesystem::path& file) {
 
 bool IsPlainPathComponent(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
+#ifdef _WIN32
+    // Windows drops blanks and periods at the end of a name: the folder would get another name.
+    if (name.back() == ' ' || name.back() == '.') return false;
+#endif
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 32 || c == 127) return false;

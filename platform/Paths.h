@@ -11,9 +11,14 @@ namespace tessel::platform {
 std::string PathToUtf8(const std::filesystem::path& p);
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 
+// The UTF-8 text of a path as the user reads it, with the system's own separators (folders from
+// Qt's standard locations come with forward slashes on Windows too).
+std::string ShownPath(const std::filesystem::path& p);
+
 // True when the name can stand as one plain folder or file name: not empty, not "." or "..",
 // no separator, none of < > : " / \ | ? * and no control characters (the names that the Windows
-// file system refuses). Trailing blanks are allowed.
+// file system refuses). Trailing blanks are allowed, except on Windows, which drops blanks and
+// periods at the end of a name.
 bool IsPlainPathComponent(std::string_view name);
 
 // True when something exists at the path; a path that cannot even be looked at counts as missing.

@@ -10,27 +10,10 @@
 #include <vector>
 
 #include "platform/PrivateFile.h"
+#include "platform/Win32Text.h"
 
 namespace tessel::platform {
 namespace {
-
-std::string SystemReason(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string reason;
-    if (length > 0) {
-        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
-                                                0, nullptr, nullptr);
-        reason.resize(static_cast<std::size_t>(bytes));
-        ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), reason.data(), bytes,
-                              nullptr, nullptr);
-    }
-    ::LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-    return reason.empty() ? "error " + std::to_string(code) : reason;
-}
 
 // The user this program runs as, as an SID string ("S-1-5-21-..."); empty when the system does
 // not tell.
@@ -90,7 +73,7 @@ PrivateFile::Outcome PrivateFile::Create(const std::filesystem::path& path) {
                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
-        error_ = SystemReason(code);
+        error_ = win32::SystemMessage(code);
         return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? Outcome::NameTaken
                                                                          : Outcome::Refused;
     }
@@ -104,7 +87,7 @@ bool PrivateFile::Write(std::string_view bytes) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         if (!::WriteFile(AsHandle(handle_), bytes.data(), chunk, &written, nullptr)) {
-            error_ = SystemReason(::GetLastError());
+            error_ = win32::SystemMessage(::GetLastError());
             return false;
         }
         bytes.remove_prefix(written);
@@ -115,7 +98,7 @@ bool PrivateFile::Write(std::string_view bytes) {
 bool PrivateFile::Rewind() {
     LARGE_INTEGER start{};
     if (::SetFilePointerEx(AsHandle(handle_), start, nullptr, FILE_BEGIN)) return true;
-    error_ = SystemReason(::GetLastError());
+    error_ = win32::SystemMessage(::GetLastError());
     return false;
 }
 
@@ -123,7 +106,7 @@ std::ptrdiff_t PrivateFile::Read(char* into, std::size_t room) {
     DWORD got = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
     if (!::ReadFile(AsHandle(handle_), into, chunk, &got, nullptr)) {
-        error_ = SystemReason(::GetLastError());
+        error_ = win32::SystemMessage(::GetLastError());
         return -1;
     }
     return static_cast<std::ptrdiff_t>(got);
@@ -160,11 +143,11 @@ std::filesystem::path CreatePrivateFolder(const std::filesystem::path& parent,
         if (::CreateDirectoryW(folder.c_str(), security.Attributes())) return folder;
         const DWORD code = ::GetLastError();
         if (code != ERROR_ALREADY_EXISTS) {
-            error = SystemReason(code);
+            error = win32::SystemMessage(code);
             return {};
         }
     }
-    error = SystemReason(ERROR_ALREADY_EXISTS);
+    error = win32::SystemMessage(ERROR_ALREADY_EXISTS);
     return {};
 }
 

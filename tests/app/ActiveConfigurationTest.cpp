@@ -12,16 +12,22 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ActiveConfiguration, OpenSetsNameFolderAndFilesTogetherAndCloseClearsThemAll) {
+#ifdef _WIN32
+    const std::string name = "Line 2";  // Windows holds no name that ends in a blank
+#else
+    const std::string name = "Line 2 ";  // the trailing blank is part of the name
+#endif
     ActiveConfiguration active;
     EXPECT_FALSE(active.IsOpen());
     EXPECT_EQ(active.ParGenPath(), fs::path());
 
-    active.Open("/p/PROJECTS", "Line 2 ");
+    active.Open("/p/PROJECTS", name);
     EXPECT_TRUE(active.IsOpen());
-    EXPECT_EQ(active.Name(), "Line 2 ");
-    EXPECT_EQ(active.Folder(), fs::path("/p/PROJECTS/Line 2 "));
-    EXPECT_EQ(active.ParGenPath(), fs::path("/p/PROJECTS/Line 2 /ParGen.xml"));
-    EXPECT_EQ(active.SdoPath(), fs::path("/p/PROJECTS/Line 2 /sdo.xml"));
+    EXPECT_EQ(active.Name(), name);
+    const fs::path folder = fs::path("/p/PROJECTS") / name;
+    EXPECT_EQ(active.Folder(), folder);
+    EXPECT_EQ(active.ParGenPath(), folder / "ParGen.xml");
+    EXPECT_EQ(active.SdoPath(), folder / "sdo.xml");
 
     active.Close();
     EXPECT_FALSE(active.IsOpen());

@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "platform/Paths.h"
 #include "support/TempDir.h"
 
 namespace tessel {
@@ -106,12 +107,14 @@ TEST(Folders, DescriptionNamesTheModeAndEveryFolder) {
     EXPECT_EQ(text.rfind("Installed mode", 0), 0u) << text;
     for (const char* folder : {"/home/u/.config/T/Tessel.xml", "/home/u/.local/share/T",
                                "/opt/t/share/tessel-cx4810", "/opt/t/libexec/tessel-cx4810"})
-        EXPECT_NE(text.find(folder), std::string::npos) << folder << " in\n" << text;
+        EXPECT_NE(text.find(platform::ShownPath(folder)), std::string::npos) << folder << " in\n"
+                                                                             << text;
 
     const std::string portable =
         DescribeFolders(PortableFolders("/media/stick/tessel"), BuiltInTexts());
     EXPECT_EQ(portable.rfind("Portable mode", 0), 0u) << portable;
-    EXPECT_NE(portable.find("/media/stick/tessel"), std::string::npos) << portable;
+    EXPECT_NE(portable.find(platform::ShownPath("/media/stick/tessel")), std::string::npos)
+        << portable;
 }
 
 // The folders the configurator writes into are tried by creating a file in them (or, before
@@ -151,21 +154,23 @@ TEST(Folders, UnwritableFoldersAreNamedWithTheirReason) {
             EXPECT_EQ(found[i].reason, notAFolder);
         }
     }
-    EXPECT_TRUE(fs::is_empty(bin)) << "the trial leaves nothing";
+    for (const auto& left : fs::directory_iterator(bin))
+        ADD_FAILURE() << "the trial left " << left.path().filename();
 
     const std::vector<FolderProblem> both = UnwritableFolders(cases[2].folders);
     EXPECT_EQ(DescribeUnwritableFolders(both, BuiltInTexts()),
-              BuiltInTexts()[Text::FoldersNotWritable] +
-                  "\n\nSettings: " + (root / "not-a-folder/c").string() + " (" + notAFolder +
-                  ")\nConfigurations: " + (root / "not-a-folder/d/PROJECTS").string() + " (" +
-                  notAFolder + ")");
+              BuiltInTexts()[Text::FoldersNotWritable] + "\n\nSettings: " +
+                  platform::ShownPath(root / "not-a-folder/c") + " (" + notAFolder +
+                  ")\nConfigurations: " + platform::ShownPath(root / "not-a-folder/d/PROJECTS") +
+                  " (" + notAFolder + ")");
     // --help and the About box say it in the line of the mode.
     const std::string described = DescribeFolders(cases[1].folders, BuiltInTexts(), both);
     const std::string modeLine = described.substr(0, described.find('\n'));
     EXPECT_EQ(modeLine, BuiltInTexts()[Text::InstalledModeNote] + " Cannot be written: Settings " +
-                            (root / "not-a-folder/c").string() + " (" + notAFolder +
-                            "), Configurations " + (root / "not-a-folder/d/PROJECTS").string() +
-                            " (" + notAFolder + ").");
+                            platform::ShownPath(root / "not-a-folder/c") + " (" + notAFolder +
+                            "), Configurations " +
+                            platform::ShownPath(root / "not-a-folder/d/PROJECTS") + " (" +
+                            notAFolder + ").");
 }
 
 TEST(Folders, MakerSettingsBesideTheProgramElseFromTheInstall) {

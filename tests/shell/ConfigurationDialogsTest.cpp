@@ -67,16 +67,21 @@ class NewConfDialog : public ConfDialogs {
 };
 
 TEST_F(NewConfDialog, CreatesTheFolderWithBinAndOpensItUnderTheExactName) {
+#ifdef _WIN32
+    const std::string name = "Stra\u00dfe 2";  // Windows drops blanks at the end of a name
+#else
+    const std::string name = "Line 2 ";  // the trailing blank is part of the name
+#endif
     Show();
-    name_->setText("Line 2 ");  // the trailing blank is part of the name
+    name_->setText(QString::fromStdString(name));
     dlg_->findChild<QPushButton*>("Btn_OK")->click();
 
     EXPECT_TRUE(prompts_.errors.empty());
     EXPECT_FALSE(dlg_->isVisible());
     EXPECT_EQ(dlg_->result(), QDialog::Accepted);
-    const fs::path folder = state_.ProjectsDir / "Line 2 ";
+    const fs::path folder = state_.ProjectsDir / platform::PathFromUtf8(name);
     EXPECT_TRUE(fs::is_directory(folder / "bin"));
-    EXPECT_EQ(dlg_->CreatedName(), "Line 2 ");
+    EXPECT_EQ(dlg_->CreatedName(), name);
     EXPECT_FALSE(fs::exists(folder / "ParGen.xml"));
     EXPECT_FALSE(fs::exists(folder / "sdo.xml"));
 
@@ -115,9 +120,20 @@ TEST_F(NewConfDialog, RefusedNamesKeepTheDialogOpenAndChangeNothing) {
     std::ofstream(state_.ProjectsDir / "notes") << "a file, not a configuration";
     state_.OpenConfiguration("Plant");
     const RefusedName cases[] = {
-        {"", 32},  {"Plant", 31},      {"../x", 30}, {"a/b", 30},   {"..", 30},
-        {".", 30}, {"say \"hi\"", 30}, {"C:x", 30},  {"notes", 30},  // a file of that name: the
-                                                                     // folder cannot be created
+        {"", 32},
+        {"Plant", 31},
+        {"../x", 30},
+        {"a/b", 30},
+        {"..", 30},
+        {".", 30},
+        {"say \"hi\"", 30},
+        {"C:x", 30},
+        {"notes", 30},  // a file of that name: the
+                        // folder cannot be created
+#ifdef _WIN32
+        {"Line 2 ", 30},
+        {"Line 2.", 30},  // Windows would drop the blank or the period
+#endif
     };
     const auto entriesBefore = std::distance(fs::directory_iterator(state_.ProjectsDir), {});
     for (const RefusedName& c : cases) {
@@ -173,14 +189,20 @@ class OpenConfDialog : public ConfDialogs {
 };
 
 TEST_F(OpenConfDialog, ListsTheFoldersByNameWithLetterCaseAside) {
-    for (const char* name : {"Beta", "alpha", "Gamma 3", "Ünïcode", "beta", "ALPHA 2"})
+    for (const char* name : {"Beta", "alpha", "Gamma 3", "Ünïcode", "ALPHA 2"})
         MakeConfFolder(name);
     std::ofstream(state_.ProjectsDir / "readme.txt") << "not a configuration";
-    MakeConfFolder("bad\\name");  // made outside the configurator; New refuses such names
+    std::vector<std::string> expected = {"alpha", "ALPHA 2", "Beta", "Gamma 3", "Ünïcode"};
+#ifndef _WIN32
+    // Names that only a file system with letter case and without backslashes can hold side by
+    // side, made outside the configurator: "beta" is listed after "Beta", "bad\name" (which New
+    // refuses) is not listed.
+    MakeConfFolder("beta");
+    MakeConfFolder("bad\\name");
+    expected.insert(expected.begin() + 3, "beta");
+#endif
 
     Show();
-    const std::vector<std::string> expected = {"alpha", "ALPHA 2", "Beta",
-                                               "beta",  "Gamma 3", "Ünïcode"};
     EXPECT_EQ(dlg_->SL, expected);
     EXPECT_EQ(ListedNames(), expected);
 }

@@ -53,7 +53,7 @@ TEST_F(GsdFixture, WritesTheChosenFileWithTheExtensionRule) {
     WriteCounts("100", "244");
     const std::pair<std::string, std::string> cases[] = {
         {"gateway", "gateway.gsd"},
-        {"GATEWAY.GSD", "GATEWAY.GSD"},
+        {"PLANT.GSD", "PLANT.GSD"},  // another name: Windows takes GATEWAY.GSD for gateway.gsd
         {"gateway.gsd.bak", "gateway.gsd.bak.gsd"},
     };
     for (const auto& [chosen, written] : cases) {

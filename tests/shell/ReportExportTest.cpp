@@ -42,7 +42,8 @@ TEST_F(ReportFixture, TheNameChoosesTheFormAndAPlainNameGetsPdf) {
     const std::tuple<std::string, std::string, std::string> cases[] = {
         {"handover", "handover.pdf", "%PDF-"},
         {"handover.html", "handover.html", "<!DOCTYPE html>"},
-        {"HANDOVER.PDF", "HANDOVER.PDF", "%PDF-"},
+        {"SITE.PDF", "SITE.PDF",
+         "%PDF-"},  // another name: Windows takes HANDOVER.PDF for handover.pdf
     };
     for (const auto& [chosen, written, start] : cases) {
         Save(chosen);
