@@ -86,6 +86,22 @@ ModbusError ModbusClient::Connect() {
     if (context->modbus == nullptr) return FromErrno(errno);
     // libmodbus waits for the connection as long as for a reply.
     SetResponseTimeout(context->modbus, timeouts_.connect);
+#ifdef _WIN32
+    // libmodbus would report a refused connection as a time-out there: the connection is made
+    // here and handed to it.
+    const platform::TcpConnection tcp = platform::ConnectTcp(address_, port_, timeouts_.connect);
+    switch (tcp.result) {
+        case platform::TcpConnection::Result::Refused:
+            return {Failure::Refused, 0, {}};
+        case platform::TcpConnection::Result::TimedOut:
+            return {Failure::TimedOut, 0, {}};
+        case platform::TcpConnection::Result::Failed:
+            return {Failure::Network, 0, tcp.reason};
+        case platform::TcpConnection::Result::Connected:
+            break;
+    }
+    modbus_set_socket(context->modbus, static_cast<int>(tcp.socket));
+#else
     const auto started = std::chrono::steady_clock::now();
     if (modbus_connect(context->modbus) == -1) {
         const int error = errno;
@@ -93,6 +109,7 @@ ModbusError ModbusClient::Connect() {
             return {Failure::TimedOut, 0, {}};
         return FromErrno(error);
     }
+#endif
     context->connected = true;
     SetResponseTimeout(context->modbus, timeouts_.response);
     context_ = std::move(context);

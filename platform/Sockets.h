@@ -1,6 +1,7 @@
 // The few socket calls that the Modbus code needs beside libmodbus: a host name looked up to an
 // IPv4 address, and the port the system chose for a listening socket.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,5 +18,21 @@ std::optional<std::string> LookUpIpv4(const std::string& host);
 // The local port of the bound socket `socket` (a descriptor, or a Windows socket handle); no value
 // when the system cannot say.
 std::optional<std::uint16_t> BoundPort(std::intptr_t socket);
+
+#ifdef _WIN32
+// How a TCP connection attempt ended; `socket` is the connected socket (non-blocking, Nagle's
+// delay off), `reason` the system's words for Failed.
+struct TcpConnection {
+    enum class Result { Connected, Refused, TimedOut, Failed } result = Result::Failed;
+    std::intptr_t socket = -1;
+    std::string reason;
+};
+
+// Connects to `ipv4`:`port`, waiting at most `wait`. A refusal is told as soon as the system
+// knows it (libmodbus on Windows waits only for the socket to become writable, which a refused
+// connection never does, and so reports a refusal as a time-out after the whole wait).
+TcpConnection ConnectTcp(const std::string& ipv4, std::uint16_t port,
+                         std::chrono::milliseconds wait);
+#endif
 
 }  // namespace tessel::platform

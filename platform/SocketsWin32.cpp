@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/Win32Text.h"
+
 namespace tessel::platform {
 namespace {
 
@@ -47,6 +49,54 @@ std::optional<std::uint16_t> BoundPort(std::intptr_t socket) {
     if (address.ss_family == AF_INET6)
         return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
     return std::nullopt;
+}
+
+TcpConnection ConnectTcp(const std::string& ipv4, std::uint16_t port,
+                         std::chrono::milliseconds wait) {
+    using Result = TcpConnection::Result;
+    if (!WinsockStarted()) return {Result::Failed, -1, "Winsock could not be started"};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (::inet_pton(AF_INET, ipv4.c_str(), &address.sin_addr) != 1)
+        return {Result::Failed, -1, "not an IPv4 address: " + ipv4};
+    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return {Result::Failed, -1, win32::SystemMessage(::WSAGetLastError())};
+    u_long nonBlocking = 1;
+    ::ioctlsocket(s, FIONBIO, &nonBlocking);
+    const int noDelay = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                 sizeof noDelay);
+    int error = 0;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error = ::WSAGetLastError();
+        if (error == WSAEWOULDBLOCK) {
+            // A connection that fails shows in the exception set, not as writable.
+            fd_set writable, failed;
+            FD_ZERO(&writable);
+            FD_ZERO(&failed);
+            FD_SET(s, &writable);
+            FD_SET(s, &failed);
+            const auto ms = wait.count();
+            timeval limit{static_cast<long>(ms / 1000), static_cast<long>(ms % 1000) * 1000};
+            const int ready = ::select(0, nullptr, &writable, &failed, &limit);
+            if (ready == 0) {
+                error = WSAETIMEDOUT;
+            } else if (ready < 0) {
+                error = ::WSAGetLastError();
+            } else if (FD_ISSET(s, &writable)) {
+                error = 0;
+            } else {
+                int length = sizeof error;
+                ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length);
+            }
+        }
+    }
+    if (error == 0) return {Result::Connected, static_cast<std::intptr_t>(s), {}};
+    ::closesocket(s);
+    if (error == WSAECONNREFUSED) return {Result::Refused, -1, {}};
+    if (error == WSAETIMEDOUT) return {Result::TimedOut, -1, {}};
+    return {Result::Failed, -1, win32::SystemMessage(static_cast<DWORD>(error))};
 }
 
 }  // namespace tessel::platform

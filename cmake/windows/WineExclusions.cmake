@@ -1,11 +1,6 @@
-# Test cases that the Windows build leaves out under Wine, by GoogleTest filter pattern, with the
-# reason. They fail or hang there and have not been looked into on Windows yet; each group is an
-# open question for the Windows programs, not a known fault of them.
-set(TESSEL_WINE_EXCLUDED
-  # libmodbus's connection refusals and reconnects on Wine's loopback.
-  LiveSessionTest.ARefusedRegisterFailsAloneAfterTheReadIsSplit
-  LiveSessionTest.AServerThatGoesAwayIsReconnectedWhenItReturns
-  ModbusClientTest.FaultsComeBackAsValuesAndTheNextRequestWorks
-  ModbusClientTest.RefusedWhenNothingListensAndConnectsWhenItDoesAgain
-  LiveDialogTest.AFaultReachesTheStatusLineAndPollingRecovers)
+# Test cases that the Windows build leaves out under Wine, by GoogleTest filter pattern, each with
+# the reason it stays out. None does now: every case that the Windows build compiles runs under
+# Wine. A case added here needs its precise reason (what Wine does differently, or what the
+# Windows program still lacks).
+set(TESSEL_WINE_EXCLUDED "")
 list(JOIN TESSEL_WINE_EXCLUDED ":" TESSEL_WINE_EXCLUDED)
