@@ -21,7 +21,9 @@ using testing::Addresses;
 using testing::LiveConfiguration;
 using testing::TempDir;
 
-constexpr Timeouts kQuick{500ms, 200ms};
+// Long enough that a busy machine (or Wine) never turns an answer into a time-out; the slow
+// replies below take longer still.
+constexpr Timeouts kQuick{2s, 1s};
 
 LiveConfiguration Rows(std::vector<std::string> read, std::vector<std::string> write = {},
                        bool writeReadable = false) {
@@ -192,7 +194,7 @@ TEST_F(LiveSessionTest, EachFaultReachesTheRowsAndPollingRecovers) {
         return faults;
     };
     const Case cases[] = {
-        {"slow replies", with([](Faults& f) { f.replyDelay = 400ms; }), Failure::TimedOut},
+        {"slow replies", with([](Faults& f) { f.replyDelay = 1500ms; }), Failure::TimedOut},
         {"dropped connection", with([](Faults& f) { f.dropEvery = 1; }), Failure::Closed},
         {"closed mid-reply", with([](Faults& f) { f.closeMidReplyEvery = 1; }), Failure::Closed},
         {"exception", with([](Faults& f) {

@@ -20,7 +20,9 @@ using modbussim::Faults;
 using modbussim::LoggedRequest;
 using modbussim::TestServer;
 
-constexpr Timeouts kQuick{500ms, 200ms};
+// Long enough that a busy machine (or Wine) never turns an answer into a time-out; the slow
+// replies below take longer still.
+constexpr Timeouts kQuick{2s, 1s};
 
 class ModbusClientTest : public ::testing::Test {
   protected:
@@ -65,7 +67,7 @@ TEST_F(ModbusClientTest, FaultsComeBackAsValuesAndTheNextRequestWorks) {
     Faults exception;
     exception.exceptionAddresses = {11};
     Faults slow;
-    slow.replyDelay = 400ms;
+    slow.replyDelay = 1500ms;
     Faults dropped;
     dropped.dropEvery = 1;
     Faults midReply;
