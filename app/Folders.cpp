@@ -31,6 +31,17 @@ bool IsPortableFolder(const fs::path& programDir) {
     return platform::MayCreateFilesIn(programDir / "PROJECTS");
 }
 
+namespace {
+
+// The folder that `relative` names from the program's folder; "." is that folder itself, named
+// without a trailing separator.
+fs::path FromProgram(const fs::path& programDir, const fs::path& relative) {
+    const fs::path folder = (programDir / relative).lexically_normal();
+    return folder.has_filename() ? folder : folder.parent_path();
+}
+
+}  // namespace
+
 AppFolders PortableFolders(const fs::path& programDir) {
     return {FolderMode::Portable, programDir, programDir, programDir, programDir, {}};
 }
@@ -41,8 +52,8 @@ AppFolders InstalledFolders(const fs::path& programDir, const fs::path& configDi
             programDir,
             configDir,
             dataDir,
-            (programDir / layout.shippedFromProgram).lexically_normal(),
-            (programDir / layout.helpersFromProgram).lexically_normal()};
+            FromProgram(programDir, layout.shippedFromProgram),
+            FromProgram(programDir, layout.helpersFromProgram)};
 }
 
 AppFolders ChooseFolders(const fs::path& programDir, const fs::path& configDir,
@@ -54,7 +65,7 @@ AppFolders ChooseFolders(const fs::path& programDir, const fs::path& configDir,
 fs::path MakerFolder(const fs::path& programDir, const InstallLayout& layout) {
     std::error_code ec;
     if (fs::exists(programDir / "Maker.xml", ec)) return programDir;
-    return (programDir / layout.shippedFromProgram).lexically_normal();
+    return FromProgram(programDir, layout.shippedFromProgram);
 }
 
 std::vector<FolderProblem> UnwritableFolders(const AppFolders& f) {

@@ -11,6 +11,12 @@ file(RELATIVE_PATH TESSEL_SHARE_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${TESSEL_SHARE_DIR})
 file(RELATIVE_PATH TESSEL_LIBEXEC_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${TESSEL_LIBEXEC_DIR})
+if(WIN32)
+  # The Windows folder (zip or installer) keeps the shipped files and the updaters beside the
+  # programs, also when the configurator runs installed.
+  set(TESSEL_SHARE_FROM_BIN .)
+  set(TESSEL_LIBEXEC_FROM_BIN .)
+endif()
 
 # The release date of this version: the package's changelog, the AppStream release and the manual
 # pages carry it (in the forms each wants), so that every build makes the same files.

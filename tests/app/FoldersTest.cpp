@@ -173,6 +173,19 @@ TEST(Folders, UnwritableFoldersAreNamedWithTheirReason) {
                             notAFolder + ").");
 }
 
+// A layout of "." keeps the shipped files and the updaters in the program's own folder, as the
+// Windows build does.
+TEST(Folders, InstalledBesideTheProgramWhenTheLayoutSaysSo) {
+    const AppFolders f = InstalledFolders("/opt/t", "/c", "/d", {".", "."});
+    EXPECT_EQ(f.shippedDir, fs::path("/opt/t"));
+    EXPECT_EQ(f.helperDir, fs::path("/opt/t"));
+    EXPECT_EQ(MakerFolder("/opt/t", {".", "."}), fs::path("/opt/t"));
+#ifdef _WIN32
+    EXPECT_EQ(BuiltInstallLayout().shippedFromProgram, fs::path("."));
+    EXPECT_EQ(BuiltInstallLayout().helpersFromProgram, fs::path("."));
+#endif
+}
+
 TEST(Folders, MakerSettingsBesideTheProgramElseFromTheInstall) {
     TempDir root;
     const fs::path bin = root / "usr/bin";
