@@ -11,7 +11,10 @@ Pacer::Clock::time_point SteadyPacer::Now() {
 }
 
 void SteadyPacer::SleepUntil(Clock::time_point when) {
-    std::this_thread::sleep_until(when);
+    // sleep_until on a steady clock sleeps once, and a system timer coarser than the clock (as
+    // Windows' is) can end that sleep a little early.
+    for (auto now = Clock::now(); now < when; now = Clock::now())
+        std::this_thread::sleep_for(when - now);
 }
 
 bool SerialPort::Fail(const std::string& what) {

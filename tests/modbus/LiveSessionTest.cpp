@@ -235,7 +235,10 @@ TEST_F(LiveSessionTest, AServerThatGoesAwayIsReconnectedWhenItReturns) {
     EXPECT_GT(session.Status().nextAttempt, Clock::now());
     server_.Restart();
     server_.SetHolding(1, 6);
-    std::this_thread::sleep_until(session.Status().nextAttempt);
+    // One sleep can end a little before the steady clock reaches its end where the system timer
+    // is coarser than the clock (Windows); the session must not be asked too early.
+    while (Clock::now() < session.Status().nextAttempt)
+        std::this_thread::sleep_until(session.Status().nextAttempt);
     session.Poll();
     EXPECT_TRUE(session.Status().connected);
     EXPECT_EQ(session.ReadRows()[0].value, 6);
