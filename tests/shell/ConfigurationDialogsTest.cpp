@@ -133,6 +133,9 @@ TEST_F(NewConfDialog, RefusedNamesKeepTheDialogOpenAndChangeNothing) {
 #ifdef _WIN32
         {"Line 2 ", 30},
         {"Line 2.", 30},  // Windows would drop the blank or the period
+        {"CON", 30},      // names of devices, in any letter case: the folder cannot be made
+        {"com1", 30},
+        {"LPT9", 30},
 #endif
     };
     const auto entriesBefore = std::distance(fs::directory_iterator(state_.ProjectsDir), {});
