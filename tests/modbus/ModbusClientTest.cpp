@@ -72,6 +72,8 @@ TEST_F(ModbusClientTest, FaultsComeBackAsValuesAndTheNextRequestWorks) {
     dropped.dropEvery = 1;
     Faults midReply;
     midReply.closeMidReplyEvery = 1;
+    Faults reset;
+    reset.resetEvery = 1;
     Faults wrongCount;
     wrongCount.wrongCount = true;
     Faults wrongTransaction;
@@ -81,6 +83,7 @@ TEST_F(ModbusClientTest, FaultsComeBackAsValuesAndTheNextRequestWorks) {
         {"slow reply", slow, Failure::TimedOut},
         {"dropped connection", dropped, Failure::Closed},
         {"closed mid-reply", midReply, Failure::Closed},
+        {"connection reset", reset, Failure::Closed},
         {"wrong count", wrongCount, Failure::MismatchedReply},
         {"wrong transaction", wrongTransaction, Failure::MismatchedReply},
     };
