@@ -19,6 +19,10 @@ std::optional<std::string> LookUpIpv4(const std::string& host);
 // when the system cannot say.
 std::optional<std::uint16_t> BoundPort(std::intptr_t socket);
 
+// The next close of `socket` sends a reset instead of an orderly end (a linger time of 0), as a
+// device that restarts answers a connection it no longer knows; for the test device.
+void ResetOnClose(std::intptr_t socket);
+
 #ifdef _WIN32
 // How a TCP connection attempt ended; `socket` is the connected socket (non-blocking, Nagle's
 // delay off), `reason` the system's words for Failed.

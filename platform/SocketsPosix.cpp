@@ -37,4 +37,12 @@ std::optional<std::uint16_t> BoundPort(std::intptr_t socket) {
     return std::nullopt;
 }
 
+void ResetOnClose(std::intptr_t socket) {
+    linger abortive{};
+    abortive.l_onoff = 1;
+    abortive.l_linger = 0;
+    ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_LINGER,
+                 reinterpret_cast<const char*>(&abortive), sizeof abortive);
+}
+
 }  // namespace tessel::platform

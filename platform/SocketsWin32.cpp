@@ -51,6 +51,14 @@ std::optional<std::uint16_t> BoundPort(std::intptr_t socket) {
     return std::nullopt;
 }
 
+void ResetOnClose(std::intptr_t socket) {
+    linger abortive{};
+    abortive.l_onoff = 1;
+    abortive.l_linger = 0;
+    ::setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_LINGER,
+                 reinterpret_cast<const char*>(&abortive), sizeof abortive);
+}
+
 TcpConnection ConnectTcp(const std::string& ipv4, std::uint16_t port,
                          std::chrono::milliseconds wait) {
     using Result = TcpConnection::Result;

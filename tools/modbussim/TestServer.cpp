@@ -3,9 +3,6 @@
 #include "tools/modbussim/TestServer.h"
 
 #include <modbus.h>
-#ifndef _WIN32
-#include <sys/socket.h>  // SO_LINGER (modbus.h brings Winsock's on Windows)
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -29,16 +26,6 @@ std::uint16_t Word(const std::uint8_t* bytes) {
 void PutWord(std::uint8_t* bytes, int value) {
     bytes[0] = static_cast<std::uint8_t>(value >> 8);
     bytes[1] = static_cast<std::uint8_t>(value);
-}
-
-// The next close of the socket sends a reset instead of an orderly end, as a device that restarts
-// answers a connection it no longer knows.
-void ResetOnClose(modbus_t* context) {
-    linger abortive{};
-    abortive.l_onoff = 1;
-    abortive.l_linger = 0;
-    ::setsockopt(modbus_get_socket(context), SOL_SOCKET, SO_LINGER,
-                 reinterpret_cast<const char*>(&abortive), sizeof abortive);
 }
 
 bool IsRead(int function) {
@@ -173,7 +160,7 @@ bool TestServer::Answer(modbus_t* context, const std::uint8_t* request, int leng
     }
     if (faults.dropEvery > 0 && number % faults.dropEvery == 0) return false;
     if (faults.resetEvery > 0 && number % faults.resetEvery == 0) {
-        ResetOnClose(context);
+        platform::ResetOnClose(modbus_get_socket(context));
         return false;
     }
     for (auto waited = std::chrono::milliseconds(0); waited < faults.replyDelay && !stopping_;
