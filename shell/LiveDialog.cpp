@@ -45,7 +45,9 @@ constexpr int kShortestInterval = 50;
 constexpr int kLongestInterval = 60'000;
 constexpr std::chrono::milliseconds kClockTick{500};
 
-// The least width of each column; a longer header widens its column.
+// The least width of each column; a longer header widens its column. The last column, the error,
+// takes the room that is left, so that both pages fit the window without scrolling sideways; a
+// longer error shows whole in its tool tip.
 int WidthOf(Column column) {
     switch (column) {
         case Column::Number:
@@ -55,7 +57,7 @@ int WidthOf(Column column) {
         case Column::Send:
             return 80;
         case Column::Error:
-            return 220;
+            return 120;
         default:
             return 55;
     }

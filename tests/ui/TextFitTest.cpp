@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,13 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
             });
             EXPECT_TRUE(cut.empty()) << language << ", " << stop.name << ":\n"
                                      << Describe(cut).toStdString();
+            // A table at the window's first size shows all its columns, none off to the side.
+            for (const QTableView* view : stop.window.findChildren<QTableView*>()) {
+                if (!view->isVisible()) continue;
+                EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0)
+                    << language << ", " << stop.name << ": " << view->objectName().toStdString()
+                    << " scrolls sideways";
+            }
             // Qt's own file dialog speaks Qt's translation; the serial updater is a program of
             // its own, in English; folders and the system's reasons are no texts of the table.
             if (stop.name == "report-save-as" || stop.name.starts_with("serial-updater") ||
