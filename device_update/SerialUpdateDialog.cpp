@@ -2,6 +2,7 @@
 #include "device_update/SerialUpdateDialog.h"
 
 #include <iterator>
+#include <string>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include "device_update/UpdaterCommandLine.h"
 #include "outputs/RecoveredConfiguration.h"
 #include "platform/ActionGuard.h"
+#include "platform/PrivateFile.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "widgets/EnterMovesFocus.h"
@@ -236,8 +238,10 @@ int SerialUpdateDialog::ExecForReading() {
     return result;
 }
 
+// One folder per configurator: two of them reading at the same moment must not empty each other's.
 std::filesystem::path SerialUpdateDialog::ReadFolder() const {
-    return state_.ProjectsDir.parent_path() / ".read-from-device";
+    return state_.ProjectsDir.parent_path() /
+           (".read-from-device-" + std::to_string(platform::ProcessId()));
 }
 
 // The updater's read mode, with the port checked first as for an update. What it leaves in the

@@ -12,6 +12,7 @@
 #include "device_update/SerialUpdateDialog.h"
 #include "device_update/UpdateTestSupport.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFile.h"
 
 namespace tessel::testing {
 namespace {
@@ -344,7 +345,9 @@ TEST_F(SerialDialogTest, UpdaterIsFoundBesideTheProgramOrInTheHelperFolder) {
 // stale folder of an earlier read never counts.
 TEST_F(SerialDialogTest, ReadFromDeviceHandsTheFolderTheUpdaterFilledToTheMainWindow) {
     const std::filesystem::path folder = dialog.ReadFolder();
-    EXPECT_EQ(folder, state.ProjectsDir.parent_path() / ".read-from-device");
+    EXPECT_EQ(folder, state.ProjectsDir.parent_path() /
+                          (".read-from-device-" + std::to_string(platform::ProcessId())))
+        << "a folder of this configurator's own, beside PROJECTS";
     const struct {
         const char* what;
         bool stale;      // a folder of an earlier read is there before the updater starts
