@@ -273,8 +273,8 @@ void LiveDialog::ApplyTexts() {
     ShowStatus();
 }
 
-// A header longer in this language than its column widens the column; the table scrolls
-// sideways, so there is room.
+// A header longer in this language than its column widens the column: should the columns then be
+// wider than the window, the table scrolls sideways rather than cut a header.
 void LiveDialog::ApplyColumnWidths(QTableView& view) {
     const auto& model = static_cast<const LiveTableModel&>(*view.model());
     for (int c = 0; c < model.columnCount(); ++c) {
