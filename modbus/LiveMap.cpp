@@ -3,6 +3,7 @@
 #include "modbus/LiveMap.h"
 
 #include "platform/IntConv.h"
+#include "project/RegisterMapModel.h"
 
 namespace tessel::modbus {
 namespace {
@@ -63,6 +64,9 @@ LiveMap LiveMapOf(const project::Configuration& config) {
         map.host = HostOf(*parGen);
         map.port = parGen->Text("TCP_PORT").value_or(map.port);
     }
+    const project::ByteBounds bounds = project::ByteBoundsOf(config);
+    map.inputBytes = bounds.in;
+    map.outputBytes = bounds.out;
     config.sdoFile.ThrowIfRefused();
     if (config.registerMap) {
         const project::SdoMap saved = config.MapCells();

@@ -30,10 +30,13 @@ struct LiveMap {
     bool writeReadable = false;
     std::string host = "192.168.0.5";  // the device's IPv4 address, octets as plain numbers
     std::string port = "502";          // as saved
+    // The PROFIBUS byte counts (Profi_NB_IN, Profi_NB_OUT), as Set Access bounds its tables.
+    std::int32_t inputBytes = 244, outputBytes = 244;
 };
 
-// The live view's map of the configuration: ParGen.xml gives the address, the port and the options
-// (its defaults when the file is missing), sdo.xml the rows (none when the file is missing).
+// The live view's map of the configuration: ParGen.xml gives the address, the port, the options
+// and the byte counts (its defaults when the file is missing), sdo.xml the rows (none when the
+// file is missing).
 // Throws the reading's error for a file that could not be read, ParGen.xml first.
 LiveMap LiveMapOf(const project::Configuration& config);
 

@@ -63,7 +63,13 @@ TEST_F(LiveSessionTest, TheConfigurationChoosesHowEachTableIsRead) {
         bool writeRowsRead;
     };
     const auto maps = [](std::string generation, bool input, bool writeReadable) {
-        return LiveConfiguration{generation, input, writeReadable, 0, {"10"}, {"20"}};
+        LiveConfiguration configuration;
+        configuration.generation = generation;
+        configuration.inputRegisters = input;
+        configuration.writeReadable = writeReadable;
+        configuration.read = {"10"};
+        configuration.write = {"20"};
+        return configuration;
     };
     const Case cases[] = {
         {"generation 1, input registers", maps("1", true, false), {4}, false},

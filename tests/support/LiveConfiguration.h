@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "project/ParGenFile.h"
@@ -17,6 +18,9 @@ struct LiveConfiguration {
     bool writeReadable = false;   // TCP_En_Read_WriteRegs
     std::uint16_t port = 502;
     std::vector<std::string> read, write;  // register addresses, one row each
+    // The PROFIBUS high and low byte of each row, in order; rows past them take 0 and 1.
+    std::vector<std::pair<std::string, std::string>> readBytes, writeBytes;
+    std::string inputBytes = "244", outputBytes = "244";  // Profi_NB_IN, Profi_NB_OUT
 
     // Writes both files into `folder`; the device address is 127.0.0.1.
     void WriteTo(const std::filesystem::path& folder) const {
@@ -30,10 +34,23 @@ struct LiveConfiguration {
         fields.TCP_PORT = std::to_string(port);
         fields.TCP_En_Read_With_InpRegs = inputRegisters ? "1" : "0";
         fields.TCP_En_Read_WriteRegs = writeReadable ? "1" : "0";
+        fields.Profi_NB_IN = inputBytes;
+        fields.Profi_NB_OUT = outputBytes;
         project::WriteParGen(folder / "ParGen.xml", fields);
         project::SdoMap map;
-        for (const auto& address : read) map.in.push_back({address, "0", "1", "in " + address});
-        for (const auto& address : write) map.out.push_back({address, "0", "1", "out " + address});
+        const auto rows = [](const std::vector<std::string>& addresses, const auto& bytes,
+                             const std::string& prefix) {
+            std::vector<project::SdoRow> section;
+            for (std::size_t i = 0; i < addresses.size(); ++i) {
+                const std::pair<std::string, std::string> placed =
+                    i < bytes.size() ? bytes[i] : std::pair<std::string, std::string>{"0", "1"};
+                section.push_back(
+                    {addresses[i], placed.first, placed.second, prefix + addresses[i]});
+            }
+            return section;
+        };
+        map.in = rows(read, readBytes, "in ");
+        map.out = rows(write, writeBytes, "out ");
         project::WriteSdo(folder / "sdo.xml", map);
     }
 };

@@ -36,25 +36,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-TEST(MonitorOutput, CsvHasOneLinePerRowWithTheErrorInWords) {
-    modbus::LiveMap map;
-    map.read = {{1, "100", "0", "1", "", 100}, {2, "x", "2", "3", "", std::nullopt}};
-    map.write = {{1, "200", "0", "1", "", 200}};
-    modbus::LiveSnapshot snapshot;
-    snapshot.time =
-        std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'585'330'250));
-    snapshot.read.resize(2);
-    snapshot.read[0].value = 4660;
-    snapshot.read[1].error = {Failure::NoRegister, 0, "x"};
-    snapshot.write.resize(1);
-    snapshot.write[0].error = {Failure::MismatchedReply, 0, {}};
-    EXPECT_EQ(MonitorCsv(map, snapshot, BuiltInTexts()),
-              "2026-12-18T09:15:30.250Z,read,100,4660,\n"
-              "2026-12-18T09:15:30.250Z,read,x,,Not a register address (0 to 65535): not polled\n"
-              "2026-12-18T09:15:30.250Z,write,200,,\"The reply does not match the request "
-              "(transaction, function or register count)\"\n");
-}
-
 TEST(MonitorOutput, TheTableFitsTheTerminal) {
     modbus::LiveMap map;
     for (int i = 0; i < 50; ++i)
@@ -150,6 +131,60 @@ TEST_F(LiveCommands, ExitStatusesOfMonitorAndWrite) {
     EXPECT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(server_.Holding(200), 0xFFFE);
     EXPECT_EQ(written.out, "127.0.0.1:" + port + ": register 200 = 65534 (0xFFFE)\n");
+}
+
+// Halves swapped (Read row 2, Write row 1) and bytes shared (Read rows 1 and 3 on byte 1, both
+// halves of Write row 2 on byte 2): each byte shows what the rows put there, "!!" once they
+// disagree, "??" for a row the device refuses, "--" for a byte no row fills.
+TEST_F(LiveCommands, MonitorPrintsTheProfibusImage) {
+    LiveConfiguration configuration;
+    configuration.port = server_.Port();
+    configuration.writeReadable = true;
+    configuration.read = {"100", "101", "102"};
+    configuration.readBytes = {{"0", "1"}, {"3", "2"}, {"4", "1"}};
+    configuration.inputBytes = "6";
+    configuration.write = {"200", "201"};
+    configuration.writeBytes = {{"1", "0"}, {"2", "2"}};
+    configuration.outputBytes = "4";
+    configuration.WriteTo(dir_.path());
+    server_.SetHolding(100, 0x1234);
+    server_.SetHolding(101, 0xABCD);
+    server_.SetHolding(102, 0x5634);
+    server_.SetHolding(200, 0x0102);
+    server_.SetHolding(201, 0x7777);
+    const auto image = [&] {
+        return RunProgram(kProgram, Command({"monitor", "--profibus", "--count", "1"}));
+    };
+    auto result = image();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "IN 12 34 CD AB 56 --\nOUT 02 01 77 --\n");
+    EXPECT_EQ(result.err, "");
+
+    server_.SetHolding(102, 0x5699);
+    Faults exception;
+    exception.exceptionAddresses = {101};
+    server_.SetFaults(exception);
+    result = image();
+    EXPECT_EQ(result.exitCode, 8);
+    EXPECT_EQ(result.out, "IN 12 !! ?? ?? 56 --\nOUT 02 01 77 --\n");
+    EXPECT_EQ(result.err, "read row 2: Modbus exception 2: Illegal Data Address\n");
+
+    EXPECT_EQ(RunProgram(kProgram, Command({"monitor", "--profibus", "--csv"})).exitCode, 2);
+}
+
+TEST_F(LiveCommands, TheOutputImageOfAWriteTableThatCannotBeReadIsUnknown) {
+    server_.SetHolding(100, 0x0102);
+    const auto result = RunProgram(kProgram, Command({"monitor", "--profibus", "--count", "1"}));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    // Read rows 100 and 101 both sit on bytes 0 and 1, so the two registers must agree.
+    EXPECT_TRUE(lines[0].starts_with("IN !! !! -- --")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("OUT ?? ?? -- --")) << lines[1];
+    EXPECT_EQ(lines[1].size(), std::string("OUT").size() + 244 * 3);
+    EXPECT_EQ(result.err,
+              "OUT: the device does not let the Modbus Write table be read back, so the output "
+              "bytes it fills show ??\n");
 }
 
 TEST_F(LiveCommands, CtrlCEndsMonitorWhileTheDeviceDoesNotAnswer) {

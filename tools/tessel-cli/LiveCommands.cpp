@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
@@ -17,6 +18,8 @@
 #include "modbus/LiveMap.h"
 #include "modbus/LivePoller.h"
 #include "modbus/LiveTexts.h"
+#include "modbus/PollCsv.h"
+#include "modbus/ProfibusImage.h"
 #include "modbus/RegisterValue.h"
 #include "platform/IntConv.h"
 #include "platform/StopSignals.h"
@@ -26,8 +29,8 @@
 namespace tessel::cli {
 
 const char* const kLiveHelp =
-    "  tessel-cli monitor DIR [--host H] [--port P] [--interval MS] [--count N] [--csv]\n"
-    "                     [--timeout MS]\n"
+    "  tessel-cli monitor DIR [--host H] [--port P] [--interval MS] [--count N]\n"
+    "                     [--csv | --profibus] [--timeout MS]\n"
     "      Polls the register map of the configuration folder DIR on the device over Modbus\n"
     "      TCP and prints every poll: on a terminal as a table redrawn in place, otherwise (or\n"
     "      with --csv) as CSV for a log: the header line \"time,table,register,value,error\",\n"
@@ -43,6 +46,13 @@ const char* const kLiveHelp =
     "      --interval MS  from the start of one poll to the next, 10 to 600000 (default 250)\n"
     "      --count N      end after N polls (default: when stopped)\n"
     "      --csv          CSV also on a terminal\n"
+    "      --profibus     the PROFIBUS byte image instead: per poll a line \"IN\" with the input\n"
+    "                     bytes 0 to Profi_NB_IN - 1, filled from the Read table's registers\n"
+    "                     through the map's high and low bytes, and a line \"OUT\" with the\n"
+    "                     output bytes from the Write table's; each byte in hex, \"--\" for a\n"
+    "                     byte no row fills, \"??\" for one whose row has no value in the poll,\n"
+    "                     \"!!\" for one that two rows fill with different values. Why rows\n"
+    "                     have no value goes to standard error.\n"
     "      --timeout MS   the wait for a connection and for each reply, 10 to 600000 (default:\n"
     "                     2000 for a connection, 1000 for a reply)\n"
     "\n"
@@ -80,17 +90,22 @@ int Number(const std::string& text, int low, int high, const std::string& what) 
     return *value;
 }
 
-// Splits the arguments into positional ones and the values of the options in `options`; a
-// `flag` takes no value.
+// Splits the arguments into positional ones, the values of the options in `options` and the
+// `flags` given (which take no value).
 std::vector<std::string> Split(const std::vector<std::string>& args,
-                               const std::vector<std::string>& options, const std::string& flag,
-                               std::map<std::string, std::string>& values, bool& flagSet) {
+                               const std::vector<std::string>& options,
+                               const std::vector<std::string>& flags,
+                               std::map<std::string, std::string>& values,
+                               std::set<std::string>& flagsSet) {
+    const auto among = [](const std::vector<std::string>& names, const std::string& arg) {
+        return std::find(names.begin(), names.end(), arg) != names.end();
+    };
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!flag.empty() && arg == flag) {
-            flagSet = true;
-        } else if (std::find(options.begin(), options.end(), arg) != options.end()) {
+        if (among(flags, arg)) {
+            flagsSet.insert(arg);
+        } else if (among(options, arg)) {
             if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
             values[arg] = args[++i];
         } else if (arg.starts_with("--")) {
@@ -189,10 +204,15 @@ std::atomic<bool> stopRequested{false};
 
 MonitorRequest ParseMonitorArguments(const std::vector<std::string>& args) {
     std::map<std::string, std::string> values;
+    std::set<std::string> flags;
     MonitorRequest request;
     const auto positional = Split(args, {"--host", "--port", "--interval", "--count", "--timeout"},
-                                  "--csv", values, request.csv);
+                                  {"--csv", "--profibus"}, values, flags);
     if (positional.size() != 1) throw UsageError("monitor takes one configuration folder");
+    request.csv = flags.contains("--csv");
+    request.profibus = flags.contains("--profibus");
+    if (request.csv && request.profibus)
+        throw UsageError("--csv and --profibus print different things; give one of them");
     request.dir = platform::PathFromUtf8(positional[0]);
     request.host = Value(values, "--host");
     request.port = Value(values, "--port");
@@ -208,8 +228,8 @@ MonitorRequest ParseMonitorArguments(const std::vector<std::string>& args) {
 
 WriteRequest ParseWriteArguments(const std::vector<std::string>& args) {
     std::map<std::string, std::string> values;
-    bool unused = false;
-    const auto positional = Split(args, {"--host", "--port", "--timeout"}, "", values, unused);
+    std::set<std::string> noFlags;
+    const auto positional = Split(args, {"--host", "--port", "--timeout"}, {}, values, noFlags);
     if (positional.size() != 3) throw UsageError("write takes DIR REGISTER VALUE");
     WriteRequest request;
     request.dir = platform::PathFromUtf8(positional[0]);
@@ -260,22 +280,29 @@ int RunMonitor(const std::vector<std::string>& args) {
     SnapshotQueue snapshots;
     modbus::LivePoller poller(map, endpoint.host, endpoint.port, Timeouts(request.timeout),
                               request.interval, snapshots.Sink());
-    const bool table = !request.csv && platform::IsTerminal(platform::StandardStream::Output);
-    if (table) {
+    const modbus::ProfibusImage image(map);
+    const bool table =
+        !request.csv && !request.profibus && platform::IsTerminal(platform::StandardStream::Output);
+    if (request.profibus) {
+        std::cerr << ProfibusNote(map, image);
+    } else if (table) {
         platform::EnableEscapeSequences(platform::StandardStream::Output);
     } else {
-        std::cout << kMonitorCsvHeader << "\n" << std::flush;
+        std::cout << modbus::kPollCsvHeader << "\n" << std::flush;
     }
     MonitorVerdict verdict;
     std::size_t drawn = 0;
     while (const auto snapshot = snapshots.Next(stopRequested)) {
         verdict.Add(*snapshot);
-        if (table) {
+        if (request.profibus) {
+            std::cout << ProfibusLines(image, *snapshot) << std::flush;
+            std::cerr << PollProblems(map, *snapshot, BuiltInTexts());
+        } else if (table) {
             drawn = Redraw(MonitorTable(map, *snapshot, BuiltInTexts(),
                                         platform::SizeOf(platform::StandardStream::Output)),
                            drawn);
         } else {
-            std::cout << MonitorCsv(map, *snapshot, BuiltInTexts()) << std::flush;
+            std::cout << modbus::PollCsv(map, *snapshot, BuiltInTexts()) << std::flush;
         }
         if (request.count && snapshot->poll >= static_cast<std::uint64_t>(*request.count)) {
             poller.StopAndWait();

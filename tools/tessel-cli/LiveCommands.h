@@ -21,6 +21,7 @@ struct MonitorRequest {
     std::chrono::milliseconds interval{250};
     std::optional<long> count;  // none: until stopped
     bool csv = false;
+    bool profibus = false;  // the PROFIBUS byte image instead of the rows
     std::optional<std::chrono::milliseconds> timeout;  // none: the client's own
 };
 

@@ -1,14 +1,16 @@
-// What tessel-cli monitor prints for a poll: CSV lines for a log, or a table to redraw on a
-// terminal.
+// What tessel-cli monitor prints for a poll on a terminal (a table to redraw), and its exit
+// status.
 #include "tools/tessel-cli/MonitorOutput.h"
 
-#include <cstdio>
-#include <ctime>
+#include <algorithm>
+#include <tuple>
 
 #include "localisation/FillText.h"
 #include "modbus/LiveTexts.h"
+#include "modbus/PollCsv.h"
 #include "modbus/RegisterValue.h"
-#include "project/RegisterMapCsv.h"
+#include "outputs/ByteMapText.h"
+#include "platform/UtcTime.h"
 #include "tools/tessel-cli/LiveCommands.h"
 
 namespace tessel::cli {
@@ -16,15 +18,6 @@ namespace {
 
 using modbus::LiveRow;
 using modbus::RowReading;
-
-// Both tables' rows with their readings, Read table first.
-template <typename Visit>
-void ForEachRow(const modbus::LiveMap& map, const modbus::LiveSnapshot& snapshot, Visit visit) {
-    for (std::size_t i = 0; i < map.read.size() && i < snapshot.read.size(); ++i)
-        visit("read", map.read[i], snapshot.read[i]);
-    for (std::size_t i = 0; i < map.write.size() && i < snapshot.write.size(); ++i)
-        visit("write", map.write[i], snapshot.write[i]);
-}
 
 std::string Fit(std::string line, int columns) {
     if (columns > 0 && line.size() > static_cast<std::size_t>(columns))
@@ -39,45 +32,17 @@ std::string Padded(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::string IsoTime(std::chrono::system_clock::time_point time) {
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
-    std::tm utc{};
-    utc = *std::gmtime(&seconds);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  static_cast<int>(millis % 1000));
-    return text;
-}
-
-std::string MonitorCsv(const modbus::LiveMap& map, const modbus::LiveSnapshot& snapshot,
-                       const UiTextTable& texts) {
-    const std::string time = IsoTime(snapshot.time);
-    std::string lines;
-    ForEachRow(
-        map, snapshot, [&](const char* table, const LiveRow& row, const RowReading& reading) {
-            const std::string value = reading.value ? std::to_string(*reading.value) : "";
-            lines += project::CsvLine(
-                         {time, table, row.address, value, modbus::ErrorText(reading.error, texts)},
-                         ',') +
-                     "\n";
-        });
-    return lines;
-}
-
 std::vector<std::string> MonitorTable(const modbus::LiveMap& map,
                                       const modbus::LiveSnapshot& snapshot,
                                       const UiTextTable& texts, platform::TerminalSize size) {
     std::vector<std::string> lines;
     lines.push_back(
         modbus::StatusText(snapshot.status, snapshot.requestsPerSecond, snapshot.ended, texts) +
-        "  (" + IsoTime(snapshot.time) + ")");
+        "  (" + platform::UtcText(snapshot.time) + ")");
     lines.push_back(Padded("table", 5) + Padded("N", 3) + Padded("register", 8) +
                     Padded("value", 5) + Padded("hex", 6) + Padded("bytes", 7) + "error");
     std::vector<std::string> rows;
-    ForEachRow(
+    modbus::ForEachRow(
         map, snapshot, [&](const char* table, const LiveRow& row, const RowReading& reading) {
             const auto& value = reading.value;
             rows.push_back(Padded(table, 5) + Padded(std::to_string(row.number), 3) +
@@ -97,6 +62,56 @@ std::vector<std::string> MonitorTable(const modbus::LiveMap& map,
     }
     for (std::string& line : lines) line = Fit(std::move(line), size.columns);
     return lines;
+}
+
+std::string ProfibusLines(const modbus::ProfibusImage& image,
+                          const modbus::LiveSnapshot& snapshot) {
+    std::string lines;
+    for (const auto& [name, layout, readings] :
+         {std::tuple{"IN", &image.input, &snapshot.read},
+          std::tuple{"OUT", &image.output, &snapshot.write}}) {
+        const std::string bytes = modbus::ImageText(layout->Fill(*readings));
+        lines += std::string(name) + (bytes.empty() ? "" : " ") + bytes + "\n";
+    }
+    return lines;
+}
+
+std::string PollProblems(const modbus::LiveMap& map, const modbus::LiveSnapshot& snapshot,
+                         const UiTextTable& texts) {
+    if (snapshot.status.connectFailure) {
+        return snapshot.status.endpoint + ": " +
+               modbus::ErrorText(snapshot.status.connectFailure, texts) + "\n";
+    }
+    // The rows each error struck, per table, in the order the errors first appear.
+    std::vector<std::pair<std::string, std::vector<int>>> struck;
+    modbus::ForEachRow(
+        map, snapshot, [&](const char* table, const LiveRow& row, const RowReading& reading) {
+            if (!reading.error) return;
+            const std::string key =
+                std::string(table) + "\t" + modbus::ErrorText(reading.error, texts);
+            auto found = std::find_if(struck.begin(), struck.end(),
+                                      [&](const auto& entry) { return entry.first == key; });
+            if (found == struck.end()) found = struck.insert(struck.end(), {key, {}});
+            found->second.push_back(row.number);
+        });
+    std::string lines;
+    for (const auto& [key, rows] : struck) {
+        const std::size_t tab = key.find('\t');
+        lines += key.substr(0, tab) + (rows.size() == 1 ? " row " : " rows ") +
+                 outputs::RowsText(rows) + ": " + key.substr(tab + 1) + "\n";
+    }
+    return lines;
+}
+
+std::string ProfibusNote(const modbus::LiveMap& map, const modbus::ProfibusImage& image) {
+    if (map.writeReadable) return {};
+    for (int b = 0; b < image.output.Bytes(); ++b) {
+        if (!image.output.UsesOf(b).empty()) {
+            return "OUT: the device does not let the Modbus Write table be read back, so the "
+                   "output bytes it fills show ??\n";
+        }
+    }
+    return {};
 }
 
 void MonitorVerdict::Add(const modbus::LiveSnapshot& snapshot) {

@@ -1,0 +1,18 @@
+// Moments as ISO 8601 text in UTC, written and read back without the C library's calendar calls
+// (which share one buffer between threads).
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessel::platform {
+
+// "2026-12-18T09:15:30.250Z" with milliseconds, "2026-12-18T09:15:30Z" without.
+std::string UtcText(std::chrono::system_clock::time_point moment, bool milliseconds = true);
+
+// The moment of a text that UtcText writes (either form); nothing for any other text, also for
+// a date that does not exist (2026-02-30) or a year outside 1970 to 9999.
+std::optional<std::chrono::system_clock::time_point> ParseUtcText(std::string_view text);
+
+}  // namespace tessel::platform

@@ -1,0 +1,38 @@
+// Moments as ISO 8601 text in UTC: written, read back, and every other text refused.
+#include "platform/UtcTime.h"
+
+#include <gtest/gtest.h>
+
+namespace tessel::platform {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::system_clock;
+
+TEST(UtcTime, WrittenAndReadBack) {
+    const system_clock::time_point moment(milliseconds(1'797'585'330'250));
+    EXPECT_EQ(UtcText(moment), "2026-12-18T09:15:30.250Z");
+    EXPECT_EQ(UtcText(moment, false), "2026-12-18T09:15:30Z");
+    EXPECT_EQ(ParseUtcText("2026-12-18T09:15:30.250Z"), moment);
+    EXPECT_EQ(ParseUtcText("2026-12-18T09:15:30Z"), moment - milliseconds(250));
+    // A leap day, the first moment of the epoch and the last second of a year.
+    for (const char* text :
+         {"2024-02-29T00:00:00Z", "1970-01-01T00:00:00.000Z", "2025-12-31T23:59:59.999Z"}) {
+        const auto parsed = ParseUtcText(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(UtcText(*parsed, std::string_view(text).size() > 20), text);
+    }
+}
+
+TEST(UtcTime, AnyOtherTextIsRefused) {
+    for (const char* text :
+         {"", "2026-12-18", "2026-12-18T09:15:30", "2026-12-18 09:15:30Z", "2026-02-30T00:00:00Z",
+          "2026-13-01T00:00:00Z", "2026-12-18T24:00:00Z", "2026-12-18T09:60:00Z",
+          "2026-12-18T09:15:60Z", "1969-12-31T23:59:59Z", "2026-12-18T09:15:30.25Z",
+          "2026-12-18T09:15:30,250Z", "+026-12-18T09:15:30Z", "2026-12-18T09:15:30+01:00"}) {
+        EXPECT_FALSE(ParseUtcText(text)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace tessel::platform
