@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -13,6 +12,7 @@
 
 #include "outputs/ByteMapText.h"
 #include "platform/QtText.h"
+#include "widgets/ByteGrid.h"
 
 namespace tessel {
 namespace {
@@ -23,10 +23,6 @@ constexpr int kByteColumn = 0;
 constexpr int kReadColumn = 1;
 constexpr int kWriteColumn = 2;
 constexpr int kColumnWidths[] = {60, 300, 300};
-// Marks a byte that more than one use shares.
-const QColor kUsedTwice(255, 196, 196);
-// Marks a used byte that lies outside the data the master exchanges.
-const QColor kOutsideExchange(255, 226, 160);
 // The lines of repeated register addresses take at most this many lines of the page; more lines,
 // and lines wider than the page (one address in many rows), scroll, so that the dialog keeps its
 // size whatever the map holds.
@@ -63,11 +59,7 @@ ByteMapPage::ByteMapPage(const UiTextTable& texts, QWidget* parent)
     setObjectName(QStringLiteral("TS_Byte_Map"));
     ASG_Byte_Map = new QTableWidget(0, 3, this);
     ASG_Byte_Map->setObjectName(QStringLiteral("ASG_Byte_Map"));
-    ASG_Byte_Map->verticalHeader()->hide();
-    ASG_Byte_Map->verticalHeader()->setMinimumSectionSize(1);
-    ASG_Byte_Map->verticalHeader()->setDefaultSectionSize(ASG_Byte_Map->fontMetrics().height() + 8);
-    ASG_Byte_Map->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ASG_Byte_Map->setWordWrap(false);
+    widgets::SetUpByteGrid(*ASG_Byte_Map);
     for (int c = 0; c < 3; ++c) ASG_Byte_Map->setColumnWidth(c, kColumnWidths[c]);
     L_Repeated_Registers = new QLabel(this);
     L_Repeated_Registers->setObjectName(QStringLiteral("L_Repeated_Registers"));
@@ -128,7 +120,7 @@ void ByteMapPage::Show(const project::TextGrid& read, const project::TextGrid& w
             QTableWidgetItem* item = FixedItem(*ASG_Byte_Map, b, kByteColumn);
             item->setText(QString::number(b));
             item->setTextAlignment(Qt::AlignCenter);
-            item->setBackground(palette().button());
+            item->setBackground(widgets::ByteNumberBrush(palette()));
         }
     }
     ShowDirection(kReadColumn, map_.read, Text::ModbusReadTab);
@@ -139,15 +131,15 @@ void ByteMapPage::Show(const project::TextGrid& read, const project::TextGrid& w
 void ByteMapPage::ShowDirection(int column, const outputs::DirectionByteMap& map, Text name) {
     // Bytes past the map, and the last byte of the map, which the master does not exchange, are
     // drawn as not there; the last byte in use stands out instead, with its warning as the tip.
-    const QBrush past = palette().window();
+    const QBrush past = widgets::PastBytesBrush(palette());
     const QString outsideTip = Q(outputs::OutsideExchangeLine(map, name, texts_));
     for (int b = 0; b < ASG_Byte_Map->rowCount(); ++b) {
         QTableWidgetItem* item = FixedItem(*ASG_Byte_Map, b, column);
         SetText(*item, Q(outputs::UsesText(map.UsesOf(b), texts_)));
         const bool twice = map.StateOf(b) == outputs::ByteState::UsedTwice;
         const bool outside = map.UsedOutsideExchange(b);
-        const QBrush brush = twice                      ? QBrush(kUsedTwice)
-                             : outside                  ? QBrush(kOutsideExchange)
+        const QBrush brush = twice                      ? QBrush(widgets::UsedTwiceColour())
+                             : outside                  ? QBrush(widgets::OutsideExchangeColour())
                              : b < map.ExchangedBytes() ? QBrush()
                                                         : past;
         if (item->background() != brush) item->setBackground(brush);

@@ -607,6 +607,15 @@ constexpr AddedText kAddedTexts[] = {
     // The file a save has just written, for a few seconds (532)
     {532, "File saved: %1"},
 
+    // The PROFIBUS image in the Live window (533-536)
+    {533, "PROFIBUS Image"},
+    {534, "Input"},
+    {535, "Output"},
+    {536,
+     "The bytes the PROFIBUS master exchanges, filled from the polled registers through the map's "
+     "high and low bytes: blank where no row fills a byte, ?? where its row has no value in the "
+     "last poll, !! where the rows that share it disagree; values in italics are the ones sent."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

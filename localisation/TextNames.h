@@ -408,6 +408,12 @@ enum class Text : int {
 
     // The file a save has just written, for a few seconds (532)
     FileSaved = 532,
+
+    // The PROFIBUS image in the Live window (533-536)
+    LiveImageTab = 533,
+    LiveImageInput = 534,
+    LiveImageOutput = 535,
+    LiveImageNote = 536,
 };
 
 // The language-file number of a text.

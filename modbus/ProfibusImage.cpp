@@ -15,10 +15,6 @@ std::vector<outputs::MapRow> MapRowsOf(const std::vector<LiveRow>& rows) {
     return mapRows;
 }
 
-std::uint8_t HalfOf(std::uint16_t value, outputs::ByteHalf half) {
-    return static_cast<std::uint8_t>(half == outputs::ByteHalf::High ? value >> 8 : value & 0xFF);
-}
-
 }  // namespace
 
 ImageLayout::ImageLayout(const std::vector<LiveRow>& rows, std::int32_t byteCount)
@@ -33,11 +29,12 @@ std::vector<ImageByte> ImageLayout::Fill(const std::vector<RowReading>& readings
         for (const outputs::ByteUse& use : UsesOf(b)) {
             const auto index = static_cast<std::size_t>(use.row - 1);
             const RowReading* reading = index < readings.size() ? &readings[index] : nullptr;
-            if (!reading || !reading->value) {
+            // A row whose last request failed keeps its earlier value, which may no longer hold.
+            if (!reading || !reading->value || reading->error) {
                 missing = true;
                 continue;
             }
-            const std::uint8_t value = HalfOf(*reading->value, use.half);
+            const std::uint8_t value = ByteOf(*reading->value, use.half);
             if (first) {
                 byte = {ImageByte::State::Known, value, reading->sent};
                 first = false;

@@ -24,7 +24,7 @@ namespace tessel::modbus {
 struct ImageByte {
     enum class State {
         Unfilled,   // no row of the map fills it
-        Unknown,    // a row that fills it has no value from the poll
+        Unknown,    // a row that fills it has no value from the poll (its request failed)
         Known,      // every row that fills it has a value, and they agree on the byte
         Disagreed,  // the rows that fill it put different bytes on it
     };
@@ -33,6 +33,11 @@ struct ImageByte {
     bool sent = false;       // when Known: every value it came from was sent, not read back
     bool operator==(const ImageByte&) const = default;
 };
+
+// The high or the low byte of a register value.
+inline std::uint8_t ByteOf(std::uint16_t value, outputs::ByteHalf half) {
+    return static_cast<std::uint8_t>(half == outputs::ByteHalf::High ? value >> 8 : value & 0xFF);
+}
 
 // Where the rows of one table land among the bytes of their direction.
 class ImageLayout {

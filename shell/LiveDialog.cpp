@@ -26,6 +26,7 @@
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "shell/LiveImagePage.h"
 #include "shell/LiveTableModel.h"
 #include "widgets/Mnemonics.h"
 #include "widgets/ScreenPlacement.h"
@@ -99,6 +100,8 @@ LiveDialog::LiveDialog(const UiTextTable& texts, const ActiveConfiguration& acti
     TS_Live_Write = BuildPage("TS_Live_Write", L_Write_Kind, TV_Write, writeModel_);
     PC_Live->addTab(TS_Live_Read, QString());
     PC_Live->addTab(TS_Live_Write, QString());
+    TS_Live_Image = new LiveImagePage(texts_);
+    PC_Live->addTab(TS_Live_Image, QString());
 
     L_Status = MakeLabel(this, "L_Status");
     L_Status->setWordWrap(true);
@@ -260,6 +263,8 @@ void LiveDialog::ApplyTexts() {
     SE_Interval->setSuffix(QStringLiteral(" ") + Q(texts_[Text::LiveMilliseconds]));
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Read), Q(texts_[Text::ModbusReadTab]));
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Write), Q(texts_[Text::ModbusWriteTab]));
+    PC_Live->setTabText(PC_Live->indexOf(TS_Live_Image), Q(texts_[Text::LiveImageTab]));
+    TS_Live_Image->ApplyTexts();
     L_Read_Kind->setText(
         Q(texts_[map_.readKind == modbus::RegisterKind::Input ? Text::LiveReadAsInput
                                                               : Text::LiveReadAsHolding]));
@@ -302,6 +307,7 @@ bool LiveDialog::LoadFromFiles() {
     map_ = std::move(map);
     readModel_->SetRows(map_.read);
     writeModel_->SetRows(map_.write);
+    TS_Live_Image->SetMap(map_);
     last_.reset();
     ApplyTexts();
     return true;
@@ -395,6 +401,7 @@ void LiveDialog::ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot> snapsh
     last_ = std::move(snapshot);
     readModel_->ShowReadings(last_->read, last_->ended);
     writeModel_->ShowReadings(last_->write, last_->ended);
+    TS_Live_Image->ShowSnapshot(last_);
     ShowStatus();
     emit SnapshotShown();
 }

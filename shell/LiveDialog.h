@@ -23,6 +23,7 @@ class QTableView;
 namespace tessel {
 
 class ActiveConfiguration;
+class LiveImagePage;
 class LiveTableModel;
 struct UiTextTable;
 namespace platform {
@@ -63,6 +64,7 @@ class LiveDialog : public QDialog {
     const modbus::LiveSnapshot* LastSnapshot() const { return last_.get(); }
     LiveTableModel& ReadTable() { return *readModel_; }
     LiveTableModel& WriteTable() { return *writeModel_; }
+    LiveImagePage& ImagePage() { return *TS_Live_Image; }
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
@@ -77,6 +79,7 @@ class LiveDialog : public QDialog {
     QTabWidget* PC_Live = nullptr;
     QWidget* TS_Live_Read = nullptr;
     QWidget* TS_Live_Write = nullptr;
+    LiveImagePage* TS_Live_Image = nullptr;
     QLabel* L_Read_Kind = nullptr;
     QLabel* L_Write_Kind = nullptr;
     QTableView* TV_Read = nullptr;

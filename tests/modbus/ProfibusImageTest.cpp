@@ -18,8 +18,10 @@ RowReading Value(std::uint16_t value, bool sent = false) {
     return reading;
 }
 
-RowReading Failed() {
+// A request that failed; the row keeps the value it had before, if any.
+RowReading Failed(std::optional<std::uint16_t> before = std::nullopt) {
     RowReading reading;
+    reading.value = before;
     reading.error = {Failure::Exception, 2, {}};
     return reading;
 }
@@ -58,8 +60,9 @@ TEST(ProfibusImage, EachByteComesFromTheRowsThatFillIt) {
         {"row 5's low byte differs from row 1's on byte 1, row 4's halves differ on byte 6",
          {Value(0x1234), Value(0x5678), Value(0x9ABC), Value(0x4243), Value(0xEE35), Value(1)},
          "12 !! 56 78 BC 9A !! -- -- --"},
-        {"row 2 refused; row 5 read but row 1 not, so byte 1 is not known",
-         {Failed(), Failed(), Value(0x9ABC), Value(0x4242), Value(0xEE34), Value(1)},
+        {"rows 1 and 2 refused, row 2 after an earlier value; row 5 read but row 1 not, so byte "
+         "1 is not known",
+         {Failed(), Failed(0x5678), Value(0x9ABC), Value(0x4242), Value(0xEE34), Value(1)},
          "?? ?? ?? ?? BC 9A 42 -- -- --"},
         {"nothing read yet", {}, "?? ?? ?? ?? ?? ?? ?? -- -- --"},
     };

@@ -4,6 +4,7 @@
 #include "shell/LiveDialog.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,10 +15,13 @@
 #include "app/ActiveConfiguration.h"
 #include "localisation/UiTexts.h"
 #include "platform/Prompts.h"
+#include "shell/LiveImagePage.h"
 #include "shell/LiveTableModel.h"
+#include "shell/ProfibusImageModel.h"
 #include "support/LiveConfiguration.h"
 #include "support/TempDir.h"
 #include "tools/modbussim/TestServer.h"
+#include "widgets/ByteGrid.h"
 
 namespace tessel {
 namespace {
@@ -185,6 +189,53 @@ TEST_F(LiveDialogTest, NothingOfTheConfigurationIsWritten) {
     EXPECT_EQ(ReadFile(folder / "sdo.xml"), sdo);
     EXPECT_EQ(std::filesystem::last_write_time(folder / "sdo.xml"), written);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
+// Read row 2 shares byte 1 with row 1's low byte and has its high byte on byte 3; the Write row
+// has its halves swapped and cannot be read back, so its bytes are the ones sent.
+TEST_F(LiveDialogTest, TheProfibusPageShowsTheBytesTheRowsFill) {
+    LiveConfiguration configuration;
+    configuration.read = {"100", "101"};
+    configuration.readBytes = {{"0", "1"}, {"3", "1"}};
+    configuration.inputBytes = "5";
+    configuration.write = {"200"};
+    configuration.writeBytes = {{"1", "0"}};
+    configuration.outputBytes = "2";
+    server_.SetHolding(101, 0x0734);
+    Open(configuration);
+    ProfibusImageModel& image = dialog_->ImagePage().Model();
+    using ImageColumn = ProfibusImageModel::Column;
+    const auto cell = [&](int byte, ImageColumn column, int role = Qt::DisplayRole) {
+        return image.index(byte, column).data(role);
+    };
+    ASSERT_EQ(image.rowCount(), 5);
+    EXPECT_EQ(cell(1, ImageColumn::InputRows).toString(), "row 1 low, row 2 low");
+    EXPECT_EQ(cell(1, ImageColumn::InputValue).toString(), "??");
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    EXPECT_EQ(cell(0, ImageColumn::InputValue).toString(), "12  0001 0010");
+    EXPECT_EQ(cell(1, ImageColumn::InputValue).toString(), "34  0011 0100");
+    EXPECT_EQ(cell(3, ImageColumn::InputValue).toString(), "07  0000 0111");
+    EXPECT_FALSE(cell(2, ImageColumn::InputValue).isValid());  // no row fills byte 2
+    EXPECT_EQ(cell(1, ImageColumn::InputRows, Qt::BackgroundRole).value<QColor>(),
+              widgets::UsedTwiceColour());
+    EXPECT_FALSE(cell(0, ImageColumn::InputRows, Qt::BackgroundRole).isValid());
+    EXPECT_EQ(cell(0, ImageColumn::OutputValue).toString(), "??");
+    // Past the two output bytes: drawn as not there.
+    EXPECT_FALSE(cell(2, ImageColumn::OutputRows).isValid());
+    EXPECT_TRUE(cell(2, ImageColumn::OutputRows, Qt::BackgroundRole).isValid());
+
+    server_.SetHolding(101, 0x0735);
+    ASSERT_TRUE(WaitUntil([&] { return cell(1, ImageColumn::InputValue).toString() == "!!"; }));
+    EXPECT_EQ(cell(1, ImageColumn::InputValue, Qt::ToolTipRole).toString(),
+              "row 1 low: 34, row 2 low: 35");
+
+    LiveTableModel& write = dialog_->WriteTable();
+    write.setData(write.index(0, write.ColumnOf(Column::Send)), "0x0102", Qt::EditRole);
+    ASSERT_TRUE(
+        WaitUntil([&] { return cell(0, ImageColumn::OutputValue).toString().startsWith("02"); }));
+    EXPECT_EQ(cell(1, ImageColumn::OutputValue).toString(), "01  0000 0001");
+    EXPECT_TRUE(cell(0, ImageColumn::OutputValue, Qt::FontRole).value<QFont>().italic());
 }
 
 }  // namespace

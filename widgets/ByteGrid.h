@@ -1,0 +1,25 @@
+// The look of a grid of PROFIBUS bytes, one row per byte, shared by Set Access's Byte Map page and
+// the Live window's PROFIBUS image, so that a byte looks the same in both.
+#pragma once
+#include <QBrush>
+#include <QColor>
+
+class QPalette;
+class QTableView;
+
+namespace tessel::widgets {
+
+// Marks a byte that more than one use shares.
+QColor UsedTwiceColour();
+// Marks a used byte that lies outside the data the master exchanges.
+QColor OutsideExchangeColour();
+// The background of a byte past the data of its direction (drawn as not there), and of the
+// byte numbers' column, in the colours of `palette`.
+QBrush PastBytesBrush(const QPalette& palette);
+QBrush ByteNumberBrush(const QPalette& palette);
+
+// A read-only grid: no row numbers at the side (the byte column holds them), rows as high as the
+// register tables', texts on one line.
+void SetUpByteGrid(QTableView& view);
+
+}  // namespace tessel::widgets
