@@ -602,7 +602,9 @@ constexpr AddedText kAddedTexts[] = {
      "import). Replace it with the tables shown here?"},
 
     // A generation that is neither 0 nor 1 (531)
-    {531, "Device_Type must be 0 or 1; any other value is compiled as generation 0"},
+    {531,
+     "Device_Type must be 0 or 1: nothing is compiled or sent for any other value; choose the "
+     "device in Set Communication and save"},
 
     // The file a save has just written, for a few seconds (532)
     {532, "File saved: %1"},

@@ -3,6 +3,7 @@
 #include "modbus/LiveMap.h"
 
 #include "platform/IntConv.h"
+#include "project/DeviceGeneration.h"
 #include "project/RegisterMapModel.h"
 
 namespace tessel::modbus {
@@ -56,7 +57,9 @@ LiveMap LiveMapOf(const project::Configuration& config) {
     LiveMap map;
     config.parGenFile.ThrowIfRefused();
     if (const auto& parGen = config.communication) {
-        const int generation = parGen->IntOr("Device_Type", 0);
+        // A Device_Type that names no generation is read as generation 0, which reads holding
+        // registers only; the configuration check reports the Device_Type.
+        const int generation = project::DeviceGeneration(config.communication).value_or(0);
         const auto flag = [&](const char* key) { return parGen->Text(key).value_or("") == "1"; };
         map.readKind = generation == 1 && flag("TCP_En_Read_With_InpRegs") ? RegisterKind::Input
                                                                            : RegisterKind::Holding;

@@ -12,6 +12,7 @@
 #include "outputs/GsdText.h"
 #include "project/CommSettingsModel.h"
 #include "project/Configuration.h"
+#include "project/DeviceGeneration.h"
 #include "project/RegisterMapModel.h"
 
 namespace tessel::outputs {
@@ -98,9 +99,10 @@ class Checker {
 
     void CheckCommunication() {
         if (!parGen_) return;
-        // The dialog shows any other generation as 0, and the image compiler takes it as 0.
-        if (const auto type = parGen_->Text("Device_Type"); type && *type != "0" && *type != "1") {
-            Add(CommunicationFinding(Text::DeviceTypeInvalid, *type, texts_));
+        // Nothing is compiled or sent for a Device_Type that names no generation.
+        if (!project::DeviceGeneration(parGen_)) {
+            Add(CommunicationFinding(Text::DeviceTypeInvalid,
+                                     parGen_->Text("Device_Type").value_or(""), texts_));
         }
         const project::CommSettingsValues values = project::DialogValuesFrom(parGen_);
         for (const project::FieldFault& fault : project::InvalidFields(values)) {

@@ -7,7 +7,8 @@
 // Errors are what a dialog or the image compiler would refuse:
 //   - a project file that cannot be read, is not well-formed or lacks a section;
 //   - a communication value out of the range Set Communication accepts (the dialog's own
-//     message, with the value), and a Device_Type other than 0 or 1;
+//     message, with the value), and a Device_Type that names no generation
+//     (project/DeviceGeneration.h);
 //   - a register row cell out of the range Set Access accepts (the dialog's own message, naming
 //     the table and row, with the value), for the rows Set Access shows;
 //   - byte counts that need more than 255 GSD modules;

@@ -1,12 +1,14 @@
 // The configuration image bank.bin of both generations, and the store it is compiled into.
 #include "outputs/ConfigImage.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "outputs/ByteWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/IntConv.h"
+#include "project/DeviceGeneration.h"
 
 namespace tessel::outputs {
 namespace {
@@ -93,7 +95,9 @@ std::span<const std::uint8_t> ConfigImage::Image() const {
 
 void ConfigImage::CompileBankImage(const project::Configuration& config) {
     config.parGenFile.ThrowIfRefused();
-    if (!IsGeneration1(config)) {
+    const std::optional<int> generation = project::DeviceGeneration(config);
+    if (!generation) throw ImageError(project::DeviceGenerationProblem(config));
+    if (*generation == 0) {
         CompileGeneration0(config);
         generation_ = 0;
         return;
@@ -114,10 +118,6 @@ void ConfigImage::SaveBankFile(const std::filesystem::path& activeConfDir) const
     const auto image = Image();
     platform::WriteFileAtomic(
         file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-}
-
-bool ConfigImage::IsGeneration1(const project::Configuration& config) {
-    return config.communication && config.communication->Text("Device_Type") == "1";
 }
 
 void ConfigImage::SetDefaultImageParameters() {

@@ -75,20 +75,17 @@ class ConfigImage {
   public:
     ConfigImage();
 
-    // Builds the image of the configuration: generation 1 when Device_Type is exactly "1",
-    // generation 0 otherwise. A project file that could not be read throws its reading's error
-    // (platform::XmlError, platform::FileError, project::SdoError), ParGen.xml first; a content
-    // the image cannot take throws ImageError. After an error the store still holds the image of
-    // the last successful compilation.
+    // Builds the image of the configuration's device generation (project/DeviceGeneration.h). A
+    // project file that could not be read throws its reading's error (platform::XmlError,
+    // platform::FileError, project::SdoError), ParGen.xml first; a Device_Type that names no
+    // generation, or a content the image cannot take, throws ImageError. After an error the store
+    // still holds the image of the last successful compilation.
     void CompileBankImage(const project::Configuration& config);
 
     // Writes the current image to activeConfDir/bin/bank.bin, replacing the file atomically.
     // The bin folder must exist. Throws platform::FileError naming the path and the reason; the
     // earlier bank.bin then stays whole.
     void SaveBankFile(const std::filesystem::path& activeConfDir) const;
-
-    // True exactly when ParGen.xml was read and its Device_Type text is "1".
-    static bool IsGeneration1(const project::Configuration& config);
 
     // The generation-1 steps, in the order CompileBankImage runs them.
     void SetDefaultImageParameters();

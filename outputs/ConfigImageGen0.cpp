@@ -6,6 +6,7 @@
 
 #include "outputs/ByteWriter.h"
 #include "outputs/ConfigImage.h"
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/IntConv.h"
 #include "project/Configuration.h"
@@ -30,22 +31,11 @@ constexpr RecordKey kRecordKeys[] = {
     {"Profi_NB_IN", false}, {"Profi_NB_OUT", false},
 };
 
-// A rejected value as the message quotes it: a long one is cut after kQuotedChars characters,
-// so that the message stays short enough for an error box to show which key it is about.
-constexpr std::size_t kQuotedChars = 32;
-
-std::string Quoted(const std::string& text) {
-    std::size_t end = 0;
-    for (std::size_t chars = 0; end < text.size() && chars < kQuotedChars; ++chars) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    }
-    return "\"" + text.substr(0, end) + (end < text.size() ? "...\"" : "\"");
-}
-
 std::int32_t StrictInt(const std::string& text, const std::string& what) {
     const auto value = platform::ParseInt(text);
-    if (!value) throw ImageError("Value " + Quoted(text) + " of " + what + " is not an integer.");
+    if (!value)
+        throw ImageError("Value " + platform::QuotedInMessage(text) + " of " + what +
+                         " is not an integer.");
     return *value;
 }
 

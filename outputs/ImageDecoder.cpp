@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "outputs/ConfigImage.h"
+#include "project/DeviceGeneration.h"
 
 namespace tessel::outputs {
 namespace {
@@ -341,7 +342,7 @@ RecoveredFiles FilesForImage(const DecodedImage& image) {
     RecoveredFiles files;
     if (image.settings) {
         project::ParGenFields fields;
-        fields.Device_Type = image.generation == 1 ? "1" : "0";
+        fields.Device_Type = project::DeviceTypeText(image.generation);
         fields.TCP_En_Read_With_InpRegs = "0";
         fields.Profi_Baud = "10";
         for (const ImageSetting& s : *image.settings) {

@@ -17,6 +17,16 @@ std::string UpperAscii(std::string_view text) {
     return upper;
 }
 
+std::string QuotedInMessage(std::string_view text) {
+    constexpr std::size_t kQuotedChars = 32;
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < text.size() && chars < kQuotedChars; ++chars) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return "\"" + std::string(text.substr(0, end)) + (end < text.size() ? "...\"" : "\"");
+}
+
 std::string WithExtension(std::string_view name, std::string_view extension) {
     if (name.size() >= extension.size() &&
         UpperAscii(name.substr(name.size() - extension.size())) == UpperAscii(extension)) {

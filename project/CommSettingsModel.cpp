@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/IntConv.h"
+#include "project/DeviceGeneration.h"
 
 namespace tessel::project {
 namespace {
@@ -87,9 +88,9 @@ CommSettingsValues DialogValuesFrom(const std::optional<CommunicationParameters>
     for (const auto& [key, field] : kTextKeys) {
         if (auto text = file->Text(key)) v.texts.*field = std::move(*text);
     }
-    const std::int32_t device = file->IntOr("Device_Type", 0);
-    v.deviceIndex = (device >= 0 && device < kDeviceGenerations) ? device : 0;
-    v.texts.Device_Type = std::to_string(v.deviceIndex);
+    // A Device_Type that names no generation shows as the first one, for the user to choose.
+    v.deviceIndex = DeviceGeneration(file).value_or(0);
+    v.texts.Device_Type = DeviceTypeText(v.deviceIndex);
     const auto isSet = [&file](const char* key) { return file->Text(key) == "1"; };
     v.gatewayOn = isSet("TCP_EN_GAT");
     v.writeRegsReadable = isSet("TCP_En_Read_WriteRegs");
@@ -99,7 +100,7 @@ CommSettingsValues DialogValuesFrom(const std::optional<CommunicationParameters>
 
 ParGenFields FieldsToSave(const CommSettingsValues& values) {
     ParGenFields f = values.texts;
-    f.Device_Type = std::to_string(values.deviceIndex);
+    f.Device_Type = DeviceTypeText(values.deviceIndex);
     f.TCP_EN_GAT = Flag(values.gatewayOn);
     f.TCP_En_Read_WriteRegs = Flag(values.writeRegsReadable);
     f.TCP_En_Read_With_InpRegs = Flag(values.readWithInputRegs);

@@ -97,8 +97,4 @@ void WriteConfiguration(const fs::path& folder, const Configuration& config) {
     }
 }
 
-std::int32_t DeviceGeneration(const Configuration& config) {
-    return config.communication ? config.communication->IntOr("Device_Type", 0) : 0;
-}
-
 }  // namespace tessel::project

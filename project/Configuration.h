@@ -13,7 +13,6 @@
 //   config.parGenFile.ThrowIfRefused();  // or report config.parGenFile.message as a finding
 //   if (config.communication) port = config.communication->IntOr("TCP_PORT", 502);
 //   for (const project::SdoRow& row : config.MapCells().in) ...
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -77,9 +76,5 @@ Configuration ReadConfigurationFiles(const std::filesystem::path& parGenPath,
 // Writes the parts that have a value into `folder` (ParGen.xml, sdo.xml), each atomically.
 // Throws platform::FileError.
 void WriteConfiguration(const std::filesystem::path& folder, const Configuration& config);
-
-// The device generation as Update Device chooses its update path: Device_Type read as an integer;
-// 0 when ParGen.xml is missing or refused or the value is not an integer.
-std::int32_t DeviceGeneration(const Configuration& config);
 
 }  // namespace tessel::project

@@ -20,6 +20,7 @@
 #include "platform/QtText.h"
 #include "platform/QtTranslation.h"
 #include "project/Configuration.h"
+#include "project/DeviceGeneration.h"
 #include "shell/AboutBox.h"
 #include "shell/GsdExport.h"
 #include "shell/LiveDialog.h"
@@ -434,6 +435,8 @@ void MainWindow::UpdateDeviceStep() {
     if (!ConfirmConfigurationCheck(config, state_.UiTexts, prompts_, this)) return;
     compiler_.CompileBankImage(config);
     compiler_.SaveBankFile(state_.Active.Folder());
+    // The compiler has refused a Device_Type that names no generation; the same rule picks the
+    // road.
     if (project::DeviceGeneration(config) == 1) {
         BootTcpDialog().exec();
         // The address taken on to the options page is offered again next time.
@@ -457,8 +460,8 @@ void MainWindow::OpenReadConfiguration(const std::filesystem::path& folder) {
     ShowActiveConfiguration();
 }
 
-// The device generation of the active configuration; 0 whenever it cannot be read.
-int MainWindow::ActiveDeviceGeneration() const {
+// The device generation of the active configuration; none when it names none or cannot be read.
+std::optional<int> MainWindow::ActiveDeviceGeneration() const {
     if (!state_.Active.IsOpen()) return 0;
     return project::DeviceGeneration(project::ReadConfiguration(
         state_.Active.Folder(), project::ConfigurationFiles::CommunicationOnly));

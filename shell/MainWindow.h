@@ -57,7 +57,7 @@ class MainWindow : public QWidget {
     // The configuration read from a device into `folder` is named by the user (the New dialog's
     // rules) and opened; without a name it is dropped.
     void OpenReadConfiguration(const std::filesystem::path& folder);
-    int ActiveDeviceGeneration() const;
+    std::optional<int> ActiveDeviceGeneration() const;
     void ApplyTexts();
     void ApplyTextsToAllWindows();
     // Loads the language `name` into the texts and re-captions every window; gives the language

@@ -406,11 +406,13 @@ std::string ParGenAll(const std::string& value, const std::optional<std::string>
 
 // Values of 10000 digits: too large for any integer. The dialog shows them and refuses them with
 // the first check's message; the generation-1 image takes every default; the generation-0 image
-// refuses the first key with a message short enough to read that names it.
+// refuses the first key, and a Device_Type of 10000 digits is refused, each with a message short
+// enough to read that names it.
 TEST(HostileCommunicationSettings, TenThousandCharacterValues) {
     const std::string huge(10000, '7');
     TempDir dir;
-    const fs::path gen0 = dir.Write("Plant/ParGen.xml", ParGenAll(huge, std::nullopt));
+    const fs::path gen0 = dir.Write("Plant/ParGen.xml", ParGenAll(huge, "0"));
+    const fs::path noGeneration = dir.Write("Huge/ParGen.xml", ParGenAll(huge, std::nullopt));
     const fs::path gen1 = dir.Write("Gen1/ParGen.xml", ParGenAll(huge, "1"));
     const fs::path plain1 = dir.Write(
         "Plain1/ParGen.xml", "<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>");
@@ -440,6 +442,15 @@ TEST(HostileCommunicationSettings, TenThousandCharacterValues) {
             EXPECT_EQ(std::string(e.what()).substr(0, 300),
                       "Value \"" + huge.substr(0, 32) +
                           "...\" of TCP_IP_1 in ParGen.xml is not an integer.");
+        }
+        try {
+            compiler.CompileBankImage(
+                project::ReadConfigurationFiles(noGeneration, dir / "none.xml"));
+            ADD_FAILURE() << "a 10000-digit Device_Type named a generation";
+        } catch (const outputs::ImageError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("Device_Type \"" + huge.substr(0, 32) +
+                                                          "...\" in "))
+                << std::string(e.what()).substr(0, 300);
         }
     });
     ExpectBoundedChild(child, 100);

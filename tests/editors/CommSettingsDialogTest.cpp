@@ -129,8 +129,9 @@ TEST_F(ParGenDialog, FillsEachKeyOnItsOwnAndReadsOnlyOneAsSet) {
     EXPECT_FALSE(dlg_->edited);
 }
 
+// Also a text that reads as the number 1 but is not the text "1": no generation is named.
 TEST_F(ParGenDialog, DeviceTypeOutsideTheListShowsGenerationZero) {
-    for (const char* stored : {"2", "-1", "abc", "1.0"}) {
+    for (const char* stored : {"2", "-1", "abc", "1.0", "01", "+1"}) {
         WriteFile(state_.Active.ParGenPath(), std::string("<GeneralParameter><Device_Type>") +
                                                   stored + "</Device_Type></GeneralParameter>");
         ASSERT_TRUE(dlg_->LoadFromFiles());

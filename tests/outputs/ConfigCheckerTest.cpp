@@ -128,16 +128,18 @@ TEST(ConfigChecker, FindingsNameTheTableRowAndValue) {
           "error: Error PROFIBUS Slave!! Number Byte OUT must be between 0 and 244 "
           "(value \"20000\")",
           "error: The byte counts need 626 GSD modules; a GSD file holds at most 255"}},
-        // Set Communication shows any other generation as 0; the image compiler takes it as 0.
+        // Nothing is compiled or sent for it.
         {"a Device_Type other than 0 or 1",
          ParGenXml({{"Device_Type", "01"}}),
          SdoXml(Rows({{"1", "0", "1"}}), ""),
-         {"error: Device_Type must be 0 or 1; any other value is compiled as generation 0 "
+         {"error: Device_Type must be 0 or 1: nothing is compiled or sent for any other value; "
+          "choose the device in Set Communication and save "
           "(value \"01\")"}},
         {"a Device_Type past the integers",
          ParGenXml({{"Device_Type", std::string(40, '9')}}),
          SdoXml(Rows({{"1", "0", "1"}}), ""),
-         {"error: Device_Type must be 0 or 1; any other value is compiled as generation 0 "
+         {"error: Device_Type must be 0 or 1: nothing is compiled or sent for any other value; "
+          "choose the device in Set Communication and save "
           "(value \"" +
           std::string(40, '9') + "\")"}},
         {"a long section (of rows without a register address, so nothing else is found)",

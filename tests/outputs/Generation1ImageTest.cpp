@@ -144,26 +144,37 @@ TEST(ConfigImage, Generation1RecompilationKeepsNothingOfEarlierImages) {
               Expected({}, "AC 11"));
 }
 
+// Only the texts "0" and "1" name a generation; any other text is refused, and the store keeps
+// the image compiled before.
 TEST(ConfigImage, GenerationIsChosenByTheExactText) {
     struct Case {
         std::optional<std::string> deviceType;  // nullopt: element missing
-        int generation;
+        std::optional<int> generation;          // nullopt: refused
         std::size_t length;
     } cases[] = {
-        {"1", 1, 6144}, {"01", 0, 32}, {" 1", 0, 32},         {"1.0", 0, 32},
-        {"+1", 0, 32},  {"", 0, 32},   {std::nullopt, 0, 32},
+        {"1", 1, 6144}, {"0", 0, 32},  {std::nullopt, 0, 32}, {"01", {}, 0}, {" 1", {}, 0},
+        {"1.0", {}, 0}, {"+1", {}, 0}, {"", {}, 0},           {"2", {}, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.deviceType.value_or("(missing)"));
         const Project project(ParGenXml({{"Device_Type", c.deviceType}}), SdoXml("", ""));
         ConfigImage compiler;
-        EXPECT_EQ(compiler.IsGeneration1(project::ReadConfigurationFiles(project.ParGen(), {})),
-                  c.generation == 1);
-        compiler.CompileBankImage(project::ReadConfigurationFiles(project.ParGen(), project.Sdo()));
-        EXPECT_EQ(compiler.Generation(), c.generation) << c.deviceType.value_or("(missing)");
-        EXPECT_EQ(compiler.ImageLength(), c.length) << c.deviceType.value_or("(missing)");
+        const auto config = project::ReadConfigurationFiles(project.ParGen(), project.Sdo());
+        if (!c.generation) {
+            const Project before(ParGenXml({{"Device_Type", "1"}}), SdoXml("", ""));
+            compiler.CompileBankImage(project::ReadConfigurationFiles(before.ParGen(), {}));
+            EXPECT_THROW(compiler.CompileBankImage(config), ImageError);
+            EXPECT_EQ(compiler.Generation(), 1);
+            EXPECT_EQ(compiler.ImageLength(), 6144u);
+            continue;
+        }
+        compiler.CompileBankImage(config);
+        EXPECT_EQ(compiler.Generation(), *c.generation);
+        EXPECT_EQ(compiler.ImageLength(), c.length);
     }
-    const Project none(std::nullopt, std::nullopt);
-    EXPECT_FALSE(ConfigImage().IsGeneration1(project::ReadConfigurationFiles(none.ParGen(), {})));
+    ConfigImage none;
+    none.CompileBankImage(project::ReadConfigurationFiles({}, {}));
+    EXPECT_EQ(none.Generation(), 0);
 }
 
 TEST(ConfigImage, Generation1UnreadableFilesEndTheCompilation) {

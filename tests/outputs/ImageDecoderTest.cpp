@@ -106,7 +106,7 @@ TEST(ImageDecoder, NormalisationsOfTheReadBackValues) {
         {"low-order bits of a u8", ParGenXml({{"TCP_IP_1", "300"}}), std::nullopt, "TCP_IP_1",
          "44"},
         {"u16 port of -1", ParGenXml({{"TCP_PORT", "-1"}}), std::nullopt, "TCP_PORT", "65535"},
-        {"gen 0: Device_Type that is not \"1\"", ParGenXml({{"Device_Type", "01"}}), std::nullopt,
+        {"gen 0: Device_Type missing", ParGenXml({{"Device_Type", std::nullopt}}), std::nullopt,
          "Device_Type", "0"},
         {"gen 0: option it does not hold", ParGenXml({{"TCP_En_Read_With_InpRegs", "1"}}),
          std::nullopt, "TCP_En_Read_With_InpRegs", "0"},

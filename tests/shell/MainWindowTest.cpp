@@ -220,16 +220,16 @@ TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {
     w.State().OpenConfiguration("P");
     const struct {
         const char* file;
-        int type;
+        std::optional<int> type;  // none: the configuration names no generation
     } cases[] = {
         {"<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>", 1},
         {"<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>", 0},
-        {"<GeneralParameter><Device_Type>2</Device_Type></GeneralParameter>", 2},
-        {"<GeneralParameter><Device_Type>01</Device_Type></GeneralParameter>", 1},
-        {"<GeneralParameter><Device_Type>x</Device_Type></GeneralParameter>", 0},
-        {"<GeneralParameter><Device_Type></Device_Type></GeneralParameter>", 0},
+        {"<GeneralParameter><Device_Type>2</Device_Type></GeneralParameter>", std::nullopt},
+        {"<GeneralParameter><Device_Type>01</Device_Type></GeneralParameter>", std::nullopt},
+        {"<GeneralParameter><Device_Type>x</Device_Type></GeneralParameter>", std::nullopt},
+        {"<GeneralParameter><Device_Type></Device_Type></GeneralParameter>", std::nullopt},
         {"<GeneralParameter></GeneralParameter>", 0},
-        {"<GeneralParameter><Device_Type>1</Device_Type>", 0},
+        {"<GeneralParameter><Device_Type>1</Device_Type>", std::nullopt},
         {nullptr, 0},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include "app/ConfiguratorFolders.h"
 #include "device_update/FirmwareImage.h"
 #include "platform/Paths.h"
+#include "project/DeviceGeneration.h"
 #include "serial_updater/BootProtocol.h"
 #include "tools/tessel-cli/BankFreshness.h"
 #include "tools/tessel-cli/DeviceFront.h"
@@ -54,9 +55,10 @@ const char* const kUpdateHelp =
     "\n"
     "      Exit status of update:\n"
     "        0  every part asked for was written and verified (written, with --no-verify)\n"
-    "        1  any other failure, before anything is sent: a missing or empty image, an\n"
-    "           image longer than its region, a bank.bin older than the configuration, a\n"
-    "           read-back file that can be created nowhere\n"
+    "        1  any other failure, before anything is sent: a Device_Type that names no\n"
+    "           generation (only 0 and 1 do), a missing or empty image, an image longer\n"
+    "           than its region, a bank.bin older than the configuration, a read-back file\n"
+    "           that can be created nowhere\n"
     "        2  the command line is wrong\n"
     "        3  the device's protection word refuses the update (or it did not answer)\n"
     "        4  a part failed: its write or read-back was given up, the read-back differs,\n"
@@ -134,6 +136,10 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
         request.dir, request.compile || compareBank
                          ? project::ConfigurationFiles::Both
                          : project::ConfigurationFiles::CommunicationOnly);
+    // The generation chooses the firmware and the image's layout: one that the configuration does
+    // not name sends nothing.
+    const std::optional<int> generation = project::DeviceGeneration(config);
+    if (!generation) throw UpdateFailure(project::DeviceGenerationProblem(config));
     if (request.compile) compile(request.dir, config);
     updater::UpdateArguments options;
     options.hasArguments = true;
@@ -142,8 +148,8 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     options.verifyFirmware = request.writeFirmware && request.verify;
     options.doProject = request.writeConfiguration;
     options.verifyProject = request.writeConfiguration && request.verify;
-    const fs::path firmware = request.firmware.value_or(
-        FirmwareImageFor(MasterFolder(programDir), project::DeviceGeneration(config)));
+    const fs::path firmware =
+        request.firmware.value_or(FirmwareImageFor(MasterFolder(programDir), *generation));
     options.firmwareFile = PathToUtf8(firmware);
     // The sequence appends "bank.bin" to the folder, which keeps its trailing separator.
     options.projectFolder = PathToUtf8(request.dir / "bin" / "");

@@ -16,9 +16,9 @@ namespace tessel::cli {
 // Exit status of tessel-cli update.
 enum UpdateExit : int {
     kUpdated = kExitOk,  // every part asked for was written (and verified, unless told not)
-    // any other failure, before anything is sent: a missing or empty image, one longer than its
-    // region, a bank.bin older than the configuration, a read-back file that can be created
-    // nowhere
+    // any other failure, before anything is sent: a Device_Type that names no generation, a
+    // missing or empty image, one longer than its region, a bank.bin older than the
+    // configuration, a read-back file that can be created nowhere
     kUpdateFailed = kExitFailed,
     kUpdateUsage = kExitUsage,  // the command line is wrong
     kUpdateProtected = 3,       // the device's protection word refuses the update
