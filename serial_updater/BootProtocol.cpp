@@ -106,10 +106,13 @@ DataReply DecodeDataReply(std::string_view reply) {
     DataReply result;
     if (reply.size() < 2) return result;
     std::uint8_t running = 0;
+    std::size_t digits = 0;
     int high = -1;
     for (char c : reply.substr(0, reply.size() - 2)) {
         int digit = DataDigit(c);
         if (digit < 0) continue;
+        // A digit beyond the block's 256 means the digits are not those of the block asked for.
+        if (++digits > 2 * kBlockSize) break;
         if (high < 0) {
             high = digit;
             continue;
@@ -118,11 +121,11 @@ DataReply DecodeDataReply(std::string_view reply) {
         high = -1;
         result.Block[result.Length++] = byte;
         running ^= byte;
-        if (result.Length == kBlockSize) break;
     }
     int check_high = CheckDigit(reply[reply.size() - 2]);
     int check_low = CheckDigit(reply[reply.size() - 1]);
-    result.Ok = check_high >= 0 && check_low >= 0 && (check_high << 4 | check_low) == running;
+    result.Ok = digits == 2 * kBlockSize && check_high >= 0 && check_low >= 0 &&
+                (check_high << 4 | check_low) == running;
     return result;
 }
 

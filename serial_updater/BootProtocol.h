@@ -117,16 +117,20 @@ class DataWatch {
 // True when characters 3 to 6 of the reply are "O.K." (the first three are not examined).
 bool AckOk(std::string_view reply);
 
-// A decoded data reply: Ok when the check matched; Length bytes of Block were filled.
+// A decoded data reply: Ok only when it held the whole block and its check matched; Length bytes
+// of Block were filled either way.
 struct DataReply {
     bool Ok = false;
     kBlockBytes Block{};
     std::size_t Length = 0;
 };
 
-// Decodes a data reply: all characters but the last two are scanned, only 0-9 and upper-case A-F
-// are taken, in pairs, into at most 128 bytes; the last two characters are the check value in
-// either case. Anything else in the check positions, or a mismatch, makes the reply fail.
+// Decodes a data reply: all characters but the last two are scanned and only 0-9 and upper-case
+// A-F are taken, in pairs, so that stray characters between them (noise on the line) cost
+// nothing; the last two characters are the check value in either case. The reply is good only
+// when exactly 256 digits were taken, the 128 bytes asked for, and the check fits them: a short
+// block (digits lost, spoiled into other characters or sent in lower case) or one with digits
+// too many is spoiled, whatever its check says, and so is anything else in the check positions.
 DataReply DecodeDataReply(std::string_view reply);
 
 // The first four bytes of the protection block, most significant first.

@@ -191,12 +191,21 @@ void BootWorker::ReadStep() {
 }
 
 void BootWorker::ReadProtectionStep() {
-    // One try only. A device that does not answer reads as 0, since the block was cleared, and the
-    // read counts as failed; a spoiled reply gives the bytes as decoded, which are refused unless
-    // they happen to be right.
-    SendCommand(kProgramMemory, kProtectionAddress, kBlockSize, kCommandRead) && ReceiveBlock();
-    protection_word_.store(ProtectionWordOf(block_));
-    Finish(reply_taken_);
+    // The word is taken from a good reply only. A spoiled one is asked for again, as a block of a
+    // read is; silence is not, since a device that does not answer (absent, or not in its boot
+    // loader) would only keep the user waiting. The word of a failed read is 0, as the block was
+    // cleared, and the read counts as failed.
+    NoteTry();
+    if (SendCommand(kProgramMemory, kProtectionAddress, kBlockSize, kCommandRead) &&
+        ReceiveBlock()) {
+        protection_word_.store(ProtectionWordOf(block_));
+        return Finish(true);
+    }
+    if (!reply_came_ || GiveUpBlock()) {
+        protection_word_.store(0);
+        return Finish(false);
+    }
+    pacer_.SleepUntil(pacer_.Now() + kReadRetryPause);
 }
 
 void BootWorker::BlockDone() {
@@ -279,20 +288,23 @@ bool BootWorker::WaitAck() {
 bool BootWorker::ReceiveBlock() {
     block_.fill(0);
     block_length_ = 0;
-    reply_taken_ = false;
+    reply_came_ = false;
     if (PortOk() != 1) return false;
     DataWatch watch(sent_at_, budgets_.dataWait);
     auto reply = AwaitReply(watch);
-    reply_taken_ = reply.has_value();
     bool ok = false;
     if (reply) {
         DataReply decoded = DecodeDataReply(*reply);
-        block_ = decoded.Block;
-        block_length_ = decoded.Length;
+        if (decoded.Ok) {
+            block_ = decoded.Block;
+            block_length_ = decoded.Length;
+        }
         ok = decoded.Ok;
     }
-    // Whatever came after the reply belongs to no request.
-    if (int left = line_->Waiting(); left > 0) line_->Read(left);
+    // Whatever came after the reply, or a reply too short to be taken, belongs to no request.
+    const int left = line_->Waiting();
+    if (left > 0) line_->Read(left);
+    reply_came_ = reply.has_value() || left > 0;
     return ok;
 }
 

@@ -74,8 +74,9 @@ class BootWorker {
     // The same from `offset` bytes into the region on, a whole number of blocks; kStartFileError
     // also when the bytes asked for reach past the region.
     int StartRead(int region, std::uint32_t offset, std::uint32_t length, ReadSink& sink);
-    // Reads the protection word, once; it is -1 until the read ends and 0 when it failed. The read
-    // counts as given up (LastTransferFailed) when no reply came at all.
+    // Reads the protection word; it is -1 until the read ends and 0 when it failed. A spoiled reply
+    // is asked for again as a read block is; the read counts as given up (LastTransferFailed) when
+    // no good reply came, at once when nothing came at all.
     int StartReadProtection();
 
     const std::string& PortName() const { return port_name_; }
@@ -148,7 +149,7 @@ class BootWorker {
     // Worker only.
     kBlockBytes block_{};
     std::size_t block_length_ = 0;
-    bool reply_taken_ = false;  // the last data reply came, whole or spoiled
+    bool reply_came_ = false;  // something came in answer to the last read, whole or spoiled
     Pacer::Clock::time_point sent_at_{};
     Pacer::Clock::time_point ack_taken_at_{};
     Pacer::Clock::duration ack_gap_ = kAckQuietGap;

@@ -116,10 +116,13 @@ PartResult Reader::Failed(StatusLine line) {
     return PartResult::ReadBackFailed;
 }
 
+// True when the transfer ran to its end and brought every block asked for, whole.
 bool Reader::ReadBlocks(int region, std::uint32_t offset, std::uint32_t length,
                         std::vector<std::uint8_t>& into, TransferKind what) {
     sink_.Into(into);
-    return worker_->StartRead(region, offset, length, sink_) == kStartOk && Follow(what);
+    const std::size_t before = into.size();
+    return worker_->StartRead(region, offset, length, sink_) == kStartOk && Follow(what) &&
+           into.size() == before + WholeBlocks(length);
 }
 
 // A stopped read: the worker ends its transfer after the frame on the line; the part under way

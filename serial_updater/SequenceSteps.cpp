@@ -30,12 +30,13 @@ DeviceResult SequenceSteps::CheckDevice() {
 }
 
 // Until the protection read has ended: a slow device is judged by its word, not by how soon it
-// answered. The worker's own reply limit ends the read; this bound, beyond that limit, only keeps
-// the sequence from waiting on a worker that never came back (the word is then still -1 and
-// refused).
+// answered. The worker's own reply limit ends each try, and its retry bound the tries of a reply
+// that came spoiled; this bound, beyond them, only keeps the sequence from waiting on a worker
+// that never came back (the word is then still -1 and refused).
 void SequenceSteps::WaitProtectionRead() {
-    const auto until = std::chrono::steady_clock::now() + worker_->Budgets().dataWait +
-                       kWriteTimeLimit + kProtectionReplyWait;
+    const auto one_try = worker_->Budgets().dataWait + kWriteTimeLimit + kReadRetryPause;
+    const auto until =
+        std::chrono::steady_clock::now() + (kMaxBlockRetries + 1) * one_try + kProtectionReplyWait;
     while (worker_->Request() != Idle && std::chrono::steady_clock::now() < until) {
         Wait(kProtectionPoll);
     }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -82,6 +83,42 @@ TEST(BootsimDevice, SpoiledReplyIsRejectedByTheUpdatersRules) {
     }
     Reply ack = device.Handle("00004000040000");
     EXPECT_NE(Corrupt(ack, 3).substr(3, 4), "O.K.");
+}
+
+// The data faults make replies that a reader skipping stray characters and checking only the XOR
+// would take: what is left of the digits decodes to fewer bytes whose XOR is the check sent.
+TEST(BootsimDevice, SpoiledDataRepliesHaveAFittingCheck) {
+    BootDevice device(0);
+    std::string bytes;
+    for (int i = 0; i < 128; ++i) bytes += static_cast<char>(i * 37 + 11);
+    ASSERT_TRUE(device.Load(kDumpRegions[1], bytes));
+    const std::string reply = device.Handle("00024000030080").Text;
+    auto lenient = [](const std::string& text, std::size_t& count) {
+        std::string digits;
+        for (char c : text.substr(0, text.size() - 2))
+            if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) digits += c;
+        std::uint8_t check = 0;
+        for (count = 0; 2 * count + 1 < digits.size(); ++count)
+            check ^= static_cast<std::uint8_t>(std::stoi(digits.substr(2 * count, 2), nullptr, 16));
+        return check == std::stoi(text.substr(text.size() - 2), nullptr, 16);
+    };
+    for (unsigned which : {0u, 5u, 77u, 4000u, 123456u}) {
+        SCOPED_TRACE(which);
+        std::size_t count = 0;
+        const std::string non_hex = SpoilData(reply, DataFault::NonHex, which);
+        EXPECT_EQ(non_hex.size(), reply.size());
+        EXPECT_TRUE(lenient(non_hex, count));
+        EXPECT_GE(count, 112u);
+        EXPECT_LT(count, 128u);
+        const std::string short_block = SpoilData(reply, DataFault::ShortBlock, which);
+        EXPECT_TRUE(lenient(short_block, count));
+        EXPECT_EQ(short_block.size(), 2 * count + 2);
+        EXPECT_LT(count, 128u);
+    }
+    std::string lower = reply;
+    for (char& c : lower) c = static_cast<char>(std::tolower(c));
+    EXPECT_EQ(SpoilData(reply, DataFault::LowerCase, 0), lower);
+    EXPECT_NE(lower, reply);
 }
 
 // --load is the reverse of --dump: what a dump holds, a device started with it holds again; a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,8 @@ TEST(BootReplies, AcknowledgementNeedsOKAtPositionsThreeToSix) {
     for (auto [reply, ok] : cases) EXPECT_EQ(AckOk(reply), ok) << reply;
 }
 
+// A reply is taken as data only when it holds exactly the 256 digits of the block asked for and
+// its check fits them; characters that are no digits may stand between them (noise on the line).
 TEST(BootReplies, DataReplyDecoding) {
     kBlockBytes block = CountingBlock();
     block[5] = 0xFE;
@@ -91,9 +95,14 @@ TEST(BootReplies, DataReplyDecoding) {
         {"lower-case data digit is skipped", lower_data + check, false, 127},
         {"noise between digits is skipped", "0" + std::string("\r\n") + data.substr(1) + check,
          true, 128},
-        {"digits beyond 128 bytes are not taken", data + "1234" + check, true, 128},
-        {"short reply", "0102" + std::string("03"), true, 2},
-        {"only a check", "00", true, 0},
+        {"more digits than a block", data + "1234" + check, false, 128},
+        {"one digit more", "0" + data + check, false, 128},
+        {"one digit short", data.substr(1) + check, false, 127},
+        // The check fits what is there, but the block is short.
+        {"short block", "0102" + std::string("03"), false, 2},
+        {"short block padded with noise", "0102" + std::string(254, ' ') + "03", false, 2},
+        {"only a check", "00", false, 0},
+        {"noise and a check", std::string(256, 'f') + "00", false, 0},
         {"one character", "0", false, 0},
         {"empty", "", false, 0},
     };
@@ -104,6 +113,79 @@ TEST(BootReplies, DataReplyDecoding) {
     }
     DataReply good = DecodeDataReply(data + check);
     EXPECT_EQ(good.Block, block);
+}
+
+// Random blocks, spoiled at random in the ways a line or a device spoils them, each with the check
+// of the block and with a check that fits what a reader skipping stray characters would decode:
+// none is ever taken as data. Noise added between the digits, which spoils nothing, still is.
+TEST(BootReplies, NoSpoiledReplyIsEverTakenAsData) {
+    std::mt19937 random(33);
+    auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    constexpr char kNoise[] = " \r\n\t\0\x7F\xFF.-:GXYZghxz";
+    const std::string noise(kNoise, sizeof kNoise - 1);
+    auto noise_char = [&] { return noise[below(noise.size())]; };
+    const char* const digits = "0123456789ABCDEF";
+    enum Spoiling { NonHex, LowerCase, Short, DigitLost, DigitAdded, Clean };
+    const char* const names[] = {"non-hex",    "lower case",  "short",
+                                 "digit lost", "digit added", "noise between digits"};
+    for (int round = 0; round < 20000; ++round) {
+        kBlockBytes block;
+        for (auto& b : block) b = static_cast<std::uint8_t>(random());
+        std::string text = HexOf(block);
+        const auto spoiling = static_cast<Spoiling>(round % 6);
+        const std::size_t count = 1 + below(8);
+        switch (spoiling) {
+            case NonHex:
+                for (std::size_t k = 0; k < count; ++k) text[below(text.size())] = noise_char();
+                break;
+            case LowerCase: {
+                std::vector<std::size_t> letters;
+                for (std::size_t i = 0; i < text.size(); ++i)
+                    if (text[i] >= 'A' && text[i] <= 'F') letters.push_back(i);
+                if (letters.empty()) letters.push_back(0), text[0] = 'A';
+                for (std::size_t k = 0; k < count; ++k) {
+                    char& c = text[letters[below(letters.size())]];
+                    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+                }
+                break;
+            }
+            case Short:
+                text.resize(2 * below(kBlockSize));
+                text += std::string(below(300), ' ');  // filler, so a reader would take it
+                break;
+            case DigitLost:
+                for (std::size_t k = 0; k < count; ++k) text.erase(below(text.size()), 1);
+                break;
+            case DigitAdded:
+                for (std::size_t k = 0; k < count; ++k)
+                    text.insert(below(text.size() + 1), 1, digits[below(16)]);
+                break;
+            case Clean:
+                for (std::size_t k = 0; k < count; ++k)
+                    text.insert(2 * below(kBlockSize + 1), 1, noise_char());
+                break;
+        }
+        // What a reader that skips everything but digits would decode, at most 128 bytes.
+        std::uint8_t lenient = 0;
+        std::string kept;
+        for (char c : text)
+            if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) kept += c;
+        for (std::size_t i = 0; i + 1 < kept.size() && i < 2 * kBlockSize; i += 2)
+            lenient ^= static_cast<std::uint8_t>(std::stoi(kept.substr(i, 2), nullptr, 16));
+        for (std::uint8_t check : {XorOf(block), lenient}) {
+            char tail[3];
+            std::snprintf(tail, sizeof tail, "%02X", check);
+            const DataReply decoded = DecodeDataReply(text + tail);
+            if (spoiling == Clean) {
+                ASSERT_EQ(decoded.Ok, check == XorOf(block)) << names[spoiling] << " " << text;
+                if (decoded.Ok) {
+                    ASSERT_EQ(decoded.Block, block);
+                }
+            } else {
+                ASSERT_FALSE(decoded.Ok) << names[spoiling] << " " << text << tail;
+            }
+        }
+    }
 }
 
 // Each case: the looks at the line (microseconds after the frame was sent, characters waiting)

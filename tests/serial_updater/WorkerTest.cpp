@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "serial_updater/BootProtocol.h"
@@ -312,7 +315,10 @@ TEST_F(Worker, SilentDeviceEndsTheTransferWithinTheBound) {
     }
 }
 
-TEST_F(Worker, ProtectionWordIsReadOnce) {
+// The protection word comes from a good reply only. A spoiled reply is asked for again, as a block
+// of a read is, so that noise on the line costs a try and not the update; the word is 0 and the
+// read failed when no good reply came.
+TEST_F(Worker, ProtectionWordIsTakenFromAGoodReplyOnly) {
     BootWorker& worker = Start();
     EXPECT_EQ(worker.ProtectionWord(), -1);
     device_->memory[kProtectionAddress] = kBlockBytes{0x48, 0x10, 0xA5, 0xC3};
@@ -322,14 +328,72 @@ TEST_F(Worker, ProtectionWordIsReadOnce) {
     EXPECT_FALSE(worker.LastTransferFailed());
     EXPECT_EQ(device_->frames, std::vector<std::string>{"0003F000030080\r"});
 
-    // A spoiled reply is not asked again; its bytes count as decoded.
     device_->memory[kProtectionAddress] = kBlockBytes{0x12, 0x34, 0x56, 0x78};
-    device_->script = [](std::size_t) { return Answer::Spoiled; };
+    device_->script = [](std::size_t i) { return i == 1 ? Answer::Spoiled : Answer::Good; };
     ASSERT_EQ(worker.StartReadProtection(), kStartOk);
     Finish();
     EXPECT_EQ(worker.ProtectionWord(), 0x12345678);
-    EXPECT_FALSE(worker.LastTransferFailed()) << "a spoiled reply is still an answer";
-    EXPECT_EQ(device_->frames.size(), 2u);
+    EXPECT_FALSE(worker.LastTransferFailed());
+    EXPECT_EQ(device_->frames.size(), 3u) << "the spoiled reply was asked for again";
+
+    device_->script = [](std::size_t) { return Answer::Spoiled; };
+    ASSERT_EQ(worker.StartReadProtection(), kStartOk);
+    Finish();
+    EXPECT_EQ(worker.ProtectionWord(), 0) << "no word from a spoiled reply";
+    EXPECT_TRUE(worker.LastTransferFailed());
+    EXPECT_EQ(device_->frames.size(), 3u + 1 + kMaxBlockRetries);
+}
+
+// A data reply spoiled on its way, in the ways a noisy line or a faulty device spoils one, costs
+// its block one more try at most and is never taken: each block's first reply comes spoiled.
+TEST_F(Worker, SpoiledDataRepliesCostTheirBlockOneMoreTryAndAreNeverTaken) {
+    // The reply's check made to fit its first `bytes` bytes, as a hostile device would.
+    auto fitting = [](const std::string& digits, std::size_t bytes) {
+        std::uint8_t check = 0;
+        for (std::size_t i = 0; i < bytes; ++i)
+            check ^= static_cast<std::uint8_t>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
+        char text[3];
+        std::snprintf(text, sizeof text, "%02X", check);
+        return std::string(text);
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> spoil;
+    } cases[] = {
+        {"two digits turned into noise",
+         [&](const std::string& r) { return r.substr(0, 254) + "\r\n" + fitting(r, 127); }},
+        {"lower case",
+         [](std::string r) {
+             for (char& c : r) c = static_cast<char>(std::tolower(c));
+             return r;
+         }},
+        {"short block", [&](const std::string& r) { return r.substr(0, 200) + fitting(r, 100); }},
+        {"digit added", [](const std::string& r) { return "0" + r; }},
+        {"noise between the digits, which spoils nothing",
+         [](const std::string& r) { return r.substr(0, 100) + "\r\n" + r.substr(100); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BootWorker& worker = Start();
+        ASSERT_EQ(Write(0, Image(300)), kStartOk);
+        Finish();
+        std::set<std::string> asked;
+        device_->shape = [&, device = device_](const std::string& r) {
+            const bool first_try = asked.insert(device->frames.back()).second;
+            return std::vector<Piece>{{25ms, r.size() >= 258 && first_try ? c.spoil(r) : r}};
+        };
+        auto read_back = (folder_ / "USB.b79").string();
+        ASSERT_EQ(worker.StartRead(0, 300, read_back), kStartOk);
+        Finish();
+        EXPECT_FALSE(worker.LastTransferFailed());
+        EXPECT_GE(device_->frames.size(), 3u + 3);
+        EXPECT_LE(device_->frames.size(), 3u + 6);
+        std::ifstream in(read_back, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), 384u);
+        for (std::size_t i = 0; i < 300; ++i)
+            ASSERT_EQ(static_cast<unsigned char>(bytes[i]), i % 251) << i;
+    }
 }
 
 TEST_F(Worker, SilentDeviceReadsProtectionZeroAfterHalfASecond) {

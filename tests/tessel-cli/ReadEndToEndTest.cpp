@@ -202,6 +202,8 @@ TEST_F(CliRead, FaultsEndWithTheDocumentedStatuses) {
         spoiledGen1[59] = 0x41;  // a fixed field of the parameter block
     }
     const std::string slow = "TESSEL_UPDATER_BUDGETS=start=1,data=200,block=1000";
+    // A short block is waited for until the reply limit; a block may meet several in a row.
+    const std::string kShortBlocks = "TESSEL_UPDATER_BUDGETS=start=1,data=200,block=4000";
     const struct Case {
         const char* what;
         std::string loaded;
@@ -226,6 +228,21 @@ TEST_F(CliRead, FaultsEndWithTheDocumentedStatuses) {
          0,
          ""},
         {"slow replies", gen0, {"--latency", "60"}, kNoStartWait, 0, ""},
+        // A spoiled data reply is asked for again; nothing of it reaches the folder.
+        {"data replies with non-hex characters",
+         gen0,
+         {"--non-hex", "30", "--seed", "5"},
+         slow,
+         0,
+         ""},
+        {"data replies in lower case", gen0, {"--lower-case", "30", "--seed", "6"}, slow, 0, ""},
+        {"short blocks", gen0, {"--short-blocks", "20", "--seed", "7"}, kShortBlocks, 0, ""},
+        {"every data reply in lower case",
+         gen0,
+         {"--lower-case", "100"},
+         slow,
+         3,
+         "protection word"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,7 +259,9 @@ TEST_F(CliRead, FaultsEndWithTheDocumentedStatuses) {
         StopDevice();
         EXPECT_EQ(Reported("writes"), 0u);
         if (c.switches.size() > 2) {
-            EXPECT_GT(Reported("replies spoiled") + Reported("frames dropped"), 0u);
+            EXPECT_GT(Reported("replies spoiled") + Reported("data replies spoiled") +
+                          Reported("frames dropped"),
+                      0u);
         }
         EXPECT_TRUE(Strays().empty()) << ::testing::PrintToString(Strays());
     }
@@ -258,6 +277,45 @@ TEST_F(CliRead, FaultsEndWithTheDocumentedStatuses) {
               "Configuration: the device holds no image of ours (offset 0: erased "
               "memory (0xFF): no configuration image starts here)\n" +
                   port + ": configuration differs\n");
+}
+
+// Data replies spoiled on the line (stray characters, lower case, short blocks, each with a
+// check that fits what a lenient reader would decode) are asked for again and never compared:
+// verify finds the device equal to its configuration, and names exactly what differs in one
+// that is not.
+TEST_F(CliRead, VerifyComparesOnlyWholeBlocks) {
+    ConfigurationMaker maker(21);
+    RandomConfiguration config = maker.Make(0);
+    config.sdo->in = maker.Rows(244, 244);  // 16 blocks
+    config.sdo->out = maker.Rows(244, 244);
+    config.parGen->Profi_NB_IN = config.parGen->Profi_NB_OUT = "244";
+    fs::create_directories(Conf());
+    config.WriteTo(Conf());
+    const std::string loaded = Bank(Conf());
+    RandomConfiguration changed = config;
+    std::string differences;
+    for (const auto& line : ChangeOneSettingAndOneRow(changed)) differences += line + "\n";
+    const fs::path other = root_ / "other plant";
+    fs::create_directories(other);
+    changed.WriteTo(other);
+    const std::vector<std::string> faults[] = {
+        {"--non-hex", "30", "--seed", "8"},
+        {"--lower-case", "30", "--seed", "9"},
+        {"--short-blocks", "20", "--seed", "10"},
+    };
+    const std::string budgets = "TESSEL_UPDATER_BUDGETS=start=1,data=200,block=4000";
+    for (const auto& switches : faults) {
+        SCOPED_TRACE(switches[0]);
+        const std::string port = StartDeviceWith(loaded, switches);
+        RunResult same = Cli("verify", {port, Conf().string(), "--quiet"}, {budgets});
+        EXPECT_EQ(same.status, 0) << same.out << same.err;
+        EXPECT_EQ(same.out, port + ": configuration matches\n");
+        RunResult differs = Cli("verify", {port, other.string(), "--quiet"}, {budgets});
+        EXPECT_EQ(differs.status, 7) << differs.out << differs.err;
+        EXPECT_EQ(differs.out, differences + port + ": configuration differs\n");
+        StopDevice();
+        EXPECT_GT(Reported("data replies spoiled"), 2u);
+    }
 }
 
 // A signal during the read ends it with status 4: nothing is created, nothing stays behind.

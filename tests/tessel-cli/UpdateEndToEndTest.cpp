@@ -303,19 +303,34 @@ TEST_F(CliUpdate, PortThatVanishesGivesStatus4) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// Spoiled replies are asked for again, and a spoiled data reply never reaches the read-back:
+// the update verifies both images and the device holds them.
 TEST_F(CliUpdate, CorruptedRepliesAreRetriedAndTheUpdateVerifies) {
     const std::string firmware = Bytes(40 * 128 - 17, 15);
     const std::string bank = Bytes(6144, 16);
     Put(Firmware(), firmware);
     Put(Bank(), bank);
-    std::string port = StartDevice({"--corrupt", "5", "--seed", "7"});
-    RunResult r = Run({port, Conf().string(), "--firmware", Firmware().string()});
-    EXPECT_EQ(r.status, 0) << r.err;
-    StopDevice();
-    EXPECT_GE(Reported("replies spoiled"), 3u) << "the faults did happen";
-    EXPECT_TRUE(SameMemory(Region(0), WrittenRegion(firmware, kFirmwareRegionSize)));
-    EXPECT_TRUE(SameMemory(Region(1), WrittenRegion(bank, kConfigurationRegionSize)));
-    EXPECT_TRUE(Leftovers().empty());
+    const struct {
+        std::vector<std::string> switches;
+        const char* counted;
+    } cases[] = {
+        {{"--corrupt", "5", "--seed", "7"}, "replies spoiled"},
+        {{"--non-hex", "10", "--seed", "8"}, "data replies spoiled"},
+        {{"--lower-case", "10", "--seed", "9"}, "data replies spoiled"},
+        {{"--short-blocks", "5", "--seed", "10"}, "data replies spoiled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches[0]);
+        std::string port = StartDevice(c.switches);
+        RunResult r = Run({port, Conf().string(), "--firmware", Firmware().string()}, Program,
+                          {"TESSEL_UPDATER_BUDGETS=start=1,data=200"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        StopDevice();
+        EXPECT_GE(Reported(c.counted), 3u) << "the faults did happen";
+        EXPECT_TRUE(SameMemory(Region(0), WrittenRegion(firmware, kFirmwareRegionSize)));
+        EXPECT_TRUE(SameMemory(Region(1), WrittenRegion(bank, kConfigurationRegionSize)));
+        EXPECT_TRUE(Leftovers().empty());
+    }
 }
 
 // A signal stops the transfer after the block on the line: status 4, the part named with what

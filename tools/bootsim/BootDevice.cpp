@@ -108,6 +108,40 @@ std::string Corrupt(const Reply& reply, unsigned which) {
     return text;
 }
 
+std::string SpoilData(std::string_view reply, DataFault fault, unsigned which) {
+    std::string text(reply);
+    if (text.size() != 2 * kBlockBytes + 2) return text;
+    std::uint8_t bytes[kBlockBytes];
+    for (std::uint32_t i = 0; i < kBlockBytes; ++i) bytes[i] = *Field(text.substr(2 * i, 2));
+    std::uint8_t check = 0;
+    switch (fault) {
+        case DataFault::NonHex: {
+            constexpr char Noise[] = " \r\nG.-zx";
+            const std::uint32_t run = 1 + which % 16;
+            const std::uint32_t first = which / 16 % (kBlockBytes - run + 1);
+            for (std::uint32_t i = 2 * first; i < 2 * (first + run); ++i)
+                text[i] = Noise[(which + i) % (sizeof Noise - 1)];
+            for (std::uint32_t i = 0; i < kBlockBytes; ++i)
+                if (i < first || i >= first + run) check ^= bytes[i];
+            text.resize(2 * kBlockBytes);
+            PutHex(text, check);
+            return text;
+        }
+        case DataFault::LowerCase:
+            for (char& c : text)
+                if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+            return text;
+        case DataFault::ShortBlock: {
+            const std::uint32_t kept = which % kBlockBytes;
+            for (std::uint32_t i = 0; i < kept; ++i) check ^= bytes[i];
+            text.resize(2 * kept);
+            PutHex(text, check);
+            return text;
+        }
+    }
+    return text;
+}
+
 std::string CorruptRequest(std::string_view frame, unsigned which) {
     std::string text(frame);
     constexpr std::size_t Header = 14;

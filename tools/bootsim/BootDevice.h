@@ -57,6 +57,16 @@ class BootDevice {
 // to another digit, or the O.K. of an acknowledgement broken.
 std::string Corrupt(const Reply& reply, unsigned which);
 
+// Ways in which a data reply can come spoiled, each of which a reader that skips stray
+// characters and checks only the XOR could take for good data: non-hex characters in place of
+// the digits of a run of bytes, with the check of the bytes still there; the digits in lower
+// case (the check too); a short block, its last bytes left out and the check of those sent.
+enum class DataFault { NonHex, LowerCase, ShortBlock };
+
+// A data reply (256 upper-case digits and the check) spoiled in that way; `which` picks the run
+// of bytes (NonHex: 1 to 16 bytes anywhere) or the bytes kept (ShortBlock: 0 to 127).
+std::string SpoilData(std::string_view reply, DataFault fault, unsigned which);
+
 // A request frame (without its carriage return) as noise on the line may leave it: one character
 // changed so that the device must refuse it, a data digit of a write (its check no longer holds)
 // or a header digit of any other frame (no longer a hexadecimal digit).

@@ -31,6 +31,14 @@ Options:
                       spoil that share of the frames as the device receives them (one
                       character changed); the device refuses them with "ERR."
   --drop PERCENT      ignore that share of the frames (no reply at all)
+  --non-hex PERCENT   spoil that share of the data replies with characters that are no hex
+                      digits in place of the digits of 1 to 16 bytes, and a check value that
+                      fits the bytes left (a short block to a reader that skips them)
+  --lower-case PERCENT
+                      send that share of the data replies in lower-case hex
+  --short-blocks PERCENT
+                      send that share of the data replies short: 0 to 127 of the 128 bytes,
+                      with the check value of those sent
   --stop-after N      answer the first N frames, then nothing (the protection read counts)
   --hang-up-after N   answer the first N frames, then close the terminal, as a port that is
                       unplugged; bootsim goes on until it is stopped and still writes --dump
@@ -111,6 +119,12 @@ SimOptions ParseOptions(const std::vector<std::string>& arguments) {
             options.corruptRequestPercent = Share(option, value());
         else if (option == "--drop")
             options.dropPercent = Share(option, value());
+        else if (option == "--non-hex")
+            options.nonHexPercent = Share(option, value());
+        else if (option == "--lower-case")
+            options.lowerCasePercent = Share(option, value());
+        else if (option == "--short-blocks")
+            options.shortBlockPercent = Share(option, value());
         else if (option == "--stop-after")
             options.stopAfter = WholeNumber(option, value());
         else if (option == "--hang-up-after")

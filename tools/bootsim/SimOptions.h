@@ -13,6 +13,10 @@ struct SimOptions {
     double corruptPercent = 0;
     double corruptRequestPercent = 0;
     double dropPercent = 0;
+    // Shares of the data replies spoiled in each way (BootDevice.h, DataFault).
+    double nonHexPercent = 0;
+    double lowerCasePercent = 0;
+    double shortBlockPercent = 0;
     std::optional<unsigned long> stopAfter;
     std::optional<unsigned long> hangUpAfter;
     unsigned latencyMs = 0;

@@ -49,6 +49,7 @@ class Simulator {
     // Sends text as the device would start to at `at` (now, or a moment bootsim woke up late for).
     void Send(std::string_view text, Clock::time_point at);
     bool Chance(double percent);
+    std::string SpoiledData(std::string text);
 
     const SimOptions& options_;
     Pty& pty_;
@@ -63,6 +64,7 @@ class Simulator {
     unsigned long chars_out_ = 0;
     unsigned long spoiled_ = 0;
     unsigned long requests_spoiled_ = 0;
+    unsigned long data_spoiled_ = 0;  // data replies spoiled by --non-hex, --lower-case, ...
     unsigned long dropped_ = 0;
 };
 
@@ -105,6 +107,8 @@ void Simulator::Answer(std::string_view frame, Clock::time_point arrived) {
     if (Chance(options_.corruptPercent)) {
         text = Corrupt(reply, static_cast<unsigned>(random_()));
         ++spoiled_;
+    } else if (reply.Kind == ReplyKind::Data) {
+        text = SpoiledData(std::move(text));
     }
     auto reply_at = arrived + std::chrono::milliseconds(options_.latencyMs);
     if (tail_due_) {  // the previous acknowledgement's tail leaves before this reply
@@ -116,6 +120,20 @@ void Simulator::Answer(std::string_view frame, Clock::time_point arrived) {
     if (options_.ackTailMs && reply.Kind != ReplyKind::Data) {
         tail_due_ = Clock::now() + std::chrono::milliseconds(*options_.ackTailMs);
     }
+}
+
+// A data reply spoiled in at most one of the ways the options ask for.
+std::string Simulator::SpoiledData(std::string text) {
+    const std::pair<double, DataFault> faults[] = {
+        {options_.nonHexPercent, DataFault::NonHex},
+        {options_.lowerCasePercent, DataFault::LowerCase},
+        {options_.shortBlockPercent, DataFault::ShortBlock}};
+    for (auto [percent, fault] : faults) {
+        if (!Chance(percent)) continue;
+        ++data_spoiled_;
+        return SpoilData(text, fault, static_cast<unsigned>(random_()));
+    }
+    return text;
 }
 
 std::optional<Clock::time_point> Simulator::NextDue() const {
@@ -189,8 +207,8 @@ void Simulator::Dump() const {
 void Simulator::Report() const {
     std::cerr << "bootsim: frames " << frames_ << ", writes " << writes_ << ", characters received "
               << chars_in_ << ", characters sent " << chars_out_ << ", replies spoiled " << spoiled_
-              << ", requests spoiled " << requests_spoiled_ << ", frames dropped " << dropped_
-              << std::endl;
+              << ", requests spoiled " << requests_spoiled_ << ", data replies spoiled "
+              << data_spoiled_ << ", frames dropped " << dropped_ << std::endl;
 }
 
 // Standard input ends the simulator only when it is a pipe or a terminal: started with

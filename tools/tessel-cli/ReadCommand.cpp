@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <tuple>
 
 #include "outputs/ConfigImage.h"
 #include "outputs/ImageDecoder.h"
@@ -187,7 +188,8 @@ std::vector<std::uint8_t> AsTheDeviceReadsIt(std::span<const std::uint8_t> image
     return bytes;
 }
 
-// What differs between the configuration image and the bytes read, in words.
+// What differs between the configuration image and the bytes read, in words. `read` holds at
+// least the bytes the device reads back after an update (ReadLengthsFit).
 std::vector<std::string> ConfigurationDifferences(std::span<const std::uint8_t> image,
                                                   std::span<const std::uint8_t> read) {
     const std::vector<std::uint8_t> expected = AsTheDeviceReadsIt(image);
@@ -196,7 +198,7 @@ std::vector<std::string> ConfigurationDifferences(std::span<const std::uint8_t> 
     if (at == expected.end()) return {};
     try {
         const outputs::DecodedImage device =
-            outputs::DecodeImage(read.first(RecoverableLength(read)));
+            outputs::DecodeImage(read.first(outputs::ImageLength(read, read.size())));
         auto words = outputs::ImageDifferences(device, outputs::DecodeImage(expected));
         if (!words.empty()) return words;
     } catch (const outputs::ImageDecodeError& e) {
@@ -209,7 +211,7 @@ std::vector<std::string> ConfigurationDifferences(std::span<const std::uint8_t> 
 }
 
 // What differs in the firmware region over the image's length, as the update's own read-back
-// compares it.
+// compares it. `read` holds at least as many bytes as the image (ReadLengthsFit).
 std::vector<std::string> FirmwareDifferences(const fs::path& file,
                                              std::span<const std::uint8_t> firmware,
                                              std::span<const std::uint8_t> read) {
@@ -224,6 +226,21 @@ std::vector<std::string> FirmwareDifferences(const fs::path& file,
             (count == 1 ? " byte differs" : " bytes differ") + " from " + Quoted(file) +
             ", the first at offset " + std::to_string(first) + ": device " + Hex(read[first]) +
             ", file " + Hex(firmware[first])};
+}
+
+// Whether the read brought at least the bytes each comparison needs; a read that ended short
+// is a failure, never compared. Says so on standard error.
+bool ReadLengthsFit(const updater::ReadResult& result, std::size_t configuration,
+                    std::size_t firmware) {
+    for (const auto& [name, bytes, needed] :
+         {std::tuple{"configuration", &result.configurationBytes, configuration},
+          std::tuple{"firmware", &result.firmwareBytes, firmware}}) {
+        if (bytes->size() >= needed) continue;
+        std::cerr << "The " << name << " read ended short: " << bytes->size() << " of " << needed
+                  << " bytes came; nothing was compared.\n";
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::uint8_t> ReadFirmwareImage(const fs::path& file) {
@@ -315,6 +332,10 @@ int RunVerify(const std::vector<std::string>& args) {
     if (const int status = ReadOutcome(result, request, "read"); status != kExitOk) {
         PrintResultLine(result, progress, request.port);
         return status;
+    }
+    if (!ReadLengthsFit(result, length, firmware.size())) {
+        PrintResultLine(result, progress, request.port);
+        return 4;
     }
     const std::vector<std::string> configuration =
         ConfigurationDifferences(image, result.configurationBytes);
