@@ -1,9 +1,11 @@
 // The few socket calls that the Modbus code needs beside libmodbus: a host name looked up to an
-// IPv4 address, and the port the system chose for a listening socket.
+// IPv4 address, the port the system chose for a listening socket, and sending and receiving on a
+// connected socket within a deadline.
 #pragma once
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 // One file per system holds the calls: SocketsPosix.cpp (getaddrinfo, getsockname) and
@@ -22,6 +24,24 @@ std::optional<std::uint16_t> BoundPort(std::intptr_t socket);
 // The next close of `socket` sends a reset instead of an orderly end (a linger time of 0), as a
 // device that restarts answers a connection it no longer knows; for the test device.
 void ResetOnClose(std::intptr_t socket);
+
+// How a send or a receive on a connected socket ended; `reason` holds the system's words with
+// Failed.
+struct Transfer {
+    enum class Result { Done, TimedOut, Closed, Failed } result = Result::Failed;
+    std::string reason;
+};
+
+// Sends all of `bytes` on the connected `socket` (blocking or not) before `deadline`. Closed when
+// the peer has closed or reset the connection; never raises SIGPIPE.
+Transfer SendAll(std::intptr_t socket, std::span<const std::uint8_t> bytes,
+                 std::chrono::steady_clock::time_point deadline);
+
+// Fills all of `into` from the connected `socket` (blocking or not) before `deadline`: however the
+// bytes trickle in, the wait as a whole ends at the deadline (TimedOut, with what arrived so far
+// in `into`). Closed when the peer closes or resets the connection first.
+Transfer ReceiveAll(std::intptr_t socket, std::span<std::uint8_t> into,
+                    std::chrono::steady_clock::time_point deadline);
 
 #ifdef _WIN32
 // How a TCP connection attempt ended; `socket` is the connected socket (non-blocking, Nagle's

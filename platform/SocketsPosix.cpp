@@ -4,9 +4,12 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <memory>
+#include <system_error>
 
 namespace tessel::platform {
 
@@ -43,6 +46,69 @@ void ResetOnClose(std::intptr_t socket) {
     abortive.l_linger = 0;
     ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_LINGER,
                  reinterpret_cast<const char*>(&abortive), sizeof abortive);
+}
+
+namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Waits until `socket` is ready for `events` or `deadline` has passed; false then.
+bool WaitReady(int socket, short events, Deadline deadline) {
+    while (true) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd watched{socket, events, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+        // An error or hang-up shows in the next call's result.
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;
+    }
+}
+
+// The result of a failed send or receive with `error` in errno.
+Transfer Failed(int error) {
+    if (error == ECONNRESET || error == EPIPE || error == ENOTCONN)
+        return {Transfer::Result::Closed, {}};
+    return {Transfer::Result::Failed, std::system_category().message(error)};
+}
+
+bool WouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+}  // namespace
+
+Transfer SendAll(std::intptr_t socket, std::span<const std::uint8_t> bytes, Deadline deadline) {
+    const int s = static_cast<int>(socket);
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(sent));
+        } else if (sent < 0 && !WouldBlock(errno)) {
+            return Failed(errno);
+        } else if (!WaitReady(s, POLLOUT, deadline)) {
+            return {Transfer::Result::TimedOut, {}};
+        }
+    }
+    return {Transfer::Result::Done, {}};
+}
+
+Transfer ReceiveAll(std::intptr_t socket, std::span<std::uint8_t> into, Deadline deadline) {
+    const int s = static_cast<int>(socket);
+    while (!into.empty()) {
+        const ssize_t got = ::recv(s, into.data(), into.size(), MSG_DONTWAIT);
+        if (got > 0) {
+            into = into.subspan(static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return {Transfer::Result::Closed, {}};
+        } else if (!WouldBlock(errno)) {
+            return Failed(errno);
+        } else if (!WaitReady(s, POLLIN, deadline)) {
+            return {Transfer::Result::TimedOut, {}};
+        }
+    }
+    return {Transfer::Result::Done, {}};
 }
 
 }  // namespace tessel::platform

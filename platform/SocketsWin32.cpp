@@ -4,6 +4,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/Win32Text.h"
@@ -105,6 +106,75 @@ TcpConnection ConnectTcp(const std::string& ipv4, std::uint16_t port,
     if (error == WSAECONNREFUSED) return {Result::Refused, -1, {}};
     if (error == WSAETIMEDOUT) return {Result::TimedOut, -1, {}};
     return {Result::Failed, -1, win32::SystemMessage(static_cast<DWORD>(error))};
+}
+
+namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Waits until `socket` can be read (or written) or `deadline` has passed; false then.
+bool WaitReady(SOCKET socket, bool forWriting, Deadline deadline) {
+    while (true) {
+        const auto left = std::chrono::ceil<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(socket, &ready);
+        timeval limit{static_cast<long>(left.count() / 1'000'000),
+                      static_cast<long>(left.count() % 1'000'000)};
+        const int count = forWriting ? ::select(0, nullptr, &ready, nullptr, &limit)
+                                     : ::select(0, &ready, nullptr, nullptr, &limit);
+        // An error shows in the next call's result.
+        if (count != 0) return true;
+    }
+}
+
+// The result of a failed send or receive with `error` from WSAGetLastError.
+Transfer Failed(int error) {
+    if (error == WSAECONNRESET || error == WSAECONNABORTED || error == WSAENOTCONN ||
+        error == WSAESHUTDOWN)
+        return {Transfer::Result::Closed, {}};
+    return {Transfer::Result::Failed, win32::SystemMessage(static_cast<DWORD>(error))};
+}
+
+// The most one call hands to Winsock, whose lengths are an int.
+constexpr std::size_t kLargestCall = 1 << 20;
+
+}  // namespace
+
+Transfer SendAll(std::intptr_t socket, std::span<const std::uint8_t> bytes, Deadline deadline) {
+    const auto s = static_cast<SOCKET>(socket);
+    while (!bytes.empty()) {
+        const int length = static_cast<int>(std::min(bytes.size(), kLargestCall));
+        const int sent = ::send(s, reinterpret_cast<const char*>(bytes.data()), length, 0);
+        if (sent > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(sent));
+            continue;
+        }
+        const int error = ::WSAGetLastError();
+        if (error != WSAEWOULDBLOCK) return Failed(error);
+        if (!WaitReady(s, true, deadline)) return {Transfer::Result::TimedOut, {}};
+    }
+    return {Transfer::Result::Done, {}};
+}
+
+Transfer ReceiveAll(std::intptr_t socket, std::span<std::uint8_t> into, Deadline deadline) {
+    const auto s = static_cast<SOCKET>(socket);
+    // A blocking socket would wait in recv beyond the deadline: only what is there is taken.
+    while (!into.empty()) {
+        if (!WaitReady(s, false, deadline)) return {Transfer::Result::TimedOut, {}};
+        const int length = static_cast<int>(std::min(into.size(), kLargestCall));
+        const int got = ::recv(s, reinterpret_cast<char*>(into.data()), length, 0);
+        if (got > 0) {
+            into = into.subspan(static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got == 0) return {Transfer::Result::Closed, {}};
+        const int error = ::WSAGetLastError();
+        if (error != WSAEWOULDBLOCK) return Failed(error);
+    }
+    return {Transfer::Result::Done, {}};
 }
 
 }  // namespace tessel::platform
