@@ -209,7 +209,7 @@ TEST_F(LiveSessionTest, EachFaultReachesTheRowsAndPollingRecovers) {
          }),
          Failure::Exception},
         {"wrong count", with([](Faults& f) { f.wrongCount = true; }), Failure::MismatchedReply},
-        {"wrong transaction", with([](Faults& f) { f.wrongTransaction = true; }),
+        {"wrong transaction", with([](Faults& f) { f.lie = modbussim::Lie::OtherTransaction; }),
          Failure::MismatchedReply},
     };
     LiveSession session = Session(Rows({"1", "2"}));

@@ -77,7 +77,7 @@ TEST_F(ModbusClientTest, FaultsComeBackAsValuesAndTheNextRequestWorks) {
     Faults wrongCount;
     wrongCount.wrongCount = true;
     Faults wrongTransaction;
-    wrongTransaction.wrongTransaction = true;
+    wrongTransaction.lie = modbussim::Lie::OtherTransaction;
     const Case cases[] = {
         {"exception", exception, Failure::Exception},
         {"slow reply", slow, Failure::TimedOut},

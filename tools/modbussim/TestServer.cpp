@@ -44,6 +44,47 @@ LoggedRequest Describe(const std::uint8_t* request, int header) {
     return logged;
 }
 
+bool IsWrite(int function) {
+    return function == MODBUS_FC_WRITE_SINGLE_REGISTER ||
+           function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS;
+}
+
+// Spoils the true reply `reply` (its header `header` bytes long) in the way `lie` says.
+void Spoil(std::vector<std::uint8_t>& reply, int header, Lie lie) {
+    const auto at = [&](int offset) { return reply.data() + header + offset; };
+    const int function = reply[static_cast<std::size_t>(header)];
+    switch (lie) {
+        case Lie::None:
+            return;
+        case Lie::OtherValueEchoed:
+            if (IsWrite(function)) PutWord(at(3), Word(at(3)) + 1);
+            return;
+        case Lie::OtherRegisterEchoed:
+            if (IsWrite(function)) PutWord(at(1), Word(at(1)) + 1);
+            return;
+        case Lie::OtherUnit:
+            ++reply[6];
+            return;
+        case Lie::OtherTransaction:
+            PutWord(&reply[0], Word(&reply[0]) + 1);
+            return;
+        case Lie::OtherProtocol:
+            PutWord(&reply[2], 1);
+            return;
+        case Lie::LengthFieldMax:
+            PutWord(&reply[4], 65535);
+            return;
+        case Lie::LengthFieldLong:
+            PutWord(&reply[4], Word(&reply[4]) + 2);
+            return;
+        case Lie::OddByteCount:
+            if (!IsRead(function)) return;
+            ++*at(1);
+            reply.push_back(0);
+            return;
+    }
+}
+
 bool Touches(const std::set<std::uint16_t>& addresses, const LoggedRequest& request) {
     const auto first = addresses.lower_bound(request.start);
     return first != addresses.end() && *first - request.start < request.count;
@@ -163,33 +204,87 @@ bool TestServer::Answer(modbus_t* context, const std::uint8_t* request, int leng
         platform::ResetOnClose(modbus_get_socket(context));
         return false;
     }
-    for (auto waited = std::chrono::milliseconds(0); waited < faults.replyDelay && !stopping_;
-         waited += kDelaySlice) {
-        std::this_thread::sleep_for(std::min(kDelaySlice, faults.replyDelay - waited));
-    }
+    Pause(faults.replyDelay);
     const bool read = IsRead(logged.function);
     if (Touches(faults.exceptionAddresses, logged) && !(read && faults.exceptionsOnWritesOnly)) {
         modbus_reply_exception(context, request, static_cast<unsigned>(faults.exceptionCode));
         return true;
     }
-    if (read && faults.closeMidReplyEvery > 0 && number % faults.closeMidReplyEvery == 0) {
-        // Unit and function, the byte count of the whole reply, then only half of its data.
-        std::vector<std::uint8_t> half = {request[header - 1], request[header],
-                                          static_cast<std::uint8_t>(2 * logged.count)};
-        half.resize(half.size() + logged.count, 0);
-        modbus_send_raw_request(context, half.data(), static_cast<int>(half.size()));
-        return false;
-    }
     std::vector<std::uint8_t> answered(request, request + length);
     if (read && faults.wrongCount)
         PutWord(&answered[header + 3], logged.count > 1 ? logged.count - 1 : 2);
-    if (faults.wrongTransaction) PutWord(&answered[0], Word(request) + 1);
+    const bool cutShort =
+        read && faults.closeMidReplyEvery > 0 && number % faults.closeMidReplyEvery == 0;
+    if (cutShort || faults.lie != Lie::None || faults.byteGap.count() > 0) {
+        if (auto reply = TrueReply(answered, header)) {
+            Spoil(*reply, header, faults.lie);
+            // Half a reply: its header, function and byte count, and half of its data.
+            if (cutShort) reply->resize(reply->size() - logged.count);
+            return Send(modbus_get_socket(context), *reply, faults.byteGap) && !cutShort;
+        }
+    }
     std::lock_guard lock(mutex_);
     if (read) {
         for (int i = 0; i < logged.count; ++i)
             readRegisters_.insert({logged.function, static_cast<std::uint16_t>(logged.start + i)});
     }
     return modbus_reply(context, answered.data(), length, mapping_->registers) != -1;
+}
+
+std::optional<std::vector<std::uint8_t>> TestServer::TrueReply(
+    const std::vector<std::uint8_t>& request, int header) {
+    const LoggedRequest asked = Describe(request.data(), header);
+    const auto start = static_cast<std::size_t>(asked.start);
+    const bool fits = start + asked.count <= kRegisters;
+    if (!fits || !(IsRead(asked.function) || IsWrite(asked.function))) return std::nullopt;
+    // The request's header and the first five bytes of its PDU: function, register, count or
+    // value. A write's reply is that echo; a read's byte count and values replace the register.
+    std::vector<std::uint8_t> reply(request.begin(), request.begin() + header + 5);
+    std::lock_guard lock(mutex_);
+    auto& map = *mapping_->registers;
+    const std::uint8_t* data = request.data() + header + 1;
+    if (IsRead(asked.function)) {
+        const auto* table = asked.function == MODBUS_FC_READ_INPUT_REGISTERS
+                                ? map.tab_input_registers
+                                : map.tab_registers;
+        reply.resize(static_cast<std::size_t>(header) + 2);
+        reply.back() = static_cast<std::uint8_t>(2 * asked.count);
+        for (std::size_t i = 0; i < asked.count; ++i) {
+            readRegisters_.insert({asked.function, static_cast<std::uint16_t>(start + i)});
+            reply.resize(reply.size() + 2);
+            PutWord(&reply[reply.size() - 2], table[start + i]);
+        }
+    } else if (asked.function == MODBUS_FC_WRITE_SINGLE_REGISTER) {
+        map.tab_registers[start] = Word(data + 2);
+    } else {
+        for (std::size_t i = 0; i < asked.count; ++i)
+            map.tab_registers[start + i] = Word(data + 5 + 2 * i);
+    }
+    PutWord(&reply[4], static_cast<int>(reply.size()) - header + 1);
+    return reply;
+}
+
+bool TestServer::Pause(std::chrono::milliseconds wait) const {
+    for (auto waited = std::chrono::milliseconds(0); waited < wait && !stopping_;
+         waited += kDelaySlice) {
+        std::this_thread::sleep_for(std::min(kDelaySlice, wait - waited));
+    }
+    return !stopping_;
+}
+
+bool TestServer::Send(int socket, const std::vector<std::uint8_t>& reply,
+                      std::chrono::milliseconds gap) {
+    const auto whenever = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    if (gap.count() == 0)
+        return platform::SendAll(socket, reply, whenever).result ==
+               platform::Transfer::Result::Done;
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+        if (i > 0 && !Pause(gap)) return false;
+        const std::span<const std::uint8_t> one(&reply[i], 1);
+        if (platform::SendAll(socket, one, whenever).result != platform::Transfer::Result::Done)
+            return false;
+    }
+    return true;
 }
 
 void TestServer::Wake() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,6 +15,20 @@
 #include <modbus.h>
 
 namespace tessel::modbussim {
+
+// How a lying server spoils its replies: the request is served as usual (a write is stored, a
+// read reads), then the reply sent differs from the true one in one way.
+enum class Lie {
+    None,
+    OtherValueEchoed,     // a write's echo carries the value (function 16: the count) plus one
+    OtherRegisterEchoed,  // a write's echo names the next register
+    OtherUnit,            // the unit id plus one
+    OtherTransaction,     // the transaction id plus one
+    OtherProtocol,        // protocol id 1 instead of 0 (Modbus)
+    LengthFieldMax,       // the MBAP length field says 65535
+    LengthFieldLong,      // the MBAP length field says two bytes more than follow
+    OddByteCount,         // a read's byte count and data one byte longer; the length field true
+};
 
 // What the server does wrong, on purpose. Changeable while it runs.
 struct Faults {
@@ -25,8 +40,9 @@ struct Faults {
     int closeMidReplyEvery = 0;  // every Nth read: half a reply, then the connection is closed
     int resetEvery =
         0;  // every Nth request: no reply, the connection is reset (a restarted device)
-    bool wrongCount = false;        // reads answered with one register fewer (one more for one)
-    bool wrongTransaction = false;  // replies carry the wrong transaction number
+    bool wrongCount = false;  // reads answered with one register fewer (one more for one)
+    Lie lie = Lie::None;      // every reply to a read or a write spoiled this way
+    std::chrono::milliseconds byteGap{0};  // replies sent one byte at a time, this long apart
 };
 
 // One request as it arrived.
@@ -73,6 +89,15 @@ class TestServer {
     void Serve(Connection& connection);
     // Answers one request; false when the connection is to be closed.
     bool Answer(modbus_t* context, const std::uint8_t* request, int length);
+    // The true reply to a read or write of registers, the request served; none for another
+    // function.
+    std::optional<std::vector<std::uint8_t>> TrueReply(const std::vector<std::uint8_t>& request,
+                                                       int header);
+    // Sends `reply` on the connection, one byte every `gap` when it is not zero; false when the
+    // connection broke or the server stops.
+    bool Send(int socket, const std::vector<std::uint8_t>& reply, std::chrono::milliseconds gap);
+    // Sleeps `wait`, in slices, or until the server stops; false when it stops.
+    bool Pause(std::chrono::milliseconds wait) const;
     void Wake();
     void CloseListener();
     void ReapFinished();

@@ -14,6 +14,7 @@
 namespace {
 
 using tessel::modbussim::Faults;
+using tessel::modbussim::Lie;
 using tessel::modbussim::TestServer;
 
 constexpr const char* kHelp =
@@ -39,7 +40,17 @@ constexpr const char* kHelp =
     "  --close-mid-reply-every N\n"
     "                          every Nth read gets half its reply, then the connection is closed\n"
     "  --wrong-count           reads are answered with one register fewer than asked\n"
-    "  --wrong-transaction     replies carry the wrong transaction number\n"
+    "  --wrong-transaction     replies carry the wrong transaction number (--lie transaction)\n"
+    "  --lie WAY               every reply to a read or write is spoiled this way:\n"
+    "                            echo-value     a write's echo carries another value (or count)\n"
+    "                            echo-register  a write's echo names another register\n"
+    "                            unit           the reply comes from another unit id\n"
+    "                            transaction    another transaction id\n"
+    "                            protocol       another protocol id (1)\n"
+    "                            length-max     the MBAP length field says 65535\n"
+    "                            length-long    the length field says 2 bytes more than follow\n"
+    "                            odd-byte-count a read's byte count and data one byte longer\n"
+    "  --byte-gap MS           replies are sent one byte at a time, MS milliseconds apart\n"
     "\n"
     "Exit status: 0 after --help, 1 cannot listen, 2 the command line is wrong.\n";
 
@@ -73,6 +84,22 @@ std::pair<std::uint16_t, std::uint16_t> Assignment(const std::string& text,
             static_cast<std::uint16_t>(Number(text.substr(equals + 1), 0, 65535, option))};
 }
 
+Lie LieNamed(const std::string& name) {
+    static const std::pair<const char*, Lie> kLies[] = {
+        {"echo-value", Lie::OtherValueEchoed},
+        {"echo-register", Lie::OtherRegisterEchoed},
+        {"unit", Lie::OtherUnit},
+        {"transaction", Lie::OtherTransaction},
+        {"protocol", Lie::OtherProtocol},
+        {"length-max", Lie::LengthFieldMax},
+        {"length-long", Lie::LengthFieldLong},
+        {"odd-byte-count", Lie::OddByteCount},
+    };
+    for (const auto& [known, lie] : kLies)
+        if (name == known) return lie;
+    throw UsageError("--lie takes one of the ways --help lists, not \"" + name + "\"");
+}
+
 void AddAddresses(const std::string& list, std::set<std::uint16_t>& addresses) {
     std::size_t from = 0;
     while (from <= list.size()) {
@@ -93,7 +120,7 @@ Options Parse(const std::vector<std::string>& args) {
             continue;
         }
         if (option == "--wrong-transaction") {
-            options.faults.wrongTransaction = true;
+            options.faults.lie = Lie::OtherTransaction;
             continue;
         }
         if (option == "--exception-writes-only") {
@@ -121,6 +148,10 @@ Options Parse(const std::vector<std::string>& args) {
             options.faults.exceptionCode = Number(value, 1, 255, option);
         } else if (option == "--drop-every") {
             options.faults.dropEvery = Number(value, 1, 1'000'000, option);
+        } else if (option == "--lie") {
+            options.faults.lie = LieNamed(value);
+        } else if (option == "--byte-gap") {
+            options.faults.byteGap = std::chrono::milliseconds(Number(value, 1, 600'000, option));
         } else if (option == "--close-mid-reply-every") {
             options.faults.closeMidReplyEvery = Number(value, 1, 1'000'000, option);
         } else {
