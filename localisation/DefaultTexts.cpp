@@ -618,6 +618,18 @@ constexpr AddedText kAddedTexts[] = {
      "high and low bytes: blank where no row fills a byte, ?? where its row has no value in the "
      "last poll, !! where the rows that share it disagree; values in italics are the ones sent."},
 
+    // A Modbus reply out of step, and which of its fields (537-546)
+    {537, "Reply out of step: %1; connection closed"},
+    {538, "transaction id %1 instead of %2"},
+    {539, "protocol id %1 instead of %2"},
+    {540, "unit id %1 instead of %2"},
+    {541, "function %1 instead of %2"},
+    {542, "length field %1 instead of %2"},
+    {543, "byte count %1 instead of %2"},
+    {544, "register %1 echoed instead of %2"},
+    {545, "value %1 echoed instead of %2"},
+    {546, "count %1 echoed instead of %2"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -414,6 +414,18 @@ enum class Text : int {
     LiveImageInput = 534,
     LiveImageOutput = 535,
     LiveImageNote = 536,
+
+    // A Modbus reply out of step, and which of its fields (537-546)
+    LiveOutOfStep = 537,
+    LiveWrongTransaction = 538,
+    LiveWrongProtocol = 539,
+    LiveWrongUnit = 540,
+    LiveWrongFunction = 541,
+    LiveWrongLength = 542,
+    LiveWrongByteCount = 543,
+    LiveWrongEchoedRegister = 544,
+    LiveWrongEchoedValue = 545,
+    LiveWrongEchoedCount = 546,
 };
 
 // The language-file number of a text.

@@ -6,6 +6,40 @@
 #include "localisation/FillText.h"
 
 namespace tessel::modbus {
+namespace {
+
+// "transaction id 8 instead of 7"; empty for no field.
+std::string MismatchText(const Mismatch& mismatch, const UiTextTable& texts) {
+    const auto text = [&](Text reason) {
+        return FillText(texts[reason],
+                        {std::to_string(mismatch.received), std::to_string(mismatch.expected)});
+    };
+    switch (mismatch.field) {
+        case ReplyField::None:
+            return {};
+        case ReplyField::Transaction:
+            return text(Text::LiveWrongTransaction);
+        case ReplyField::Protocol:
+            return text(Text::LiveWrongProtocol);
+        case ReplyField::Unit:
+            return text(Text::LiveWrongUnit);
+        case ReplyField::Function:
+            return text(Text::LiveWrongFunction);
+        case ReplyField::Length:
+            return text(Text::LiveWrongLength);
+        case ReplyField::ByteCount:
+            return text(Text::LiveWrongByteCount);
+        case ReplyField::EchoedRegister:
+            return text(Text::LiveWrongEchoedRegister);
+        case ReplyField::EchoedValue:
+            return text(Text::LiveWrongEchoedValue);
+        case ReplyField::EchoedCount:
+            return text(Text::LiveWrongEchoedCount);
+    }
+    return {};
+}
+
+}  // namespace
 
 std::string ErrorText(const ModbusError& error, const UiTextTable& texts) {
     switch (error.failure) {
@@ -28,8 +62,11 @@ std::string ErrorText(const ModbusError& error, const UiTextTable& texts) {
             return FillText(texts[Text::LiveException],
                             {std::to_string(error.exceptionCode), name.empty() ? "?" : name});
         }
-        case Failure::MismatchedReply:
-            return texts[Text::LiveMismatchedReply];
+        case Failure::MismatchedReply: {
+            const std::string reason = MismatchText(error.mismatch, texts);
+            if (reason.empty()) return texts[Text::LiveMismatchedReply];
+            return FillText(texts[Text::LiveOutOfStep], {reason});
+        }
         case Failure::Network:
             return FillText(texts[Text::LiveNetworkError], {error.detail});
         case Failure::NoRegister:

@@ -4,16 +4,19 @@
 
 #include <modbus.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <vector>
 
 #include "modbus/DeviceAddress.h"
+#include "modbus/ModbusFrame.h"
 #include "platform/Sockets.h"
 
 namespace tessel::modbus {
 namespace {
 
-void SetResponseTimeout(modbus_t* context, std::chrono::milliseconds wait) {
+void SetWait(modbus_t* context, std::chrono::milliseconds wait) {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
     const auto seconds = static_cast<std::uint32_t>(micros / 1'000'000);
     const auto rest = static_cast<std::uint32_t>(micros % 1'000'000);
@@ -21,17 +24,9 @@ void SetResponseTimeout(modbus_t* context, std::chrono::milliseconds wait) {
     modbus_set_byte_timeout(context, seconds, rest);
 }
 
-// What errno says after a libmodbus call failed.
+// What errno says after libmodbus's connect failed.
 ModbusError FromErrno(int error) {
-    if (error > MODBUS_ENOBASE && error < MODBUS_ENOBASE + MODBUS_EXCEPTION_MAX)
-        return {Failure::Exception, error - MODBUS_ENOBASE, {}};
     switch (error) {
-        case EMBBADDATA:
-        case EMBBADEXC:
-        case EMBUNKEXC:
-        case EMBBADSLAVE:
-        case EMBBADCRC:
-            return {Failure::MismatchedReply, 0, {}};
         case ETIMEDOUT:
         case EINPROGRESS:  // the connect's wait ended without an answer
         case EAGAIN:
@@ -46,6 +41,21 @@ ModbusError FromErrno(int error) {
         default:
             return {Failure::Network, 0, modbus_strerror(error)};
     }
+}
+
+// A send or receive of an exchange as a failure; none when it was done.
+ModbusError FromTransfer(const platform::Transfer& transfer) {
+    switch (transfer.result) {
+        case platform::Transfer::Result::Done:
+            return {};
+        case platform::Transfer::Result::TimedOut:
+            return {Failure::TimedOut, 0, {}};
+        case platform::Transfer::Result::Closed:
+            return {Failure::Closed, 0, {}};
+        case platform::Transfer::Result::Failed:
+            break;
+    }
+    return {Failure::Network, 0, transfer.reason};
 }
 
 }  // namespace
@@ -84,8 +94,8 @@ ModbusError ModbusClient::Connect() {
     auto context = std::make_unique<Context>();
     context->modbus = modbus_new_tcp(address_.c_str(), port_);
     if (context->modbus == nullptr) return FromErrno(errno);
-    // libmodbus waits for the connection as long as for a reply.
-    SetResponseTimeout(context->modbus, timeouts_.connect);
+    // libmodbus waits for its connection as long as its reply time-outs say.
+    SetWait(context->modbus, timeouts_.connect);
 #ifdef _WIN32
     // libmodbus would report a refused connection as a time-out there: the connection is made
     // here and handed to it.
@@ -111,15 +121,33 @@ ModbusError ModbusClient::Connect() {
     }
 #endif
     context->connected = true;
-    SetResponseTimeout(context->modbus, timeouts_.response);
     context_ = std::move(context);
     return {};
 }
 
-ModbusError ModbusClient::FailedCall() {
-    ModbusError error = FromErrno(errno);
+ModbusError ModbusClient::Exchange(const ModbusRequest& request, std::span<std::uint16_t> values) {
+    if (auto error = Connect()) return error;
+    // One deadline for the whole exchange, however slowly the reply trickles in.
+    const auto deadline = std::chrono::steady_clock::now() + timeouts_.response;
+    const std::intptr_t socket = modbus_get_socket(context_->modbus);
+    ModbusError error = FromTransfer(platform::SendAll(socket, RequestBytes(request), deadline));
+    ReplyReader reply(request);
+    std::vector<std::uint8_t> step;
+    while (!error && reply.Wanted() > 0) {
+        step.resize(reply.Wanted());
+        error = FromTransfer(platform::ReceiveAll(socket, step, deadline));
+        if (!error) reply.Take(step);
+    }
+    if (!error) error = reply.Error();
+    // A late or spoiled reply would be taken as the answer to the next request: start afresh.
     if (LosesConnection(error.failure)) Close();
+    if (!error && !values.empty())
+        std::copy(reply.Values().begin(), reply.Values().end(), values.begin());
     return error;
+}
+
+std::uint16_t ModbusClient::NextTransaction() {
+    return ++lastTransaction_;
 }
 
 ModbusError ModbusClient::Read(RegisterKind kind, std::uint16_t start,
@@ -127,20 +155,15 @@ ModbusError ModbusClient::Read(RegisterKind kind, std::uint16_t start,
     if (values.empty() || values.size() > kMaxReadCount)
         throw std::invalid_argument("Modbus read of " + std::to_string(values.size()) +
                                     " registers");
-    if (auto error = Connect()) return error;
-    const int count = static_cast<int>(values.size());
-    const int read =
-        kind == RegisterKind::Input
-            ? modbus_read_input_registers(context_->modbus, start, count, values.data())
-            : modbus_read_registers(context_->modbus, start, count, values.data());
-    if (read == -1) return FailedCall();
-    return {};
+    const std::uint8_t function =
+        kind == RegisterKind::Input ? kReadInputRegisters : kReadHoldingRegisters;
+    return Exchange(
+        ReadRequest(NextTransaction(), function, start, static_cast<std::uint16_t>(values.size())),
+        values);
 }
 
 ModbusError ModbusClient::WriteSingle(std::uint16_t address, std::uint16_t value) {
-    if (auto error = Connect()) return error;
-    if (modbus_write_register(context_->modbus, address, value) == -1) return FailedCall();
-    return {};
+    return Exchange(WriteSingleRequest(NextTransaction(), address, value), {});
 }
 
 ModbusError ModbusClient::WriteMultiple(std::uint16_t start,
@@ -148,11 +171,7 @@ ModbusError ModbusClient::WriteMultiple(std::uint16_t start,
     if (values.empty() || values.size() > kMaxWriteCount)
         throw std::invalid_argument("Modbus write of " + std::to_string(values.size()) +
                                     " registers");
-    if (auto error = Connect()) return error;
-    if (modbus_write_registers(context_->modbus, start, static_cast<int>(values.size()),
-                               values.data()) == -1)
-        return FailedCall();
-    return {};
+    return Exchange(WriteMultipleRequest(NextTransaction(), start, values), {});
 }
 
 }  // namespace tessel::modbus

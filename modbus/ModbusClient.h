@@ -11,8 +11,10 @@
 
 namespace tessel::modbus {
 
-// Waits of the client, each set by the caller. A reply must start within `response` and may not
-// pause longer than that between its bytes.
+struct ModbusRequest;
+
+// Waits of the client, each set by the caller. `response` bounds a whole exchange: from sending
+// the request until the last byte of its reply, however slowly the bytes come.
 struct Timeouts {
     std::chrono::milliseconds connect{2000};
     std::chrono::milliseconds response{1000};
@@ -26,8 +28,11 @@ inline constexpr int kMaxReadCount = 125;
 inline constexpr int kMaxWriteCount = 123;
 
 // One connection at a time to the device at host:port. Not thread-safe: one thread uses it.
-// A failure that leaves the connection unusable (time-out, closed, mismatched reply) closes it;
-// the next call connects again.
+// libmodbus makes the connection (on Windows the program makes it and hands it over); the
+// requests and the checks of their replies are this client's own (ModbusFrame.h), so that a reply
+// is taken only when it fits its request in every field and comes whole within the time-out.
+// A failure that leaves the connection unusable (time-out, closed, a reply out of step) closes
+// it; the next call connects again.
 class ModbusClient {
   public:
     // `host` as typed (checked in Connect), `port` 1..65535.
@@ -56,14 +61,17 @@ class ModbusClient {
 
   private:
     struct Context;
-    // The failure of the libmodbus call that just failed; closes the connection when it is lost.
-    ModbusError FailedCall();
+    // Sends `request` and reads its reply, connecting first when needed; a good read's values go
+    // into `values`.
+    ModbusError Exchange(const ModbusRequest& request, std::span<std::uint16_t> values);
+    std::uint16_t NextTransaction();
 
     std::string host_;
     std::uint16_t port_;
     Timeouts timeouts_;
     std::string address_;
     std::unique_ptr<Context> context_;
+    std::uint16_t lastTransaction_ = 0;
 };
 
 }  // namespace tessel::modbus

@@ -102,6 +102,90 @@ TEST_F(ModbusClientTest, FaultsComeBackAsValuesAndTheNextRequestWorks) {
     }
 }
 
+// What the client sends in one exchange, for the table of lies.
+enum class Exchange { Read, WriteSingle, WriteMultiple };
+
+TEST_F(ModbusClientTest, AReplyOutOfStepIsNeverTakenAndNamesWhatDidNotFit) {
+    using modbussim::Lie;
+    using F = ReplyField;
+    struct Case {
+        Lie lie;
+        Exchange exchange;
+        Mismatch mismatch;
+    };
+    // Reads of registers 10 and 11, writes of 4660 into register 300 or of 1, 2 from 400.
+    const Case lies[] = {
+        {Lie::OtherValueEchoed, Exchange::WriteSingle, {F::EchoedValue, 4661, 4660}},
+        {Lie::OtherRegisterEchoed, Exchange::WriteSingle, {F::EchoedRegister, 301, 300}},
+        {Lie::OtherValueEchoed, Exchange::WriteMultiple, {F::EchoedCount, 3, 2}},
+        {Lie::OtherRegisterEchoed, Exchange::WriteMultiple, {F::EchoedRegister, 401, 400}},
+        {Lie::OtherUnit, Exchange::Read, {F::Unit, 0, 255}},
+        {Lie::OtherUnit, Exchange::WriteSingle, {F::Unit, 0, 255}},
+        {Lie::OtherProtocol, Exchange::Read, {F::Protocol, 1, 0}},
+        {Lie::LengthFieldMax, Exchange::Read, {F::Length, 65535, 7}},
+        {Lie::LengthFieldMax, Exchange::WriteSingle, {F::Length, 65535, 6}},
+        {Lie::LengthFieldLong, Exchange::Read, {F::Length, 9, 7}},
+        {Lie::OddByteCount, Exchange::Read, {F::ByteCount, 5, 4}},
+    };
+    const std::array<std::uint16_t, 2> written = {1, 2};
+    std::array<std::uint16_t, 2> values{};
+    const auto send = [&](Exchange exchange) {
+        switch (exchange) {
+            case Exchange::Read:
+                return ReadTwo(values);
+            case Exchange::WriteSingle:
+                return client_.WriteSingle(300, 4660);
+            case Exchange::WriteMultiple:
+                break;
+        }
+        return client_.WriteMultiple(400, written);
+    };
+    server_.SetHolding(10, 42);
+    for (const auto& c : lies) {
+        const std::string name = std::to_string(static_cast<int>(c.lie)) + "/" +
+                                 std::to_string(static_cast<int>(c.exchange));
+        Faults faults;
+        faults.lie = c.lie;
+        server_.SetFaults(faults);
+        values = {};
+        const ModbusError error = send(c.exchange);
+        EXPECT_EQ(error, (ModbusError{Failure::MismatchedReply, 0, {}, c.mismatch})) << name;
+        EXPECT_EQ(values[0], 0) << name;
+        EXPECT_FALSE(client_.IsConnected()) << name;
+        server_.SetFaults({});
+        EXPECT_FALSE(send(c.exchange)) << name;
+    }
+    // The transaction id is the client's own count: the lying server answers one ahead.
+    Faults ahead;
+    ahead.lie = Lie::OtherTransaction;
+    server_.SetFaults(ahead);
+    const ModbusError error = ReadTwo(values);
+    EXPECT_EQ(error.mismatch.field, F::Transaction);
+    EXPECT_EQ(error.mismatch.received, error.mismatch.expected + 1);
+}
+
+TEST_F(ModbusClientTest, TheTimeOutBoundsTheWholeReplyNotEachByte) {
+    // A reply of 12 bytes, 0.9 s apart, takes 9.9 s: each byte within the 1 s time-out.
+    Faults dripping;
+    dripping.byteGap = 900ms;
+    server_.SetFaults(dripping);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(client_.WriteSingle(300, 4660).failure, Failure::TimedOut);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(client_.IsConnected());
+    // Far less than the whole reply would take, however busy the machine.
+    EXPECT_LT(took, 6s);
+    server_.SetFaults({});
+    EXPECT_FALSE(client_.WriteSingle(300, 4660));
+    // A reply that trickles in within the time-out is taken.
+    dripping.byteGap = 20ms;
+    server_.SetFaults(dripping);
+    std::array<std::uint16_t, 2> values{};
+    server_.SetHolding(11, 7);
+    EXPECT_FALSE(ReadTwo(values));
+    EXPECT_EQ(values[1], 7);
+}
+
 TEST_F(ModbusClientTest, ExceptionsKeepTheirCodeAndStandardName) {
     Faults faults;
     faults.exceptionAddresses = {300};

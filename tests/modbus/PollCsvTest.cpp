@@ -17,12 +17,12 @@ TEST(PollCsv, OneLinePerRowWithTheErrorInWords) {
     snapshot.read[0].value = 4660;
     snapshot.read[1].error = {Failure::NoRegister, 0, "x"};
     snapshot.write.resize(1);
-    snapshot.write[0].error = {Failure::MismatchedReply, 0, {}};
+    snapshot.write[0].error = {Failure::MismatchedReply, 0, {}, {ReplyField::Transaction, 8, 7}};
     EXPECT_EQ(PollCsv(map, snapshot, BuiltInTexts()),
               "2026-12-18T09:15:30.250Z,read,100,4660,\n"
               "2026-12-18T09:15:30.250Z,read,x,,Not a register address (0 to 65535): not polled\n"
-              "2026-12-18T09:15:30.250Z,write,200,,\"The reply does not match the request "
-              "(transaction, function or register count)\"\n");
+              "2026-12-18T09:15:30.250Z,write,200,,Reply out of step: transaction id 8 instead "
+              "of 7; connection closed\n");
 }
 
 }  // namespace

@@ -187,6 +187,59 @@ TEST_F(LiveCommands, TheOutputImageOfAWriteTableThatCannotBeReadIsUnknown) {
               "bytes it fills show ??\n");
 }
 
+TEST_F(LiveCommands, AReplyOutOfStepFailsWriteAndMonitorWithTheReason) {
+    using modbussim::Lie;
+    struct Case {
+        Lie lie;
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    // Before, write said "register 200 = 1" for a wrong echo and monitor showed the values.
+    const Case lies[] = {
+        {Lie::OtherValueEchoed, {"write", "200", "1"}, "value 2 echoed instead of 1"},
+        {Lie::OtherRegisterEchoed, {"write", "200", "1"}, "register 201 echoed instead of 200"},
+        {Lie::OtherUnit, {"write", "200", "1"}, "unit id 0 instead of 255"},
+        {Lie::LengthFieldMax, {"write", "200", "1"}, "length field 65535 instead of 6"},
+        {Lie::OtherUnit, {"monitor", "--count", "1"}, "unit id 0 instead of 255"},
+        {Lie::OtherProtocol, {"monitor", "--count", "1"}, "protocol id 1 instead of 0"},
+        {Lie::LengthFieldMax, {"monitor", "--count", "1"}, "length field 65535 instead of 7"},
+        {Lie::LengthFieldLong, {"monitor", "--count", "1"}, "length field 9 instead of 7"},
+        {Lie::OddByteCount, {"monitor", "--count", "1"}, "byte count 5 instead of 4"},
+    };
+    server_.SetHolding(100, 4660);
+    for (const auto& c : lies) {
+        Faults faults;
+        faults.lie = c.lie;
+        server_.SetFaults(faults);
+        const auto result = RunProgram(kProgram, Command(c.args));
+        const std::string said = result.out + result.err;
+        EXPECT_EQ(result.exitCode, 1) << c.reason << "\n" << said;
+        EXPECT_NE(said.find(std::string("Reply out of step: ") + c.reason), std::string::npos)
+            << said;
+        EXPECT_EQ(said.find(",read,100,4660,"), std::string::npos) << said;
+        EXPECT_EQ(result.out.find("register 200 ="), std::string::npos) << said;
+    }
+}
+
+TEST_F(LiveCommands, TheTimeOutBoundsTheWholeReplyOfWriteAndMonitor) {
+    // Each reply one byte every 0.9 s: within the time-out byte by byte, 9.9 s or more in all.
+    Faults dripping;
+    dripping.byteGap = 900ms;
+    server_.SetFaults(dripping);
+    for (const auto& args :
+         {std::vector<std::string>{"write", "200", "1", "--timeout", "1000"},
+          std::vector<std::string>{"monitor", "--count", "1", "--timeout", "1000"}}) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto result = RunProgram(kProgram, Command(args));
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(result.exitCode, 1) << args[0] << "\n" << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find("No answer within the time-out"),
+                  std::string::npos)
+            << result.out << result.err;
+        EXPECT_LT(took, 8s) << args[0];
+    }
+}
+
 TEST_F(LiveCommands, CtrlCEndsMonitorWhileTheDeviceDoesNotAnswer) {
     Faults silent;
     silent.replyDelay = 120s;
