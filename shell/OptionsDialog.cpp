@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -144,6 +145,10 @@ void OptionsDialog::BuildLanguagePage() {
         for (QLabel* control : {I_L[i], L_L[i]}) {
             control->setCursor(Qt::PointingHandCursor);
             control->installEventFilter(this);
+            // Reached with Tab, chosen with Space or Return; the frame shows where the focus is.
+            control->setStyleSheet(
+                QStringLiteral("QLabel { border: 2px solid transparent; } "
+                               "QLabel:focus { border: 2px solid palette(highlight); }"));
         }
     }
     L_Page_Lang = PlainLabel(TS_Language, "L_Page_Lang");
@@ -261,6 +266,9 @@ void OptionsDialog::ShowSlot(int slot, const std::string& name) {
         if (flag.load(Q(platform::PathToUtf8(file)))) break;
     I_L[slot - 1]->setPixmap(flag);
     I_L[slot - 1]->setVisible(!flag.isNull());
+    // One stop per language for Tab: the flag, or the name where there is no flag.
+    I_L[slot - 1]->setFocusPolicy(flag.isNull() ? Qt::NoFocus : Qt::TabFocus);
+    L_L[slot - 1]->setFocusPolicy(flag.isNull() ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void OptionsDialog::ShowPageLabel(int page) {
@@ -285,15 +293,25 @@ void OptionsDialog::TurnLanguagePage(QObject* sender) {
     ShowLanguagePage(showPage_);
 }
 
+int OptionsDialog::SlotOf(const QObject* control) const {
+    for (int i = 0; i < kLanguageSlots; ++i) {
+        if (control == I_L[i] || control == L_L[i]) return i + 1;
+    }
+    return 0;
+}
+
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        for (int i = 0; i < kLanguageSlots; ++i) {
-            if (watched == I_L[i] || watched == L_L[i]) {
-                platform::RunGuarded(prompts_, this, [this, i] { ChooseLanguage(i + 1); });
-                return true;
-            }
-        }
+    const int slot = SlotOf(watched);
+    bool chosen = false;
+    if (slot != 0 && event->type() == QEvent::MouseButtonRelease) {
+        chosen = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    } else if (slot != 0 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        chosen = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    if (chosen) {
+        platform::RunGuarded(prompts_, this, [this, slot] { ChooseLanguage(slot); });
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -322,6 +340,14 @@ void OptionsDialog::UpdateCheckBoxStates() {
     }
     // A disabled CB_Update keeps its tick; the manual check needs both boxes ticked.
     Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+}
+
+void OptionsDialog::done(int result) {
+    if (result != Accepted && languageInUse_ != state_.LanguageName && switchLanguage_) {
+        languageInUse_ = switchLanguage_(state_.LanguageName);
+        ShowSelectedLanguage();
+    }
+    QDialog::done(result);
 }
 
 void OptionsDialog::ApplyAndClose() {

@@ -45,7 +45,9 @@ using LanguageSwitch = std::function<std::string(const std::string& name)>;
 // The Software Options dialog: the user-interface language, internet access and the update check.
 // Created once by the main window; every showing starts from the settings of `state`, and OK
 // hands the choice back through Chosen(). A language chosen here applies at once, through
-// `switchLanguage`; it becomes the setting only with OK.
+// `switchLanguage`; it becomes the setting only with OK, and Cancel (Escape, the close box)
+// switches back to the language of the setting, so that the screen, this dialog and the settings
+// file always name the same language.
 class OptionsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -80,6 +82,9 @@ class OptionsDialog : public QDialog {
     const std::vector<std::string>& Languages() const { return SL_Languages; }
     const std::string& LanguageInUse() const { return languageInUse_; }
 
+    // Closes; any result but OK takes back a language chosen in this showing.
+    void done(int result) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +98,8 @@ class OptionsDialog : public QDialog {
     void ShowPageLabel(int page);
     void ShowSelectedLanguage();
     std::string LanguageAt(int index) const;
+    // The slot (1 to 6) whose flag or name is `control`; 0 for any other control.
+    int SlotOf(const QObject* control) const;
     // The link to the new version, or the note that there is none, after a manual check.
     void ShowCheckOutcome();
 

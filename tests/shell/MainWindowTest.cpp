@@ -310,7 +310,7 @@ TEST(MainWindow, LanguageChosenInOptionsRecaptionsEveryComposedLine) {
         prompts.confirmAnswers = {true};
         QTimer::singleShot(0, &options, [&options, slot = slot] {
             QTest::mouseClick(options.findChild<QLabel*>(slot), Qt::LeftButton);
-            QTest::keyClick(&options, Qt::Key_Escape);
+            QTest::keyClick(&options, Qt::Key_Return);  // OK
         });
         QTest::mouseClick(Button(w, "Btn_Opz"), Qt::LeftButton);
 
@@ -320,6 +320,42 @@ TEST(MainWindow, LanguageChosenInOptionsRecaptionsEveryComposedLine) {
         EXPECT_TRUE(link->text().contains(QString::fromStdString(expected[19]))) << language;
         EXPECT_EQ(w.AboutDialog().windowTitle().toStdString(), expected[456]) << language;
     }
+}
+
+// A language chosen in Options and then cancelled is taken back everywhere: the screen, the next
+// showing of Options, its next question and the settings file all name the language of before.
+TEST(MainWindow, CancelledLanguageChoiceLeavesNoSplitState) {
+    TempDir dir;
+    const auto shipped = std::filesystem::path(TESSEL_SOURCE_DIR) / "assets" / "LANGUAGE";
+    for (const char* language : {"Deutsch", "English", "Italiano"})
+        dir.Write(std::string("LANGUAGE/") + language + ".lng",
+                  ReadFile(shipped / (std::string(language) + ".lng")));
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    w.show();
+    OptionsDialog& options = w.SoftOptionsDialog();
+    prompts.confirmAnswers = {true, false};
+    QString selectedOnReturn;
+    QTimer::singleShot(0, &options, [&options] {
+        QTest::mouseClick(options.findChild<QLabel*>("L_L3"), Qt::LeftButton);  // Italiano
+        QTest::keyClick(&options, Qt::Key_Escape);
+    });
+    QTest::mouseClick(Button(w, "Btn_Opz"), Qt::LeftButton);
+    EXPECT_EQ(Text(w, "L_Step_1").toStdString(), "Step 1");
+    EXPECT_EQ(w.AboutDialog().windowTitle().toStdString(), "About...");
+
+    QTimer::singleShot(0, &options, [&options, &selectedOnReturn] {
+        selectedOnReturn = options.findChild<QLabel*>("L_Sel_Lang")->text();
+        QTest::mouseClick(options.findChild<QLabel*>("L_L1"), Qt::LeftButton);  // Deutsch: No
+        QTest::keyClick(&options, Qt::Key_Escape);
+    });
+    QTest::mouseClick(Button(w, "Btn_Opz"), Qt::LeftButton);
+    EXPECT_EQ(selectedOnReturn.toStdString(), "Selected Language : English");
+    ASSERT_EQ(prompts.questions.size(), 2u);
+    EXPECT_EQ(prompts.questions[1].toStdString(),
+              "Do you want to change the Language from English to Deutsch?");
+    w.close();
+    EXPECT_NE(ReadFile(dir / "Tessel.xml").find("<language>English</language>"), std::string::npos);
 }
 
 // The setting to jump to the next field on Enter reaches both editors each time they open.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -224,18 +226,20 @@ TEST_F(SoftOptions, InstalledListsShippedAndUserLanguagesTogether) {
 }
 
 // Choosing Deutsch from English, the answer to the question, then how the dialog is left.
-TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
+// A language chosen applies at once; OK keeps it, Cancel takes it back, so that the screen, the
+// dialog and the setting never disagree.
+TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndCancelTakesItBack) {
     struct Case {
         bool yes;
         bool ok;
         bool clickFlag;  // the flag or the name: both choose
-        int changes;
+        int changes;     // switches of the texts: Cancel switches back
         const char* savedName;
         const char* caption;
         const char* selected;
     } cases[] = {
         {false, true, false, 0, "English", "Software Options", "Selected Language : English"},
-        {true, false, true, 1, "English", "Software-Optionen", "Gewählte Sprache : Deutsch"},
+        {true, false, true, 2, "English", "Software Options", "Selected Language : English"},
         {true, true, false, 1, "Deutsch", "Software-Optionen", "Gewählte Sprache : Deutsch"},
     };
     WriteFile(state.LanguageDir / "Deutsch.lng",
@@ -263,9 +267,52 @@ TEST_F(SoftOptions, LanguageChangeAppliesAtOnceAndIsKeptOnlyOnOk) {
         EXPECT_EQ(state.LanguageName, "English");
         EXPECT_EQ(c.ok ? Dialog().Chosen().LanguageName : state.LanguageName, c.savedName);
         EXPECT_EQ(state.T(Text::OptionsTitle), c.caption);
-        EXPECT_EQ(Dialog().windowTitle(), c.caption);
-        EXPECT_EQ(Text("L_Sel_Lang"), c.selected);
+        EXPECT_EQ(Dialog().windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(Text("L_Sel_Lang").toStdString(), c.selected);
     }
+}
+
+// The flags are reached with Tab like any control, and Space or Return chooses the one that has
+// the focus; a slot without a picture is reached through its name.
+TEST_F(SoftOptions, FlagsTakeTheFocusAndSpaceOrReturnChoosesOne) {
+    for (const char* language : {"Deutsch", "English", "Italiano"})
+        WriteFile(state.LanguageDir / (std::string(language) + ".lng"), "");
+    WriteFlag(state.LanguageDir / "Deutsch.bmp", Qt::black);
+    WriteFlag(state.LanguageDir / "English.bmp", Qt::blue);
+    state.LanguageName = "English";
+    Dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+    Dialog().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog()));
+
+    // Tab from the page's tab bar onwards until `name` has the focus, at most once round.
+    const auto tabTo = [&](const char* name) {
+        for (int i = 0; i < 30 && QApplication::focusWidget()->objectName() != name; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget()->objectName().toStdString();
+    };
+    const struct {
+        const char* control;
+        Qt::Key key;
+        const char* question;
+    } cases[] = {
+        {"I_L1", Qt::Key_Space, "Do you want to change the Language from English to Deutsch?"},
+        {"I_L2", Qt::Key_Return, "Do you want to change the Language from English to English?"},
+        {"L_L3", Qt::Key_Enter, "Do you want to change the Language from English to Italiano?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        prompts.questions.clear();
+        prompts.confirmAnswers = {false};
+        ASSERT_EQ(tabTo(c.control), c.control);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(prompts.questions[0].toStdString(), c.question);
+        EXPECT_TRUE(Dialog().isVisible());  // Return chose the language, it did not press OK
+    }
+    // The third slot has no picture: its hidden flag is no stop on the way.
+    EXPECT_EQ(Find<QLabel>("I_L3")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(Find<QLabel>("L_L1")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(SoftOptions, LanguageFileGoneSinceListingFallsBackToEnglish) {

@@ -180,7 +180,7 @@ void WindowTour::CheckVersion(const char* version) {
     Settle();
 }
 
-// As the user does it: a click on the language's name in Options, Yes to the question, Cancel.
+// As the user does it: a click on the language's name in Options, Yes to the question, OK.
 void WindowTour::SwitchLanguage(const std::string& language) {
     OptionsDialog& options = main_->SoftOptionsDialog();
     options.show();
@@ -191,7 +191,8 @@ void WindowTour::SwitchLanguage(const std::string& language) {
         prompts_.confirmAnswers = {true};
         options.ChooseLanguage(static_cast<int>(at - files.begin()) % kLanguageSlots + 1);
     }
-    options.reject();
+    options.ApplyAndClose();
+    main_->ApplyOptions(options.Chosen());
     Settle();
 }
 
