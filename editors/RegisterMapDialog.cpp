@@ -180,6 +180,8 @@ QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The mnemonics take the width that a wider window gives.
+    table->horizontalHeader()->setStretchLastSection(true);
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectItems);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -273,9 +275,23 @@ void RegisterMapDialog::showEvent(QShowEvent* event) {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
+    FocusFirstCell();
     if (!surplusNotice_.isEmpty())
         QMetaObject::invokeMethod(this, &RegisterMapDialog::ShowSurplusNotice,
                                   Qt::QueuedConnection);
+}
+
+// Typing goes into the first cell of the table in front, and Return moves on there instead of
+// pressing a button; the Byte Map in front takes the focus on its page tabs.
+void RegisterMapDialog::FocusFirstCell() {
+    QTableWidget* table = TableInFront();
+    if (!table) {
+        PC_Access->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    table->setCurrentCell(0, 1);
+    table->scrollToTop();
+    table->setFocus(Qt::OtherFocusReason);
 }
 
 void RegisterMapDialog::ShowSurplusNotice() {

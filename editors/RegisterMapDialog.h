@@ -107,6 +107,7 @@ class RegisterMapDialog : public QDialog {
     QWidget* BuildButtonPanel();
     QTableWidget* BuildTable(QWidget* page, const char* name);
     QTableWidget* TableInFront() const;
+    void FocusFirstCell();
     void ShowSurplusNotice();
     // sdo.xml no longer holds what the tables were filled from, or cannot be read now.
     bool FileChangedSinceLoading() const;

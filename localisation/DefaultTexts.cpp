@@ -630,6 +630,9 @@ constexpr AddedText kAddedTexts[] = {
     {545, "value %1 echoed instead of %2"},
     {546, "count %1 echoed instead of %2"},
 
+    // Live, the wait for each reply beside the poll interval (547)
+    {547, "Reply time-out"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -426,6 +426,9 @@ enum class Text : int {
     LiveWrongEchoedRegister = 544,
     LiveWrongEchoedValue = 545,
     LiveWrongEchoedCount = 546,
+
+    // Live, the wait for each reply beside the poll interval (547)
+    LiveTimeoutLabel = 547,
 };
 
 // The language-file number of a text.

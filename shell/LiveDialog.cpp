@@ -44,6 +44,9 @@ constexpr int kClientHeight = 560;
 // The smallest and largest poll interval offered, in milliseconds.
 constexpr int kShortestInterval = 50;
 constexpr int kLongestInterval = 60'000;
+// The shortest and longest wait for a reply offered, in milliseconds.
+constexpr int kShortestTimeout = 100;
+constexpr int kLongestTimeout = 60'000;
 constexpr std::chrono::milliseconds kClockTick{500};
 
 // The least width of each column; a longer header widens its column. The last column, the error,
@@ -153,9 +156,16 @@ QWidget* LiveDialog::BuildConnectionBar() {
     SE_Interval->setRange(kShortestInterval, kLongestInterval);
     SE_Interval->setSingleStep(50);
     SE_Interval->setValue(static_cast<int>(modbus::kDefaultPollInterval.count()));
+    L_Timeout = MakeLabel(bar, "L_Timeout");
+    SE_Timeout = new QSpinBox(bar);
+    SE_Timeout->setObjectName(QStringLiteral("SE_Timeout"));
+    SE_Timeout->setRange(kShortestTimeout, kLongestTimeout);
+    SE_Timeout->setSingleStep(100);
+    SE_Timeout->setValue(static_cast<int>(timeouts_.response.count()));
     L_Host->setBuddy(E_Host);
     L_Port->setBuddy(E_Port);
     L_Interval->setBuddy(SE_Interval);
+    L_Timeout->setBuddy(SE_Timeout);
     Btn_Connect = MakeButton(bar, "Btn_Connect");
     platform::ConnectGuarded(Btn_Connect, &QPushButton::clicked, this, prompts_, [this] {
         if (IsPolling()) {
@@ -179,6 +189,9 @@ QWidget* LiveDialog::BuildConnectionBar() {
     layout->addWidget(L_Interval);
     layout->addWidget(SE_Interval);
     layout->addSpacing(8);
+    layout->addWidget(L_Timeout);
+    layout->addWidget(SE_Timeout);
+    layout->addSpacing(8);
     layout->addWidget(Btn_Connect);
     return bar;
 }
@@ -197,7 +210,10 @@ QWidget* LiveDialog::BuildPage(const char* name, QLabel*& note, QTableView*& vie
     view->verticalHeader()->setMinimumSectionSize(1);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The Write table selects single cells: its current cell, where typing goes, is the Send cell
+    // of the selected row (KeepCurrentInSendColumn) and shows as selected.
+    view->setSelectionBehavior(model == writeModel_ ? QAbstractItemView::SelectItems
+                                                    : QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
@@ -222,9 +238,23 @@ void LiveDialog::ConnectTables() {
     connect(writeModel_, &LiveTableModel::ValueRefused, this, [this](const QString& typed) {
         prompts_.Error(this, Q(FillText(texts_[Text::LiveBadValue], {S(typed)})));
     });
+    KeepCurrentInSendColumn();
     TV_Write->setContextMenuPolicy(Qt::CustomContextMenu);
     platform::ConnectGuarded(TV_Write, &QTableView::customContextMenuRequested, this, prompts_,
                              [this](const QPoint& at) { ShowWriteMenu(at); });
+}
+
+void LiveDialog::KeepCurrentInSendColumn() {
+    const int send = writeModel_->ColumnOf(LiveTableModel::Column::Send);
+    const auto toSend = [this, send](const QModelIndex& current) {
+        if (current.isValid() && current.column() != send)
+            TV_Write->setCurrentIndex(writeModel_->index(current.row(), send));
+    };
+    connect(TV_Write->selectionModel(), &QItemSelectionModel::currentChanged, this, toSend);
+    // New rows start with the first row's Send cell current.
+    connect(writeModel_, &QAbstractItemModel::modelReset, this, [this, send] {
+        if (writeModel_->rowCount() > 0) TV_Write->setCurrentIndex(writeModel_->index(0, send));
+    });
 }
 
 void LiveDialog::ShowWriteMenu(const QPoint& at) {
@@ -261,6 +291,8 @@ void LiveDialog::ApplyTexts() {
     L_Port->setText(Q(texts_[Text::LivePortLabel]));
     L_Interval->setText(Q(texts_[Text::LiveIntervalLabel]));
     SE_Interval->setSuffix(QStringLiteral(" ") + Q(texts_[Text::LiveMilliseconds]));
+    L_Timeout->setText(Q(texts_[Text::LiveTimeoutLabel]));
+    SE_Timeout->setSuffix(SE_Interval->suffix());
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Read), Q(texts_[Text::ModbusReadTab]));
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Write), Q(texts_[Text::ModbusWriteTab]));
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Image), Q(texts_[Text::LiveImageTab]));
@@ -355,6 +387,7 @@ void LiveDialog::Connect() {
         (host ? E_Port : E_Host)->setFocus(Qt::OtherFocusReason);
         return;
     }
+    timeouts_.response = std::chrono::milliseconds(SE_Timeout->value());
     const std::uint64_t connection = ++connection_;
     endpoint_ = *host + ":" + std::to_string(*port);
     last_.reset();
@@ -378,6 +411,11 @@ void LiveDialog::Connect() {
     ShowStatus();
 }
 
+void LiveDialog::SetTimeouts(modbus::Timeouts timeouts) {
+    timeouts_ = timeouts;
+    SE_Timeout->setValue(static_cast<int>(timeouts.response.count()));
+}
+
 void LiveDialog::Disconnect() {
     if (!poller_) return;
     // Stop returns at once; a request that waits for its answer ends on its own.
@@ -394,6 +432,7 @@ void LiveDialog::ShowPollingControls() {
          {Btn_Close, Q(texts_[Text::LiveClose])}});
     E_Host->setReadOnly(polling);
     E_Port->setReadOnly(polling);
+    SE_Timeout->setReadOnly(polling);
     writeModel_->SetSending(polling);
 }
 

@@ -57,8 +57,9 @@ class LiveDialog : public QDialog {
     // The Write table's typed value sent once more; sent on every poll, or no longer.
     void SendAgain(int row);
     void SetSendEveryPoll(int row, bool every);
-    // The waits of the next connection (tests shorten them).
-    void SetTimeouts(modbus::Timeouts timeouts) { timeouts_ = timeouts; }
+    // The waits of the next connection: the connection's, and the reply's, which the field beside
+    // the poll interval shows and the user may change (tests shorten both).
+    void SetTimeouts(modbus::Timeouts timeouts);
 
     // The last poll shown (none before the first).
     const modbus::LiveSnapshot* LastSnapshot() const { return last_.get(); }
@@ -71,9 +72,11 @@ class LiveDialog : public QDialog {
     QLabel* L_Host = nullptr;
     QLabel* L_Port = nullptr;
     QLabel* L_Interval = nullptr;
+    QLabel* L_Timeout = nullptr;
     QLineEdit* E_Host = nullptr;
     QLineEdit* E_Port = nullptr;
     QSpinBox* SE_Interval = nullptr;
+    QSpinBox* SE_Timeout = nullptr;  // the reply time-out of the next connection, in ms
     QPushButton* Btn_Connect = nullptr;
     QPushButton* Btn_Close = nullptr;
     QTabWidget* PC_Live = nullptr;
@@ -105,6 +108,8 @@ class LiveDialog : public QDialog {
     void ShowPollingControls();
     void ShowWriteMenu(const QPoint& at);
     void ApplyColumnWidths(QTableView& view);
+    // The Write table's current cell is the Send cell of its row.
+    void KeepCurrentInSendColumn();
 
     const UiTextTable& texts_;
     const ActiveConfiguration& active_;

@@ -30,6 +30,8 @@ void SetUpByteGrid(QTableView& view) {
     view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 8);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setWordWrap(false);
+    // The last direction's column takes the width a wider window gives.
+    view.horizontalHeader()->setStretchLastSection(true);
 }
 
 }  // namespace tessel::widgets

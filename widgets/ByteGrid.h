@@ -19,7 +19,7 @@ QBrush PastBytesBrush(const QPalette& palette);
 QBrush ByteNumberBrush(const QPalette& palette);
 
 // A read-only grid: no row numbers at the side (the byte column holds them), rows as high as the
-// register tables', texts on one line.
+// register tables', texts on one line, the last column as wide as the room left.
 void SetUpByteGrid(QTableView& view);
 
 }  // namespace tessel::widgets

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "editors/ByteMapPage.h"
 #include "editors/RegisterMapDialog.h"
 #include "localisation/UiTexts.h"
 #include "platform/Paths.h"
@@ -415,6 +416,24 @@ TEST_F(SetAccess, ShowingsKeepThePageAndDropCancelledEdits) {
     EXPECT_EQ(pagesAtOpen[1], dlg.TS_Mod_Read);
     EXPECT_EQ(RowOf(*dlg.ASG_Write, 1), Cells{});
     EXPECT_FALSE(std::filesystem::exists(state.Active.SdoPath()));
+}
+
+// The last column of every table takes the width the window leaves, so a wider window gives the
+// mnemonics the room rather than an empty band.
+TEST_F(SetAccess, LastColumnTakesTheWidthThatIsLeft) {
+    dlg.show();
+    for (const int width : {900, 1400}) {
+        dlg.resize(width, 400);
+        QApplication::processEvents();
+        for (QTableWidget* table : {dlg.ASG_Read, dlg.ASG_Write, dlg.TS_Byte_Map->ASG_Byte_Map}) {
+            SCOPED_TRACE(S(table->objectName()) + " at " + std::to_string(width));
+            dlg.PC_Access->setCurrentWidget(table->parentWidget());
+            QApplication::processEvents();
+            const int last = table->columnCount() - 1;
+            EXPECT_EQ(table->columnViewportPosition(last) + table->columnWidth(last),
+                      table->viewport()->width());
+        }
+    }
 }
 
 TEST_F(SetAccess, SetLangTakesEachCaptionFromItsText) {

@@ -1,6 +1,7 @@
 // Set Access from the keyboard alone: leaving and confirming, moving between cells, typing,
 // pasting and undoing, and what Escape does to the work in the tables.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,57 @@ TEST(SetAccessKeys, ButtonsHaveMnemonicsAndCtrlReturnConfirms) {
     EXPECT_FALSE(s.dlg.isVisible());
     EXPECT_EQ(s.dlg.result(), QDialog::Accepted);
     EXPECT_EQ(project::ReadSdo(s.state.Active.SdoPath()).in.at(0).Address, "42");
+}
+
+// Set Access opens with the focus on the first cell of the table in front, so typing fills that
+// cell and Return moves on instead of saving and closing; every showing starts there again.
+TEST(SetAccessKeys, OpensWithTheFocusOnTheFirstCellOfTheTableInFront) {
+    TempDir dir;
+    AppState state;
+    FillDefaultTexts(state.UiTexts);
+    state.Active.Open(dir.path().parent_path(), platform::PathToUtf8(dir.path().filename()));
+    platform::FakePrompts prompts;
+    RegisterMapDialog dlg{state.UiTexts, state.Active, state.SaveTo, prompts};
+    dlg.ApplyTexts();
+    struct Showing {
+        QWidget* focus = nullptr;
+        std::pair<int, int> current;
+        std::string typed;
+        bool stillOpen = false;
+    };
+    std::vector<Showing> showings;
+    const auto showOnce = [&](const std::function<void()>& before) {
+        QTimer::singleShot(0, &dlg, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            Showing seen;
+            seen.focus = QApplication::focusWidget();
+            QTableWidget* table =
+                dlg.PC_Access->currentWidget() == dlg.TS_Mod_Read ? dlg.ASG_Read : dlg.ASG_Write;
+            seen.current = {table->currentRow(), table->currentColumn()};
+            Type("12");
+            Press(Qt::Key_Return);
+            seen.typed = S(table->item(0, 1)->text());
+            seen.stillOpen = dlg.isVisible();
+            showings.push_back(seen);
+            before();
+            prompts.confirmAnswers = {true};
+            dlg.reject();
+        });
+        dlg.exec();
+    };
+    showOnce([&] {
+        dlg.PC_Access->setCurrentWidget(dlg.TS_Mod_Read);
+        dlg.ASG_Read->setCurrentCell(40, 3);
+    });
+    showOnce([] {});
+    ASSERT_EQ(showings.size(), 2u);
+    EXPECT_EQ(showings[0].focus, dlg.ASG_Write);
+    EXPECT_EQ(showings[1].focus, dlg.ASG_Read);
+    for (const Showing& seen : showings) {
+        EXPECT_EQ(seen.current, std::pair(0, 1));
+        EXPECT_EQ(seen.typed, "12");
+        EXPECT_TRUE(seen.stillOpen);
+    }
 }
 
 TEST(SetAccessKeys, ReturnOnTheFocusedOkSaves) {

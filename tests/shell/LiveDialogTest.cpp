@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,60 @@ TEST_F(LiveDialogTest, ShowsWhatTheDeviceHoldsAndSendsTypedValues) {
     ASSERT_EQ(prompts_.errors.size(), 1u);
     EXPECT_EQ(prompts_.errors[0].toStdString(),
               "\"70000\" is not a register value: 0 to 65535, -32768 to -1 or 0x0000 to 0xFFFF.");
+}
+
+// In the Write table the current cell is the Send cell of the selected row, shown selected, and
+// typing there starts its editor as a spreadsheet does: Return sends the value.
+TEST_F(LiveDialogTest, TypingInTheWriteTableEditsTheSendCellOfTheRow) {
+    Open();
+    dialog_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    dialog_->PC_Live->setCurrentWidget(dialog_->TS_Live_Write);
+    QTableView& view = *dialog_->TV_Write;
+    LiveTableModel& write = dialog_->WriteTable();
+    view.setFocus();
+    const int send = write.ColumnOf(Column::Send);
+    const auto current = [&] {
+        return std::pair(view.currentIndex().row(), view.currentIndex().column());
+    };
+    EXPECT_EQ(current(), std::pair(0, send));
+    EXPECT_TRUE(view.selectionModel()->isSelected(view.currentIndex()));
+
+    // A click anywhere in the second row, then the value typed and Return.
+    const QModelIndex number = write.index(1, write.ColumnOf(Column::Number));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(number).center());
+    EXPECT_EQ(current(), std::pair(1, send));
+    for (const char c : std::string("513")) QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return server_.Holding(201) == 513; }));
+    EXPECT_EQ(Cell(write, 1, Column::Send), "513");
+    // Right and Left keep to the Send column; Down moves to the next row's.
+    QTest::keyClick(&view, Qt::Key_Up);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(current(), std::pair(0, send));
+}
+
+// The reply time-out is set beside the poll interval and holds for the next connection: a device
+// that answers later than it is reported as not answering in time.
+TEST_F(LiveDialogTest, ReplyTimeOutIsSetBesideThePollInterval) {
+    Faults slow;
+    slow.replyDelay = 400ms;
+    server_.SetFaults(slow);
+    Open();
+    ASSERT_NE(dialog_->SE_Timeout, nullptr);
+    EXPECT_EQ(dialog_->SE_Timeout->value(), 200);  // the test's own, set before showing
+    dialog_->Connect();
+    EXPECT_TRUE(dialog_->SE_Timeout->isReadOnly());  // for the next connection
+    ASSERT_TRUE(WaitUntil([&] { return !Cell(dialog_->ReadTable(), 0, Column::Error).isEmpty(); }));
+    dialog_->Disconnect();
+    EXPECT_FALSE(dialog_->SE_Timeout->isReadOnly());
+    dialog_->SE_Timeout->setValue(2000);
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    EXPECT_EQ(Cell(dialog_->ReadTable(), 0, Column::Value), "4660");
+    EXPECT_EQ(Cell(dialog_->ReadTable(), 0, Column::Error), "");
 }
 
 TEST_F(LiveDialogTest, TheConfigurationChoosesTheReadFunction) {
