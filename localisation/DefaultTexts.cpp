@@ -619,16 +619,16 @@ constexpr AddedText kAddedTexts[] = {
      "last poll, !! where the rows that share it disagree; values in italics are the ones sent."},
 
     // A Modbus reply out of step, and which of its fields (537-546)
-    {537, "Reply out of step: %1; connection closed"},
-    {538, "transaction id %1 instead of %2"},
-    {539, "protocol id %1 instead of %2"},
-    {540, "unit id %1 instead of %2"},
-    {541, "function %1 instead of %2"},
-    {542, "length field %1 instead of %2"},
-    {543, "byte count %1 instead of %2"},
-    {544, "register %1 echoed instead of %2"},
-    {545, "value %1 echoed instead of %2"},
-    {546, "count %1 echoed instead of %2"},
+    {537, "%1 (reply out of step, connection closed)"},
+    {538, "Transaction id %1 instead of %2"},
+    {539, "Protocol id %1 instead of %2"},
+    {540, "Unit id %1 instead of %2"},
+    {541, "Function %1 instead of %2"},
+    {542, "Length field %1 instead of %2"},
+    {543, "Byte count %1 instead of %2"},
+    {544, "Register %1 echoed instead of %2"},
+    {545, "Value %1 echoed instead of %2"},
+    {546, "Count %1 echoed instead of %2"},
 
     // Live, the wait for each reply beside the poll interval (547)
     {547, "Reply time-out"},

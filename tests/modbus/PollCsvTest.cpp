@@ -21,8 +21,8 @@ TEST(PollCsv, OneLinePerRowWithTheErrorInWords) {
     EXPECT_EQ(PollCsv(map, snapshot, BuiltInTexts()),
               "2026-12-18T09:15:30.250Z,read,100,4660,\n"
               "2026-12-18T09:15:30.250Z,read,x,,Not a register address (0 to 65535): not polled\n"
-              "2026-12-18T09:15:30.250Z,write,200,,Reply out of step: transaction id 8 instead "
-              "of 7; connection closed\n");
+              "2026-12-18T09:15:30.250Z,write,200,,\"Transaction id 8 instead of 7 (reply out of "
+              "step, connection closed)\"\n");
 }
 
 }  // namespace

@@ -196,15 +196,15 @@ TEST_F(LiveCommands, AReplyOutOfStepFailsWriteAndMonitorWithTheReason) {
     };
     // Before, write said "register 200 = 1" for a wrong echo and monitor showed the values.
     const Case lies[] = {
-        {Lie::OtherValueEchoed, {"write", "200", "1"}, "value 2 echoed instead of 1"},
-        {Lie::OtherRegisterEchoed, {"write", "200", "1"}, "register 201 echoed instead of 200"},
-        {Lie::OtherUnit, {"write", "200", "1"}, "unit id 0 instead of 255"},
-        {Lie::LengthFieldMax, {"write", "200", "1"}, "length field 65535 instead of 6"},
-        {Lie::OtherUnit, {"monitor", "--count", "1"}, "unit id 0 instead of 255"},
-        {Lie::OtherProtocol, {"monitor", "--count", "1"}, "protocol id 1 instead of 0"},
-        {Lie::LengthFieldMax, {"monitor", "--count", "1"}, "length field 65535 instead of 7"},
-        {Lie::LengthFieldLong, {"monitor", "--count", "1"}, "length field 9 instead of 7"},
-        {Lie::OddByteCount, {"monitor", "--count", "1"}, "byte count 5 instead of 4"},
+        {Lie::OtherValueEchoed, {"write", "200", "1"}, "Value 2 echoed instead of 1"},
+        {Lie::OtherRegisterEchoed, {"write", "200", "1"}, "Register 201 echoed instead of 200"},
+        {Lie::OtherUnit, {"write", "200", "1"}, "Unit id 0 instead of 255"},
+        {Lie::LengthFieldMax, {"write", "200", "1"}, "Length field 65535 instead of 6"},
+        {Lie::OtherUnit, {"monitor", "--count", "1"}, "Unit id 0 instead of 255"},
+        {Lie::OtherProtocol, {"monitor", "--count", "1"}, "Protocol id 1 instead of 0"},
+        {Lie::LengthFieldMax, {"monitor", "--count", "1"}, "Length field 65535 instead of 7"},
+        {Lie::LengthFieldLong, {"monitor", "--count", "1"}, "Length field 9 instead of 7"},
+        {Lie::OddByteCount, {"monitor", "--count", "1"}, "Byte count 5 instead of 4"},
     };
     server_.SetHolding(100, 4660);
     for (const auto& c : lies) {
@@ -214,7 +214,8 @@ TEST_F(LiveCommands, AReplyOutOfStepFailsWriteAndMonitorWithTheReason) {
         const auto result = RunProgram(kProgram, Command(c.args));
         const std::string said = result.out + result.err;
         EXPECT_EQ(result.exitCode, 1) << c.reason << "\n" << said;
-        EXPECT_NE(said.find(std::string("Reply out of step: ") + c.reason), std::string::npos)
+        EXPECT_NE(said.find(c.reason + std::string(" (reply out of step, connection closed)")),
+                  std::string::npos)
             << said;
         EXPECT_EQ(said.find(",read,100,4660,"), std::string::npos) << said;
         EXPECT_EQ(result.out.find("register 200 ="), std::string::npos) << said;

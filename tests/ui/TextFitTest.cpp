@@ -133,6 +133,7 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
                                    "set-access-TS_Byte_Map",
                                    "live-TS_Live_Read",
                                    "live-TS_Live_Write",
+                                   "live-out-of-step-TS_Live_Write",
                                    "live-no-connection-TS_Live_Read",
                                    "update-serial-1",
                                    "update-serial-2",

@@ -352,7 +352,8 @@ void WindowTour::VisitDialogs(const std::function<void(const TourStop&)>& visit)
 }
 
 // Live against a device of the tour's own on loopback: first as it opens, then polling with a
-// value sent, then after the device went away. Nothing is sent to the configuration's address.
+// value sent, then with a write the device echoes wrongly, then after the device went away. Nothing
+// is sent to the configuration's address.
 void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& visit) {
     LiveDialog& live = main_->LiveView();
     VisitDialog(live, "live-disconnected", visit, {}, false);
@@ -380,6 +381,18 @@ void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& vis
         // One value changes, and the device starts refusing the other register.
         device.SetHolding(0, 216);
         device.SetFaults(faults);
+        pollsShown(2);
+    });
+    // A device whose write echoes another value: the write is not taken, and its row says why.
+    VisitDialog(live, "live-out-of-step", visit, [&] {
+        modbussim::Faults lying;
+        lying.lie = modbussim::Lie::OtherValueEchoed;
+        device.SetFaults(lying);
+        live.Connect();
+        pollsShown(1);
+        LiveTableModel& write = live.WriteTable();
+        write.setData(write.index(0, write.ColumnOf(LiveTableModel::Send)),
+                      QStringLiteral("0x0200"), Qt::EditRole);
         pollsShown(2);
     });
     VisitDialog(live, "live-no-connection", visit, [&] {
