@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <sys/stat.h>
+#include <algorithm>
+#include <span>
+#include <sstream>
 
 #include "ImageTestSupport.h"
 #include "app/Folders.h"
 #include "outputs/GsdText.h"
+#include "outputs/ImageDecoder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "project/SdoFile.h"
@@ -60,7 +63,7 @@ TEST(TesselCli, HelpAfterACommandShowsItsHelp) {
         std::vector<std::string> args;
         const char* starts;
     } cases[] = {
-        {{"bank", "--help"}, "  tessel-cli bank DIR\n"},
+        {{"bank", "--help"}, "  tessel-cli bank DIR [--no-check]\n"},
         {{"gsd", "dir", "-h"}, "  tessel-cli gsd DIR FILE\n"},
         {{"map", "--help"}, "  tessel-cli map export DIR"},
         {{"map", "import", "dir", "file.csv", "--help"}, "  tessel-cli map export DIR"},
@@ -111,7 +114,10 @@ TEST(TesselCli, BankFailureExitsWith1AndKeepsTheOldImage) {
     project.dir.Write("ParGen.xml", ParGenXml({{"TCP_GA_1", "abc"}}));
     Result r = Cli({"bank", dir});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Value \"abc\" of TCP_GA_1 in ParGen.xml is not an integer.\n");
+    // The check finds what the compiler refuses; compiling all the same would not help.
+    EXPECT_EQ(r.err,
+              "error: Value \"abc\" of TCP_GA_1 in ParGen.xml is not an integer.\n"
+              "bank.bin was not written.\n");
     EXPECT_TRUE(r.out.empty());
     EXPECT_EQ(ReadFile(project.dir / "bin" / "bank.bin"), old);
 
@@ -123,6 +129,56 @@ TEST(TesselCli, BankFailureExitsWith1AndKeepsTheOldImage) {
     EXPECT_EQ(ReadFile(project.dir / "bin" / "bank.bin"), old);
 
     EXPECT_EQ(Cli({"bank", dir + "/missing"}).exitCode, 1);
+}
+
+// The error lines `check` prints for the folder, as bank and update must repeat them.
+std::string CheckErrorLines(const std::string& dir) {
+    std::istringstream out(Cli({"check", dir}).out);
+    std::string lines;
+    for (std::string line; std::getline(out, line);)
+        if (line.starts_with("error: ")) lines += line + "\n";
+    return lines;
+}
+
+// What check calls an error is not compiled: exit 1, the checker's lines, bank.bin left as it
+// was. --no-check compiles it all the same, as the image format stores values (their low-order
+// bits), and says so. Before, IP octet 256, port 65536 and -5 input bytes went into the image as
+// 0, 0 and 4294967291 without a word.
+TEST(TesselCli, BankRefusesWhatTheCheckCallsAnErrorUnlessToldNotToCheck) {
+    const Project project(ParGenXml({{"Device_Type", "1"},
+                                     {"TCP_IP_1", "256"},
+                                     {"TCP_PORT", "65536"},
+                                     {"Profi_NB_IN", "-5"}}),
+                          SdoXml("", ""));
+    const std::string dir = platform::PathToUtf8(project.dir.path());
+    const std::filesystem::path bank = project.dir / "bin" / "bank.bin";
+    const std::string errors = CheckErrorLines(dir);
+    ASSERT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
+
+    Result r = Cli({"bank", dir});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(r.err, errors +
+                         "bank.bin was not written. Correct the configuration, or give --no-check "
+                         "to compile it all the same: the image then holds the low-order bits of "
+                         "each value.\n");
+    EXPECT_FALSE(std::filesystem::exists(project.dir / "bin"));
+
+    r = Cli({"--no-check", "bank", dir});
+    EXPECT_EQ(r.exitCode, 2) << "the option follows the command";
+    r = Cli({"bank", "--no-check", dir});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "generation 1, 6144 bytes, " + platform::PathToUtf8(bank) + "\n");
+    EXPECT_EQ(r.err, errors +
+                         "--no-check: compiled all the same; the image holds the low-order bits of "
+                         "each value, as its format stores them.\n");
+    const std::string image = ReadFile(bank);
+    const DecodedImage decoded =
+        DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()));
+    EXPECT_EQ(decoded.Setting("TCP_IP_1"), 0);
+    EXPECT_EQ(decoded.Setting("TCP_PORT"), 0);
+    EXPECT_EQ(decoded.Setting("Profi_NB_IN"), 4294967291);
+    EXPECT_EQ(Cli({"bank", dir, "--no-check"}).exitCode, 0) << "in either order";
 }
 
 TEST(TesselCli, GsdWritesTheFileWithMakerSettingsBesideTheProgram) {

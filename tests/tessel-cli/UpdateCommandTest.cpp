@@ -18,6 +18,7 @@ TEST(UpdateCommandLine, OptionsInAnyOrder) {
     EXPECT_FALSE(plain.firmware);
     EXPECT_TRUE(plain.writeFirmware && plain.writeConfiguration && plain.verify);
     EXPECT_FALSE(plain.compile || plain.quiet);
+    EXPECT_TRUE(plain.check && plain.compileCheck);
 
     UpdateRequest all = ParseUpdateArguments({"--quiet", "--firmware", "fw.sim", "/dev/pts/3",
                                               "--no-verify", "dir", "--compile", "--no-config"});
@@ -29,6 +30,7 @@ TEST(UpdateCommandLine, OptionsInAnyOrder) {
     EXPECT_TRUE(all.compile && all.quiet);
 
     EXPECT_FALSE(ParseUpdateArguments({"p", "d", "--no-firmware"}).writeFirmware);
+    EXPECT_FALSE(ParseUpdateArguments({"--no-check", "p", "d"}).check);
 
     // After "--" a folder (or port) may begin with a dash.
     UpdateRequest dashed = ParseUpdateArguments({"--quiet", "/dev/ttyUSB0", "--", "-plant"});

@@ -9,10 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <thread>
 
+#include "outputs/ImageDecoder.h"
 #include "project/ParGenFile.h"
 #include "tessel-cli/CliUpdateFixture.h"
 
@@ -433,6 +436,81 @@ TEST_F(CliUpdate, BankOlderThanTheConfigurationIsRefusedUnlessAllowed) {
     StopDevice();
     EXPECT_TRUE(
         SameMemory(Region(1), WrittenRegion(ReadWholeFile(Bank()), kConfigurationRegionSize)));
+}
+
+// What the configuration check calls an error is neither compiled nor sent: exit 1, the
+// checker's lines, bank.bin as it was, not a frame to the device, with and without --compile.
+// --no-check goes on, compiling values as the image stores them (their low-order bits). Before,
+// IP octet 256, port 65536 and -5 input bytes went onto the device as 0, 0 and 4294967291.
+TEST_F(CliUpdate, ConfigurationWithCheckErrorsIsNeitherCompiledNorSentUnlessToldNotToCheck) {
+    fs::create_directories(Conf());
+    tessel::project::ParGenFields fields;
+    fields.TCP_IP_1 = "256";
+    fields.TCP_PORT = "65536";
+    fields.Profi_NB_IN = "-5";
+    tessel::project::WriteParGen(Conf() / "ParGen.xml", fields);
+    Put(Conf() / "sdo.xml", "<COBID><ProfiBUS_IN/><ProfiBUS_OUT/></COBID>");
+    Put(Firmware(), Bytes(300, 21));
+    command_ = "check";
+    RunResult checked = Run({Conf().string()});
+    ASSERT_EQ(checked.status, 1);
+    const std::string errors = checked.out.substr(0, checked.out.find("warning: "));
+    ASSERT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
+    command_ = "update";
+    const std::string compiledAnyway =
+        "--no-check: compiled all the same; the image holds the low-order bits of each value, as "
+        "its format stores them.\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        int status;
+        std::string err;  // what standard error starts with, after the checker's lines
+    } cases[] = {
+        {"compiled",
+         {"--compile"},
+         1,
+         "Nothing was compiled or sent. Correct the configuration, or give --no-check to compile "
+         "and send it all the same: the image then holds the low-order bits of each value.\n"},
+        {"compiled all the same", {"--compile", "--no-check"}, 0, compiledAnyway},
+        {"sent as compiled",
+         {},
+         1,
+         "Nothing was sent. Correct the configuration and compile it again, or give --no-check to "
+         "send bin/bank.bin all the same.\n"},
+        {"sent all the same",
+         {"--no-check"},
+         0,
+         "--no-check: bin/bank.bin is sent all the same.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool hadBank = fs::exists(Bank());
+        std::string port = StartDevice();
+        std::vector<std::string> args = {port, Conf().string(), "--no-firmware", "--quiet"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult r = Run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_TRUE(r.err.starts_with(errors + c.err)) << r.err;
+        StopDevice();
+        if (c.status == 1) {
+            EXPECT_EQ(Reported("frames"), 0u) << "nothing is sent";
+            EXPECT_EQ(fs::exists(Bank()), hadBank) << "nothing is compiled";
+        } else {
+            EXPECT_TRUE(SameMemory(Region(1),
+                                   WrittenRegion(ReadWholeFile(Bank()), kConfigurationRegionSize)));
+        }
+    }
+    const std::string image = ReadWholeFile(Bank());
+    const auto decoded = tessel::outputs::DecodeImage(
+        std::span(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()));
+    EXPECT_EQ(decoded.Setting("TCP_IP_1"), 0);
+    EXPECT_EQ(decoded.Setting("TCP_PORT"), 0);
+    // The firmware alone leaves the configuration out, and so its check.
+    std::string port = StartDevice();
+    RunResult firmwareOnly =
+        Run({port, Conf().string(), "--no-config", "--firmware", Firmware().string(), "--quiet"});
+    EXPECT_EQ(firmwareOnly.status, 0) << firmwareOnly.err;
+    StopDevice();
 }
 
 }  // namespace

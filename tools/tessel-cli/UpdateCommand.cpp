@@ -10,20 +10,25 @@
 #include "project/DeviceGeneration.h"
 #include "serial_updater/BootProtocol.h"
 #include "tools/tessel-cli/BankFreshness.h"
+#include "tools/tessel-cli/CheckGate.h"
 #include "tools/tessel-cli/DeviceFront.h"
 
 namespace tessel::cli {
 
 const char* const kUpdateHelp =
     "  tessel-cli update PORT DIR [--firmware FILE] [--no-firmware] [--no-config]\n"
-    "                    [--no-verify] [--compile | --no-compile-check] [--quiet]\n"
+    "                    [--no-verify] [--compile | --no-compile-check] [--no-check]\n"
+    "                    [--quiet]\n"
     "      Loads the firmware and the configuration image DIR/bin/bank.bin into the device on\n"
     "      the serial port PORT (such as /dev/ttyUSB0), as the serial updater window does: the\n"
     "      device's protection word is checked, then each image is written and read back and\n"
     "      compared; after a firmware that failed the configuration is not written. Missing or\n"
     "      empty images, and images longer than their region, are refused before the port is\n"
     "      opened, and so is a DIR/bin/bank.bin that differs from what ParGen.xml and sdo.xml\n"
-    "      compile to now (the configuration changed since it was compiled). Each read-back\n"
+    "      compile to now (the configuration changed since it was compiled), and a\n"
+    "      configuration that tessel-cli check finds errors in, unless --no-check (the\n"
+    "      firmware alone, --no-config without --compile, leaves the configuration out of\n"
+    "      the check). Each read-back\n"
     "      goes into a new file of its own beside its image, or, where the user may not create\n"
     "      one there, into a private folder below $TMPDIR.\n"
     "      A PORT named without a folder, such as ttyUSB0, is the device under /dev, as in the\n"
@@ -40,6 +45,9 @@ const char* const kUpdateHelp =
     "      --compile        compile DIR into bin/bank.bin first, as tessel-cli bank does\n"
     "      --no-compile-check  send bin/bank.bin even when it differs from what the\n"
     "                       configuration compiles to now\n"
+    "      --no-check       compile and send a configuration that tessel-cli check finds\n"
+    "                       errors in (its error lines still go to standard error); the\n"
+    "                       image holds the low-order bits of each value\n"
     "      --quiet          print only the result\n"
     "      --               the options end: PORT and DIR follow, also one beginning with -\n"
     "\n"
@@ -56,9 +64,10 @@ const char* const kUpdateHelp =
     "      Exit status of update:\n"
     "        0  every part asked for was written and verified (written, with --no-verify)\n"
     "        1  any other failure, before anything is sent: a Device_Type that names no\n"
-    "           generation (only 0 and 1 do), a missing or empty image, an image longer\n"
-    "           than its region, a bank.bin older than the configuration, a read-back file\n"
-    "           that can be created nowhere\n"
+    "           generation (only 0 and 1 do), a configuration with errors (without\n"
+    "           --no-check), a missing or empty image, an image longer than its region, a\n"
+    "           bank.bin older than the configuration, a read-back file that can be\n"
+    "           created nowhere\n"
     "        2  the command line is wrong\n"
     "        3  the device's protection word refuses the update (or it did not answer)\n"
     "        4  a part failed: its write or read-back was given up, the read-back differs,\n"
@@ -130,16 +139,28 @@ fs::path MasterFolder(const fs::path& programDir) {
 updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::path& programDir,
                                        const CompileBank& compile) {
     RequireConfigurationFolder(request.dir);
-    // Read once for the image, its comparison with bank.bin and the choice of firmware.
+    // Read once for its check, the image, its comparison with bank.bin and the choice of firmware.
     const bool compareBank = request.writeConfiguration && !request.compile && request.compileCheck;
     const project::Configuration config = project::ReadConfiguration(
-        request.dir, request.compile || compareBank
+        request.dir, request.compile || request.writeConfiguration
                          ? project::ConfigurationFiles::Both
                          : project::ConfigurationFiles::CommunicationOnly);
     // The generation chooses the firmware and the image's layout: one that the configuration does
     // not name sends nothing.
     const std::optional<int> generation = project::DeviceGeneration(config);
     if (!generation) throw UpdateFailure(project::DeviceGenerationProblem(config));
+    const fs::path firmware =
+        request.firmware.value_or(FirmwareImageFor(MasterFolder(programDir), *generation));
+    if (request.writeFirmware) CheckImage(firmware, "firmware image", updater::kFirmwareRegion);
+    // What the check calls an error is neither compiled nor sent; the firmware alone leaves the
+    // configuration as the device holds it.
+    if (request.compile || request.writeConfiguration) {
+        const CheckedStep step = !request.compile             ? CheckedStep::Sending
+                                 : request.writeConfiguration ? CheckedStep::CompilingToSend
+                                                              : CheckedStep::Compiling;
+        const std::string refusal = CheckRefusal(config, step, !request.check, std::cerr);
+        if (!refusal.empty()) throw UpdateFailure(refusal);
+    }
     if (request.compile) compile(request.dir, config);
     updater::UpdateArguments options;
     options.hasArguments = true;
@@ -148,12 +169,9 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     options.verifyFirmware = request.writeFirmware && request.verify;
     options.doProject = request.writeConfiguration;
     options.verifyProject = request.writeConfiguration && request.verify;
-    const fs::path firmware =
-        request.firmware.value_or(FirmwareImageFor(MasterFolder(programDir), *generation));
     options.firmwareFile = PathToUtf8(firmware);
     // The sequence appends "bank.bin" to the folder, which keeps its trailing separator.
     options.projectFolder = PathToUtf8(request.dir / "bin" / "");
-    if (options.doFirmware) CheckImage(firmware, "firmware image", updater::kFirmwareRegion);
     if (options.doProject) {
         CheckImage(request.dir / "bin" / "bank.bin", "configuration image",
                    updater::kConfigurationRegion);
@@ -227,18 +245,21 @@ int PartExit(PartResult part) {
 
 UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args) {
     UpdateRequest request;
-    bool noFirmware = false, noConfig = false, noVerify = false, noCompileCheck = false;
+    bool noFirmware = false, noConfig = false, noVerify = false, noCompileCheck = false,
+         noCheck = false;
     DeviceArguments parsed = ParseDeviceArguments(args, "update",
                                                   {{"--no-firmware", &noFirmware},
                                                    {"--no-config", &noConfig},
                                                    {"--no-verify", &noVerify},
                                                    {"--compile", &request.compile},
                                                    {"--no-compile-check", &noCompileCheck},
+                                                   {"--no-check", &noCheck},
                                                    {"--quiet", &request.quiet}});
     request.writeFirmware = !noFirmware;
     request.writeConfiguration = !noConfig;
     request.verify = !noVerify;
     request.compileCheck = !noCompileCheck;
+    request.check = !noCheck;
     request.firmware = std::move(parsed.firmware);
     if (!request.writeFirmware && !request.writeConfiguration) {
         throw UsageError("--no-firmware and --no-config leave nothing to update");

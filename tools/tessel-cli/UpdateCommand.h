@@ -35,6 +35,7 @@ struct UpdateRequest {
     bool verify = true;
     bool compile = false;
     bool compileCheck = true;  // refuse a bank.bin that differs from a fresh compilation
+    bool check = true;         // refuse a configuration that the check finds errors in
     bool quiet = false;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/StopSignals.h"
 #include "platform/ThisProgram.h"
 #include "project/Configuration.h"
+#include "tools/tessel-cli/CheckGate.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/DecodeCommand.h"
 #include "tools/tessel-cli/LiveCommands.h"
@@ -46,7 +47,8 @@ using tessel::cli::kExitOk;
 using tessel::cli::kExitUsage;
 
 constexpr const char* kUsage =
-    "usage: tessel-cli bank DIR | tessel-cli gsd DIR FILE | tessel-cli map export DIR [FILE] "
+    "usage: tessel-cli bank DIR [--no-check] | tessel-cli gsd DIR FILE | tessel-cli map export DIR "
+    "[FILE] "
     "[--sep ';'] | tessel-cli map import DIR FILE [--allow-empty] | tessel-cli check DIR | "
     "tessel-cli report DIR FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | "
     "tessel-cli read PORT DIR [options] | tessel-cli verify PORT DIR [options] | "
@@ -58,11 +60,15 @@ constexpr const char* kHelpStart =
     "tessel-cli: the configurator's device outputs from the command line.\n"
     "\n";
 constexpr const char* kBankHelp =
-    "  tessel-cli bank DIR\n"
+    "  tessel-cli bank DIR [--no-check]\n"
     "      Compiles the configuration folder DIR (its ParGen.xml and sdo.xml) into the\n"
     "      configuration image, exactly as Update Device does, and writes DIR/bin/bank.bin\n"
     "      (creating the bin folder when it is missing). Prints\n"
-    "      \"generation G, N bytes, PATH\". On an error the earlier bank.bin stays as it was.\n";
+    "      \"generation G, N bytes, PATH\". On an error the earlier bank.bin stays as it was.\n"
+    "      A configuration that tessel-cli check finds errors in is not compiled: the error\n"
+    "      lines go to standard error, exit status 1. --no-check compiles it all the same,\n"
+    "      as the image format stores values (their low-order bits: an IP octet 256 becomes\n"
+    "      0), and says so on standard error.\n";
 constexpr const char* kGsdHelp =
     "  tessel-cli gsd DIR FILE\n"
     "      Writes the PROFIBUS GSD file for the byte counts in DIR/ParGen.xml to FILE, with\n"
@@ -144,9 +150,32 @@ int Bank(const fs::path& dir, const tessel::project::Configuration& config) {
     return kExitOk;
 }
 
-int Bank(const fs::path& dir) {
+// bank DIR [--no-check]: what the configuration check calls an error is not compiled unless
+// told so.
+int Bank(const fs::path& dir, bool noCheck) {
     tessel::cli::RequireConfigurationFolder(dir);
-    return Bank(dir, tessel::project::ReadConfiguration(dir));
+    const tessel::project::Configuration config = tessel::project::ReadConfiguration(dir);
+    const std::string refusal =
+        tessel::cli::CheckRefusal(config, tessel::cli::CheckedStep::Compiling, noCheck, std::cerr);
+    if (!refusal.empty()) {
+        std::cerr << refusal << "\n";
+        return kExitFailed;
+    }
+    return Bank(dir, config);
+}
+
+// The arguments after "bank": the folder and, before or after it, --no-check.
+std::optional<int> RunBank(const std::vector<std::string>& args) {
+    std::vector<std::string> folders;
+    bool noCheck = false;
+    for (const std::string& arg : args) {
+        if (arg == "--no-check")
+            noCheck = true;
+        else
+            folders.push_back(arg);
+    }
+    if (folders.size() != 1) return std::nullopt;
+    return Bank(PathFromUtf8(folders[0]), noCheck);
 }
 
 int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir) {
@@ -181,7 +210,9 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
     }
     if (const auto status = tessel::cli::RunMapCommand(args)) return *status;
     if (const auto status = tessel::cli::RunDecodeCommand(args)) return *status;
-    if (args.size() == 2 && args[0] == "bank") return Bank(PathFromUtf8(args[1]));
+    if (!args.empty() && args[0] == "bank") {
+        if (const auto status = RunBank({args.begin() + 1, args.end()})) return *status;
+    }
     if (!args.empty() && args[0] == "read")
         return tessel::cli::RunRead({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "verify")
