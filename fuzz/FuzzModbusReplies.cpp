@@ -34,8 +34,8 @@ Chosen Choose(std::span<const std::uint8_t, 5> choice) {
         case 0:
         case 1: {
             const auto count = static_cast<std::uint16_t>(1 + second % 125);
-            const std::uint8_t function = choice[0] % 4 == 0 ? kReadHoldingRegisters
-                                                             : kReadInputRegisters;
+            const std::uint8_t function =
+                choice[0] % 4 == 0 ? kReadHoldingRegisters : kReadInputRegisters;
             chosen.request = ReadRequest(kTransaction, function, first, count);
             pdu = {function, static_cast<std::uint8_t>(2 * count)};
             break;
