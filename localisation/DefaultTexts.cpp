@@ -633,6 +633,44 @@ constexpr AddedText kAddedTexts[] = {
     // Live, the wait for each reply beside the poll interval (547)
     {547, "Reply time-out"},
 
+    // Value descriptions of the map rows: types, scale, offset, unit (600-625)
+    {600, "."},
+    {601,
+     "!! Type \"%1\" is not a value type: u16, s16, hex, bin, u32, s32 or f32 (the "
+     "32-bit ones with -abcd, -cdab, -badc or -dcba), or bit:0 to bit:15"},
+    {602, "!! Scale \"%1\" is not a number"},
+    {603, "!! Scale must not be 0"},
+    {604, "!! Offset \"%1\" is not a number"},
+    {605, "!! %1 shows the bits as they are: scale 1 and offset 0 only"},
+    {606, "!! %1 takes two registers, and register 65535 is the last one"},
+    {607, "!! Unit and note cannot hold control characters"},
+    {608, "!! Register %1 has another value description in row %2"},
+    {609, "Type"},
+    {610, "Scale"},
+    {611, "Offset"},
+    {612, "Unit"},
+    {613, "Note"},
+    {614, "Show as"},
+    {615, "part of row %1"},
+    {616, "\"%1\" cannot be written as %2: %3."},
+    {617, "a number from %1 to %2"},
+    {618, "a number from %1 to %2 in steps of %3"},
+    {619, "hexadecimal digits, 0x0000 to 0xFFFF"},
+    {620, "up to 16 binary digits"},
+    {621, "0 or 1"},
+    {622,
+     "Register %1 has not been read or written yet, so its other bits are not known: "
+     "wait until it has been read, or write the whole word."},
+    {623,
+     "The device refuses function 16 (Write Multiple Registers), which writes both "
+     "registers of row %1 in one request. Write them with two function-6 requests "
+     "instead? Between the two, the PLC may see one half changed and the other not "
+     "yet."},
+    {624,
+     "Register %1, the second half of the 32-bit value of row %2, is not in the Modbus "
+     "Write table: only its registers are written."},
+    {625, "Row %1 is part of the 32-bit value of row %2: write the value in row %2."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -429,6 +429,34 @@ enum class Text : int {
 
     // Live, the wait for each reply beside the poll interval (547)
     LiveTimeoutLabel = 547,
+
+    // Value descriptions of the map rows: types, scale, offset, unit (600-625)
+    DecimalMark = 600,
+    ValueTypeUnknown = 601,
+    ScaleNotNumber = 602,
+    ScaleZero = 603,
+    OffsetNotNumber = 604,
+    ScaledRawBits = 605,
+    NoSecondRegister = 606,
+    DescriptionControlCharacter = 607,
+    DescriptionConflict = 608,
+    ColumnType = 609,
+    ColumnScale = 610,
+    ColumnOffset = 611,
+    ColumnUnit = 612,
+    ColumnNote = 613,
+    LiveShowAs = 614,
+    LivePartOfRow = 615,
+    ValueNotWritable = 616,
+    TakesNumberRange = 617,
+    TakesNumberSteps = 618,
+    TakesHex = 619,
+    TakesBinary = 620,
+    TakesBit = 621,
+    BitWordUnknown = 622,
+    Function16Refused = 623,
+    SecondRegisterNotWritable = 624,
+    PartOfRowNotWritable = 625,
 };
 
 // The language-file number of a text.

@@ -13,7 +13,7 @@ namespace tessel {
 inline constexpr int kGivenTextCount = 368;
 // Room of the text table; a language-file line whose index is not below it is ignored. Numbers
 // between the given texts and this that no feature uses yet hold an empty text.
-inline constexpr int kUiTextCount = 560;
+inline constexpr int kUiTextCount = 800;
 
 // Every caption, hint and message of the configurator, addressed by a fixed index.
 struct UiTextTable {

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/XmlRules.h"
+#include "project/ValuesFile.h"
 
 namespace tessel::project {
 namespace {
@@ -51,6 +52,8 @@ void ProjectFileStatus::ThrowIfRefused() const {
             throw platform::XmlError(message);
         case FileFault::SectionMissing:
             throw SdoError(message);
+        case FileFault::ValueRefused:
+            throw ValuesFileError(message);
     }
 }
 

@@ -28,6 +28,7 @@ enum class FileFault {
     Unreadable,      // cannot be read, is not a regular file or is larger than 16 MiB
     NotWellFormed,   // not well-formed XML
     SectionMissing,  // sdo.xml without ProfiBUS_IN or ProfiBUS_OUT
+    ValueRefused,    // values.xml with a value no description can have
 };
 
 // How reading one project file went.
@@ -40,7 +41,8 @@ struct ProjectFileStatus {
     // The file's name, for messages.
     std::string Name() const;
     // Throws what reading the file refused, with its message: platform::FileError,
-    // platform::XmlError or SdoError. Nothing without a fault.
+    // platform::XmlError, SdoError or ValuesFileError (project/ValuesFile.h). Nothing without a
+    // fault.
     void ThrowIfRefused() const;
 };
 

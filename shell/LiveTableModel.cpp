@@ -9,8 +9,8 @@
 #include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
 #include "modbus/LiveTexts.h"
-#include "modbus/RegisterValue.h"
 #include "platform/QtText.h"
+#include "project/ValueCodec.h"
 
 namespace tessel {
 namespace {
@@ -95,7 +95,7 @@ void LiveTableModel::ChangedColumns(Column first, Column last) {
 
 std::optional<std::uint16_t> LiveTableModel::TypedValue(int row) const {
     if (row < 0 || row >= rowCount()) return std::nullopt;
-    return modbus::ParseRegisterValue(rows_[static_cast<std::size_t>(row)].typed.toStdString());
+    return project::ParseRawWord(rows_[static_cast<std::size_t>(row)].typed.toStdString());
 }
 
 bool LiveTableModel::SentEveryPoll(int row) const {
@@ -150,9 +150,9 @@ QVariant LiveTableModel::Display(const Row& row, Column column) const {
         case Value:
             return value ? QVariant(*value) : QVariant();
         case Hex:
-            return value ? Q(modbus::HexText(*value)) : QVariant();
+            return value ? Q(project::HexText(*value)) : QVariant();
         case Bytes:
-            return value ? Q(modbus::BytesText(*value)) : QVariant();
+            return value ? Q(project::BytesText({*value, {}})) : QVariant();
         case Age:
             if (row.shown.ageTenths < 0) return {};
             return Q(FillText(texts_[Text::LiveSeconds],
@@ -255,7 +255,7 @@ bool LiveTableModel::setData(const QModelIndex& index, const QVariant& value, in
         SetSentEveryPoll(index.row(), false);
         return true;
     }
-    const auto parsed = modbus::ParseRegisterValue(typed.toStdString());
+    const auto parsed = project::ParseRawWord(typed.toStdString());
     if (!parsed) {
         emit ValueRefused(typed);
         return false;

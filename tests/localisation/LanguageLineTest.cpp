@@ -41,7 +41,7 @@ const LineCase kLineCases[] = {
     {"STR5 no equals sign", kSkipped, ""},
     // The index is the one integer conversion of the program, bounded by the table.
     {"STR+7 = plus sign", 7, "plus sign"},
-    {"STR560 = past the end", kSkipped, ""},
+    {"STR800 = past the end", kSkipped, ""},
     {"STR-1 = negative", kSkipped, ""},
     {"STR2x0 = not a number", kSkipped, ""},
     {"STR0x14 = hexadecimal", kSkipped, ""},

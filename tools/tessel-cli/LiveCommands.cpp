@@ -20,10 +20,10 @@
 #include "modbus/LiveTexts.h"
 #include "modbus/PollCsv.h"
 #include "modbus/ProfibusImage.h"
-#include "modbus/RegisterValue.h"
 #include "platform/IntConv.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "project/ValueCodec.h"
 #include "tools/tessel-cli/MonitorOutput.h"
 
 namespace tessel::cli {
@@ -239,7 +239,7 @@ WriteRequest ParseWriteArguments(const std::vector<std::string>& args) {
     WriteRequest request;
     request.dir = platform::PathFromUtf8(positional[0]);
     request.reg = static_cast<std::uint16_t>(Number(positional[1], 0, 65535, "REGISTER"));
-    const auto value = modbus::ParseRegisterValue(positional[2]);
+    const auto value = project::ParseRawWord(positional[2]);
     if (!value) throw UsageError(FillText(BuiltInTexts()[Text::LiveBadValue], {positional[2]}));
     request.value = *value;
     request.host = Value(values, "--host");
@@ -341,7 +341,7 @@ int RunWrite(const std::vector<std::string>& args) {
         return error.failure == modbus::Failure::Exception ? kExitModbusException : kExitFailed;
     }
     std::cout << where << ": register " << request.reg << " = " << request.value << " ("
-              << modbus::HexText(request.value) << ")\n";
+              << project::HexText(request.value) << ")\n";
     return kExitOk;
 }
 

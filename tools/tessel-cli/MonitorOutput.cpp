@@ -8,9 +8,9 @@
 #include "localisation/FillText.h"
 #include "modbus/LiveTexts.h"
 #include "modbus/PollCsv.h"
-#include "modbus/RegisterValue.h"
 #include "outputs/ByteMapText.h"
 #include "platform/UtcTime.h"
+#include "project/ValueCodec.h"
 #include "tools/tessel-cli/LiveCommands.h"
 
 namespace tessel::cli {
@@ -47,8 +47,8 @@ std::vector<std::string> MonitorTable(const modbus::LiveMap& map,
             const auto& value = reading.value;
             rows.push_back(Padded(table, 5) + Padded(std::to_string(row.number), 3) +
                            Padded(row.address, 8) + Padded(value ? std::to_string(*value) : "", 5) +
-                           Padded(value ? modbus::HexText(*value) : "", 6) +
-                           Padded(value ? modbus::BytesText(*value) : "", 7) +
+                           Padded(value ? project::HexText(*value) : "", 6) +
+                           Padded(value ? project::BytesText({*value, {}}) : "", 7) +
                            modbus::ErrorText(reading.error, texts));
         });
     // The last line of the terminal stays free for the cursor.
