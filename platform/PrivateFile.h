@@ -31,7 +31,11 @@ class PrivateFile {
     Outcome Create(const std::filesystem::path& path);
     bool IsOpen() const { return handle_ != kNoHandle; }
     const std::filesystem::path& Path() const { return path_; }
-    // Appends all bytes; false on error.
+    // Makes room on the disk for `bytes` bytes before anything is written, so that a disk that
+    // is full or short of room says so now: the file is then that long (zeros) and the next Write
+    // goes to its start. False (Error says why) when the room cannot be had.
+    bool Reserve(std::uint64_t bytes);
+    // Writes all bytes where the last write ended; false on error.
     bool Write(std::string_view bytes);
     // The next Read starts at the first byte again; false on error.
     bool Rewind();

@@ -26,6 +26,17 @@ PrivateFile::Outcome PrivateFile::Create(const std::filesystem::path& path) {
     return Outcome::Created;
 }
 
+bool PrivateFile::Reserve(std::uint64_t bytes) {
+    // The C library writes the zeros itself where the file system has no call for it.
+    const int failed =
+        bytes == 0 ? 0 : ::posix_fallocate(static_cast<int>(handle_), 0, static_cast<off_t>(bytes));
+    if (failed != 0) {
+        error_ = std::strerror(failed);
+        return false;
+    }
+    return Rewind();
+}
+
 bool PrivateFile::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());

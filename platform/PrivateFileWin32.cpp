@@ -82,6 +82,18 @@ PrivateFile::Outcome PrivateFile::Create(const std::filesystem::path& path) {
     return Outcome::Created;
 }
 
+bool PrivateFile::Reserve(std::uint64_t bytes) {
+    // Moving the end of the file allocates its clusters; what lies before a write reads as zeros.
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(bytes);
+    if (!::SetFilePointerEx(AsHandle(handle_), end, nullptr, FILE_BEGIN) ||
+        !::SetEndOfFile(AsHandle(handle_))) {
+        error_ = win32::SystemMessage(::GetLastError());
+        return false;
+    }
+    return Rewind();
+}
+
 bool PrivateFile::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD written = 0;

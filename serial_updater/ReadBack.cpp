@@ -22,8 +22,14 @@ constexpr std::size_t kCompareChunk = 4096;
 constexpr int kNameTries = 100;
 constexpr char kPrivateFolderPrefix[] = "tessel-readback-";
 
-PrivateFile::Outcome CreateUnderOwnName(PrivateFile& file, const fs::path& folder,
-                                        std::string_view prefix, const LocalTime& when) {
+std::string Quoted(const fs::path& folder) {
+    return "\"" + tessel::platform::PathToUtf8(folder) + "\"";
+}
+
+// Creates the file under a name nothing holds and makes its room; the system's reason, naming the
+// file when it was the room that failed, when either fails (nothing is left then).
+bool CreateUnderOwnName(PrivateFile& file, const fs::path& folder, std::string_view prefix,
+                        const LocalTime& when, std::uint64_t room, std::string& reason) {
     const unsigned long process = tessel::platform::ProcessId();
     auto outcome = PrivateFile::Outcome::NameTaken;
     for (int attempt = 0; attempt < kNameTries && outcome == PrivateFile::Outcome::NameTaken;
@@ -31,11 +37,15 @@ PrivateFile::Outcome CreateUnderOwnName(PrivateFile& file, const fs::path& folde
         const std::string name = ReadBackFileName(prefix, when, process, attempt);
         outcome = file.Create(folder / tessel::platform::PathFromUtf8(name));
     }
-    return outcome;
-}
-
-std::string Quoted(const fs::path& folder) {
-    return "\"" + tessel::platform::PathToUtf8(folder) + "\"";
+    if (outcome != PrivateFile::Outcome::Created) {
+        reason = file.Error();
+        return false;
+    }
+    if (file.Reserve(room)) return true;
+    reason = "no room for the " + std::to_string(room) + " bytes of " + Quoted(file.Path()) + " (" +
+             file.Error() + ")";
+    file.Remove();
+    return false;
 }
 
 }  // namespace
@@ -68,25 +78,23 @@ std::string ReadBackFileName(std::string_view prefix, const LocalTime& when, uns
     return name + ".b79";
 }
 
-bool ReadBackFile::Create(const fs::path& folder, std::string_view prefix, const LocalTime& when) {
+bool ReadBackFile::Create(const fs::path& folder, std::string_view prefix, const LocalTime& when,
+                          std::uint64_t room) {
     Remove();
     error_.clear();
-    if (CreateUnderOwnName(file_, folder, prefix, when) == PrivateFile::Outcome::Created) {
-        return true;
-    }
-    const std::string beside = Quoted(folder) + ": " + file_.Error();
+    write_error_.clear();
+    written_ = 0;
+    std::string reason;
+    if (CreateUnderOwnName(file_, folder, prefix, when, room, reason)) return true;
+    const std::string beside = Quoted(folder) + ": " + reason;
     std::error_code ec;
     const fs::path temporary = fs::temp_directory_path(ec);
-    std::string reason = ec.message();
+    reason = ec.message();
     if (!ec)
         private_folder_ =
             tessel::platform::CreatePrivateFolder(temporary, kPrivateFolderPrefix, reason);
     if (!private_folder_.empty()) {
-        if (CreateUnderOwnName(file_, private_folder_, prefix, when) ==
-            PrivateFile::Outcome::Created) {
-            return true;
-        }
-        reason = file_.Error();
+        if (CreateUnderOwnName(file_, private_folder_, prefix, when, room, reason)) return true;
         Remove();
     }
     error_ = beside + "; the temporary folder " + (ec ? std::string() : Quoted(temporary) + ": ") +
@@ -95,7 +103,12 @@ bool ReadBackFile::Create(const fs::path& folder, std::string_view prefix, const
 }
 
 bool ReadBackFile::Append(const std::uint8_t* bytes, std::size_t count) {
-    return file_.Write(std::string_view(reinterpret_cast<const char*>(bytes), count));
+    if (file_.Write(std::string_view(reinterpret_cast<const char*>(bytes), count))) {
+        written_ += count;
+        return true;
+    }
+    write_error_ = "cannot write " + Quoted(file_.Path()) + ": " + file_.Error();
+    return false;
 }
 
 bool ReadBackFile::ReadFully(char* into, std::size_t count) {
@@ -109,18 +122,25 @@ bool ReadBackFile::ReadFully(char* into, std::size_t count) {
 }
 
 bool ReadBackFile::Holds(const fs::path& image) {
+    std::error_code ec;
+    const std::uintmax_t length = fs::file_size(image, ec);
+    // The file was made long enough before the read-back: only what was written counts.
+    if (ec || written_ < length) return false;
     std::ifstream expected_in(image, std::ios::binary);
     if (!expected_in || !file_.IsOpen() || !file_.Rewind()) return false;
     char expected[kCompareChunk];
     char actual[kCompareChunk];
-    for (;;) {
-        expected_in.read(expected, kCompareChunk);
+    for (std::uintmax_t left = length; left > 0;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(left, kCompareChunk));
+        expected_in.read(expected, static_cast<std::streamsize>(want));
         const auto count = static_cast<std::size_t>(expected_in.gcount());
-        if (count == 0) return !expected_in.bad();
-        if (!ReadFully(actual, count) || !std::equal(expected, expected + count, actual)) {
+        if (count != want || !ReadFully(actual, count) ||
+            !std::equal(expected, expected + count, actual)) {
             return false;
         }
+        left -= count;
     }
+    return true;
 }
 
 void ReadBackFile::Remove() {

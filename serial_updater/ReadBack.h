@@ -1,5 +1,6 @@
 // Read-back files: their names, where they are created, and their comparison with the image.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -42,21 +43,27 @@ class ReadBackFile final : public ReadSink {
     ReadBackFile(const ReadBackFile&) = delete;
     ReadBackFile& operator=(const ReadBackFile&) = delete;
 
-    // Creates the file in `folder` under a name that nothing holds; when the folder does not
-    // allow it (read-only, missing), in a new private folder below the user's temporary folder.
+    // Creates the file in `folder` under a name that nothing holds and makes room on the disk
+    // for the `room` bytes the read-back will write; when the folder does not allow it
+    // (read-only, missing, full), in a new private folder below the user's temporary folder.
     // False when neither allows it; Error names both places and the system's reasons.
-    bool Create(const std::filesystem::path& folder, std::string_view prefix,
-                const LocalTime& when);
+    bool Create(const std::filesystem::path& folder, std::string_view prefix, const LocalTime& when,
+                std::uint64_t room = 0);
     bool IsOpen() const { return file_.IsOpen(); }
     const std::filesystem::path& Path() const { return file_.Path(); }
     // Whether the file lies in the private temporary folder rather than beside the image.
     bool InTemporaryFolder() const { return !private_folder_.empty(); }
     const std::string& Error() const { return error_; }
 
+    // Writes the bytes after those written so far; false on a write error, which WriteError
+    // then names.
     bool Append(const std::uint8_t* bytes, std::size_t count) override;
+    // The file and the system's reason when a write failed; empty while none did.
+    const std::string& WriteError() const { return write_error_; }
 
-    // True when the file holds the image's bytes over the image's whole length; what follows
-    // (the rest of the last block read) is not looked at. False when either cannot be read.
+    // True when the bytes written hold the image's bytes over the image's whole length; what
+    // follows (the rest of the last block read) is not looked at. False when fewer bytes were
+    // written than the image holds, or when either cannot be read.
     bool Holds(const std::filesystem::path& image);
     // Removes the file, and the private folder it was put in.
     void Remove();
@@ -67,6 +74,8 @@ class ReadBackFile final : public ReadSink {
     tessel::platform::PrivateFile file_;
     std::filesystem::path private_folder_;
     std::string error_;
+    std::string write_error_;
+    std::uint64_t written_ = 0;
 };
 
 }  // namespace updater

@@ -19,9 +19,16 @@ bool IsFile(const std::string& path) {
     return fs::is_regular_file(PathFromUtf8(path), ignored);
 }
 
-bool IsEmptyFile(const std::string& path) {
+// The file's length in bytes; 0 when it cannot be told.
+std::uint64_t FileLength(const std::string& path) {
     std::error_code ec;
-    return IsFile(path) && fs::file_size(PathFromUtf8(path), ec) == 0 && !ec;
+    const std::uintmax_t length = fs::file_size(PathFromUtf8(path), ec);
+    return ec ? 0 : length;
+}
+
+// What the read-back of an image of `length` bytes writes: whole blocks.
+std::uint64_t ReadBackLength(std::uint64_t length) {
+    return (length + kBlockSize - 1) / kBlockSize * kBlockSize;
 }
 
 // One part of the update, firmware or configuration: what the command line asks for it, and its
@@ -128,15 +135,18 @@ bool Sequence::PrepareParts() {
 
 bool Sequence::PreparePart(Part& part, PartResult& result) {
     if (!part.asked || !IsFile(part.image)) return true;  // a missing image is shown in its turn
-    if (IsEmptyFile(part.image)) {
+    const std::uint64_t length = FileLength(part.image);
+    if (length == 0) {
         result = PartResult::Empty;
         result_.Reason =
             "The " + std::string(part.name) + " image \"" + part.image + "\" is empty.";
-    } else if (part.verify &&
-               !part.readBack.Create(part.readBackFolder, part.readBackPrefix, LocalTimeNow())) {
+    } else if (part.verify && !part.readBack.Create(part.readBackFolder, part.readBackPrefix,
+                                                    LocalTimeNow(), ReadBackLength(length))) {
         result = PartResult::ReadBackNotStarted;
-        result_.Reason = "The " + std::string(part.name) +
-                         " read-back file cannot be created: " + part.readBack.Error();
+        result_.Reason =
+            "The " + std::string(part.name) +
+            " read-back file cannot be created: " + part.readBack.Error() +
+            ". Check that one of them may be written and has room, then run the update again.";
     } else {
         return true;
     }
@@ -196,9 +206,15 @@ PartResult Sequence::VerifyPart(Part& part, std::uint64_t length) {
         worker_->StartRead(part.region, static_cast<std::uint32_t>(length), part.readBack);
     SetPartStatus(part.line, started == kStartOk ? kPartReading : kPartError);
     if (started == kStartOk && !Follow(part.reading)) {
+        // A file that could not be written is no fault of the line or the device.
+        const std::string write_error = part.readBack.WriteError();
         part.readBack.Remove();
         SetPartStatus(part.line, kPartError);
-        return PartResult::ReadBackFailed;
+        if (write_error.empty()) return PartResult::ReadBackFailed;
+        result_.Reason = "The " + std::string(part.name) +
+                         " was written whole, but its read-back could not be kept: " + write_error +
+                         ". Make room there, then run the update again.";
+        return PartResult::ReadBackFileFailed;
     }
     bool same = started == kStartOk && part.readBack.Holds(PathFromUtf8(part.image));
     part.readBack.Remove();

@@ -63,6 +63,7 @@ enum class PartResult {
     WriteFailed,         // the worker gave the write up
     ReadBackNotStarted,  // the read-back file could not be created; nothing was sent
     ReadBackFailed,      // the worker gave the read-back up
+    ReadBackFileFailed,  // the read-back file could not be written (Reason names it); not the line
     Differs,             // the read-back differs from the image
     NotAnImage,          // read: the region holds no image of ours; nothing more was read
     Stopped,             // the front end stopped the sequence during this part
@@ -94,7 +95,7 @@ struct SequenceResult {
     PartResult Firmware = PartResult::NotAsked;
     PartResult Project = PartResult::NotAsked;
     std::string PortError;  // the system's reason when the port did not open
-    std::string Reason;     // why a part was refused for its files, in words
+    std::string Reason;     // why a part was refused or failed for its files, in words
     // The worker, idle and still holding the port (none after a stop): a front end that keeps the
     // port until it ends keeps this.
     std::unique_ptr<BootWorker> Worker;
@@ -105,8 +106,9 @@ using WorkerMaker = std::function<std::unique_ptr<BootWorker>(const std::string&
 // Runs the whole sequence once for the command line's options. make_worker gives the worker for
 // the port (by default the machine's serial port, with the time limits of this run,
 // BudgetsForThisRun). Before the port is opened, each image asked for must hold something and
-// each read-back file is created (beside its image, else in a private temporary folder); a part
-// refused there ends the sequence with nothing sent, its line showing "Error". A stopped sequence
+// each read-back file is created with room for the read-back on the disk (beside its image, else
+// in a private temporary folder); a part refused there ends the sequence with nothing sent, its
+// line showing "Error". A stopped sequence
 // abandons its transfer and leaves no read-back file behind.
 SequenceResult RunUpdateSequence(const UpdateArguments& options, SequenceFront& front,
                                  const WorkerMaker& make_worker = {});

@@ -2,13 +2,20 @@
 // nothing holds, beside the image or else in a private temporary folder, and compared through
 // the handle they were written with.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <optional>
 
 #include "platform/PrivateFile.h"
 #include "serial_updater/ReadBack.h"
+#include "serial_updater/UpdateSequence.h"
+#include "serial_updater/support/DeviceStandIn.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
@@ -21,6 +28,29 @@ namespace fs = std::filesystem;
 namespace {
 
 const LocalTime kMay{2014, 5, 7, 9, 5, 3, 42};
+
+// A file-size limit for this process while it lives, as a quota or a full disk would refuse
+// writes beyond it; the signal such a write raises is ignored, so the write fails with EFBIG.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*old_signal_)(int) = SIG_DFL;
+};
 
 unsigned Mode(const fs::path& path) {
     struct stat info {};
@@ -169,4 +199,94 @@ TEST(ReadBackFile, HoldsTheImageOverItsLengthReadThroughItsOwnHandle) {
         fs::rename(swapped, file.Path());
         EXPECT_EQ(file.Holds(image_path), c.same);
     }
+}
+
+// The room the read-back needs is taken when its file is made, so that a disk without it says so
+// before anything is sent; the zeros that hold the room never count as read back.
+TEST(ReadBackFile, RoomIsTakenAtTheStartAndOnlyWhatWasWrittenCounts) {
+    TempDir dir;
+    const fs::path image = dir / "zeros.sim";
+    tessel::testing::WriteFile(image, std::string(300, '\0'));
+    ReadBackFile file;
+    ASSERT_TRUE(file.Create(dir.path(), kFirmwareReadBackPrefix, kMay, 384)) << file.Error();
+    EXPECT_EQ(fs::file_size(file.Path()), 384u);
+    EXPECT_FALSE(file.Holds(image)) << "nothing was read back yet";
+    ASSERT_TRUE(Fill(file, std::string(299, '\0')));
+    EXPECT_FALSE(file.Holds(image)) << "one byte short";
+    ASSERT_TRUE(Fill(file, std::string(85, '\0')));
+    EXPECT_TRUE(file.Holds(image));
+    EXPECT_EQ(fs::file_size(file.Path()), 384u);
+}
+
+// A disk that refuses the room, or a write, is named with the file and the system's reason.
+TEST(ReadBackFile, RoomOrWriteRefusedNamesTheFileAndTheReason) {
+    TempDir dir;
+    ScopedEnvironment tmpdir("TMPDIR", dir.path().string());
+    ReadBackFile refused;
+    ReadBackFile file;
+    {
+        FileSizeLimit limit(256);
+        EXPECT_FALSE(refused.Create(dir.path(), kFirmwareReadBackPrefix, kMay, 1024));
+        ASSERT_TRUE(file.Create(dir.path(), kProjectReadBackPrefix, kMay, 256)) << file.Error();
+        EXPECT_TRUE(Fill(file, std::string(256, 'x')));
+        EXPECT_TRUE(file.WriteError().empty());
+        EXPECT_FALSE(Fill(file, "y"));
+    }
+    const std::string first = (dir / FirstName()).string();
+    EXPECT_NE(
+        refused.Error().find("\"" + dir.path().string() + "\": no room for the 1024 bytes of \"" +
+                             first + "\" (File too large); the temporary folder"),
+        std::string::npos)
+        << refused.Error();
+    EXPECT_FALSE(fs::exists(first)) << "nothing is left of a file without its room";
+    EXPECT_EQ(file.WriteError(), "cannot write \"" + file.Path().string() + "\": File too large");
+}
+
+namespace {
+
+// The update sequence's front end for a test: it follows each transfer until the worker is free,
+// and before the firmware's read-back begins, it lets the process write files no longer.
+class FrontThatFillsTheDisk final : public SequenceFront {
+  public:
+    void ShowStatus(int, int firmware, int) override { firmware_ = firmware; }
+    void Pause(std::chrono::milliseconds) override {}
+    void FollowTransfer(const BootWorker& worker, TransferKind what) override {
+        if (what == TransferKind::FirmwareWrite) limit_.emplace(1);
+        while (worker.Request() != Idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int firmware_ = -1;
+
+  private:
+    std::optional<FileSizeLimit> limit_;
+};
+
+}  // namespace
+
+// The read-back file cannot be written after the firmware went whole: the part fails naming the
+// file and the system's reason, and says nothing of the line (before: "the device stopped
+// answering or the line failed").
+TEST(UpdateSequenceFiles, ReadBackThatCannotBeWrittenIsNamedAndNotBlamedOnTheLine) {
+    TempDir dir;
+    ScopedEnvironment budgets("TESSEL_UPDATER_BUDGETS", "start=1");
+    tessel::testing::WriteFile(dir / "fw.sim", updater_test::Bytes(2000, 3));
+    tessel::testing::WriteFile(dir / "bin" / "bank.bin", updater_test::Bytes(300, 4));
+    updater_test::DeviceStandIn device(TESSEL_BIN_DIR "/bootsim", dir.path(), {});
+    UpdateArguments options;
+    options.hasArguments = true;
+    options.portDevice = device.Port();
+    options.doFirmware = options.verifyFirmware = options.doProject = options.verifyProject = true;
+    options.firmwareFile = (dir / "fw.sim").string();
+    options.projectFolder = (dir / "bin").string() + "/";
+    FrontThatFillsTheDisk front;
+    const SequenceResult result = RunUpdateSequence(options, front);
+    EXPECT_EQ(result.Firmware, PartResult::ReadBackFileFailed);
+    EXPECT_EQ(result.Project, PartResult::NotReached);
+    EXPECT_EQ(front.firmware_, kPartError);
+    EXPECT_TRUE(result.Reason.starts_with(
+        "The firmware was written whole, but its read-back could not be kept: cannot write \"" +
+        dir.path().string() + "/USB"))
+        << result.Reason;
+    EXPECT_NE(result.Reason.find(".b79\": File too large. Make room there"), std::string::npos)
+        << result.Reason;
+    EXPECT_TRUE(updater_test::ReadBackLeftovers(dir.path()).empty());
 }

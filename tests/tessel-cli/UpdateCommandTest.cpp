@@ -85,6 +85,7 @@ TEST(UpdateExitStatus, EachOutcomeHasItsStatus) {
         {DeviceResult::Stopped, PartResult::NotReached, PartResult::NotReached, 4},
         {DeviceResult::Ready, PartResult::WriteFailed, PartResult::NotReached, 4},
         {DeviceResult::Ready, PartResult::ReadBackFailed, PartResult::NotReached, 4},
+        {DeviceResult::Ready, PartResult::ReadBackFileFailed, PartResult::NotReached, 4},
         {DeviceResult::Ready, PartResult::Differs, PartResult::NotReached, 4},
         {DeviceResult::Ready, PartResult::Ok, PartResult::Differs, 4},
         {DeviceResult::Ready, PartResult::Ok, PartResult::Stopped, 4},

@@ -28,9 +28,9 @@ const char* const kUpdateHelp =
     "      compile to now (the configuration changed since it was compiled), and a\n"
     "      configuration that tessel-cli check finds errors in, unless --no-check (the\n"
     "      firmware alone, --no-config without --compile, leaves the configuration out of\n"
-    "      the check). Each read-back\n"
-    "      goes into a new file of its own beside its image, or, where the user may not create\n"
-    "      one there, into a private folder below $TMPDIR.\n"
+    "      the check). Each read-back goes into a new file of its own beside its image, or,\n"
+    "      where the user may not create one there or the disk has not the room, into a\n"
+    "      private folder below $TMPDIR; its room is taken before the port is opened.\n"
     "      A PORT named without a folder, such as ttyUSB0, is the device under /dev, as in the\n"
     "      window.\n"
     "\n"
@@ -70,8 +70,9 @@ const char* const kUpdateHelp =
     "           created nowhere\n"
     "        2  the command line is wrong\n"
     "        3  the device's protection word refuses the update (or it did not answer)\n"
-    "        4  a part failed: its write or read-back was given up, the read-back differs,\n"
-    "           or the update was stopped (a signal, or standard error went away)\n"
+    "        4  a part failed: its write or read-back was given up, its read-back file\n"
+    "           could not be written, the read-back differs, or the update was stopped (a\n"
+    "           signal, or standard error went away)\n"
     "        5  the port cannot be opened: missing, refused, held by another program, or\n"
     "           no serial line (this program's own terminal, /dev/ptmx); the system's reason\n"
     "           is on standard error, for a port that refuses this user also the group to\n"
@@ -184,10 +185,13 @@ const char* PartName(updater::StatusLine line) {
     return line == updater::StatusLine::Firmware ? "firmware" : "configuration";
 }
 
-// Why a part failed, for standard error; empty when it did not.
-std::string PartFailure(updater::StatusLine line, PartResult part) {
+// Why a part failed, for standard error; empty when it did not. `reason` is the sequence's own
+// account of a failure for its files.
+std::string PartFailure(updater::StatusLine line, PartResult part, const std::string& reason) {
     const std::string name = PartName(line);
     switch (part) {
+        case PartResult::ReadBackFileFailed:
+            return reason;
         case PartResult::FileMissing:
             return "The " + name + " image was not found.";
         case PartResult::TooLong:
@@ -218,7 +222,8 @@ void ReportFailures(const updater::SequenceResult& result, const std::string& po
     ReportDeviceFailure(result.Device, port, result.PortError, "update");
     for (auto [line, part] : {std::pair{updater::StatusLine::Firmware, result.Firmware},
                               std::pair{updater::StatusLine::Project, result.Project}}) {
-        if (auto text = PartFailure(line, part); !text.empty()) std::cerr << text << "\n";
+        if (auto text = PartFailure(line, part, result.Reason); !text.empty())
+            std::cerr << text << "\n";
     }
 }
 
@@ -232,6 +237,7 @@ int PartExit(PartResult part) {
             return kUpdateFailed;
         case PartResult::WriteFailed:
         case PartResult::ReadBackFailed:
+        case PartResult::ReadBackFileFailed:
         case PartResult::Differs:
         case PartResult::Stopped:
         case PartResult::CheckStopped:
