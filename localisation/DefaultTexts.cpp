@@ -633,6 +633,16 @@ constexpr AddedText kAddedTexts[] = {
     // Live, the wait for each reply beside the poll interval (547)
     {547, "Reply time-out"},
 
+    // The loop check in the commissioning report and the Live window (548-553)
+    {548, "Loop Check"},
+    {549, "Checked at"},
+    {550, "Checked by"},
+    {551, "No row has been checked at the PLC yet."},
+    {552, "The loop check could not be read: %1"},
+    {553,
+     "%1 row %2 (register %3, PROFIBUS high %4, low %5) was checked before the map changed; no row "
+     "of the map holds it now."},
+
     // Value descriptions of the map rows: types, scale, offset, unit (600-625)
     {600, "."},
     {601,

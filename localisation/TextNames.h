@@ -430,6 +430,14 @@ enum class Text : int {
     // Live, the wait for each reply beside the poll interval (547)
     LiveTimeoutLabel = 547,
 
+    // The loop check in the commissioning report and the Live window (548-553)
+    LoopCheckTitle = 548,
+    LoopCheckedAt = 549,
+    LoopCheckedBy = 550,
+    ReportNoLoopCheck = 551,
+    ReportLoopCheckRefused = 552,
+    ReportLoopCheckOutOfMap = 553,
+
     // Value descriptions of the map rows: types, scale, offset, unit (600-625)
     DecimalMark = 600,
     ValueTypeUnknown = 601,

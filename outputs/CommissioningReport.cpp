@@ -10,6 +10,7 @@
 #include "platform/LocalTime.h"
 #include "platform/Paths.h"
 #include "platform/Sha256.h"
+#include "platform/UtcTime.h"
 #include "project/RegisterMapModel.h"
 
 namespace tessel::outputs {
@@ -59,9 +60,36 @@ ReportGsd GsdFor(const project::Configuration& config, const UiTextTable& texts)
     return gsd;
 }
 
+// The checks with their times in local time, each told whether a row of `map` still holds it.
+std::vector<ReportLoopCheck> LoopChecksOf(const project::LoopCheckRecord& record,
+                                          const project::SdoMap& map) {
+    std::vector<project::CheckedRow> rows;
+    for (const auto& [table, section] : {std::pair{project::CheckedTable::Read, &map.in},
+                                         std::pair{project::CheckedTable::Write, &map.out}}) {
+        for (std::size_t i = 0; i < section->size(); ++i) {
+            const project::SdoRow& row = (*section)[i];
+            rows.push_back(
+                {table, static_cast<int>(i) + 1, row.Address, row.Add_Profi_Hi, row.Add_Profi_Lo});
+        }
+    }
+    std::vector<bool> matched(record.checks.size(), false);
+    for (const auto& check : project::MatchChecks(record.checks, rows))
+        if (check) matched[*check] = true;
+    std::vector<ReportLoopCheck> checks;
+    for (std::size_t i = 0; i < record.checks.size(); ++i) {
+        const project::LoopCheck& c = record.checks[i];
+        const auto at = platform::ParseUtcText(c.checkedAt);
+        checks.push_back({c.table, c.row, c.address, c.high, c.low, c.mnemonic,
+                          c.unit.empty() ? c.value : c.value + " " + c.unit,
+                          at ? LocalTimeText(*at, true) : c.checkedAt, c.checkedBy, matched[i]});
+    }
+    return checks;
+}
+
 }  // namespace
 
 CommissioningReport GatherReport(const project::Configuration& config,
+                                 const project::LoopCheckRecord& loopCheck,
                                  const std::string& configurationName, const std::string& createdAt,
                                  const UiTextTable& texts) {
     CommissioningReport report;
@@ -86,14 +114,16 @@ CommissioningReport GatherReport(const project::Configuration& config,
     for (const Finding& finding : CheckConfiguration(config, texts).findings) {
         report.findings.push_back({finding.severity == Severity::Error, finding.text});
     }
+    report.loopCheckRefusal = loopCheck.refusal;
+    report.loopChecks = LoopChecksOf(loopCheck, report.map);
     return report;
 }
 
-std::string LocalTimeText(std::chrono::system_clock::time_point when) {
+std::string LocalTimeText(std::chrono::system_clock::time_point when, bool seconds) {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
     const std::tm local = platform::LocalCalendarTime(t);
     char text[32] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    std::strftime(text, sizeof text, seconds ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d %H:%M", &local);
     return text;
 }
 

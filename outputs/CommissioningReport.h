@@ -3,11 +3,13 @@
 // The report is a record of what goes into the device: the communication settings as Set
 // Communication shows them, both register tables as Set Access shows them, the PROFIBUS byte map,
 // what the PROFIBUS master needs from the GSD file, the image that Update Device would compile
-// (compiled here in memory; bank.bin on disk is not touched) and the checker's findings. The
+// (compiled here in memory; bank.bin on disk is not touched), the checker's findings and the loop
+// check made in the Live window (loopcheck.xml). The
 // writers (outputs/ReportWriter.h) turn it into PDF or HTML in the language in use.
 //
 // Typical use:
-//   const auto report = outputs::GatherReport(project::ReadConfiguration(folder), "Plant A",
+//   const auto report = outputs::GatherReport(project::ReadConfiguration(folder),
+//                                             project::ReadLoopCheck(folder), "Plant A",
 //                                             LocalTimeText(now), texts);
 //   outputs::WriteReport(file, report, texts);
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "outputs/GsdText.h"
 #include "project/CommSettingsModel.h"
 #include "project/Configuration.h"
+#include "project/LoopCheckFile.h"
 #include "project/SdoFile.h"
 
 namespace tessel::outputs {
@@ -50,6 +53,18 @@ struct ReportFinding {
     std::string text;   // in the language of the texts the report was gathered with
 };
 
+// One row of the loop check as the report prints it.
+struct ReportLoopCheck {
+    project::CheckedTable table = project::CheckedTable::Read;
+    int row = 0;
+    std::string address, high, low, mnemonic;
+    std::string value;      // with its unit: "1450 rpm"
+    std::string checkedAt;  // local date and time, "YYYY-MM-DD HH:MM:SS"
+    std::string checkedBy;
+    // A row of the map holds these cells still; otherwise the map changed after the check.
+    bool inMap = true;
+};
+
 struct CommissioningReport {
     std::string configurationName;
     std::string createdAt;  // local date and time, "YYYY-MM-DD HH:MM"
@@ -62,16 +77,20 @@ struct CommissioningReport {
     ReportGsd gsd;
     ReportImage image;
     std::vector<ReportFinding> findings;
+    std::string loopCheckRefusal;  // why loopcheck.xml could not be read; empty when it was
+    std::vector<ReportLoopCheck> loopChecks;
 };
 
-// Gathers the report of the configuration and compiles its image in memory. Findings are in the
-// language of `texts`. Throws platform::FileError, platform::XmlError or project::SdoError when a
-// project file could not be read (the same text the configurator shows for it).
+// Gathers the report of the configuration and its loop check, and compiles its image in memory.
+// Findings are in the language of `texts`. Throws platform::FileError, platform::XmlError or
+// project::SdoError when a project file could not be read (the same text the configurator shows
+// for it); a loop check that could not be read is told in the report instead.
 CommissioningReport GatherReport(const project::Configuration& config,
+                                 const project::LoopCheckRecord& loopCheck,
                                  const std::string& configurationName, const std::string& createdAt,
                                  const UiTextTable& texts);
 
-// "YYYY-MM-DD HH:MM" in the machine's local time zone.
-std::string LocalTimeText(std::chrono::system_clock::time_point when);
+// "YYYY-MM-DD HH:MM", or with `seconds` "YYYY-MM-DD HH:MM:SS", in the machine's local time zone.
+std::string LocalTimeText(std::chrono::system_clock::time_point when, bool seconds = false);
 
 }  // namespace tessel::outputs

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "localisation/FillText.h"
+
 namespace tessel::outputs {
 namespace {
 
@@ -198,6 +200,54 @@ void RegisterTable(Blocks& b, Text title, const std::vector<project::SdoRow>& ro
     }
 }
 
+void LoopCheckTable(Blocks& b, Text title, const std::vector<const ReportLoopCheck*>& checks) {
+    if (checks.empty()) return;
+    b.Add(Kind::SubHeading, b.T(title));
+    b.Table({Text::ReadColumnNumber, Text::ReadColumnRegister, Text::ReadColumnMnemonic,
+             Text::LiveColumnValue, Text::LoopCheckedAt, Text::LoopCheckedBy},
+            {5, 19, 24, 13, 21, 18});
+    for (const ReportLoopCheck* c : checks) {
+        b.Row({{QString::number(c->row)},
+               {Q(c->address)},
+               {Q(c->mnemonic)},
+               {Q(c->value)},
+               {Q(c->checkedAt)},
+               {Q(c->checkedBy)}});
+    }
+}
+
+// The rows ticked as seen at the PLC, per table in the order they were checked; a check whose
+// row the map no longer holds is named after the tables.
+void LoopCheck(Blocks& b, const CommissioningReport& r, const UiTextTable& texts) {
+    b.Add(Kind::Heading, b.T(Text::LoopCheckTitle));
+    if (!r.loopCheckRefusal.empty()) {
+        b.Add(Kind::Paragraph,
+              Q(FillText(texts[Text::ReportLoopCheckRefused], {r.loopCheckRefusal})), Tone::Error);
+        return;
+    }
+    if (r.loopChecks.empty()) {
+        b.Add(Kind::Paragraph, b.T(Text::ReportNoLoopCheck));
+        return;
+    }
+    for (const auto& [table, title] :
+         {std::pair{project::CheckedTable::Read, Text::ModbusReadTab},
+          std::pair{project::CheckedTable::Write, Text::ModbusWriteTab}}) {
+        std::vector<const ReportLoopCheck*> checks;
+        for (const ReportLoopCheck& c : r.loopChecks)
+            if (c.table == table) checks.push_back(&c);
+        LoopCheckTable(b, title, checks);
+    }
+    for (const ReportLoopCheck& c : r.loopChecks) {
+        if (c.inMap) continue;
+        const Text table =
+            c.table == project::CheckedTable::Write ? Text::ModbusWriteTab : Text::ModbusReadTab;
+        b.Item(b.T(Text::ReportWarning),
+               Q(FillText(texts[Text::ReportLoopCheckOutOfMap],
+                          {texts[table], std::to_string(c.row), c.address, c.high, c.low})),
+               Tone::Warning);
+    }
+}
+
 void Findings(Blocks& b, const CommissioningReport& r) {
     b.Add(Kind::Heading, b.T(Text::ReportFindings));
     if (r.findings.empty()) {
@@ -224,6 +274,7 @@ std::vector<ReportBlock> ReportBlocks(const CommissioningReport& report, const U
     b.Add(Kind::Heading, b.T(Text::ReportRegisterMap));
     RegisterTable(b, Text::ModbusReadTab, report.map.in);
     RegisterTable(b, Text::ModbusWriteTab, report.map.out);
+    LoopCheck(b, report, texts);
     Findings(b, report);
     return b.Take();
 }

@@ -28,7 +28,8 @@ std::optional<std::filesystem::path> SaveReport(AppState& state, platform::Promp
     if (!file) return std::nullopt;
     state.SaveTo.Remember(SavedFile::Report, *file);
     const auto report =
-        GatherReport(project::ReadConfiguration(state.Active.Folder()), state.Active.Name(),
+        GatherReport(project::ReadConfiguration(state.Active.Folder()),
+                     project::ReadLoopCheck(state.Active.Folder()), state.Active.Name(),
                      LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
     WriteReport(*file, *ReportFormatOf(platform::PathToUtf8(*file)), report, state.UiTexts);
     return file;

@@ -16,7 +16,9 @@
 #include "outputs/ReportWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/Sha256.h"
+#include "platform/UtcTime.h"
 #include "platform/XmlRules.h"
+#include "project/LoopCheckFile.h"
 #include "project/SdoFile.h"
 #include "support/RunProgram.h"
 
@@ -65,7 +67,8 @@ struct Plant : Project {
 };
 
 CommissioningReport Gather(const Project& p, const UiTextTable& texts = English()) {
-    return GatherReport(project::ReadConfiguration(p.dir.path()), "Plant <A>", "2025-03-14 09:26",
+    return GatherReport(project::ReadConfiguration(p.dir.path()),
+                        project::ReadLoopCheck(p.dir.path()), "Plant <A>", "2025-03-14 09:26",
                         texts);
 }
 
@@ -244,6 +247,59 @@ TEST(ReportForms, PdfAndHtmlHoldTheAddressRowsModuleLinesAndImageDigest) {
         std::erase_if(compact, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
         EXPECT_NE(compact.find(sha), std::string::npos) << form;
     }
+}
+
+// The loop check as a table per register table, with the time in local time; a check whose row
+// the map no longer holds (Write row 1 has moved to other bytes since) is named after them.
+TEST(ReportForms, PdfAndHtmlHoldTheLoopCheck) {
+    const Plant plant;
+    project::LoopCheck level{
+        project::CheckedTable::Read, 1,         "1000", "0", "1", "Tank level", "1450", "mm",
+        "2026-12-18T09:15:30Z",      "M. Rossi"};
+    project::LoopCheck valve{
+        project::CheckedTable::Write, 1,        "2000", "6", "7", "Valve", "0x0001", "",
+        "2026-12-18T09:20:00Z",       "J. Weiß"};
+    project::WriteLoopCheck(plant.dir.path(), {valve, level});
+    const UiTextTable texts = English();
+    const CommissioningReport r = Gather(plant, texts);
+    ASSERT_EQ(r.loopChecks.size(), 2u);
+    EXPECT_FALSE(r.loopChecks[0].inMap);
+    EXPECT_TRUE(r.loopChecks[1].inMap);
+    const auto local = [](const char* utc) {
+        return LocalTimeText(*platform::ParseUtcText(utc), true);
+    };
+    const std::pair<const char*, std::string> forms[] = {
+        {"PDF", Normalised(PdfText(ReportPdf(r, texts)))},
+        {"HTML", Normalised(HtmlText(ReportHtmlFile(r, texts)))},
+    };
+    for (const auto& [form, text] : forms) {
+        for (const std::string& expected :
+             {"Loop Check Modbus Read N Address Register Mnemonic Value Checked at Checked by 1 "
+              "1000 Tank level 1450 mm " +
+                  local("2026-12-18T09:15:30Z") + " M. Rossi",
+              "Modbus Write N Address Register Mnemonic Value Checked at Checked by 1 2000 Valve "
+              "0x0001 " +
+                  local("2026-12-18T09:20:00Z") + " J. Weiß",
+              std::string("Warning: Modbus Write row 1 (register 2000, PROFIBUS high 6, low 7) "
+                          "was checked before the map changed; no row of the map holds it "
+                          "now.")}) {
+            EXPECT_NE(text.find(expected), std::string::npos) << form << ": " << expected;
+        }
+    }
+}
+
+TEST(ReportForms, AMissingOrUnreadableLoopCheckIsSaid) {
+    const Plant plant;
+    const UiTextTable texts = English();
+    EXPECT_NE(Normalised(HtmlText(ReportHtmlFile(Gather(plant, texts), texts)))
+                  .find("Loop Check No row has been checked at the PLC yet."),
+              std::string::npos);
+    plant.dir.Write("loopcheck.xml", "<LoopCheck><Check Table=\"in\"/></LoopCheck>");
+    const std::string text = Normalised(HtmlText(ReportHtmlFile(Gather(plant, texts), texts)));
+    EXPECT_NE(text.find("Loop Check The loop check could not be read: The file \""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("line 1: Table must be read or write"), std::string::npos) << text;
 }
 
 // Set Communication shows the gateway octets only while GATEWAY is ticked, and the option of the

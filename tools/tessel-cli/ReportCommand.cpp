@@ -56,9 +56,9 @@ int Report(const fs::path& dir, const std::string& file, const fs::path& program
     QGuiApplication app(argc, argv);
 
     const UiTextTable texts = TextsInUse(programDir);
-    const auto report =
-        outputs::GatherReport(project::ReadConfiguration(dir), ConfigurationName(dir),
-                              outputs::LocalTimeText(std::chrono::system_clock::now()), texts);
+    const auto report = outputs::GatherReport(
+        project::ReadConfiguration(dir), project::ReadLoopCheck(dir), ConfigurationName(dir),
+        outputs::LocalTimeText(std::chrono::system_clock::now()), texts);
     const fs::path target = platform::PathFromUtf8(file);
     outputs::WriteReport(target, *format, report, texts);
     std::cout << file << "\n";
