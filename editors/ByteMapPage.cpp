@@ -59,7 +59,7 @@ ByteMapPage::ByteMapPage(const UiTextTable& texts, QWidget* parent)
     setObjectName(QStringLiteral("TS_Byte_Map"));
     ASG_Byte_Map = new QTableWidget(0, 3, this);
     ASG_Byte_Map->setObjectName(QStringLiteral("ASG_Byte_Map"));
-    widgets::SetUpByteGrid(*ASG_Byte_Map);
+    widgets::SetUpReadOnlyGrid(*ASG_Byte_Map);
     for (int c = 0; c < 3; ++c) ASG_Byte_Map->setColumnWidth(c, kColumnWidths[c]);
     L_Repeated_Registers = new QLabel(this);
     L_Repeated_Registers->setObjectName(QStringLiteral("L_Repeated_Registers"));

@@ -643,6 +643,28 @@ constexpr AddedText kAddedTexts[] = {
      "%1 row %2 (register %3, PROFIBUS high %4, low %5) was checked before the map changed; no row "
      "of the map holds it now."},
 
+    // The loop check page of the Live window (554-563)
+    {554,
+     "Tick a row once its value is seen at the PLC: the value, the time and the name under Checked "
+     "by are kept in loopcheck.xml beside the configuration and printed in the commissioning "
+     "report."},
+    {555, "Table"},
+    {556, "seen at the PLC"},
+    {557, "Value checked"},
+    {558,
+     "Type your name into Checked by first: the loop check records who saw each row at the PLC."},
+    {559,
+     "The name under Checked by holds a control character, which loopcheck.xml cannot keep; type "
+     "it again."},
+    {560, "%1 row %2 has no value to check: connect, and tick it once the row has been read."},
+    {561, "Clear the check of %1 row %2 (%3, checked at %4 by %5)?"},
+    {562,
+     "The loop check cannot be changed here: %1 Correct or remove the file, then open the Live "
+     "window again."},
+    {563,
+     "The loop check was not saved: %1 Make sure the configuration folder can be written, then try "
+     "again."},
+
     // Value descriptions of the map rows: types, scale, offset, unit (600-625)
     {600, "."},
     {601,

@@ -438,6 +438,18 @@ enum class Text : int {
     ReportLoopCheckRefused = 552,
     ReportLoopCheckOutOfMap = 553,
 
+    // The loop check page of the Live window (554-563)
+    LiveCheckNote = 554,
+    LiveCheckColumnTable = 555,
+    LiveCheckColumnSeen = 556,
+    LiveCheckColumnValueChecked = 557,
+    LiveCheckNeedsName = 558,
+    LiveCheckBadName = 559,
+    LiveCheckNoValue = 560,
+    LiveCheckClearQuestion = 561,
+    LiveCheckRefused = 562,
+    LiveCheckNotSaved = 563,
+
     // Value descriptions of the map rows: types, scale, offset, unit (600-625)
     DecimalMark = 600,
     ValueTypeUnknown = 601,

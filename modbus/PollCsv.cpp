@@ -3,7 +3,7 @@
 #include "modbus/PollCsv.h"
 
 #include "modbus/LiveTexts.h"
-#include "platform/UtcTime.h"
+#include "platform/TimeText.h"
 #include "project/RegisterMapCsv.h"
 
 namespace tessel::modbus {

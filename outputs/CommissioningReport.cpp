@@ -1,16 +1,13 @@
 // What a commissioning report records about a configuration folder, gathered without widgets.
 #include "outputs/CommissioningReport.h"
 
-#include <ctime>
-
 #include "app/Product.h"
 #include "outputs/ConfigChecker.h"
 #include "outputs/ConfigImage.h"
 #include "platform/IntConv.h"
-#include "platform/LocalTime.h"
 #include "platform/Paths.h"
 #include "platform/Sha256.h"
-#include "platform/UtcTime.h"
+#include "platform/TimeText.h"
 #include "project/RegisterMapModel.h"
 
 namespace tessel::outputs {
@@ -79,9 +76,9 @@ std::vector<ReportLoopCheck> LoopChecksOf(const project::LoopCheckRecord& record
     for (std::size_t i = 0; i < record.checks.size(); ++i) {
         const project::LoopCheck& c = record.checks[i];
         const auto at = platform::ParseUtcText(c.checkedAt);
-        checks.push_back({c.table, c.row, c.address, c.high, c.low, c.mnemonic,
-                          c.unit.empty() ? c.value : c.value + " " + c.unit,
-                          at ? LocalTimeText(*at, true) : c.checkedAt, c.checkedBy, matched[i]});
+        checks.push_back(
+            {c.table, c.row, c.address, c.high, c.low, c.mnemonic, project::ValueWithUnit(c),
+             at ? platform::LocalTimeText(*at, true) : c.checkedAt, c.checkedBy, matched[i]});
     }
     return checks;
 }
@@ -117,14 +114,6 @@ CommissioningReport GatherReport(const project::Configuration& config,
     report.loopCheckRefusal = loopCheck.refusal;
     report.loopChecks = LoopChecksOf(loopCheck, report.map);
     return report;
-}
-
-std::string LocalTimeText(std::chrono::system_clock::time_point when, bool seconds) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    const std::tm local = platform::LocalCalendarTime(t);
-    char text[32] = {};
-    std::strftime(text, sizeof text, seconds ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d %H:%M", &local);
-    return text;
 }
 
 }  // namespace tessel::outputs

@@ -10,9 +10,8 @@
 // Typical use:
 //   const auto report = outputs::GatherReport(project::ReadConfiguration(folder),
 //                                             project::ReadLoopCheck(folder), "Plant A",
-//                                             LocalTimeText(now), texts);
+//                                             platform::LocalTimeText(now), texts);
 //   outputs::WriteReport(file, report, texts);
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -89,8 +88,5 @@ CommissioningReport GatherReport(const project::Configuration& config,
                                  const project::LoopCheckRecord& loopCheck,
                                  const std::string& configurationName, const std::string& createdAt,
                                  const UiTextTable& texts);
-
-// "YYYY-MM-DD HH:MM", or with `seconds` "YYYY-MM-DD HH:MM:SS", in the machine's local time zone.
-std::string LocalTimeText(std::chrono::system_clock::time_point when, bool seconds = false);
 
 }  // namespace tessel::outputs

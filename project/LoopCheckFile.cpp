@@ -2,6 +2,7 @@
 // arrive at the PLC, with the value, the time and the name.
 #include "project/LoopCheckFile.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,7 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/IntConv.h"
 #include "platform/Paths.h"
-#include "platform/UtcTime.h"
+#include "platform/TimeText.h"
 #include "platform/XmlRules.h"
 
 namespace tessel::project {
@@ -83,6 +84,13 @@ std::vector<LoopCheck> ReadChecks(const fs::path& file) {
     return checks;
 }
 
+// The file's checks as they are now; throws its refusal.
+std::vector<LoopCheck> ChecksNow(const fs::path& folder) {
+    LoopCheckRecord record = ReadLoopCheck(folder);
+    if (record.Refused()) throw platform::FileError(record.refusal);
+    return std::move(record.checks);
+}
+
 bool SameCells(const LoopCheck& check, const CheckedRow& row) {
     return check.table == row.table && check.address == row.address && check.high == row.high &&
            check.low == row.low;
@@ -125,6 +133,27 @@ std::string LoopCheckXml(const std::vector<LoopCheck>& checks) {
 
 void WriteLoopCheck(const fs::path& folder, const std::vector<LoopCheck>& checks) {
     platform::WriteFileAtomic(folder / kLoopCheckFileName, LoopCheckXml(checks));
+}
+
+std::vector<LoopCheck> AddLoopCheck(const fs::path& folder, const LoopCheck& check) {
+    std::vector<LoopCheck> checks = ChecksNow(folder);
+    if (checks.size() >= kMaxLoopChecks) {
+        throw platform::FileError(
+            "The file \"" + platform::PathToUtf8(folder / kLoopCheckFileName) + "\" holds " +
+            std::to_string(kMaxLoopChecks) + " checks already, one per row of both tables.");
+    }
+    checks.push_back(check);
+    WriteLoopCheck(folder, checks);
+    return checks;
+}
+
+std::vector<LoopCheck> RemoveLoopCheck(const fs::path& folder, const LoopCheck& check) {
+    std::vector<LoopCheck> checks = ChecksNow(folder);
+    const auto found = std::find(checks.begin(), checks.end(), check);
+    if (found == checks.end()) return checks;
+    checks.erase(found);
+    WriteLoopCheck(folder, checks);
+    return checks;
 }
 
 std::vector<std::optional<std::size_t>> MatchChecks(const std::vector<LoopCheck>& checks,

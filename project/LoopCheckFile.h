@@ -38,6 +38,11 @@ struct LoopCheck {
     bool operator==(const LoopCheck&) const = default;
 };
 
+// The value of a check with its unit, as the window and the report show it: "1450 rpm".
+inline std::string ValueWithUnit(const LoopCheck& check) {
+    return check.unit.empty() ? check.value : check.value + " " + check.unit;
+}
+
 // What a configuration folder's loopcheck.xml holds.
 struct LoopCheckRecord {
     std::filesystem::path path;  // the file
@@ -62,6 +67,13 @@ std::string LoopCheckXml(const std::vector<LoopCheck>& checks);
 
 // Writes `folder`/loopcheck.xml atomically. Throws platform::FileError.
 void WriteLoopCheck(const std::filesystem::path& folder, const std::vector<LoopCheck>& checks);
+
+// Adds `check` to `folder`/loopcheck.xml as the file holds it now (read again, so that what another
+// window wrote meanwhile stays) and writes it atomically; the checks the file then holds. Throws
+// platform::FileError, also with the refusal of a file that cannot be read (it is not written).
+std::vector<LoopCheck> AddLoopCheck(const std::filesystem::path& folder, const LoopCheck& check);
+// The same, taking away the check equal to `check` (nothing when the file no longer holds it).
+std::vector<LoopCheck> RemoveLoopCheck(const std::filesystem::path& folder, const LoopCheck& check);
 
 // A row of a register table as the loop check matches it.
 struct CheckedRow {

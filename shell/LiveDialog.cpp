@@ -26,6 +26,7 @@
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "shell/LiveCheckPage.h"
 #include "shell/LiveImagePage.h"
 #include "shell/LiveTableModel.h"
 #include "widgets/Mnemonics.h"
@@ -105,6 +106,8 @@ LiveDialog::LiveDialog(const UiTextTable& texts, const ActiveConfiguration& acti
     PC_Live->addTab(TS_Live_Write, QString());
     TS_Live_Image = new LiveImagePage(texts_);
     PC_Live->addTab(TS_Live_Image, QString());
+    TS_Live_Check = new LiveCheckPage(texts_, prompts_);
+    PC_Live->addTab(TS_Live_Check, QString());
 
     L_Status = MakeLabel(this, "L_Status");
     L_Status->setWordWrap(true);
@@ -297,6 +300,8 @@ void LiveDialog::ApplyTexts() {
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Write), Q(texts_[Text::ModbusWriteTab]));
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Image), Q(texts_[Text::LiveImageTab]));
     TS_Live_Image->ApplyTexts();
+    PC_Live->setTabText(PC_Live->indexOf(TS_Live_Check), Q(texts_[Text::LoopCheckTitle]));
+    TS_Live_Check->ApplyTexts();
     L_Read_Kind->setText(
         Q(texts_[map_.readKind == modbus::RegisterKind::Input ? Text::LiveReadAsInput
                                                               : Text::LiveReadAsHolding]));
@@ -340,6 +345,7 @@ bool LiveDialog::LoadFromFiles() {
     readModel_->SetRows(map_.read);
     writeModel_->SetRows(map_.write);
     TS_Live_Image->SetMap(map_);
+    TS_Live_Check->SetMap(map_, active_.Folder());
     last_.reset();
     ApplyTexts();
     return true;
@@ -441,6 +447,7 @@ void LiveDialog::ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot> snapsh
     readModel_->ShowReadings(last_->read, last_->ended);
     writeModel_->ShowReadings(last_->write, last_->ended);
     TS_Live_Image->ShowSnapshot(last_);
+    TS_Live_Check->ShowSnapshot(last_);
     ShowStatus();
     emit SnapshotShown();
 }

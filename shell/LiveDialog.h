@@ -23,6 +23,7 @@ class QTableView;
 namespace tessel {
 
 class ActiveConfiguration;
+class LiveCheckPage;
 class LiveImagePage;
 class LiveTableModel;
 struct UiTextTable;
@@ -66,6 +67,7 @@ class LiveDialog : public QDialog {
     LiveTableModel& ReadTable() { return *readModel_; }
     LiveTableModel& WriteTable() { return *writeModel_; }
     LiveImagePage& ImagePage() { return *TS_Live_Image; }
+    LiveCheckPage& CheckPage() { return *TS_Live_Check; }
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
@@ -83,6 +85,7 @@ class LiveDialog : public QDialog {
     QWidget* TS_Live_Read = nullptr;
     QWidget* TS_Live_Write = nullptr;
     LiveImagePage* TS_Live_Image = nullptr;
+    LiveCheckPage* TS_Live_Check = nullptr;
     QLabel* L_Read_Kind = nullptr;
     QLabel* L_Write_Kind = nullptr;
     QTableView* TV_Read = nullptr;

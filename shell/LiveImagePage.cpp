@@ -46,7 +46,7 @@ LiveImagePage::LiveImagePage(const UiTextTable& texts, QWidget* parent)
     TV_Image = new QTableView(this);
     TV_Image->setObjectName(QStringLiteral("TV_Image"));
     TV_Image->setModel(model_);
-    widgets::SetUpByteGrid(*TV_Image);
+    widgets::SetUpReadOnlyGrid(*TV_Image);
     TV_Image->horizontalHeader()->setStretchLastSection(true);
     TV_Image->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "shell/ProfibusImageModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QFont>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include "localisation/UiTexts.h"
 #include "outputs/ByteMapText.h"
 #include "platform/QtText.h"
+#include "shell/ChangedRuns.h"
 #include "widgets/ByteGrid.h"
 
 namespace tessel {
@@ -70,19 +72,15 @@ void ProfibusImageModel::ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot
 // Signals the changed bytes as runs, so that a view draws only what changed.
 void ProfibusImageModel::ShowDirection(Direction& direction,
                                        const std::vector<modbus::RowReading>& readings) {
-    const std::vector<ImageByte> bytes = direction.layout->Fill(readings);
-    const int count = static_cast<int>(bytes.size());
-    int runStart = -1;
-    for (int b = 0; b <= count; ++b) {
-        const bool changed = b < count && !(bytes[static_cast<std::size_t>(b)] ==
-                                            direction.shown[static_cast<std::size_t>(b)]);
-        if (changed && runStart < 0) runStart = b;
-        if (!changed && runStart >= 0) {
-            emit dataChanged(index(runStart, direction.value), index(b - 1, direction.value));
-            runStart = -1;
-        }
-    }
-    direction.shown = bytes;
+    const std::vector<ImageByte> before =
+        std::exchange(direction.shown, direction.layout->Fill(readings));
+    const auto changed = [&](int b) {
+        const auto at = static_cast<std::size_t>(b);
+        return !(before[at] == direction.shown[at]);
+    };
+    ForEachChangedRun(static_cast<int>(before.size()), changed, [&](int first, int last) {
+        emit dataChanged(index(first, direction.value), index(last, direction.value));
+    });
 }
 
 std::optional<ImageByte> ProfibusImageModel::ByteAt(bool output, int byte) const {

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "platform/TimeText.h"
 
 namespace tessel::outputs {
 namespace {
@@ -30,7 +31,7 @@ std::optional<std::filesystem::path> SaveReport(AppState& state, platform::Promp
     const auto report =
         GatherReport(project::ReadConfiguration(state.Active.Folder()),
                      project::ReadLoopCheck(state.Active.Folder()), state.Active.Name(),
-                     LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
+                     platform::LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
     WriteReport(*file, *ReportFormatOf(platform::PathToUtf8(*file)), report, state.UiTexts);
     return file;
 }

@@ -24,13 +24,13 @@ QBrush ByteNumberBrush(const QPalette& palette) {
     return palette.button();
 }
 
-void SetUpByteGrid(QTableView& view) {
+void SetUpReadOnlyGrid(QTableView& view) {
     view.verticalHeader()->hide();
     view.verticalHeader()->setMinimumSectionSize(1);
     view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 8);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setWordWrap(false);
-    // The last direction's column takes the width a wider window gives.
+    // The last column takes the width a wider window gives.
     view.horizontalHeader()->setStretchLastSection(true);
 }
 

@@ -18,8 +18,9 @@ QColor OutsideExchangeColour();
 QBrush PastBytesBrush(const QPalette& palette);
 QBrush ByteNumberBrush(const QPalette& palette);
 
-// A read-only grid: no row numbers at the side (the byte column holds them), rows as high as the
-// register tables', texts on one line, the last column as wide as the room left.
-void SetUpByteGrid(QTableView& view);
+// A read-only grid, as the byte grids and the Live window's loop check draw it: no row numbers
+// at the side (a column of its own holds them), rows as high as the register tables', texts on
+// one line, the last column as wide as the room left.
+void SetUpReadOnlyGrid(QTableView& view);
 
 }  // namespace tessel::widgets

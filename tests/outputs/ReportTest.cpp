@@ -16,7 +16,7 @@
 #include "outputs/ReportWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/Sha256.h"
-#include "platform/UtcTime.h"
+#include "platform/TimeText.h"
 #include "platform/XmlRules.h"
 #include "project/LoopCheckFile.h"
 #include "project/SdoFile.h"
@@ -266,7 +266,7 @@ TEST(ReportForms, PdfAndHtmlHoldTheLoopCheck) {
     EXPECT_FALSE(r.loopChecks[0].inMap);
     EXPECT_TRUE(r.loopChecks[1].inMap);
     const auto local = [](const char* utc) {
-        return LocalTimeText(*platform::ParseUtcText(utc), true);
+        return platform::LocalTimeText(*platform::ParseUtcText(utc), true);
     };
     const std::pair<const char*, std::string> forms[] = {
         {"PDF", Normalised(PdfText(ReportPdf(r, texts)))},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
@@ -88,6 +89,27 @@ TEST(LoopCheckFile, AFileThatIsNotOursIsRefusedNamingItsLine) {
     EXPECT_TRUE(ReadLoopCheck(dir.path()).Refused());
     dir.Write("comments/loopcheck.xml", "<LoopCheck><!-- kept -->" + good + "</LoopCheck>");
     EXPECT_EQ(ReadLoopCheck(dir.path() / "comments").checks.size(), 1u);
+}
+
+// Each change reads the file again, so that checks another window wrote meanwhile stay; a file
+// that cannot be read is never written over.
+TEST(LoopCheckFile, ChangesKeepWhatTheFileHoldsNow) {
+    TempDir dir;
+    const LoopCheck first = Check(CheckedTable::Read, 1, "100", "0", "1");
+    const LoopCheck second = Check(CheckedTable::Write, 1, "200", "0", "1");
+    EXPECT_EQ(AddLoopCheck(dir.path(), first), std::vector<LoopCheck>{first});
+    WriteLoopCheck(dir.path(), {first, second});  // another window's tick
+    const LoopCheck third = Check(CheckedTable::Read, 2, "101", "2", "3");
+    EXPECT_EQ(AddLoopCheck(dir.path(), third), (std::vector<LoopCheck>{first, second, third}));
+    EXPECT_EQ(RemoveLoopCheck(dir.path(), first), (std::vector<LoopCheck>{second, third}));
+    EXPECT_EQ(RemoveLoopCheck(dir.path(), first), (std::vector<LoopCheck>{second, third}));
+    EXPECT_EQ(ReadLoopCheck(dir.path()).checks, (std::vector<LoopCheck>{second, third}));
+
+    const std::string broken = "<LoopCheck><Check Table=\"x\"/></LoopCheck>";
+    dir.Write("loopcheck.xml", broken);
+    EXPECT_THROW(AddLoopCheck(dir.path(), first), platform::FileError);
+    EXPECT_THROW(RemoveLoopCheck(dir.path(), second), platform::FileError);
+    EXPECT_EQ(tessel::testing::ReadFile(dir / "loopcheck.xml"), broken);
 }
 
 // The checks of rows 1 to 3 of the Read table; then a row is inserted above them, row 2's low

@@ -18,8 +18,12 @@
 #include "app/ActiveConfiguration.h"
 #include "localisation/UiTexts.h"
 #include "platform/Prompts.h"
+#include "platform/TimeText.h"
+#include "project/LoopCheckFile.h"
+#include "shell/LiveCheckPage.h"
 #include "shell/LiveImagePage.h"
 #include "shell/LiveTableModel.h"
+#include "shell/LoopCheckModel.h"
 #include "shell/ProfibusImageModel.h"
 #include "support/LiveConfiguration.h"
 #include "support/TempDir.h"
@@ -293,6 +297,105 @@ TEST_F(LiveDialogTest, TheProfibusPageShowsTheBytesTheRowsFill) {
         WaitUntil([&] { return cell(0, ImageColumn::OutputValue).toString().startsWith("02"); }));
     EXPECT_EQ(cell(1, ImageColumn::OutputValue).toString(), "01  0000 0001");
     EXPECT_TRUE(cell(0, ImageColumn::OutputValue, Qt::FontRole).value<QFont>().italic());
+}
+
+// A tick keeps the row's value, the time and the name in loopcheck.xml; it needs a name and a
+// value read, and clearing it asks first.
+TEST_F(LiveDialogTest, TheLoopCheckKeepsWhatWasSeenAtThePlc) {
+    Open();
+    LiveCheckPage& page = dialog_->CheckPage();
+    LoopCheckModel& checks = page.Model();
+    const auto folder = dir_ / "PROJECTS" / "P";
+    const QModelIndex seen = checks.index(1, LoopCheckModel::Seen);
+    ASSERT_TRUE(checks.flags(seen) & Qt::ItemIsUserCheckable);
+    checks.setData(seen, Qt::Checked, Qt::CheckStateRole);  // nothing read yet
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    EXPECT_EQ(checks.index(1, LoopCheckModel::Value).data().toString(), "7");
+    checks.setData(seen, Qt::Checked, Qt::CheckStateRole);  // no name yet
+    ASSERT_EQ(prompts_.errors.size(), 2u);
+    EXPECT_EQ(prompts_.errors[0].toStdString(),
+              "Modbus Read row 2 has no value to check: connect, and tick it once the row has "
+              "been read.");
+    EXPECT_EQ(prompts_.errors[1].toStdString(), texts_[Text::LiveCheckNeedsName]);
+    EXPECT_FALSE(std::filesystem::exists(folder / "loopcheck.xml"));
+    EXPECT_EQ(seen.data(Qt::CheckStateRole), Qt::Unchecked);
+
+    page.E_Checked_By->setText("  M. Rossi ");
+    const auto before = std::chrono::system_clock::now() - 1s;
+    checks.setData(seen, Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(seen.data(Qt::CheckStateRole), Qt::Checked);
+    const project::LoopCheckRecord record = project::ReadLoopCheck(folder);
+    ASSERT_EQ(record.checks.size(), 1u) << record.refusal;
+    const project::LoopCheck& check = record.checks[0];
+    EXPECT_EQ(check.table, project::CheckedTable::Read);
+    EXPECT_EQ(check.row, 2);
+    EXPECT_EQ(check.address, "101");
+    EXPECT_EQ(check.mnemonic, "in 101");
+    EXPECT_EQ(check.value, "7");
+    EXPECT_EQ(check.checkedBy, "M. Rossi");
+    const auto at = platform::ParseUtcText(check.checkedAt);
+    ASSERT_TRUE(at);
+    EXPECT_GE(*at, before);
+    EXPECT_LE(*at, std::chrono::system_clock::now());
+    EXPECT_EQ(checks.index(1, LoopCheckModel::CheckedBy).data().toString(), "M. Rossi");
+    EXPECT_EQ(checks.index(1, LoopCheckModel::ValueChecked).data().toString(), "7");
+
+    prompts_.confirmAnswers = {false, true};
+    checks.setData(seen, Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(seen.data(Qt::CheckStateRole), Qt::Checked);
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_TRUE(prompts_.questions[0].startsWith("Clear the check of Modbus Read row 2 (7, "))
+        << prompts_.questions[0].toStdString();
+    EXPECT_TRUE(prompts_.questions[0].endsWith(" by M. Rossi)?"));
+    checks.setData(seen, Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(seen.data(Qt::CheckStateRole), Qt::Unchecked);
+    EXPECT_TRUE(project::ReadLoopCheck(folder).checks.empty());
+}
+
+// A loopcheck.xml that cannot be read is named on the page and never written over; one that
+// cannot be written leaves the box clear and says why.
+TEST_F(LiveDialogTest, ALoopCheckFileThatCannotBeReadOrWrittenIsNeverWrittenOver) {
+    const auto folder = dir_ / "PROJECTS" / "P";
+    const std::string broken = "<LoopCheck><Check Table=\"in\"/></LoopCheck>";
+    testing::WriteFile((std::filesystem::create_directories(folder), folder / "loopcheck.xml"),
+                       broken);
+    Open();
+    LiveCheckPage& page = dialog_->CheckPage();
+    EXPECT_TRUE(
+        page.L_Check_Note->text().startsWith("The loop check cannot be changed here: The file \""));
+    EXPECT_TRUE(page.L_Check_Note->text().contains("Table must be read or write"));
+    const QModelIndex seen = page.Model().index(0, LoopCheckModel::Seen);
+    EXPECT_FALSE(page.Model().flags(seen) & Qt::ItemIsUserCheckable);
+    page.E_Checked_By->setText("M. Rossi");
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    page.SetSeen(0, true);
+    EXPECT_EQ(ReadFile(folder / "loopcheck.xml"), broken);
+
+    std::filesystem::remove(folder / "loopcheck.xml");
+    std::filesystem::create_directory(folder / "loopcheck.xml");  // in the way of the new file
+    dialog_->LoadFromFiles();
+    EXPECT_TRUE(page.L_Check_Note->text().startsWith("The loop check cannot be changed here"));
+    std::filesystem::remove(folder / "loopcheck.xml");
+    testing::WriteFile(folder / "loopcheck.xml", "<LoopCheck/>");
+    std::filesystem::permissions(folder / "loopcheck.xml",
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    dialog_->LoadFromFiles();
+    EXPECT_EQ(page.L_Check_Note->text().toStdString(), texts_[Text::LiveCheckNote]);
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    prompts_.errors.clear();
+    page.SetSeen(0, true);
+    ASSERT_EQ(prompts_.errors.size(), 1u);
+    EXPECT_TRUE(prompts_.errors[0].startsWith("The loop check was not saved: "));
+    EXPECT_TRUE(prompts_.errors[0].endsWith(
+        "Make sure the configuration folder can be written, then try again."));
+    EXPECT_EQ(seen.data(Qt::CheckStateRole), Qt::Unchecked);
+    EXPECT_EQ(ReadFile(folder / "loopcheck.xml"), "<LoopCheck/>");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "serial_updater/UpdateWindow.h"
 #include "shell/AboutBox.h"
 #include "shell/ApplicationSetup.h"
+#include "shell/LiveCheckPage.h"
 #include "shell/LiveDialog.h"
 #include "shell/LiveTableModel.h"
 #include "shell/MainWindow.h"
@@ -382,6 +383,10 @@ void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& vis
         device.SetHolding(0, 216);
         device.SetFaults(faults);
         pollsShown(2);
+        // The first read row and the first written one are seen at the PLC.
+        live.CheckPage().E_Checked_By->setText(QStringLiteral("M. Rossi"));
+        live.CheckPage().SetSeen(0, true);
+        live.CheckPage().SetSeen(2, true);
     });
     // A device whose write echoes another value: the write is not taken, and its row says why.
     VisitDialog(live, "live-out-of-step", visit, [&] {

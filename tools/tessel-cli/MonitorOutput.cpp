@@ -9,7 +9,7 @@
 #include "modbus/LiveTexts.h"
 #include "modbus/PollCsv.h"
 #include "outputs/ByteMapText.h"
-#include "platform/UtcTime.h"
+#include "platform/TimeText.h"
 #include "project/ValueCodec.h"
 #include "tools/tessel-cli/LiveCommands.h"
 

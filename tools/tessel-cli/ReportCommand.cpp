@@ -12,6 +12,7 @@
 #include "outputs/CommissioningReport.h"
 #include "outputs/ReportWriter.h"
 #include "platform/Paths.h"
+#include "platform/TimeText.h"
 #include "tools/tessel-cli/CliSupport.h"
 
 namespace tessel::cli {
@@ -58,7 +59,7 @@ int Report(const fs::path& dir, const std::string& file, const fs::path& program
     const UiTextTable texts = TextsInUse(programDir);
     const auto report = outputs::GatherReport(
         project::ReadConfiguration(dir), project::ReadLoopCheck(dir), ConfigurationName(dir),
-        outputs::LocalTimeText(std::chrono::system_clock::now()), texts);
+        platform::LocalTimeText(std::chrono::system_clock::now()), texts);
     const fs::path target = platform::PathFromUtf8(file);
     outputs::WriteReport(target, *format, report, texts);
     std::cout << file << "\n";

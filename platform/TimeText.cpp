@@ -1,8 +1,11 @@
-// Moments as ISO 8601 text in UTC, written and read back without the C library's calendar calls
-// (which share one buffer between threads).
-#include "platform/UtcTime.h"
+// Moments as text: ISO 8601 in UTC, written and read back without the C library's calendar calls
+// (which share one buffer between threads), and the local date and time that people read.
+#include "platform/TimeText.h"
 
 #include <cstdio>
+#include <ctime>
+
+#include "platform/LocalTime.h"
 
 namespace tessel::platform {
 namespace {
@@ -68,6 +71,14 @@ std::optional<std::chrono::system_clock::time_point> ParseUtcText(std::string_vi
     return std::chrono::system_clock::time_point(sys_days(date)) + std::chrono::hours(*hour) +
            std::chrono::minutes(*minute) + std::chrono::seconds(*second) +
            std::chrono::milliseconds(*millis);
+}
+
+std::string LocalTimeText(std::chrono::system_clock::time_point moment, bool seconds) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(moment);
+    const std::tm local = LocalCalendarTime(t);
+    char text[32] = {};
+    std::strftime(text, sizeof text, seconds ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d %H:%M", &local);
+    return text;
 }
 
 }  // namespace tessel::platform

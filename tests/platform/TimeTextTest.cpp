@@ -1,5 +1,5 @@
 // Moments as ISO 8601 text in UTC: written, read back, and every other text refused.
-#include "platform/UtcTime.h"
+#include "platform/TimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::system_clock;
 
-TEST(UtcTime, WrittenAndReadBack) {
+TEST(TimeText, UtcWrittenAndReadBack) {
     const system_clock::time_point moment(milliseconds(1'797'585'330'250));
     EXPECT_EQ(UtcText(moment), "2026-12-18T09:15:30.250Z");
     EXPECT_EQ(UtcText(moment, false), "2026-12-18T09:15:30Z");
@@ -24,7 +24,7 @@ TEST(UtcTime, WrittenAndReadBack) {
     }
 }
 
-TEST(UtcTime, AnyOtherTextIsRefused) {
+TEST(TimeText, AnyOtherUtcTextIsRefused) {
     for (const char* text :
          {"", "2026-12-18", "2026-12-18T09:15:30", "2026-12-18 09:15:30Z", "2026-02-30T00:00:00Z",
           "2026-13-01T00:00:00Z", "2026-12-18T24:00:00Z", "2026-12-18T09:60:00Z",
