@@ -75,7 +75,6 @@ LiveCheckPage::LiveCheckPage(const UiTextTable& texts, platform::Prompts& prompt
     TV_Check->setObjectName(QStringLiteral("TV_Check"));
     TV_Check->setModel(model_);
     widgets::SetUpReadOnlyGrid(*TV_Check);
-    TV_Check->horizontalHeader()->setStretchLastSection(true);
     TV_Check->setSelectionBehavior(QAbstractItemView::SelectRows);
     TV_Check->setSelectionMode(QAbstractItemView::SingleSelection);
     platform::ConnectGuarded(model_, &LoopCheckModel::TickRequested, this, prompts_,

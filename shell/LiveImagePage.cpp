@@ -47,7 +47,6 @@ LiveImagePage::LiveImagePage(const UiTextTable& texts, QWidget* parent)
     TV_Image->setObjectName(QStringLiteral("TV_Image"));
     TV_Image->setModel(model_);
     widgets::SetUpReadOnlyGrid(*TV_Image);
-    TV_Image->horizontalHeader()->setStretchLastSection(true);
     TV_Image->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
