@@ -703,6 +703,17 @@ constexpr AddedText kAddedTexts[] = {
      "Write table: only its registers are written."},
     {625, "Row %1 is part of the 32-bit value of row %2: write the value in row %2."},
 
+    // What to do when no configuration is open, and a configurations folder that cannot be written
+    // (626-628)
+    {626,
+     "No configuration is open. Create one with New Configuration or open one with Open "
+     "Configuration (Step 1), then try again."},
+    {627, "Needs an open configuration (Step 1)."},
+    {628,
+     "The name is fine, but the folder %1 cannot be written (%2), so no configuration can be "
+     "created there. Make the folder writable, or run the configurator from a copy in a folder you "
+     "may write to."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

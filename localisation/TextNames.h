@@ -477,6 +477,12 @@ enum class Text : int {
     Function16Refused = 623,
     SecondRegisterNotWritable = 624,
     PartOfRowNotWritable = 625,
+
+    // What to do when no configuration is open, and a configurations folder that cannot be written
+    // (626-628)
+    OpenConfigurationFirst = 626,
+    NeedsOpenConfigurationHint = 627,
+    ConfigurationsFolderNotWritable = 628,
 };
 
 // The language-file number of a text.

@@ -361,6 +361,22 @@ void MainWindow::ShowActiveConfiguration() {
         L_Name_Conf->setText(Q(state_.T(Text::NoConfigurationOpen)));
         ShowElided(*L_Name_Conf_L2, Q(state_.T(Text::UseStep1ToOpen)));
     }
+    ShowStepHints();
+}
+
+// The hints of the steps that work on the open configuration; while none is open they say that
+// one is needed.
+void MainWindow::ShowStepHints() {
+    const std::pair<QToolButton*, Text> steps[] = {
+        {Btn_Prm_Gen, Text::SetCommunicationHint},
+        {Btn_Set_Access, Text::SetAccessHint},
+        {Btn_PROFIBUS_GSD, Text::GsdHint},
+        {Btn_Report, Text::ReportHint},
+        {Btn_Live, Text::LiveHint},
+    };
+    const std::string needs =
+        state_.Active.IsOpen() ? std::string() : "\n" + state_.T(Text::NeedsOpenConfigurationHint);
+    for (const auto& [button, hint] : steps) button->setToolTip(Q(state_.T(hint) + needs));
 }
 
 void MainWindow::RunStepButton(QObject* sender) {
@@ -386,7 +402,8 @@ void MainWindow::RunStepButton(QObject* sender) {
         return;
     }
     if (!state_.Active.IsOpen()) {
-        prompts_.Error(this, Q(state_.T(Text::ProjectNotValid)));
+        prompts_.Error(this, Q(state_.T(Text::ProjectNotValid) + "\n" +
+                               state_.T(Text::OpenConfigurationFirst)));
         return;
     }
     if (sender == Btn_Prm_Gen) {
@@ -475,8 +492,6 @@ void MainWindow::ApplyTexts() {
     Btn_Info->setToolTip(Q(state_.T(Text::InformationHint)));
     Btn_Opz->setToolTip(Q(state_.T(Text::OptionsHint)));
     Btn_Close->setToolTip(Q(state_.T(Text::CloseHint)));
-    Btn_Report->setToolTip(Q(state_.T(Text::ReportHint)));
-    Btn_Live->setToolTip(Q(state_.T(Text::LiveHint)));
     Btn_New->setText(Q(state_.T(Text::NewConfigurationButton)));
     Btn_Open->setText(Q(state_.T(Text::OpenConfigurationButton)));
     Btn_CreateBin->setText(Q(state_.T(Text::UpdateDeviceButton)));
@@ -485,9 +500,6 @@ void MainWindow::ApplyTexts() {
     Btn_PROFIBUS_GSD->setText(Q(state_.T(Text::GsdButton)));
     Btn_New->setToolTip(Q(state_.T(Text::NewConfigurationHint)));
     Btn_Open->setToolTip(Q(state_.T(Text::OpenConfigurationHint)));
-    Btn_Prm_Gen->setToolTip(Q(state_.T(Text::SetCommunicationHint)));
-    Btn_Set_Access->setToolTip(Q(state_.T(Text::SetAccessHint)));
-    Btn_PROFIBUS_GSD->setToolTip(Q(state_.T(Text::GsdHint)));
     Btn_CreateBin->setToolTip(Q(state_.T(Text::UpdateDeviceHint)));
     // The lines composed from texts follow a change of language at once.
     ShowActiveConfiguration();

@@ -104,6 +104,7 @@ class MainWindow : public QWidget {
     void CreateControls();
     void LayoutControls();
     void ShowActiveConfiguration();
+    void ShowStepHints();
     // The file a save has just written, under the steps for a few seconds.
     void TellFileSaved(const std::optional<std::filesystem::path>& file);
     QString FileSavedText() const;

@@ -10,11 +10,13 @@
 #include <QShowEvent>
 
 #include "app/Product.h"
+#include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
 #include "outputs/RecoveredConfiguration.h"
 #include "platform/ActionGuard.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFile.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "widgets/TitlePanel.h"
@@ -124,7 +126,7 @@ void NewConfigurationDialog::CreateAndClose() {
             prompts_.Error(this, Q(texts_[Text::NameAlreadyExists]));
             return;
         case CreateResult::Refused:
-            prompts_.Error(this, Q(texts_[Text::NameNotValid]));
+            prompts_.Error(this, Q(RefusalText()));
             return;
         case CreateResult::Created:
             break;
@@ -142,6 +144,15 @@ void NewConfigurationDialog::CreateAndClose() {
     }
     created_ = name;
     accept();
+}
+
+// A folder that takes no files refuses every name: that is said with the system's reason. Else
+// the file system refused this name.
+std::string NewConfigurationDialog::RefusalText() const {
+    const std::string why = platform::FolderWriteProblem(projectsDir_);
+    if (why.empty()) return texts_[Text::NameNotValid];
+    return FillText(texts_[Text::ConfigurationsFolderNotWritable],
+                    {platform::ShownPath(projectsDir_), why});
 }
 
 void NewConfigurationDialog::AdoptNext(const std::filesystem::path& folder) {

@@ -44,6 +44,8 @@ class NewConfigurationDialog : public QDialog {
 
   private:
     void CreateControls();
+    // The message for a folder the file system refused to create.
+    std::string RefusalText() const;
 
     const UiTextTable& texts_;
     const std::filesystem::path& projectsDir_;

@@ -21,6 +21,11 @@ constexpr const char* kReportFilter = "PDF (*.pdf);;HTML (*.html *.htm)";
 std::optional<std::filesystem::path> SaveReport(AppState& state, platform::Prompts& prompts,
                                                 QWidget* parent) {
     using platform::Q;
+    // Gathered first: a configuration that cannot be read is reported before a file is asked for.
+    const auto report =
+        GatherReport(project::ReadConfiguration(state.Active.Folder()),
+                     project::ReadLoopCheck(state.Active.Folder()), state.Active.Name(),
+                     platform::LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
     const QString chosen =
         prompts.SaveFileName(parent, Q(platform::PathToUtf8(state.SaveTo.For(SavedFile::Report))),
                              QString::fromLatin1(kReportFilter));
@@ -28,10 +33,6 @@ std::optional<std::filesystem::path> SaveReport(AppState& state, platform::Promp
                                             Q(state.T(Text::OverwriteFileQuestion)));
     if (!file) return std::nullopt;
     state.SaveTo.Remember(SavedFile::Report, *file);
-    const auto report =
-        GatherReport(project::ReadConfiguration(state.Active.Folder()),
-                     project::ReadLoopCheck(state.Active.Folder()), state.Active.Name(),
-                     platform::LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
     WriteReport(*file, *ReportFormatOf(platform::PathToUtf8(*file)), report, state.UiTexts);
     return file;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "platform/PortAccess.h"
 #include "platform/Prompts.h"
 #include "shell/MainWindow.h"
+#include "shell/NewConfigurationDialog.h"
 #include "support/TempDir.h"
 
 namespace tessel::drills {
@@ -146,6 +148,35 @@ TEST(AccessDrill, UnwritableFoldersAreNamedOnceAtStart) {
                 EXPECT_EQ(text.find("Configurations:"), std::string::npos) << text;
             }
         }
+    });
+    MakeRemovable(dir.path());
+    EXPECT_EQ(child.exitCode, 0) << child.Describe();
+}
+
+// New Configuration in a PROJECTS folder the user may not write into says so, with the system's
+// reason and what to do, instead of calling a good name not valid.
+TEST(AccessDrill, ReadOnlyProjectsFolderIsNamedByNewConfiguration) {
+    TempDir dir;
+    fs::create_directories(dir / "PROJECTS");
+    GiveToDrillUser(dir.path());
+    const ChildResult child = RunInQtChild({true, dir.path()}, [&] {
+        ASSERT_EQ(::chmod((dir / "PROJECTS").c_str(), 0555), 0);
+        UiTextTable texts;
+        FillDefaultTexts(texts);
+        platform::FakePrompts prompts;
+        const fs::path projects = dir / "PROJECTS";
+        NewConfigurationDialog dialog(texts, projects, prompts);
+        dialog.open();
+        dialog.findChild<QLineEdit*>("E_New_Proj")->setText("Line 4");
+        dialog.CreateAndClose();
+        ASSERT_EQ(prompts.errors.size(), 1u);
+        EXPECT_EQ(prompts.errors[0].toStdString(),
+                  "The name is fine, but the folder " + (dir / "PROJECTS").string() +
+                      " cannot be written (" + std::strerror(EACCES) +
+                      "), so no configuration can be created there. Make the folder writable, "
+                      "or run the configurator from a copy in a folder you may write to.");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(fs::exists(dir / "PROJECTS" / "Line 4"));
     });
     MakeRemovable(dir.path());
     EXPECT_EQ(child.exitCode, 0) << child.Describe();

@@ -130,10 +130,41 @@ TEST(MainWindow, ConfigurationStepsNeedAnOpenConfiguration) {
         prompts.errors.clear();
         w.RunStepButton(Button(w, name));
         ASSERT_EQ(prompts.errors.size(), 1u) << name;
-        EXPECT_EQ(prompts.errors[0].toStdString(), Defaults()[18]);
+        // The system's words, then what to do about it.
+        EXPECT_EQ(prompts.errors[0].toStdString(),
+                  Defaults()[18] + "\n" + Defaults()[TextNumber(Text::OpenConfigurationFirst)]);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "PROJECTS" / "bin"));
     EXPECT_TRUE(prompts.lastSaveFilter.isEmpty());  // no file dialog was shown
+}
+
+// While no configuration is open, the tool tips of the steps that need one say so, in the
+// language in use; once one is open they are the plain hints again.
+TEST(MainWindow, StepsThatNeedAConfigurationSaySoInTheirToolTips) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "PROJECTS" / "P");
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    const std::string needs = Defaults()[TextNumber(Text::NeedsOpenConfigurationHint)];
+    const std::pair<const char*, enum Text> steps[] = {
+        {"Btn_Prm_Gen", Text::SetCommunicationHint},
+        {"Btn_Set_Access", Text::SetAccessHint},
+        {"Btn_PROFIBUS_GSD", Text::GsdHint},
+        {"Btn_Report", Text::ReportHint},
+        {"Btn_Live", Text::LiveHint},
+    };
+    for (const auto& [name, hint] : steps) {
+        EXPECT_EQ(Button(w, name)->toolTip().toStdString(),
+                  Defaults()[TextNumber(hint)] + "\n" + needs)
+            << name;
+    }
+    // New, Open, Update Device (which reads a device then) and the tools work without one.
+    for (const char* name : {"Btn_New", "Btn_Open", "Btn_CreateBin", "Btn_Opz", "Btn_Info"})
+        EXPECT_FALSE(Button(w, name)->toolTip().contains(QString::fromStdString(needs))) << name;
+    w.State().OpenConfiguration("P");
+    w.ApplyTexts();
+    for (const auto& [name, hint] : steps)
+        EXPECT_EQ(Button(w, name)->toolTip().toStdString(), Defaults()[TextNumber(hint)]) << name;
 }
 
 // Update Device with no configuration open: nothing to update, but a device to read a lost
@@ -176,7 +207,7 @@ TEST(MainWindow, ReportButtonBesideOptionsWritesTheReportOfTheOpenConfiguration)
     QToolButton* report = Button(w, "Btn_Report");
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->pos(), Button(w, "Btn_Opz")->pos() + QPoint(54, 0));
-    EXPECT_EQ(report->toolTip().toStdString(), Defaults()[Text::ReportHint]);
+    EXPECT_TRUE(report->toolTip().startsWith(QString::fromStdString(Defaults()[Text::ReportHint])));
 
     std::filesystem::create_directories(dir / "PROJECTS" / "P");
     w.State().OpenConfiguration("P");
@@ -194,7 +225,7 @@ TEST(MainWindow, LiveButtonBesideReportOpensTheLiveViewOfTheOpenConfiguration) {
     ASSERT_NE(live, nullptr);
     EXPECT_EQ(live->pos(), Button(w, "Btn_Report")->pos() + QPoint(54, 0));
     EXPECT_EQ(Button(w, "Btn_Close")->pos(), live->pos() + QPoint(54, 0));
-    EXPECT_EQ(live->toolTip().toStdString(), Defaults()[Text::LiveHint]);
+    EXPECT_TRUE(live->toolTip().startsWith(QString::fromStdString(Defaults()[Text::LiveHint])));
 
     project::SdoMap map;
     map.in = {{"7", "0", "1", "Speed"}};

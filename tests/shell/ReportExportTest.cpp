@@ -71,10 +71,12 @@ TEST_F(ReportFixture, CancelOrAnUnreadableConfigurationWritesNothing) {
     platform::RunGuarded(prompts, nullptr, [this] { SaveReport(state, prompts, nullptr); });
     EXPECT_TRUE(prompts.errors.empty());
 
+    // The configuration is read before the file name is asked: no file dialog for it.
     Write("ParGen.xml", "<GeneralParameter><TCP_IP_1>");
     Save("broken.pdf");
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_TRUE(prompts.errors[0].contains("ParGen.xml")) << prompts.errors[0].toStdString();
+    EXPECT_EQ(prompts.saveAnswers.size(), 1u) << "the file dialog was shown";
     EXPECT_FALSE(std::filesystem::exists(Folder() / "broken.pdf"));
 }
 
