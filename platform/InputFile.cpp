@@ -1,13 +1,10 @@
 // Reading a file the programs take as input, whole: only a regular file, and only up to a bound.
 #include "platform/InputFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 
-#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/SystemFile.h"
 
 namespace tessel::platform {
 namespace {
@@ -18,8 +15,24 @@ std::string Quoted(const fs::path& file) {
     return "\"" + PathToUtf8(file) + "\"";
 }
 
+NotAFileKind KindOf(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory:
+            return NotAFileKind::Folder;
+        case fs::file_type::fifo:
+            return NotAFileKind::Pipe;
+        case fs::file_type::character:
+        case fs::file_type::block:
+            return NotAFileKind::Device;
+        case fs::file_type::socket:
+            return NotAFileKind::Socket;
+        default:
+            return NotAFileKind::Other;
+    }
+}
+
 // What a path that is not a regular file is, as the message names it.
-const char* KindOf(fs::file_type type) {
+const char* Described(fs::file_type type) {
     switch (type) {
         case fs::file_type::directory:
             return "a folder";
@@ -42,44 +55,95 @@ std::string SizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-[[noreturn]] void Refuse(const fs::path& file, const std::string& reason) {
-    throw FileError("Cannot read " + Quoted(file) + ": " + reason);
+// The message: the file, the reason and, where the system refused the file, what to look at.
+std::string MessageOf(InputFault fault, const fs::path& file, const std::string& reason) {
+    std::string message = "Cannot read " + Quoted(file) + ": " + reason;
+    if (fault != InputFault::Unreadable) return message;
+    if (!message.ends_with('.')) message += '.';
+    return message + " Check that this user may read it and, if it is a link, where it leads.";
+}
+
+[[noreturn]] void Refuse(InputFault fault, const fs::path& file, std::string reason,
+                         NotAFileKind kind = NotAFileKind::Other) {
+    throw InputFileError(fault, file, std::move(reason), kind);
+}
+
+// Refuses whatever is not an existing regular file, before it is opened: opening a pipe would
+// wait for a writer, and a device would never end.
+void RequireRegularFile(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) {
+        // A link whose target is gone is not a file that was never written.
+        std::error_code linkEc;
+        if (fs::is_symlink(fs::symlink_status(file, linkEc))) {
+            const fs::path target = fs::read_symlink(file, linkEc);
+            Refuse(InputFault::Unreadable, file,
+                   "it is a link to " + Quoted(target) + ", which does not exist.");
+        }
+        Refuse(InputFault::Missing, file,
+               std::make_error_code(std::errc::no_such_file_or_directory).message());
+    }
+    if (ec) Refuse(InputFault::Unreadable, file, ec.message());
+    if (status.type() != fs::file_type::regular) {
+        Refuse(InputFault::NotAFile, file,
+               std::string("it is ") + Described(status.type()) + ", not a file.",
+               KindOf(status.type()));
+    }
 }
 
 [[noreturn]] void TooLarge(const fs::path& file, std::size_t maxBytes) {
-    Refuse(file, "it is larger than " + SizeText(maxBytes) + ", more than any file read here.");
+    Refuse(InputFault::TooLarge, file,
+           "it is larger than " + SizeText(maxBytes) + ", more than any file read here.");
+}
+
+// Up to `maxBytes` of a file that RequireRegularFile let through.
+InputFileStart ReadStart(const fs::path& file, std::size_t maxBytes) {
+    InputHandle in;
+    if (!in.Open(file)) Refuse(InputFault::Unreadable, file, in.Error());
+    // Something else may have taken the name since it was looked at.
+    if (!in.IsRegularFile()) {
+        Refuse(InputFault::NotAFile, file, "it is not a regular file.", NotAFileKind::Other);
+    }
+    InputFileStart start;
+    constexpr std::size_t kPiece = 64 * 1024;
+    while (start.bytes.size() <= maxBytes) {
+        const std::size_t old = start.bytes.size();
+        start.bytes.resize(old + kPiece);
+        const std::ptrdiff_t got = in.Read(start.bytes.data() + old, kPiece);
+        if (got < 0) Refuse(InputFault::Unreadable, file, in.Error());
+        start.bytes.resize(old + static_cast<std::size_t>(got));
+        if (got == 0) break;  // the end of the file
+    }
+    start.cut = start.bytes.size() > maxBytes;
+    if (start.cut) start.bytes.resize(maxBytes);
+    return start;
 }
 
 }  // namespace
 
+InputFileError::InputFileError(InputFault fault, fs::path file, std::string reason,
+                               NotAFileKind kind)
+    : FileError(MessageOf(fault, file, reason)),
+      fault_(fault),
+      file_(std::move(file)),
+      reason_(std::move(reason)),
+      kind_(kind) {}
+
+InputFileStart ReadInputFileStart(const fs::path& file, std::size_t maxBytes) {
+    RequireRegularFile(file);
+    return ReadStart(file, maxBytes);
+}
+
 std::string ReadInputFile(const fs::path& file, std::size_t maxBytes) {
-    // The kind is looked at before opening: opening a pipe would wait for a writer.
+    RequireRegularFile(file);
     std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (status.type() == fs::file_type::not_found) {
-        Refuse(file, std::make_error_code(std::errc::no_such_file_or_directory).message());
-    }
-    if (ec) Refuse(file, ec.message());
-    if (status.type() != fs::file_type::regular) {
-        Refuse(file, std::string("it is ") + KindOf(status.type()) + ", not a file.");
-    }
     if (const auto size = fs::file_size(file, ec); !ec && size > maxBytes) {
         TooLarge(file, maxBytes);
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Refuse(file, std::strerror(errno));
-    std::string bytes;
-    constexpr std::size_t kPiece = 64 * 1024;
-    while (bytes.size() <= maxBytes) {
-        const std::size_t old = bytes.size();
-        bytes.resize(old + kPiece);
-        in.read(bytes.data() + old, static_cast<std::streamsize>(kPiece));
-        bytes.resize(old + static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) Refuse(file, std::strerror(errno));
-        if (!in) break;  // the end of the file
-    }
-    if (bytes.size() > maxBytes) TooLarge(file, maxBytes);
-    return bytes;
+    InputFileStart start = ReadStart(file, maxBytes);
+    if (start.cut) TooLarge(file, maxBytes);
+    return std::move(start.bytes);
 }
 
 }  // namespace tessel::platform

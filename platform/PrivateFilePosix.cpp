@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/PrivateFile.h"
+#include "platform/SystemFile.h"
 
 namespace tessel::platform {
 
@@ -57,14 +58,7 @@ bool PrivateFile::Rewind() {
 }
 
 std::ptrdiff_t PrivateFile::Read(char* into, std::size_t room) {
-    for (;;) {
-        const ssize_t n = ::read(static_cast<int>(handle_), into, room);
-        if (n >= 0) return n;
-        if (errno != EINTR) {
-            error_ = std::strerror(errno);
-            return -1;
-        }
-    }
+    return ReadFromHandle(handle_, into, room, error_);
 }
 
 void PrivateFile::Remove() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/PrivateFile.h"
+#include "platform/SystemFile.h"
 #include "platform/Win32Text.h"
 
 namespace tessel::platform {
@@ -115,13 +116,7 @@ bool PrivateFile::Rewind() {
 }
 
 std::ptrdiff_t PrivateFile::Read(char* into, std::size_t room) {
-    DWORD got = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
-    if (!::ReadFile(AsHandle(handle_), into, chunk, &got, nullptr)) {
-        error_ = win32::SystemMessage(::GetLastError());
-        return -1;
-    }
-    return static_cast<std::ptrdiff_t>(got);
+    return ReadFromHandle(handle_, into, room, error_);
 }
 
 void PrivateFile::Remove() {

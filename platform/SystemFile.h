@@ -1,6 +1,8 @@
-// Files written through the system's own calls: a new file that must not exist yet, a flush down
-// to the disk, and a rename that replaces the old file in one step.
+// Files through the system's own calls: a file opened for reading without waiting, a new file that
+// must not exist yet, a flush down to the disk, and a rename that replaces the old file in one
+// step.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,6 +13,37 @@
 // SystemFileWin32.cpp (CreateFileW, FlushFileBuffers, MoveFileExW). Paths go to the system whole
 // (UTF-16 on Windows), never through a narrow code page.
 namespace tessel::platform {
+
+// Reads up to `count` bytes from an open descriptor (or Windows file handle) into `into`: the
+// number read, 0 at the end of the file, -1 on an error (its reason in `error`).
+std::ptrdiff_t ReadFromHandle(std::intptr_t handle, char* into, std::size_t count,
+                              std::string& error);
+
+// A file opened for reading only; closed when the object goes.
+class InputHandle {
+  public:
+    InputHandle() = default;
+    ~InputHandle() { Close(); }
+    InputHandle(const InputHandle&) = delete;
+    InputHandle& operator=(const InputHandle&) = delete;
+
+    // Opens an existing `path` for reading, without waiting: a pipe that something put in the
+    // file's place between a look at its kind and the opening does not wait for a writer. False
+    // when it cannot be opened (Error says why).
+    bool Open(const std::filesystem::path& path);
+    // True when what is open is a regular file: no folder, pipe, device or socket.
+    bool IsRegularFile() const;
+    // Reads up to `count` bytes into `into`: the number read, 0 at the end of the file, -1 on an
+    // error (Error says why).
+    std::ptrdiff_t Read(char* into, std::size_t count);
+    void Close();
+    const std::string& Error() const { return error_; }
+
+  private:
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t handle_ = kNoHandle;  // a descriptor, or a Windows file handle
+    std::string error_;
+};
 
 // A file created for writing; closed, and left where it is, when the object goes.
 class NewFile {

@@ -1,4 +1,4 @@
-// Files written through POSIX calls: exclusive creation, fsync, rename.
+// Files through POSIX calls: reading without waiting, exclusive creation, fsync, rename.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +10,46 @@
 #include "platform/SystemFile.h"
 
 namespace tessel::platform {
+
+bool InputHandle::Open(const std::filesystem::path& path) {
+    Close();
+    // Without O_NONBLOCK a pipe would wait for a writer; a regular file reads as ever with it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    handle_ = fd;
+    return true;
+}
+
+bool InputHandle::IsRegularFile() const {
+    struct stat info {};
+    return handle_ != kNoHandle && ::fstat(static_cast<int>(handle_), &info) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+std::ptrdiff_t ReadFromHandle(std::intptr_t handle, char* into, std::size_t count,
+                              std::string& error) {
+    for (;;) {
+        const ssize_t n = ::read(static_cast<int>(handle), into, count);
+        if (n >= 0) return n;
+        if (errno != EINTR) {
+            error = std::strerror(errno);
+            return -1;
+        }
+    }
+}
+
+std::ptrdiff_t InputHandle::Read(char* into, std::size_t count) {
+    return ReadFromHandle(handle_, into, count, error_);
+}
+
+void InputHandle::Close() {
+    if (handle_ == kNoHandle) return;
+    ::close(static_cast<int>(handle_));
+    handle_ = kNoHandle;
+}
 
 bool NewFile::Fail() {
     error_ = std::strerror(errno);

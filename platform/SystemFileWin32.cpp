@@ -1,4 +1,4 @@
-// Files written through Win32 calls: CREATE_NEW, FlushFileBuffers, MoveFileExW.
+// Files through Win32 calls: reading, CREATE_NEW, FlushFileBuffers, MoveFileExW.
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -23,6 +23,47 @@ HANDLE AsHandle(std::intptr_t h) {
 }
 
 }  // namespace
+
+// Another program may go on writing, renaming or deleting the file while it is read.
+bool InputHandle::Open(const std::filesystem::path& path) {
+    Close();
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error_ = win32::SystemMessage(::GetLastError());
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(h);
+    return true;
+}
+
+// A disk file: not a pipe, a console or a COM port (a folder does not open without backup
+// semantics).
+bool InputHandle::IsRegularFile() const {
+    return handle_ != kNoHandle && ::GetFileType(AsHandle(handle_)) == FILE_TYPE_DISK;
+}
+
+std::ptrdiff_t ReadFromHandle(std::intptr_t handle, char* into, std::size_t count,
+                              std::string& error) {
+    DWORD got = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    if (!::ReadFile(AsHandle(handle), into, ask, &got, nullptr)) {
+        error = win32::SystemMessage(::GetLastError());
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+std::ptrdiff_t InputHandle::Read(char* into, std::size_t count) {
+    return ReadFromHandle(handle_, into, count, error_);
+}
+
+void InputHandle::Close() {
+    if (handle_ == kNoHandle) return;
+    ::CloseHandle(AsHandle(handle_));
+    handle_ = kNoHandle;
+}
 
 bool NewFile::Fail() {
     error_ = win32::SystemMessage(::GetLastError());
