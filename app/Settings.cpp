@@ -1,6 +1,10 @@
 // Tessel.xml, the configurator's own settings file: read at start-up, written on close.
 #include "app/Settings.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/XmlRules.h"
@@ -10,14 +14,18 @@ namespace {
 
 using platform::ElementText;
 
+// The first child element of that exact name.
+pugi::xml_node Group(pugi::xml_node root, std::string_view name) {
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element && n.name() == name) return n;
+    }
+    return {};
+}
+
 // Text of <outer><inner> under the root, each lookup on its own.
 std::optional<std::string> Nested(pugi::xml_node root, const char* outer, const char* inner) {
-    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_element && std::string_view(n.name()) == outer) {
-            return ElementText(n, inner);
-        }
-    }
-    return std::nullopt;
+    const pugi::xml_node group = Group(root, outer);
+    return group ? ElementText(group, inner) : std::nullopt;
 }
 
 bool Flag(pugi::xml_node root, const char* name) {
@@ -31,17 +39,50 @@ void ApplyDefaults(AppState& s) {
     s.InternetEnabled = s.UpdateCheckEnabled = s.JumpFieldOnEnter = s.AutoSizeOnDoubleClick = false;
 }
 
+// The settings' elements, each under its group: none may stand twice where it is looked up.
+struct SettingsGroup {
+    std::string_view name;
+    std::array<std::string_view, 4> keys;  // empty where a group has fewer
+};
+constexpr SettingsGroup kGroups[] = {
+    {"lastproj", {"projectname"}},
+    {"lastipadd", {"ipaddress"}},
+    {"lastlang", {"language"}},
+    {"lastinternet",
+     {"enable_internet", "enable_update", "enable_jump_field_tables", "Double_Click_Auto_Size"}},
+};
+
+void RefuseSettingsTwice(pugi::xml_node root, const platform::XmlLines& lines) {
+    platform::RefuseKeysTwice(
+        root,
+        [](std::string_view name) {
+            return std::any_of(std::begin(kGroups), std::end(kGroups),
+                               [&](const SettingsGroup& group) { return name == group.name; });
+        },
+        lines);
+    for (const SettingsGroup& group : kGroups) {
+        platform::RefuseKeysTwice(
+            Group(root, group.name),
+            [&group](std::string_view name) {
+                return !name.empty() &&
+                       std::find(group.keys.begin(), group.keys.end(), name) != group.keys.end();
+            },
+            lines);
+    }
+}
+
 }  // namespace
 
 void ReadSettings(AppState& s) {
     ApplyDefaults(s);
-    const auto file = s.SettingsFolder() / "Tessel.xml";
     pugi::xml_document doc;
     try {
-        if (!std::filesystem::exists(file)) return;
-        platform::LoadXmlFile(doc, file);
+        const platform::XmlLines lines =
+            platform::LoadXmlFile(doc, s.SettingsFolder() / "Tessel.xml");
+        RefuseSettingsTwice(platform::DocumentRoot(doc), lines);
     } catch (const std::exception&) {
-        return;  // unreadable or not well-formed: the defaults of a missing file
+        // Missing, unreadable, not well-formed or refused: the defaults of a missing file.
+        return;
     }
     const auto root = platform::DocumentRoot(doc);
     // Names that become folder or file names must be one plain path component.

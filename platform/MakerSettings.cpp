@@ -1,7 +1,9 @@
 // Maker.xml: settings that the maker fixes (web host, GSD contact lines, protection byte).
 #include "platform/MakerSettings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "platform/IntConv.h"
 #include "platform/XmlRules.h"
@@ -23,6 +25,11 @@ bool IsPlainHost(const std::string& host) {
     return host.front() != '.' && host.front() != '-' && host.back() != ':';
 }
 
+// The elements read, none of which may stand twice.
+constexpr std::string_view kKeys[] = {"WebHost",  "GSD_Company", "GSD_Street",
+                                      "GSD_Town", "GSD_Region",  "GSD_Phone",
+                                      "GSD_Fax",  "GSD_Email",   "Accepted_Protection_Ethernet"};
+
 void Take(pugi::xml_node root, const char* name, std::string& value) {
     if (auto text = ElementText(root, name)) value = *text;
 }
@@ -33,10 +40,15 @@ MakerSettings LoadMakerSettings(const std::filesystem::path& appDir) {
     MakerSettings s;
     pugi::xml_document doc;
     try {
-        const auto file = appDir / "Maker.xml";
-        if (!std::filesystem::exists(file)) return s;
-        LoadXmlFile(doc, file);
+        const XmlLines lines = LoadXmlFile(doc, appDir / "Maker.xml");
+        RefuseKeysTwice(
+            DocumentRoot(doc),
+            [](std::string_view name) {
+                return std::find(std::begin(kKeys), std::end(kKeys), name) != std::end(kKeys);
+            },
+            lines);
     } catch (const std::exception&) {
+        // Missing, unreadable, not well-formed or refused: every value its default.
         return s;
     }
     const auto root = DocumentRoot(doc);

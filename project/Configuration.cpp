@@ -1,7 +1,7 @@
 // One configuration as a plain value: what its ParGen.xml and sdo.xml say, read once.
 #include "project/Configuration.h"
 
-#include <system_error>
+#include <type_traits>
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -13,48 +13,87 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs one file's reader; what it throws becomes the status's fault.
-template <typename Read>
-auto ReadFile(ProjectFileStatus& status, Read read) -> decltype(read()) {
-    try {
-        return read();
-    } catch (const platform::XmlError& e) {
-        status.fault = FileFault::NotWellFormed;
-        status.message = e.what();
-    } catch (const SdoError& e) {
-        status.fault = FileFault::SectionMissing;
-        status.message = e.what();
-    } catch (const platform::FileError& e) {
-        status.fault = FileFault::Unreadable;
-        status.message = e.what();
-    }
-    return {};
+FileFault FaultOf(const platform::InputFileError& e) {
+    return e.Fault() == platform::InputFault::Missing ? FileFault::Missing : FileFault::Unreadable;
 }
 
-bool Exists(const fs::path& file) {
-    std::error_code ec;
-    return !file.empty() && fs::exists(file, ec);
+FileFault FaultOf(const platform::XmlError& e) {
+    return e.Problem().fault == platform::XmlFault::NotWellFormed ? FileFault::NotWellFormed
+                                                                  : FileFault::Refused;
+}
+
+FileFault FaultOf(const SdoError&) {
+    return FileFault::SectionMissing;
+}
+
+// Runs one file's reader; what it throws becomes the status's fault.
+template <typename Read>
+auto ReadFile(ProjectFileStatus& status, Read read) -> std::optional<decltype(read())> {
+    try {
+        return read();
+    } catch (const platform::InputFileError& e) {
+        NoteFault(status, e);
+    } catch (const platform::XmlError& e) {
+        NoteFault(status, e);
+    } catch (const SdoError& e) {
+        NoteFault(status, e);
+    }
+    return std::nullopt;
+}
+
+// A file not read at all, as a missing file reads.
+void NoteNotRead(ProjectFileStatus& status) {
+    status.fault = FileFault::Missing;
+}
+
+// Missing and "built without it" are one for a comparison of content.
+bool AlikeFaults(FileFault a, FileFault b) {
+    const auto absent = [](FileFault f) { return f == FileFault::None || f == FileFault::Missing; };
+    return a == b || (absent(a) && absent(b));
 }
 
 }  // namespace
+
+void NoteFault(ProjectFileStatus& status, const platform::InputFileError& e) {
+    status.fault = FaultOf(e);
+    status.message = e.what();
+    status.error = e;
+}
+
+void NoteFault(ProjectFileStatus& status, const platform::XmlError& e) {
+    status.fault = FaultOf(e);
+    status.message = e.what();
+    status.error = e;
+}
+
+void NoteFault(ProjectFileStatus& status, const SdoError& e) {
+    status.fault = FaultOf(e);
+    status.message = e.what();
+    status.error = e;
+}
 
 std::string ProjectFileStatus::Name() const {
     return platform::PathToUtf8(path.filename());
 }
 
+int ProjectFileStatus::Line() const {
+    const auto* xml = std::get_if<platform::XmlError>(&error);
+    return xml ? xml->Problem().line : 0;
+}
+
 void ProjectFileStatus::ThrowIfRefused() const {
-    switch (fault) {
-        case FileFault::None:
-            return;
-        case FileFault::Unreadable:
-            throw platform::FileError(message);
-        case FileFault::NotWellFormed:
-            throw platform::XmlError(message);
-        case FileFault::SectionMissing:
-            throw SdoError(message);
-        case FileFault::ValueRefused:
-            throw ValuesFileError(message);
-    }
+    if (!Refused()) return;
+    std::visit(
+        [this](const auto& e) {
+            using Error = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<Error, std::monostate>) {
+                if (fault == FileFault::ValueRefused) throw ValuesFileError(message);
+                throw platform::FileError(message);  // a status made by hand
+            } else {
+                throw e;
+            }
+        },
+        error);
 }
 
 SdoMap Configuration::MapCells(std::size_t maxRowsPerSection) const {
@@ -62,7 +101,8 @@ SdoMap Configuration::MapCells(std::size_t maxRowsPerSection) const {
 }
 
 bool Configuration::operator==(const Configuration& other) const {
-    return parGenFile.fault == other.parGenFile.fault && sdoFile.fault == other.sdoFile.fault &&
+    return AlikeFaults(parGenFile.fault, other.parGenFile.fault) &&
+           AlikeFaults(sdoFile.fault, other.sdoFile.fault) &&
            communication == other.communication && registerMap == other.registerMap;
 }
 
@@ -70,12 +110,15 @@ Configuration ReadConfigurationFiles(const fs::path& parGenPath, const fs::path&
     Configuration config;
     if (!parGenPath.empty()) config.parGenFile.path = parGenPath;
     if (!sdoPath.empty()) config.sdoFile.path = sdoPath;
-    if (Exists(parGenPath)) {
+    if (parGenPath.empty()) {
+        NoteNotRead(config.parGenFile);
+    } else {
         config.communication = ReadFile(config.parGenFile, [&] { return ReadParGen(parGenPath); });
     }
-    if (Exists(sdoPath)) {
-        config.registerMap =
-            ReadFile(config.sdoFile, [&] { return std::optional(ReadSdoSections(sdoPath)); });
+    if (sdoPath.empty()) {
+        NoteNotRead(config.sdoFile);
+    } else {
+        config.registerMap = ReadFile(config.sdoFile, [&] { return ReadSdoSections(sdoPath); });
     }
     return config;
 }

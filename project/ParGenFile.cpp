@@ -2,7 +2,6 @@
 #include "project/ParGenFile.h"
 
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -104,21 +103,20 @@ void WriteParGen(const std::filesystem::path& file, const ParGenFields& fields) 
     platform::WriteFileAtomic(file, ParGenToXml(fields));
 }
 
-std::optional<CommunicationParameters> ReadParGen(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::nullopt;
+CommunicationParameters ReadParGen(const std::filesystem::path& file) {
     pugi::xml_document doc;
     // A value typed as blanks (a gateway octet, say) reads back as written, so saving the
     // dialog again gives the same file.
     const platform::XmlLines lines =
         platform::LoadXmlFile(doc, file, platform::BlankText::KeepAsElementText);
-    // The first element of each name counts, as a lookup by name finds it.
+    const pugi::xml_node root = platform::DocumentRoot(doc);
+    platform::RefuseKeysTwice(
+        root, [](std::string_view name) { return IndexOf(name) < kParGenElements.size(); }, lines);
     CommunicationParameters parameters;
-    for (pugi::xml_node child = platform::DocumentRoot(doc).first_child(); child;
-         child = child.next_sibling()) {
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         const std::string_view name = child.name();
-        if (IndexOf(name) == kParGenElements.size() || parameters.Text(name)) continue;
+        if (IndexOf(name) == kParGenElements.size()) continue;
         parameters.Set(name, child.text().get(), lines.LineOf(child));
     }
     return parameters;

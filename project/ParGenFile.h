@@ -103,11 +103,12 @@ std::string ParGenToXml(const ParGenFields& fields);
 void WriteParGen(const std::filesystem::path& file, const ParGenFields& fields);
 
 // Reads ParGen.xml with the rules every reader shares: the document's first child node is the
-// root, whatever it is; each element is the first child element of that exact name, on its own;
-// a value typed as blanks reads back as written. No value when the file does not exist. Throws
-// platform::FileError (unreadable, not a regular file, larger than 16 MiB) and
-// platform::XmlError (not well-formed). Consumers take it through ReadConfiguration
-// (project/Configuration.h), which reads the folder's files once for one action.
-std::optional<CommunicationParameters> ReadParGen(const std::filesystem::path& file);
+// root, whatever it is; each element is the child element of that exact name; a value typed as
+// blanks reads back as written. Throws platform::InputFileError (missing, unreadable, not a
+// regular file, larger than 16 MiB) and platform::XmlError (not well-formed, a second root, an
+// element of the file twice under the root, a control character). Consumers take it through
+// ReadConfiguration (project/Configuration.h), which reads the folder's files once for one
+// action.
+CommunicationParameters ReadParGen(const std::filesystem::path& file);
 
 }  // namespace tessel::project

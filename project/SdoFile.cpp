@@ -57,10 +57,7 @@ pugi::xml_node FindSection(pugi::xml_node root, const char* name) {
 pugi::xml_node RequireSection(pugi::xml_node root, const char* name,
                               const std::filesystem::path& file) {
     pugi::xml_node section = FindSection(root, name);
-    if (!section) {
-        throw SdoError("The file \"" + platform::PathToUtf8(file) + "\" has no " + name +
-                       " section.");
-    }
+    if (!section) throw SdoError(file, name);
     return section;
 }
 
@@ -98,6 +95,12 @@ std::vector<SdoRow> CellsOf(const RegisterSection& section, std::size_t maxRows)
 }
 
 }  // namespace
+
+SdoError::SdoError(const std::filesystem::path& file, std::string section)
+    : std::runtime_error("The file \"" + platform::PathToUtf8(file) + "\" has no " + section +
+                         " section. Correct it with a text editor."),
+      file_(file),
+      section_(std::move(section)) {}
 
 RegisterRowAttributes RegisterRowAttributes::FromCells(const SdoRow& cells) {
     return {cells.Address, cells.Add_Profi_Hi, cells.Add_Profi_Lo, cells.Mnemonic, 0};
@@ -139,6 +142,9 @@ RegisterMapSections ReadSdoSections(const std::filesystem::path& file) {
     pugi::xml_document doc;
     const platform::XmlLines lines = platform::LoadXmlFile(doc, file);
     const pugi::xml_node root = platform::DocumentRoot(doc);
+    platform::RefuseKeysTwice(
+        root, [](std::string_view name) { return name == kSectionIn || name == kSectionOut; },
+        lines);
     // Both sections are looked up before anything is read, so a file without one of them gives
     // the error and no half-read map.
     const pugi::xml_node in = RequireSection(root, kSectionIn, file);

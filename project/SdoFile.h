@@ -79,18 +79,26 @@ void WriteSdo(const std::filesystem::path& file, const SdoMap& map);
 
 // Reads sdo.xml: the first child node is the root; its ProfiBUS_IN and ProfiBUS_OUT are walked by
 // position, every child node a row whatever its name. Throws platform::XmlError (not
-// well-formed), platform::FileError (unreadable, not a regular file, larger than 16 MiB, or
-// missing: callers that give a missing file a meaning of their own test for it first) or SdoError
-// (a section is missing; the text names the file and the section). Consumers take it through
-// ReadConfiguration (project/Configuration.h), which reads the folder's files once for one
+// well-formed, a second root, a section or a row's attribute twice, a control character),
+// platform::InputFileError (missing, unreadable, not a regular file, larger than 16 MiB) or
+// SdoError (a section is missing; the text names the file and the section). Consumers take it
+// through ReadConfiguration (project/Configuration.h), which reads the folder's files once for one
 // action.
 RegisterMapSections ReadSdoSections(const std::filesystem::path& file);
 // The same as the tables' cell texts, at most maxRowsPerSection rows per section.
 SdoMap ReadSdo(const std::filesystem::path& file, std::size_t maxRowsPerSection = kTableRows);
 
+// An sdo.xml without one of its two sections.
 class SdoError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    SdoError(const std::filesystem::path& file, std::string section);
+    const std::filesystem::path& File() const noexcept { return file_; }
+    // ProfiBUS_IN or ProfiBUS_OUT.
+    const std::string& Section() const noexcept { return section_; }
+
+  private:
+    std::filesystem::path file_;
+    std::string section_;
 };
 
 }  // namespace tessel::project

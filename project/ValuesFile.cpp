@@ -129,21 +129,18 @@ ValueTable ReadValuesFile(const fs::path& file) {
 ValuesRead ReadValues(const fs::path& folder) {
     ValuesRead read;
     read.file.path = folder / kValuesFileName;
-    std::error_code ec;
-    if (!fs::exists(read.file.path, ec) && !fs::is_symlink(read.file.path, ec)) return read;
+    // A link loop or a refused permission is a file that is there, not a missing one.
     read.present = true;
-    const auto refuse = [&](FileFault fault, const char* message) {
-        read.file.fault = fault;
-        read.file.message = message;
-    };
     try {
         read.values = ReadValuesFile(read.file.path);
+    } catch (const platform::InputFileError& e) {
+        NoteFault(read.file, e);
+        read.present = !read.file.Missing();
     } catch (const platform::XmlError& e) {
-        refuse(FileFault::NotWellFormed, e.what());
+        NoteFault(read.file, e);
     } catch (const ValuesFileError& e) {
-        refuse(FileFault::ValueRefused, e.what());
-    } catch (const platform::FileError& e) {
-        refuse(FileFault::Unreadable, e.what());
+        read.file.fault = FileFault::ValueRefused;
+        read.file.message = e.what();
     }
     return read;
 }

@@ -35,13 +35,14 @@ class ValuesFileError : public std::runtime_error {
 
 // Reads values.xml. The root must be a Values element; in its Read and Write sections every
 // element must be a Value with a Register 0..65535 that the section names once, and attributes
-// that CheckDescription accepts. Throws platform::FileError (unreadable, not a regular file,
-// larger than 16 MiB, missing), platform::XmlError (not well-formed) or ValuesFileError.
+// that CheckDescription accepts. Throws platform::InputFileError (missing, unreadable, not a
+// regular file, larger than 16 MiB), platform::XmlError (not well-formed or plainly broken: a
+// second root, an attribute twice, a control character) or ValuesFileError.
 ValueTable ReadValuesFile(const std::filesystem::path& file);
 
 // values.xml of a configuration folder, as read for one action.
 struct ValuesRead {
-    ProjectFileStatus file{kValuesFileName, FileFault::None, {}};
+    ProjectFileStatus file{kValuesFileName, FileFault::None, {}, {}};
     bool present = false;  // the file is there (read or refused)
     ValueTable values;     // empty when the file is missing or refused
 };

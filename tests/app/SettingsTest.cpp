@@ -69,6 +69,19 @@ TEST(Settings, EachValueFallsBackOnItsOwn) {
          defaults},
         // not well-formed: the defaults of a missing file
         {"<Conf_Settings><lastlang><language>Deutsch</language></lastlang>", defaults},
+        // plainly broken: a second root, a value twice, a control character; which of two values
+        // counts cannot be told, so none does
+        {"<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>"
+         "<Conf_Settings/>",
+         defaults},
+        {"<Conf_Settings><lastlang><language>Deutsch</language></lastlang>"
+         "<lastlang><language>Italiano</language></lastlang></Conf_Settings>",
+         defaults},
+        {"<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+         "<enable_internet>0</enable_internet></lastinternet></Conf_Settings>",
+         defaults},
+        {"<Conf_Settings><lastproj><projectname>P&#27;</projectname></lastproj></Conf_Settings>",
+         defaults},
         // names that would leave their folder read as missing
         {"<Conf_Settings><lastproj><projectname>../../etc</projectname></lastproj>"
          "<lastlang><language>../x</language></lastlang></Conf_Settings>",

@@ -202,8 +202,7 @@ const XmlReader kReaders[] = {
     {"communication settings", "ParGen.xml", "GeneralParameter",
      [](const std::string& v) { return "<TCP_PORT>" + v + "</TCP_PORT>"; },
      [](const fs::path& folder) -> std::optional<std::string> {
-         const auto reader = project::ReadParGen(folder / "ParGen.xml");
-         return reader ? reader->Text("TCP_PORT") : std::nullopt;
+         return project::ReadParGen(folder / "ParGen.xml").Text("TCP_PORT");
      }},
     {"register map", "sdo.xml", "COBID",
      [](const std::string& v) {

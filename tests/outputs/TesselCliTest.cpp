@@ -181,6 +181,47 @@ TEST(TesselCli, BankRefusesWhatTheCheckCallsAnErrorUnlessToldNotToCheck) {
     EXPECT_EQ(Cli({"bank", dir, "--no-check"}).exitCode, 0) << "in either order";
 }
 
+// A project file that is there but cannot be used stops bank before anything is written, naming
+// the file (and the line): a ParGen.xml that is a link loop is not a missing one, which would
+// give a generation-1 configuration the generation-0 defaults, and of two Device_Type elements
+// neither is taken.
+TEST(TesselCli, BankRefusesAProjectFileItCannotUse) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::string content;  // "loop": a link to itself
+        const char* says;
+    } cases[] = {
+        {"a link loop", "ParGen.xml", "loop", "Too many levels of symbolic links"},
+        {"two roots", "ParGen.xml", ParGenXml({{"Device_Type", "1"}}) + "\n<GeneralParameter/>",
+         "has a second root element <GeneralParameter> on line 2"},
+        {"a key twice", "ParGen.xml",
+         "<GeneralParameter><Device_Type>1</Device_Type>\n<Device_Type>0</Device_Type>"
+         "</GeneralParameter>",
+         "holds <Device_Type> twice, on lines 1 and 2"},
+        {"an escape in a mnemonic", "sdo.xml",
+         SdoXml(Row("Address=\"1\" Add_Profi_Hi=\"0\" Add_Profi_Lo=\"1\" Mnemonic=\"&#27;[2J\""),
+                ""),
+         "holds a control character (0x1B) in the attribute Mnemonic of <row>"},
+    };
+    for (const auto& c : cases) {
+        const Project project(ParGenXml({{"Device_Type", "1"}}), SdoXml("", ""));
+        const std::filesystem::path file = project.dir / c.file;
+        std::filesystem::remove(file);
+        if (c.content == "loop") {
+            std::filesystem::create_symlink(c.file, file);
+        } else {
+            project.dir.Write(c.file, c.content);
+        }
+        const Result r = Cli({"bank", platform::PathToUtf8(project.dir.path())});
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.out;
+        EXPECT_NE(r.err.find("\"" + platform::PathToUtf8(file) + "\""), std::string::npos)
+            << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(project.dir / "bin" / "bank.bin")) << c.name;
+    }
+}
+
 TEST(TesselCli, GsdWritesTheFileWithMakerSettingsBesideTheProgram) {
     // A copy of the program in a folder of its own, with a Maker.xml beside it.
     TempDir install;

@@ -36,5 +36,18 @@ TEST(MakerSettings, HostThatCouldBendAUrlIsIgnored) {
     EXPECT_EQ(LoadMakerSettings(dir.path()).webHost, "www.norvane.example");
 }
 
+// A value twice, a second root or a control character: which company the GSD file names cannot be
+// told, so every value keeps its default, as for a file that is not well-formed.
+TEST(MakerSettings, PlainlyBrokenFileGivesTheDefaults) {
+    TempDir dir;
+    for (const char* xml :
+         {"<Maker><GSD_Company>ACME</GSD_Company><GSD_Company>Other</GSD_Company></Maker>",
+          "<Maker><GSD_Company>ACME</GSD_Company></Maker><Maker/>",
+          "<Maker><GSD_Company>AC&#8;ME</GSD_Company></Maker>"}) {
+        dir.Write("Maker.xml", xml);
+        EXPECT_EQ(LoadMakerSettings(dir.path()).gsdCompany, MakerSettings{}.gsdCompany) << xml;
+    }
+}
+
 }  // namespace
 }  // namespace tessel::platform

@@ -11,15 +11,15 @@ namespace {
 
 using tessel::testing::TempDir;
 
-// Absent and empty stay apart, the first element of a name counts, and each value knows its
-// line, also behind a byte-order mark and with CR LF line ends.
+// Absent and empty stay apart, and each value knows its line, also behind a byte-order mark and
+// with CR LF line ends.
 TEST(Configuration, KeepsAbsentApartFromEmptyAndKnowsTheLines) {
     TempDir dir;
     dir.Write("ParGen.xml",
               "\xEF\xBB\xBF<GeneralParameter>\r\n"
               "<TCP_PORT>502</TCP_PORT>\r\n"
               "<TCP_IP_1/>\r\n"
-              "<TCP_IP_1>9</TCP_IP_1><Other>x</Other>\r\n"
+              "<Other>9</Other><Other>x</Other>\r\n"
               "<TCP_SM_4>   </TCP_SM_4>\r\n"
               "</GeneralParameter>");
     dir.Write("sdo.xml",
@@ -55,52 +55,83 @@ TEST(Configuration, KeepsAbsentApartFromEmptyAndKnowsTheLines) {
     EXPECT_EQ(config.parGenFile.path, dir / "ParGen.xml");
 }
 
-// A file that is missing has no part and no fault; one that cannot be read keeps its reason
-// (naming the file) and gives it back as the error its reader throws.
+// A file that is missing has no part and says so; one that is there but cannot be read or is
+// refused keeps its reason (naming the file and, for XML, the line) and gives it back as the error
+// its reader threw. A link that leads nowhere or to itself is never taken for a missing file:
+// ParGen.xml missing means generation 0, which a generation-1 configuration must not become.
 TEST(Configuration, SaysWhyAFileCouldNotBeRead) {
     struct Case {
         const char* name;
         std::optional<std::string> parGen, sdo;
         FileFault parGenFault, sdoFault;
+        int line = 0;  // of the fault, in the file that has one
     } cases[] = {
-        {"both missing", std::nullopt, std::nullopt, FileFault::None, FileFault::None},
-        {"ParGen.xml not well-formed", "<G><TCP_PORT>1</TCP_PRT>",
-         "<C><ProfiBUS_IN/><ProfiBUS_OUT/></C>", FileFault::NotWellFormed, FileFault::None},
+        {"both missing", std::nullopt, std::nullopt, FileFault::Missing, FileFault::Missing},
+        {"ParGen.xml not well-formed", "<G>\n<TCP_PORT>1</TCP_PRT>",
+         "<C><ProfiBUS_IN/><ProfiBUS_OUT/></C>", FileFault::NotWellFormed, FileFault::None, 2},
         {"sdo.xml without a section", "<G/>", "<C><ProfiBUS_IN/></C>", FileFault::None,
          FileFault::SectionMissing},
-        {"sdo.xml a folder", std::nullopt, "folder", FileFault::None, FileFault::Unreadable},
+        {"sdo.xml a folder", std::nullopt, "folder", FileFault::Missing, FileFault::Unreadable},
+        {"ParGen.xml a link to itself", "loop", std::nullopt, FileFault::Unreadable,
+         FileFault::Missing},
+        {"ParGen.xml a link to nothing", "dangling", std::nullopt, FileFault::Unreadable,
+         FileFault::Missing},
+        {"ParGen.xml with two roots", "<G><Device_Type>1</Device_Type></G>\n<G/>", std::nullopt,
+         FileFault::Refused, FileFault::Missing, 2},
+        {"ParGen.xml with a key twice",
+         "<G>\n<Device_Type>1</Device_Type>\n<Device_Type>0</Device_Type>\n</G>", std::nullopt,
+         FileFault::Refused, FileFault::Missing, 3},
+        {"sdo.xml with a section twice", std::nullopt,
+         "<C><ProfiBUS_IN/><ProfiBUS_OUT/>\n<ProfiBUS_IN/></C>", FileFault::Missing,
+         FileFault::Refused, 2},
+        {"sdo.xml with an attribute twice", std::nullopt,
+         "<C><ProfiBUS_IN>\n<row Address=\"1\" Address=\"2\"/></ProfiBUS_IN><ProfiBUS_OUT/></C>",
+         FileFault::Missing, FileFault::Refused, 2},
+        {"sdo.xml with an escape character", std::nullopt,
+         "<C><ProfiBUS_IN>\n<row Address=\"1\" Mnemonic=\"a&#27;[31m\"/></ProfiBUS_IN>"
+         "<ProfiBUS_OUT/></C>",
+         FileFault::Missing, FileFault::Refused, 2},
+        {"ParGen.xml with a raw control character", "<G>\n\n<TCP_PORT>5\x01</TCP_PORT></G>",
+         std::nullopt, FileFault::Refused, FileFault::Missing, 3},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        if (c.parGen) dir.Write("ParGen.xml", *c.parGen);
-        if (c.sdo == "folder") {
-            std::filesystem::create_directory(dir / "sdo.xml");
-        } else if (c.sdo) {
-            dir.Write("sdo.xml", *c.sdo);
+        for (const auto& [name, content] :
+             {std::pair{"ParGen.xml", c.parGen}, std::pair{"sdo.xml", c.sdo}}) {
+            if (content == "folder") {
+                std::filesystem::create_directory(dir / name);
+            } else if (content == "loop") {
+                std::filesystem::create_symlink(name, dir / name);
+            } else if (content == "dangling") {
+                std::filesystem::create_symlink("gone.xml", dir / name);
+            } else if (content) {
+                dir.Write(name, *content);
+            }
         }
         const Configuration config = ReadConfiguration(dir.path());
         for (const auto& [status, fault, present] :
              {std::tuple{&config.parGenFile, c.parGenFault, config.communication.has_value()},
               std::tuple{&config.sdoFile, c.sdoFault, config.registerMap.has_value()}}) {
-            const bool written =
-                status == &config.parGenFile ? c.parGen.has_value() : c.sdo.has_value();
             EXPECT_EQ(status->fault, fault) << c.name;
-            EXPECT_EQ(present, written && fault == FileFault::None) << c.name;
-            if (fault == FileFault::None) {
+            EXPECT_EQ(present, fault == FileFault::None) << c.name;
+            EXPECT_EQ(status->Missing(), fault == FileFault::Missing) << c.name;
+            if (!status->Refused()) {
                 EXPECT_NO_THROW(status->ThrowIfRefused()) << c.name;
                 continue;
             }
+            EXPECT_EQ(status->Line(), c.line) << c.name;
             EXPECT_NE(status->message.find(platform::PathToUtf8(status->path)), std::string::npos)
                 << status->message;
             switch (fault) {
                 case FileFault::NotWellFormed:
+                case FileFault::Refused:
                     EXPECT_THROW(status->ThrowIfRefused(), platform::XmlError) << c.name;
                     break;
                 case FileFault::SectionMissing:
                     EXPECT_THROW(status->ThrowIfRefused(), SdoError) << c.name;
                     break;
                 default:
-                    EXPECT_THROW(status->ThrowIfRefused(), platform::FileError) << c.name;
+                    EXPECT_THROW(status->ThrowIfRefused(), platform::InputFileError) << c.name;
             }
         }
     }

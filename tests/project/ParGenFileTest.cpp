@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/XmlRules.h"
 #include "project/ParGenFile.h"
 #include "support/TempDir.h"
@@ -83,10 +84,9 @@ TEST(ParGenFile, EveryTextReadsBackExactlyAsWritten) {
     fields.Profi_NB_OUT = "0";
     fields.TCP_IP_1 = "\xC3\xA8";  // UTF-8 survives
     WriteParGen(file, fields);
-    const auto reader = ReadParGen(file);
-    ASSERT_TRUE(reader);
+    const CommunicationParameters reader = ReadParGen(file);
     for (const auto& [key, member] : kKeys) {
-        EXPECT_EQ(reader->Text(key), fields.*member) << key;
+        EXPECT_EQ(reader.Text(key), fields.*member) << key;
     }
 }
 
@@ -112,24 +112,27 @@ TEST(ParGenReader, EachKeyIsLookedUpOnItsOwn) {
         {"<G><Profi_ID>1.5</Profi_ID></G>", "Profi_ID", "1.5", 99},
         {"<G><Profi_ID> 1</Profi_ID></G>", "Profi_ID", " 1", 99},
         {"<G><Profi_ID>-3</Profi_ID></G>", "Profi_ID", "-3", -3},
-        // The first element of that name counts; nested ones are not keys.
-        {"<G><X><Profi_ID>5</Profi_ID></X><Profi_ID>6</Profi_ID><Profi_ID>7</Profi_ID></G>",
-         "Profi_ID", "6", 6},
+        // Nested elements are not keys, and an element of another name may repeat.
+        {"<G><X><Profi_ID>5</Profi_ID></X><Profi_ID>6</Profi_ID><X/></G>", "Profi_ID", "6", 6},
         {"<G><profi_id>5</profi_id></G>", "Profi_ID", std::nullopt, 99},
     };
     TempDir dir;
     for (const auto& c : cases) {
         const auto file = dir.Write("ParGen.xml", c.xml);
-        const auto reader = ReadParGen(file);
-        ASSERT_TRUE(reader) << c.xml;
-        EXPECT_EQ(reader->Text(c.key), c.text) << c.xml;
-        EXPECT_EQ(reader->IntOr(c.key, 99), c.intOr99) << c.xml;
+        const CommunicationParameters reader = ReadParGen(file);
+        EXPECT_EQ(reader.Text(c.key), c.text) << c.xml;
+        EXPECT_EQ(reader.IntOr(c.key, 99), c.intOr99) << c.xml;
     }
 }
 
-TEST(ParGenReader, MissingFileGivesNoReaderAndMalformedFileRaises) {
+TEST(ParGenReader, MissingFileAndMalformedFileRaiseTheirOwnErrors) {
     TempDir dir;
-    EXPECT_FALSE(ReadParGen(dir / "ParGen.xml"));
+    try {
+        ReadParGen(dir / "ParGen.xml");
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const platform::InputFileError& e) {
+        EXPECT_EQ(e.Fault(), platform::InputFault::Missing);
+    }
     const auto bad = dir.Write("bad/ParGen.xml", "<GeneralParameter><TCP_PORT>1</TCP_PRT>");
     EXPECT_THROW(ReadParGen(bad), platform::XmlError);
 }
