@@ -1,6 +1,7 @@
 # libmodbus as the target tessel_libmodbus: through pkg-config where the system has its .pc file
 # (Debian's libmodbus-dev), else from its header and library found in the search paths (the
-# Windows build's prefix); on Windows with the Winsock library it needs there.
+# Windows build's prefix, where it is a DLL, libmodbus-5.dll, as Qt's libraries are: the LGPL
+# library stays replaceable); on Windows with Winsock, which the program's own connect uses.
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(LIBMODBUS QUIET IMPORTED_TARGET libmodbus)
@@ -15,8 +16,5 @@ else()
   target_link_libraries(tessel_libmodbus INTERFACE ${LIBMODBUS_LIBRARY})
 endif()
 if(WIN32)
-  # The static library leaves Winsock and the resolver's error text to the program.
-  add_library(tessel_resolver_text STATIC ${CMAKE_SOURCE_DIR}/platform/ResolverTextWin32.cpp)
-  target_link_libraries(tessel_resolver_text PUBLIC ws2_32)
-  target_link_libraries(tessel_libmodbus INTERFACE tessel_resolver_text ws2_32)
+  target_link_libraries(tessel_libmodbus INTERFACE ws2_32)
 endif()
