@@ -3,12 +3,14 @@
 // test's own.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +91,27 @@ class CliUpdate : public ::testing::Test {
         for (auto until = std::chrono::steady_clock::now() + 30s;
              std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
             if (ReadWholeFile(ErrFile()).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    // Waits until the program `pid` holds its lock on `port` (the system lists the locks in
+    // /proc/locks: "1: FLOCK  ADVISORY  WRITE PID MAJOR:MINOR:INODE 0 EOF"); false when it did not
+    // within 30 s.
+    static bool WaitUntilHeld(pid_t pid, const std::string& port) {
+        struct stat info {};
+        if (::stat(port.c_str(), &info) != 0) return false;
+        const std::string inode = ":" + std::to_string(info.st_ino);
+        for (auto until = std::chrono::steady_clock::now() + 30s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(5ms)) {
+            std::ifstream locks("/proc/locks");
+            for (std::string line; std::getline(locks, line);) {
+                std::istringstream fields(line);
+                std::string number, kind, mode, access, holder, file;
+                fields >> number >> kind >> mode >> access >> holder >> file;
+                if (kind == "FLOCK" && holder == std::to_string(pid) && file.ends_with(inode))
+                    return true;
+            }
         }
         return false;
     }

@@ -323,8 +323,13 @@ TEST_F(CliRead, StopSignalEndsTheReadWithNothingWritten) {
     Put(root_ / "load" / "region0.bin", Bytes(kFirmwareRegionSize, 5));
     fs::create_directories(Conf());
     ConfigurationMaker(3).Make(0).WriteTo(Conf());
-    const std::string port = StartDeviceWith(Bank(Conf()), {"--line-rate"});
+    const std::string bank = Bank(Conf());
     for (int signal : {SIGINT, SIGTERM}) {
+        // A device of its own for each read. The one of the stopped read is still sending, at line
+        // rate, its reply to the last request, and a read that asks at once, without the boot
+        // loader's start wait, would take the tail of that reply for the answer to its first
+        // request (and the device for a protected one).
+        const std::string port = StartDeviceWith(bank, {"--line-rate"});
         command_ = "read";
         auto cli = Start({port, Read().string(), "--firmware", (root_ / "fw.sim").string()},
                          Program, {kNoStartWait});

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
-#include <thread>
 
 #include "outputs/ImageDecoder.h"
 #include "project/ParGenFile.h"
@@ -363,7 +362,8 @@ TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
         std::string port = StartDevice({"--line-rate"});
         auto cli = Start({port, Conf().string(), "--firmware", Firmware().string()});
         ASSERT_TRUE(WaitForErr(c.when));
-        std::this_thread::sleep_for(300ms);  // a few blocks into the transfer
+        // A few blocks into the transfer: each block is about 2 * 128 characters on the line.
+        ASSERT_TRUE(device_->WaitForExchange(4 * 2 * 128, 30s)) << "the transfer went on";
         ::kill(cli->Pid(), c.signal);
         RunResult r = Finish(*cli);
         EXPECT_EQ(r.status, 4) << r.err;
@@ -373,11 +373,12 @@ TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
         StopDevice();
         const std::string region = Region(0);
         bool whole_blocks = false;
-        for (std::size_t k = 0; k * 128 <= firmware.size() && !whole_blocks; ++k) {
+        for (std::size_t k = 1; k * 128 <= firmware.size() && !whole_blocks; ++k) {
             whole_blocks = region == firmware.substr(0, k * 128) +
                                          std::string(kFirmwareRegionSize - k * 128, '\xFF');
         }
-        EXPECT_TRUE(whole_blocks) << "the device holds the image's first blocks, each whole";
+        EXPECT_TRUE(whole_blocks)
+            << "the device holds the image's first blocks, each whole (one or more)";
         EXPECT_TRUE(SameMemory(Region(1), ErasedConfiguration));
     }
 }

@@ -103,7 +103,9 @@ TEST_F(CliUpdateHazards, PortOfAKilledRunOpensForTheNextUser) {
     const std::string port = StartDevice();
     auto killed = Start({port, Conf().string(), "--firmware", Firmware().string()});
     ASSERT_TRUE(WaitForErr("INIT: Waiting..."));
-    std::this_thread::sleep_for(300ms);  // the port is open; the device is not asked yet
+    // The port is open and held; the boot loader's start is still waited for, so the device is
+    // not asked yet.
+    ASSERT_TRUE(WaitUntilHeld(killed->Pid(), port)) << "the run never took the port";
     ::kill(killed->Pid(), SIGKILL);
     EXPECT_EQ(killed->Wait(kRunLimit), std::optional<int>(128 + SIGKILL));
     for (const auto& file : Leftovers()) fs::remove(file);  // what SIGKILL leaves

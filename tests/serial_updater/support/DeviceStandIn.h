@@ -3,11 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "serial_updater/support/Child.h"
@@ -84,6 +86,28 @@ class DeviceStandIn {
     std::optional<int> Stop() { return child_->Terminate(std::chrono::seconds(10)); }
     std::string Region(int n) const {
         return ReadWholeFile(folder_ / "dump" / ("region" + std::to_string(n) + ".bin"));
+    }
+    // The characters bootsim has read from and written to its terminal so far (with the few of
+    // its start: the path it prints, the files it loads), as the system counts them for the
+    // process: how far an exchange with it has come while it runs.
+    unsigned long long Exchanged() const {
+        std::ifstream io("/proc/" + std::to_string(child_->Pid()) + "/io");
+        unsigned long long total = 0, count = 0;
+        for (std::string name; io >> name >> count;) {
+            if (name == "rchar:" || name == "wchar:") total += count;
+        }
+        return total;
+    }
+    // Waits until bootsim has exchanged `characters` more than when called; false when that did
+    // not come within `limit`.
+    bool WaitForExchange(unsigned long long characters, std::chrono::seconds limit) const {
+        const unsigned long long until_count = Exchanged() + characters;
+        for (auto until = std::chrono::steady_clock::now() + limit;
+             std::chrono::steady_clock::now() < until;
+             std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+            if (Exchanged() >= until_count) return true;
+        }
+        return false;
     }
     // A count from the closing report ("frames 23", "replies spoiled 4"); 0 when absent.
     unsigned long Reported(const std::string& what) const {
