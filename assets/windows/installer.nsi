@@ -14,6 +14,13 @@ OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Tessel-CX4810"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 
+; The licence page shows the third-party notices: the components the folder brings and their
+; licences. It asks for no agreement, so its button goes on as Next does.
+LicenseData "${SOURCE}\THIRD-PARTY-NOTICES.txt"
+LicenseText "The programs come with these third-party components, each under its own licence \
+(the texts are in the folder licenses)." "$(^NextBtn)"
+
+Page license
 Page directory
 Page instfiles
 UninstPage uninstConfirm
@@ -45,7 +52,9 @@ Section "Uninstall"
   Delete "$INSTDIR\qt.conf"
   Delete "$INSTDIR\portable"
   Delete "$INSTDIR\Maker.xml"
-  Delete "$INSTDIR\README.md"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
+  RMDir /r "$INSTDIR\licenses"
   RMDir /r "$INSTDIR\plugins"
   RMDir /r "$INSTDIR\translations"
   RMDir /r "$INSTDIR\fonts"
