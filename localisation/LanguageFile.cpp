@@ -2,11 +2,12 @@
 #include "localisation/LanguageFile.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "localisation/TextDecoding.h"
 #include "platform/AsciiText.h"
+#include "platform/InputFile.h"
 #include "platform/IntConv.h"
+#include "platform/XmlRules.h"
 
 namespace tessel {
 namespace {
@@ -56,6 +57,8 @@ std::optional<LanguageEntry> ParseLanguageLine(std::string_view line, int textCo
     if (text.starts_with(kPilcrow)) text.remove_prefix(kPilcrow.size());
     if (const std::size_t end = text.find(kPilcrow); end != std::string_view::npos)
         text = text.substr(0, end);
+    // A control character would reach the window, the report and its HTML as it stands.
+    if (platform::FirstCharXmlCannotHold(text) != std::string_view::npos) return std::nullopt;
     return LanguageEntry{*index, std::string(text)};
 }
 
@@ -73,26 +76,6 @@ void ApplyLanguageText(UiTextTable& texts, std::string_view utf8) {
 
 namespace {
 
-// Up to `cap` bytes of the file; `cut` tells whether more followed. Nothing on a read error.
-std::optional<std::string> ReadCapped(const std::filesystem::path& file, std::size_t cap,
-                                      bool& cut) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes;
-    constexpr std::size_t kChunk = 64 * 1024;
-    while (bytes.size() <= cap) {
-        const std::size_t old = bytes.size();
-        bytes.resize(old + kChunk);
-        in.read(bytes.data() + old, static_cast<std::streamsize>(kChunk));
-        bytes.resize(old + static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) return std::nullopt;
-        if (!in) break;  // end of file
-    }
-    cut = bytes.size() > cap;
-    if (cut) bytes.resize(cap);
-    return bytes;
-}
-
 // Keeps the text up to and including its last line break.
 void DropUnfinishedLine(std::string& s) {
     const std::size_t last = s.find_last_of("\r\n");
@@ -102,14 +85,18 @@ void DropUnfinishedLine(std::string& s) {
 }  // namespace
 
 std::optional<std::string> ReadLanguageText(const std::filesystem::path& file) {
-    bool cut = false;
-    auto bytes = ReadCapped(file, kMaxLanguageFileBytes, cut);
-    if (!bytes) return std::nullopt;
-    if (!cut) return DecodeTextFile(*bytes);
+    platform::InputFileStart start;
+    try {
+        start = platform::ReadInputFileStart(file, kMaxLanguageFileBytes);
+    } catch (const platform::InputFileError&) {
+        return std::nullopt;  // missing, unreadable, a pipe or a folder: the texts stay
+    }
+    std::string& bytes = start.bytes;
+    if (!start.cut) return DecodeTextFile(bytes);
     // Cut before decoding too, where a line break is one byte: a sequence split at the cap would
     // otherwise make a UTF-8 file look like Windows-1252.
-    if (!HasUtf16Mark(*bytes)) DropUnfinishedLine(*bytes);
-    std::string text = DecodeTextFile(*bytes);
+    if (!HasUtf16Mark(bytes)) DropUnfinishedLine(bytes);
+    std::string text = DecodeTextFile(bytes);
     DropUnfinishedLine(text);
     return text;
 }

@@ -20,7 +20,8 @@ struct LanguageEntry {
     std::string text;
 };
 
-// The entry that one line of a language file sets, or nothing when the line is skipped.
+// The entry that one line of a language file sets, or nothing when the line is skipped (also
+// when its text holds a control character other than tab).
 // `line` is UTF-8; indices must lie in 0 .. textCount - 1.
 std::optional<LanguageEntry> ParseLanguageLine(std::string_view line, int textCount);
 
@@ -29,7 +30,7 @@ std::optional<LanguageEntry> ParseLanguageLine(std::string_view line, int textCo
 void ApplyLanguageText(UiTextTable& texts, std::string_view utf8);
 
 // The file's text as UTF-8 (see DecodeTextFile), at most kMaxLanguageFileBytes of it; nothing
-// when the file cannot be opened or read.
+// when the file is missing or cannot be read, or when a pipe, a device or a folder stands there.
 std::optional<std::string> ReadLanguageText(const std::filesystem::path& file);
 
 }  // namespace tessel

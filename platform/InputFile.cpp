@@ -58,8 +58,8 @@ std::string SizeText(std::size_t bytes) {
 // The message: the file, the reason and, where the system refused the file, what to look at.
 std::string MessageOf(InputFault fault, const fs::path& file, const std::string& reason) {
     std::string message = "Cannot read " + Quoted(file) + ": " + reason;
-    if (fault != InputFault::Unreadable) return message;
     if (!message.ends_with('.')) message += '.';
+    if (fault != InputFault::Unreadable) return message;
     return message + " Check that this user may read it and, if it is a link, where it leads.";
 }
 

@@ -2,12 +2,12 @@
 #include "project/RegisterMapTransfer.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "localisation/FillText.h"
 #include "localisation/TextDecoding.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/Paths.h"
 
 namespace tessel::project {
@@ -139,27 +139,7 @@ std::string UnusedRowsWarning(const MapImport& imported, const UiTextTable& text
 }
 
 std::string ReadMapCsvFile(const std::filesystem::path& file) {
-    const std::string name = platform::PathToUtf8(file);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw platform::FileError("Cannot open \"" + name + "\".");
-    // Read in pieces up to one byte past the cap, so a device or a pipe that never ends costs
-    // no more than that.
-    std::string bytes;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec)
-        bytes.reserve(
-            static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxMapCsvBytes + 1)));
-    char piece[64 * 1024];
-    while (bytes.size() <= kMaxMapCsvBytes && in.read(piece, sizeof piece).gcount() > 0) {
-        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) throw platform::FileError("Cannot read \"" + name + "\".");
-    if (bytes.size() > kMaxMapCsvBytes) {
-        throw platform::FileError("The file \"" + name +
-                                  "\" is larger than a register map CSV file can be (16 MiB).");
-    }
-    return bytes;
+    return platform::ReadInputFile(file, kMaxMapCsvBytes);
 }
 
 }  // namespace tessel::project

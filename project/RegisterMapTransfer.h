@@ -46,8 +46,9 @@ MapImport ImportMapCsv(std::string_view fileBytes, const ByteBounds& bounds,
 // lines 5, 9)"); empty when none were.
 std::string UnusedRowsWarning(const MapImport& imported, const UiTextTable& texts);
 
-// The bytes of a CSV file for ImportMapCsv. Throws platform::FileError when it cannot be read or
-// is larger than kMaxMapCsvBytes.
+// The bytes of a CSV file for ImportMapCsv, through the bounded reader (platform/InputFile.h):
+// throws platform::InputFileError when it is missing, cannot be read, is no file (a pipe, a
+// device, a folder) or is larger than kMaxMapCsvBytes.
 std::string ReadMapCsvFile(const std::filesystem::path& file);
 
 }  // namespace tessel::project

@@ -16,6 +16,7 @@
 
 #include "platform/ActionGuard.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
@@ -42,6 +43,21 @@ bool IsLanguageFileName(const std::string& fileName) {
         return false;
     return platform::IsPlainPathComponent(
         std::string_view(fileName).substr(0, fileName.size() - kLanguageExtension.size()));
+}
+
+// A flag bitmap is a few kilobytes; a larger file is no flag of ours.
+constexpr std::size_t kMaxFlagBytes = 1024 * 1024;
+
+// Loads a flag through the bounded reader, so that a pipe in its place is never waited on; a
+// file that cannot be read or does not load counts as absent.
+bool LoadFlag(QPixmap& flag, const std::filesystem::path& file) {
+    try {
+        const platform::InputFileStart start = platform::ReadInputFileStart(file, kMaxFlagBytes);
+        return !start.cut && flag.loadFromData(reinterpret_cast<const uchar*>(start.bytes.data()),
+                                               static_cast<uint>(start.bytes.size()));
+    } catch (const platform::InputFileError&) {
+        return false;
+    }
 }
 
 QLabel* PlainLabel(QWidget* parent, const char* name) {
@@ -263,7 +279,7 @@ void OptionsDialog::ShowSlot(int slot, const std::string& name) {
     for (const auto& dir : dirs) candidates.push_back(dir / platform::PathFromUtf8(name + ".bmp"));
     for (const auto& dir : dirs) candidates.push_back(dir / kDefaultFlag);
     for (const auto& file : candidates)
-        if (flag.load(Q(platform::PathToUtf8(file)))) break;
+        if (LoadFlag(flag, file)) break;
     I_L[slot - 1]->setPixmap(flag);
     I_L[slot - 1]->setVisible(!flag.isNull());
     // One stop per language for Tab: the flag, or the name where there is no flag.

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "localisation/LanguageFile.h"
 #include "localisation/TextDecoding.h"
@@ -81,9 +86,15 @@ TEST(LanguageFile, EmptyMissingOrUnreadableFilesChangeNothing) {
     UiTextTable defaults;
     FillDefaultTexts(defaults);
     std::filesystem::create_directory(dir / "Folder.lng");
-    for (const auto& file :
-         {dir.Write("empty.lng", ""), dir.Write("mark.lng", "\xEF\xBB\xBF"),
-          dir.Write("half.lng", "\xFF\xFE\x53"), dir / "missing.lng", dir / "Folder.lng"}) {
+    std::vector<std::filesystem::path> files = {
+        dir.Write("empty.lng", ""), dir.Write("mark.lng", "\xEF\xBB\xBF"),
+        dir.Write("half.lng", "\xFF\xFE\x53"), dir / "missing.lng", dir / "Folder.lng"};
+#if !defined(_WIN32)
+    // A pipe is never opened: it would wait for a writer.
+    ASSERT_EQ(::mkfifo((dir / "pipe.lng").c_str(), 0600), 0);
+    files.push_back(dir / "pipe.lng");
+#endif
+    for (const auto& file : files) {
         UiTextTable texts = defaults;
         LoadLanguageFile(texts, file);
         EXPECT_EQ(texts.items, defaults.items) << file;

@@ -53,6 +53,11 @@ const LineCase kLineCases[] = {
     {"STR18 = a = b", 18, "a = b"},
     {"STR18 == b", 18, "= b"},
     {"STR7 = Citt\xC3\xA0", 7, "Citt\xC3\xA0"},
+    // A control character inside the text (an escape sequence would reach the window and the
+    // report) leaves the entry as it was; a tab is text like any other.
+    {"STR7 = red \x1B[31m text", kSkipped, ""},
+    {"STR7 = bell\x07 inside", kSkipped, ""},
+    {"STR7 = a\tb", 7, "a\tb"},
     // Remarks after "/#/".
     {"STR5 = Cinque /#/ a note", 5, "Cinque"},
     {"STR5 = a /#/ b /#/ c", 5, "a"},

@@ -124,7 +124,7 @@ TEST(ImageText, DecodeCommand) {
         {{"decode", (dir / "missing.bin").string()},
          1,
          "",
-         "Cannot read \"" + (dir / "missing.bin").string() + "\".\n"},
+         "Cannot read \"" + (dir / "missing.bin").string() + "\": No such file or directory.\n"},
     };
     for (const auto& c : cases) {
         const auto r = tessel::testing::RunProgram(cli, c.args);

@@ -514,6 +514,44 @@ TEST(TesselCli, CheckRefusesAPipeOrADeviceAsAProjectFile) {
     }
 }
 
+// Every file tessel-cli reads goes through the bounded reader: a CSV or an image that is a pipe,
+// a device or a folder is named as such at once, exit 1, nothing written. Before, map import and
+// decode waited for a writer of the pipe for ever.
+TEST(TesselCli, InputFilesThatAreNoFilesAreNamedAtOnce) {
+    const Project project(ParGenXml(), SdoXml("", ""));
+    const std::string dir = platform::PathToUtf8(project.dir.path());
+    const std::string sdo = ReadFile(project.Sdo());
+    const struct {
+        const char* kind;
+        std::vector<std::string> args;  // the file last
+        const char* says;
+    } cases[] = {
+        {"pipe", {"map", "import", dir}, "it is a pipe (FIFO), not a file."},
+        {"folder", {"map", "import", dir}, "it is a folder, not a file."},
+        {"pipe", {"decode"}, "it is a pipe (FIFO), not a file."},
+        {"/dev/zero", {"decode", "--json"}, "it is a character device, not a file."},
+    };
+    for (const auto& c : cases) {
+        TempDir other;
+        const std::filesystem::path file = other / "input";
+        if (std::string_view(c.kind) == "pipe") {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else if (std::string_view(c.kind) == "folder") {
+            std::filesystem::create_directory(file);
+        } else {
+            std::filesystem::create_symlink(c.kind, file);
+        }
+        std::vector<std::string> args = c.args;
+        args.push_back(platform::PathToUtf8(file));
+        const Result r = RunProgram(kCli, args, std::chrono::seconds(20));
+        EXPECT_EQ(r.exitCode, 1) << args[0] << " of a " << c.kind << ": " << r.err;
+        EXPECT_NE(r.err.find("Cannot read \"" + platform::PathToUtf8(file) + "\": " + c.says),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(ReadFile(project.Sdo()), sdo);
+    }
+}
+
 std::vector<std::filesystem::path> Listing(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> names;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir))

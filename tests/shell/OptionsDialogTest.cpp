@@ -175,6 +175,8 @@ TEST_F(SoftOptions, SlotShowsOwnFlagElseDefaultFlagElseNone) {
     WriteFile(state.LanguageDir / "Gamma.lng", "");
     WriteFlag(state.LanguageDir / "Alpha.bmp", Qt::red);
     WriteFile(state.LanguageDir / "Gamma.bmp", "not a bitmap");
+    // A pipe is never opened: it would keep the dialog waiting for a writer.
+    ASSERT_EQ(::mkfifo((state.LanguageDir / "Beta.bmp").c_str(), 0600), 0);
     const auto colourOf = [this](const char* image) -> std::optional<QRgb> {
         const QLabel* label = Find<QLabel>(image);
         if (!Shown(label)) return std::nullopt;

@@ -2,12 +2,12 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/Paths.h"
 
 namespace tessel::cli {
@@ -37,16 +37,12 @@ inline void RequireConfigurationFolder(const std::filesystem::path& dir) {
 }
 
 // The file's first `limit` bytes at most, so that a huge file is not read whole only to be
-// refused for its size. Throws platform::FileError when it cannot be read.
+// refused for its size. Throws platform::InputFileError (platform/InputFile.h) when it is missing,
+// cannot be read or is no file (a pipe, a device, a folder: named at once, never waited on).
 inline std::vector<std::uint8_t> ReadFileUpTo(const std::filesystem::path& file,
                                               std::size_t limit) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw platform::FileError("Cannot read \"" + platform::PathToUtf8(file) + "\".");
-    std::vector<std::uint8_t> bytes(limit);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-    if (in.bad()) throw platform::FileError("Cannot read \"" + platform::PathToUtf8(file) + "\".");
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+    const std::string bytes = platform::ReadInputFileStart(file, limit).bytes;
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace tessel::cli
