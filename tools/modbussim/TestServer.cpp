@@ -235,7 +235,11 @@ std::optional<std::vector<std::uint8_t>> TestServer::TrueReply(
     const std::vector<std::uint8_t>& request, int header) {
     const LoggedRequest asked = Describe(request.data(), header);
     const auto start = static_cast<std::size_t>(asked.start);
-    const bool fits = start + asked.count <= kRegisters;
+    // A multiple write carries its values after the byte count; libmodbus answers any other.
+    const std::size_t carried =
+        asked.function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS ? 6 + 2u * asked.count : 5;
+    const bool fits = start + asked.count <= kRegisters &&
+                      static_cast<std::size_t>(header) + carried <= request.size();
     if (!fits || !(IsRead(asked.function) || IsWrite(asked.function))) return std::nullopt;
     // The request's header and the first five bytes of its PDU: function, register, count or
     // value. A write's reply is that echo; a read's byte count and values replace the register.
