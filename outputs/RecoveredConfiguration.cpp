@@ -1,11 +1,16 @@
 // A configuration folder made from the image a device holds: ParGen.xml, sdo.xml and bank.bin.
 #include "outputs/RecoveredConfiguration.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/FolderExchange.h"
 #include "platform/IntConv.h"
 #include "platform/Paths.h"
 #include "project/Configuration.h"
@@ -39,13 +44,6 @@ fs::path NewFolderBeside(const fs::path& dir, std::string_view tag) {
         if (fs::create_directory(candidate, ec)) return candidate;
         if (ec || n > 1000) Fail("create a folder beside", dir, ec);
     }
-}
-
-// The name is taken by nothing yet; the folder is not made.
-fs::path FreeNameBeside(const fs::path& dir, std::string_view tag) {
-    fs::path free = NewFolderBeside(dir, tag);
-    fs::remove(free);
-    return free;
 }
 
 // Removes the staging folder unless it was handed over.
@@ -103,49 +101,106 @@ void RefuseLongTables(const project::SdoMap& map) {
     }
 }
 
-// What the old folder holds besides a configuration goes into the new one.
-void CarryOver(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
-        const fs::path name = entry.path().filename();
-        if (name == kParGen || name == kSdo) continue;
-        if (name == "bin" && entry.is_directory()) {
-            fs::create_directory(to / "bin", ec);
-            for (const fs::directory_entry& inBin : fs::directory_iterator(entry.path(), ec)) {
-                if (inBin.path().filename() == kBank.filename()) continue;
-                fs::copy(inBin.path(), to / "bin" / inBin.path().filename(),
-                         fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-                if (ec) Fail("copy", inBin.path(), ec);
-            }
-            continue;
-        }
-        fs::copy(entry.path(), to / name,
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-        if (ec) Fail("copy", entry.path(), ec);
-    }
-    if (ec) Fail("read the folder", from, ec);
-    fs::permissions(to, fs::status(from).permissions(), ec);
+// Whether the path, relative to the folder, is one of the configuration's own files, which the
+// read replaces.
+bool IsConfigurationFile(const fs::path& relative) {
+    return relative == kParGen || relative == kSdo || relative == kBank;
 }
 
-// Puts the finished folder in the place of `dir`: a folder that was there is moved aside first
-// and removed once the new one stands, or moved back when it could not take its place.
-void PutInPlace(const fs::path& staging, const fs::path& dir) {
+// What the old folder holds besides its configuration goes into the new one: folders made anew,
+// links copied, files linked where the file system allows (old and new folder then share each
+// file, so a change to one is a change to both), else copied.
+void CarryOver(const fs::path& from, const fs::path& to, const fs::path& relative = {}) {
     std::error_code ec;
-    if (!fs::exists(dir, ec)) {
-        fs::rename(staging, dir, ec);
-        if (ec) Fail("create", dir, ec);
-        return;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from / relative, ec)) {
+        const fs::path inner = relative / entry.path().filename();
+        if (IsConfigurationFile(inner)) continue;
+        const fs::path target = to / inner;
+        const fs::file_type type = entry.symlink_status(ec).type();
+        if (type == fs::file_type::directory) {
+            fs::create_directory(target, entry.path(), ec);
+            if (!ec) CarryOver(from, to, inner);
+        } else if (type == fs::file_type::symlink) {
+            fs::copy_symlink(entry.path(), target, ec);
+        } else if (fs::create_hard_link(entry.path(), target, ec); ec) {
+            fs::copy_file(entry.path(), target, ec);
+        }
+        if (ec) Fail("carry over", entry.path(), ec);
     }
-    const fs::path old = FreeNameBeside(dir, "old");
-    fs::rename(dir, old, ec);
-    if (ec) Fail("replace", dir, ec);
-    fs::rename(staging, dir, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::rename(old, dir, ignored);
-        Fail("replace", dir, ec);
+    if (ec) Fail("read the folder", from / relative, ec);
+    if (relative.empty()) fs::permissions(to, fs::status(from).permissions(), ec);
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+    std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(left), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(right));
+}
+
+// Whether `old` is what was carried over into `now`: the same file, an equal copy of it, or a
+// link to the same place.
+bool CarriedOver(const fs::path& old, const fs::path& now) {
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(old, ec).type();
+    if (ec || fs::symlink_status(now, ec).type() != type) return false;
+    if (type == fs::file_type::symlink)
+        return fs::read_symlink(old, ec) == fs::read_symlink(now, ec);
+    return type == fs::file_type::regular && (fs::equivalent(old, now, ec) || SameBytes(old, now));
+}
+
+// After the swap the old folder is at `old`: its configuration files and what was carried over go;
+// what another program put into it meanwhile goes over to the new folder `dir` where nothing
+// there holds its name, and stays otherwise. True when nothing stayed and the old folder is gone.
+bool TakeOver(const fs::path& old, const fs::path& dir, const fs::path& relative = {}) {
+    std::error_code ec;
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(old / relative, ec))
+        entries.push_back(relative / entry.path().filename());
+    for (const fs::path& inner : entries) {
+        const fs::path from = old / inner, to = dir / inner;
+        if (IsConfigurationFile(inner) || CarriedOver(from, to)) {
+            fs::remove(from, ec);
+        } else if (fs::is_directory(fs::symlink_status(from, ec)) &&
+                   fs::is_directory(fs::symlink_status(to, ec))) {
+            TakeOver(old, dir, inner);
+        } else {
+            platform::MoveUnlessTaken(from, to);
+        }
     }
-    fs::remove_all(old, ec);
+    fs::remove(old / relative, ec);  // only when nothing stayed in it
+    return !fs::exists(fs::symlink_status(old / relative, ec));
+}
+
+// Where the rest of a replaced folder stays: beside it, under a name of its own.
+fs::path KeepLeftOver(const fs::path& old, const fs::path& dir) {
+    for (int n = 1; n < 1000; ++n) {
+        fs::path kept = dir;
+        kept += ".left-over" + (n > 1 ? std::to_string(n) : std::string());
+        if (platform::MoveUnlessTaken(old, kept).empty()) return kept;
+    }
+    return old;
+}
+
+// Puts the finished folder in the place of `dir`. A folder that is there is swapped with it in
+// one step, so that `dir` never names no folder, and then the old one is emptied into the new
+// one (TakeOver). What could not go over stays in a folder beside, which is returned.
+std::optional<fs::path> PutInPlace(StagingFolder& staging, const fs::path& dir) {
+    const fs::path staged = staging.Path();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(dir, ec))) {
+        if (const std::string error = platform::MoveUnlessTaken(staged, dir); !error.empty())
+            throw platform::FileError("Cannot create " + Quoted(dir) + ": " + error);
+        staging.HandedOver();
+        return std::nullopt;
+    }
+    std::string error;
+    if (platform::ExchangeFolders(dir, staged, error) == platform::FolderExchange::Failed)
+        throw platform::FileError("Cannot replace " + Quoted(dir) + ": " + error);
+    staging.HandedOver();  // it names the old folder now, whose files are not ours to remove
+    if (TakeOver(staged, dir)) return std::nullopt;
+    return KeepLeftOver(staged, dir);
 }
 
 // The folder that is to take the configuration: none there yet, or a folder that may be replaced.
@@ -183,6 +238,8 @@ bool HoldsConfiguration(const fs::path& dir) {
 void CheckRecoveryTarget(const fs::path& dir, const RecoveryOptions& options) {
     CheckTargetFolder(dir, options);
     MapWithMnemonics(dir, options);
+    // The folder is made beside its place, so a folder there must be one that can be made.
+    fs::remove(NewFolderBeside(dir, "new"));
 }
 
 RecoveredConfiguration WriteRecoveredConfiguration(std::span<const std::uint8_t> region,
@@ -191,7 +248,7 @@ RecoveredConfiguration WriteRecoveredConfiguration(std::span<const std::uint8_t>
     CheckTargetFolder(dir, options);
     const std::optional<project::SdoMap> old = MapWithMnemonics(dir, options);
     const auto image = region.first(ImageLength(region, region.size()));
-    RecoveredConfiguration recovered{DecodeImage(image), 0};
+    RecoveredConfiguration recovered{DecodeImage(image), 0, std::nullopt};
     RecoveredFiles files = FilesForImage(recovered.image);
     if (files.sdo) {
         RefuseLongTables(*files.sdo);
@@ -215,8 +272,7 @@ RecoveredConfiguration WriteRecoveredConfiguration(std::span<const std::uint8_t>
     platform::WriteFileAtomic(
         staging.Path() / kBank,
         std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-    PutInPlace(staging.Path(), dir);
-    staging.HandedOver();
+    recovered.leftOver = PutInPlace(staging, dir);
     return recovered;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -34,6 +35,9 @@ void CheckRecoveryTarget(const std::filesystem::path& dir, const RecoveryOptions
 struct RecoveredConfiguration {
     DecodedImage image;
     std::size_t mnemonicsKept = 0;
+    // Where what another program changed in the replaced folder during the read stays, when it
+    // could not be taken into the new one; none when everything went over.
+    std::optional<std::filesystem::path> leftOver;
 };
 
 // Decodes the image at the start of `region` (bytes read from the start of the configuration

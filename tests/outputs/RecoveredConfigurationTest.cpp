@@ -5,6 +5,8 @@
 #include "ImageTestSupport.h"
 #include "outputs/ConfigImage.h"
 #include "outputs/RecoveredConfiguration.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "project/SdoFile.h"
 
 namespace tessel::outputs {
@@ -105,6 +107,17 @@ TEST(RecoveredConfiguration, RefusalsLeaveEverythingAsItWas) {
     }
     EXPECT_THROW(CheckRecoveryTarget(root / "plant", {}), RecoveryRefused);
     EXPECT_NO_THROW(CheckRecoveryTarget(root / "new", {}));
+    // A folder that cannot be made is refused before anything is read, naming it and why.
+    for (const fs::path& unmade : {root / "missing" / "plant", root / "file" / "plant"}) {
+        try {
+            CheckRecoveryTarget(unmade, {});
+            ADD_FAILURE() << unmade;
+        } catch (const platform::FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(platform::PathToUtf8(unmade) + "\": "),
+                      std::string::npos)
+                << e.what();
+        }
+    }
     EXPECT_EQ(ReadFile(root / "plant" / "ParGen.xml"), "old");
     EXPECT_FALSE(fs::exists(root / "new"));
     EXPECT_TRUE(Leftovers(root.path()).empty());

@@ -366,5 +366,21 @@ TEST_F(ReadCommand, FolderThatHoldsAConfigurationIsKeptWithoutReplace) {
     EXPECT_EQ(Reported("frames"), 0u);
 }
 
+// A folder that cannot be made (its parent is missing, or a file) is refused before the device
+// is read, naming it and the system's reason. Before, the whole device was read first.
+TEST_F(ReadCommand, FolderThatCannotBeMadeIsRefusedBeforeAnythingIsRead) {
+    const std::string port = StartDeviceWith(Bytes(100, 1));
+    Put(root_ / "a file", "x");
+    for (const fs::path& dir : {root_ / "no such folder" / "plant", root_ / "a file" / "plant"}) {
+        RunResult r = Cli("read", {port, dir.string()});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("Cannot create a folder beside \"" + dir.string() + "\": "),
+                  std::string::npos)
+            << r.err;
+    }
+    StopDevice();
+    EXPECT_EQ(Reported("frames"), 0u) << "nothing is read";
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -25,8 +25,9 @@ const char* const kReadHelp =
     "      Reads the configuration image from the device on the serial port PORT (in its boot\n"
     "      mode) and makes DIR a configuration folder that the configurator opens like any\n"
     "      other: ParGen.xml, sdo.xml and bin/bank.bin, the image as read. Only the blocks the\n"
-    "      image takes are read. DIR appears whole or not at all; a DIR that holds a\n"
-    "      configuration is replaced only with --replace, and its other files stay. The image\n"
+    "      image takes are read. DIR appears whole or not at all, and is checked before the\n"
+    "      device is read; a DIR that holds a configuration is replaced only with --replace,\n"
+    "      swapped for the new one in one step, and its other files stay. The image\n"
     "      holds no mnemonics: --keep-mnemonics takes them from DIR's sdo.xml for the rows with\n"
     "      the same table, address and byte positions. --firmware FILE also reads the firmware\n"
     "      region (128 KiB) into FILE and prints its SHA-256. Nothing is written to the device.\n"
@@ -150,6 +151,11 @@ int WriteWhatWasRead(const updater::ReadResult& result, const ReadRequest& reque
         return kExitFailed;
     }
     std::cout << Summary(recovered, request.dir) << "\n";
+    if (recovered.leftOver) {
+        std::cerr << "warning: what another program changed in " << Quoted(request.dir)
+                  << " during the read could not go into the new folder; it is in "
+                  << Quoted(*recovered.leftOver) << ".\n";
+    }
     if (!request.firmware) return kExitOk;
     try {
         const auto& bytes = result.firmwareBytes;
