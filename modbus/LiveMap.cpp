@@ -17,6 +17,8 @@ std::vector<LiveRow> Rows(const std::vector<project::SdoRow>& saved) {
                      row.Add_Profi_Hi,
                      row.Add_Profi_Lo,
                      row.Mnemonic,
+                     std::nullopt,
+                     {},
                      std::nullopt};
         const auto address = platform::ParseInt(row.Address);
         if (address && *address >= 0 && *address <= 65535)
@@ -53,7 +55,27 @@ std::string HostOf(const project::CommunicationParameters& parGen) {
 
 }  // namespace
 
-LiveMap LiveMapOf(const project::Configuration& config) {
+std::vector<std::optional<std::uint16_t>> RegistersOf(const std::vector<LiveRow>& rows) {
+    std::vector<std::optional<std::uint16_t>> registers;
+    registers.reserve(rows.size());
+    for (const LiveRow& row : rows) registers.push_back(row.reg);
+    return registers;
+}
+
+void LiveMap::SetValues(project::ValueTable table) {
+    values = std::move(table);
+    for (const auto& [rows, described] :
+         {std::pair{&read, &values.read}, std::pair{&write, &values.write}}) {
+        const std::vector<project::RowValueLayout> layout =
+            project::LayOutRows(RegistersOf(*rows), *described);
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            (*rows)[i].value = layout[i].description;
+            (*rows)[i].partOfRow = layout[i].partOfRow;
+        }
+    }
+}
+
+LiveMap LiveMapOf(const project::Configuration& config, const project::ValuesRead& values) {
     LiveMap map;
     config.parGenFile.ThrowIfRefused();
     if (const auto& parGen = config.communication) {
@@ -76,6 +98,8 @@ LiveMap LiveMapOf(const project::Configuration& config) {
         map.read = Rows(saved.in);
         map.write = Rows(saved.out);
     }
+    values.file.ThrowIfRefused();
+    map.SetValues(values.values);
     return map;
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace tessel::modbus {
 
@@ -17,8 +18,10 @@ struct LivePoller::Shared {
     bool stop = false;
     std::size_t writeRows = 0;
     std::vector<RowWrite> once;
-    std::map<std::size_t, std::uint16_t> everyPoll;
+    std::map<std::size_t, WriteWords> everyPoll;
     std::chrono::milliseconds interval{kDefaultPollInterval};
+    std::optional<project::ValueTable> values;  // to be taken before the next poll
+    std::optional<bool> splitWrites;            // likewise
 
     std::mutex sinkMutex;  // held while the sink runs, so Stop can take it away safely
     Sink sink;
@@ -50,6 +53,7 @@ std::shared_ptr<LiveSnapshot> Snapshot(const LiveSession& session, std::uint64_t
     snapshot->read = session.ReadRows();
     snapshot->write = session.WriteRows();
     snapshot->status = session.Status();
+    snapshot->multipleWritesRefused = session.MultipleWritesRefused();
     return snapshot;
 }
 
@@ -80,8 +84,11 @@ LivePoller::LivePoller(LiveMap map, std::string host, std::uint16_t port, Timeou
                                         [&] { return shared->stop || !shared->once.empty(); });
                 if (shared->stop) return;
                 writes.swap(shared->once);
-                for (const auto& [row, value] : shared->everyPoll) writes.push_back({row, value});
+                for (const auto& [row, words] : shared->everyPoll) writes.push_back({row, words});
                 next = Clock::now() + shared->interval;
+                if (shared->values) session->SetValues(*std::exchange(shared->values, {}));
+                if (shared->splitWrites)
+                    session->SetSplitWrites(*std::exchange(shared->splitWrites, {}));
             }
             try {
                 session->Poll(writes);
@@ -105,23 +112,33 @@ LivePoller::~LivePoller() {
     Stop();
 }
 
-void LivePoller::WriteOnce(std::size_t row, std::uint16_t value) {
+void LivePoller::WriteOnce(std::size_t row, WriteWords words) {
     {
         std::lock_guard lock(shared_->mutex);
         if (row >= shared_->writeRows) return;
-        shared_->once.push_back({row, value});
+        shared_->once.push_back({row, std::move(words)});
     }
     shared_->wake.notify_all();
 }
 
-void LivePoller::WriteEveryPoll(std::size_t row, std::optional<std::uint16_t> value) {
+void LivePoller::WriteEveryPoll(std::size_t row, std::optional<WriteWords> words) {
     std::lock_guard lock(shared_->mutex);
     if (row >= shared_->writeRows) return;
-    if (value) {
-        shared_->everyPoll[row] = *value;
+    if (words) {
+        shared_->everyPoll[row] = std::move(*words);
     } else {
         shared_->everyPoll.erase(row);
     }
+}
+
+void LivePoller::SetValues(project::ValueTable values) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->values = std::move(values);
+}
+
+void LivePoller::SetSplitWrites(bool split) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->splitWrites = split;
 }
 
 void LivePoller::SetInterval(std::chrono::milliseconds interval) {

@@ -23,6 +23,9 @@ struct LiveSnapshot {
     std::vector<RowReading> read, write;
     SessionStatus status;
     double requestsPerSecond = 0;  // over the last two seconds of polling
+    // Rows of the Write table whose function-16 write the device refused with exception 1 in
+    // this poll (LiveSession::MultipleWritesRefused).
+    std::vector<std::size_t> multipleWritesRefused;
 };
 
 class LivePoller {
@@ -39,11 +42,16 @@ class LivePoller {
     LivePoller(const LivePoller&) = delete;
     LivePoller& operator=(const LivePoller&) = delete;
 
-    // The Write table's row gets `value` (function 6) at the next poll, which starts at once.
-    void WriteOnce(std::size_t row, std::uint16_t value);
-    // The row gets `value` at every poll from the next on; no value: no longer.
-    void WriteEveryPoll(std::size_t row, std::optional<std::uint16_t> value);
+    // The Write table's row gets `words` (function 6 for one, 16 for two) at the next poll, which
+    // starts at once.
+    void WriteOnce(std::size_t row, WriteWords words);
+    // The row gets `words` at every poll from the next on; no value: no longer.
+    void WriteEveryPoll(std::size_t row, std::optional<WriteWords> words);
     void SetInterval(std::chrono::milliseconds interval);
+    // New value descriptions, from the next poll on (LiveSession::SetValues).
+    void SetValues(project::ValueTable values);
+    // Two words go as two function-6 writes from the next poll on (LiveSession::SetSplitWrites).
+    void SetSplitWrites(bool split);
 
     // Ends polling and returns at once, also while a request waits for its time-out: the worker
     // finishes that request on its own and then ends. The sink is not called after this returns.

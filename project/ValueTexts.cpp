@@ -63,6 +63,9 @@ std::string WriteRefusalText(const ValueDescription& description, std::uint16_t 
     if (fault == WriteFault::None) return {};
     if (fault == WriteFault::WordUnknown)
         return FillText(texts[Text::BitWordUnknown], {std::to_string(reg)});
+    // A u16 without scale or offset takes what a register always took, and says so.
+    if (description.type == ValueType{} && description.scale == 1 && description.offset == 0)
+        return FillText(texts[Text::LiveBadValue], {std::string(typed)});
     std::string type = ValueTypeText(description.type);
     if (!description.unit.empty()) type += " (" + description.unit + ")";
     return FillText(texts[Text::ValueNotWritable],

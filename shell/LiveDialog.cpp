@@ -26,6 +26,7 @@
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "project/ValuesFile.h"
 #include "shell/LiveCheckPage.h"
 #include "shell/LiveImagePage.h"
 #include "shell/LiveTableModel.h"
@@ -58,11 +59,15 @@ int WidthOf(Column column) {
         case Column::Number:
             return 40;
         case Column::Mnemonic:
-            return 120;
+            return 110;
         case Column::Send:
             return 80;
+        case Column::Type:
+            return 50;
+        case Column::Value:
+            return 75;
         case Column::Error:
-            return 120;
+            return 100;
         default:
             return 55;
     }
@@ -231,20 +236,21 @@ QWidget* LiveDialog::BuildPage(const char* name, QLabel*& note, QTableView*& vie
 
 void LiveDialog::ConnectTables() {
     connect(writeModel_, &LiveTableModel::SendRequested, this,
-            [this](int row, std::uint16_t value) {
-                if (poller_) poller_->WriteOnce(static_cast<std::size_t>(row), value);
+            [this](int row, const modbus::WriteWords& words) {
+                if (poller_) poller_->WriteOnce(static_cast<std::size_t>(row), words);
             });
     connect(writeModel_, &LiveTableModel::EveryPollChanged, this,
-            [this](int row, std::optional<std::uint16_t> value) {
-                if (poller_) poller_->WriteEveryPoll(static_cast<std::size_t>(row), value);
+            [this](int row, const std::optional<modbus::WriteWords>& words) {
+                if (poller_) poller_->WriteEveryPoll(static_cast<std::size_t>(row), words);
             });
-    connect(writeModel_, &LiveTableModel::ValueRefused, this, [this](const QString& typed) {
-        prompts_.Error(this, Q(FillText(texts_[Text::LiveBadValue], {S(typed)})));
-    });
+    connect(writeModel_, &LiveTableModel::ValueRefused, this,
+            [this](const QString& why) { prompts_.Error(this, why); });
     KeepCurrentInSendColumn();
-    TV_Write->setContextMenuPolicy(Qt::CustomContextMenu);
-    platform::ConnectGuarded(TV_Write, &QTableView::customContextMenuRequested, this, prompts_,
-                             [this](const QPoint& at) { ShowWriteMenu(at); });
+    for (QTableView* view : {TV_Read, TV_Write}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        platform::ConnectGuarded(view, &QTableView::customContextMenuRequested, this, prompts_,
+                                 [this, view](const QPoint& at) { ShowTableMenu(*view, at); });
+    }
 }
 
 void LiveDialog::KeepCurrentInSendColumn() {
@@ -260,22 +266,85 @@ void LiveDialog::KeepCurrentInSendColumn() {
     });
 }
 
-void LiveDialog::ShowWriteMenu(const QPoint& at) {
-    const int row = TV_Write->indexAt(at).row();
+void LiveDialog::ShowTableMenu(QTableView& view, const QPoint& at) {
+    const int row = view.indexAt(at).row();
     if (row < 0) return;
-    const bool ready = IsPolling() && writeModel_->TypedValue(row).has_value();
+    const bool write = &view == TV_Write;
     QMenu menu(this);
-    QAction* again = menu.addAction(Q(texts_[Text::LiveSendAgain]));
-    again->setObjectName(QStringLiteral("A_Send_Again"));
-    again->setEnabled(ready);
-    QAction* every = menu.addAction(Q(texts_[Text::LiveSendEveryPoll]));
-    every->setObjectName(QStringLiteral("A_Send_Every_Poll"));
-    every->setCheckable(true);
-    every->setChecked(writeModel_->SentEveryPoll(row));
-    every->setEnabled(ready);
-    const QAction* chosen = menu.exec(TV_Write->viewport()->mapToGlobal(at));
+    QAction* again = nullptr;
+    QAction* every = nullptr;
+    if (write) {
+        const bool ready = IsPolling() && writeModel_->TypedValue(row).has_value();
+        again = menu.addAction(Q(texts_[Text::LiveSendAgain]));
+        again->setObjectName(QStringLiteral("A_Send_Again"));
+        again->setEnabled(ready);
+        every = menu.addAction(Q(texts_[Text::LiveSendEveryPoll]));
+        every->setObjectName(QStringLiteral("A_Send_Every_Poll"));
+        every->setCheckable(true);
+        every->setChecked(writeModel_->SentEveryPoll(row));
+        every->setEnabled(ready);
+        menu.addSeparator();
+    }
+    const modbus::MapTable table = write ? modbus::MapTable::Write : modbus::MapTable::Read;
+    const auto types = AddShowAsMenu(menu, map_.Rows(table)[static_cast<std::size_t>(row)]);
+    const QAction* chosen = menu.exec(view.viewport()->mapToGlobal(at));
+    if (chosen == nullptr) return;
     if (chosen == again) SendAgain(row);
     if (chosen == every) SetSendEveryPoll(row, every->isChecked());
+    const auto type = types.find(chosen);
+    if (type != types.end()) ShowAs(table, row, type->second);
+}
+
+std::map<const QAction*, project::ValueType> LiveDialog::AddShowAsMenu(QMenu& menu,
+                                                                       const modbus::LiveRow& row) {
+    std::map<const QAction*, project::ValueType> types;
+    QMenu* showAs = menu.addMenu(Q(texts_[Text::LiveShowAs]));
+    showAs->setObjectName(QStringLiteral("M_Show_As"));
+    showAs->setEnabled(row.reg.has_value());
+    // The 32-bit types in a submenu each with their four word orders, the bits in one of their
+    // own; the rest directly.
+    std::map<std::string, QMenu*> groups;
+    for (const std::string& text : project::ValueTypeChoices()) {
+        const project::ValueType type = *project::ParseValueType(text);
+        QMenu* into = showAs;
+        if (type.Registers() == 2 || type.kind == project::ValueKind::Bit) {
+            const std::string group = text.substr(0, 3);
+            QMenu*& sub = groups[group];
+            if (sub == nullptr) sub = showAs->addMenu(Q(group));
+            into = sub;
+        }
+        QAction* action = into->addAction(Q(text));
+        action->setCheckable(true);
+        action->setChecked(row.value.type == type);
+        // Register 65535 has no register after it for a 32-bit value.
+        action->setEnabled(type.Registers() == 1 || (row.reg && *row.reg < 0xFFFF));
+        types.emplace(action, type);
+    }
+    return types;
+}
+
+void LiveDialog::ShowAs(modbus::MapTable table, int row, const project::ValueType& type) {
+    const std::optional<std::uint16_t> reg = map_.Rows(table).at(static_cast<std::size_t>(row)).reg;
+    if (!reg) return;
+    project::ValueTable values = map_.values;
+    project::TableValues& described = table == modbus::MapTable::Read ? values.read : values.write;
+    project::ValueDescription description = project::DescriptionOf(described, *reg);
+    description.type = type;
+    // Hex, bin and bit show the word as it is: a scale or offset would not fit them.
+    if (type.ShowsRawBits()) {
+        description.scale = 1;
+        description.offset = 0;
+    }
+    if (project::FaultOf(description, *reg) != project::DescriptionFault::None) return;
+    described[*reg] = description;
+    // Kept in values.xml at once, so that a type chosen here is there the next time.
+    const bool saved = platform::RunGuarded(
+        prompts_, this, [&] { project::WriteValues(active_.Folder(), values); });
+    if (!saved) return;
+    map_.SetValues(std::move(values));
+    readModel_->SetDescriptions(map_.read);
+    writeModel_->SetDescriptions(map_.write);
+    if (poller_) poller_->SetValues(map_.values);
 }
 
 void LiveDialog::SendAgain(int row) {
@@ -329,7 +398,8 @@ bool LiveDialog::LoadFromFiles() {
     modbus::LiveMap map;
     QWidget* owner = isVisible() ? this : parentWidget();
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
-        map = modbus::LiveMapOf(project::ReadConfiguration(active_.Folder()));
+        map = modbus::LiveMapOf(project::ReadConfiguration(active_.Folder()),
+                                project::ReadValues(active_.Folder()));
     });
     if (!read) return false;
     Disconnect();
@@ -395,6 +465,7 @@ void LiveDialog::Connect() {
     }
     timeouts_.response = std::chrono::milliseconds(SE_Timeout->value());
     const std::uint64_t connection = ++connection_;
+    splitAsked_ = false;
     endpoint_ = *host + ":" + std::to_string(*port);
     last_.reset();
     // The worker hands each snapshot to the window's thread; one of an earlier connection that
@@ -449,7 +520,25 @@ void LiveDialog::ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot> snapsh
     TS_Live_Image->ShowSnapshot(last_);
     TS_Live_Check->ShowSnapshot(last_);
     ShowStatus();
+    if (!last_->multipleWritesRefused.empty() && !splitAsked_) {
+        splitAsked_ = true;
+        // Asked once the poll is shown, outside the delivery of the snapshot.
+        QMetaObject::invokeMethod(
+            this, [this, row = last_->multipleWritesRefused.front()] { OfferSplitWrites(row); },
+            Qt::QueuedConnection);
+    }
     emit SnapshotShown();
+}
+
+void LiveDialog::OfferSplitWrites(std::size_t row) {
+    if (!poller_ || row >= map_.write.size()) return;
+    const std::string question =
+        FillText(texts_[Text::Function16Refused], {std::to_string(map_.write[row].number)});
+    if (!prompts_.Confirm(this, Q(question)) || !poller_) return;
+    poller_->SetSplitWrites(true);
+    // The value that was refused goes again, now in two writes.
+    if (const auto words = writeModel_->TypedValue(static_cast<int>(row)))
+        poller_->WriteOnce(row, *words);
 }
 
 void LiveDialog::ShowTime() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,9 @@
 #include "modbus/LiveMap.h"
 #include "modbus/LivePoller.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -58,6 +61,10 @@ class LiveDialog : public QDialog {
     // The Write table's typed value sent once more; sent on every poll, or no longer.
     void SendAgain(int row);
     void SetSendEveryPoll(int row, bool every);
+    // "Show as": the row's register shown as `type` in its table from now on, kept in
+    // values.xml (a file that cannot be written is reported and nothing changes). Hex, bin and
+    // bit drop the register's scale and offset; a 32-bit type needs a register after the row's.
+    void ShowAs(modbus::MapTable table, int row, const project::ValueType& type);
     // The waits of the next connection: the connection's, and the reply's, which the field beside
     // the poll interval shows and the user may change (tests shorten both).
     void SetTimeouts(modbus::Timeouts timeouts);
@@ -109,7 +116,14 @@ class LiveDialog : public QDialog {
     void ShowTime();
     void ShowStatus();
     void ShowPollingControls();
-    void ShowWriteMenu(const QPoint& at);
+    // The context menu of a table: Send Again and Send on Every Poll in the Write table, "Show
+    // as" in both.
+    void ShowTableMenu(QTableView& view, const QPoint& at);
+    std::map<const QAction*, project::ValueType> AddShowAsMenu(QMenu& menu,
+                                                               const modbus::LiveRow& row);
+    // The device refused function 16 for `row`: asks whether two function-6 writes may take its
+    // place for this connection.
+    void OfferSplitWrites(std::size_t row);
     void ApplyColumnWidths(QTableView& view);
     // The Write table's current cell is the Send cell of its row.
     void KeepCurrentInSendColumn();
@@ -125,6 +139,8 @@ class LiveDialog : public QDialog {
     std::string endpoint_;  // host:port being polled
     // Snapshots of an earlier connection, still on their way, are dropped.
     std::uint64_t connection_ = 0;
+    // This connection has asked already whether to write 32-bit values with function 6.
+    bool splitAsked_ = false;
     std::shared_ptr<const modbus::LiveSnapshot> last_;
     QTimer clock_;  // ages, change marks and the next attempt's countdown
     // What the address fields were last filled with, for which configuration.

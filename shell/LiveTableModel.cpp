@@ -11,6 +11,7 @@
 #include "modbus/LiveTexts.h"
 #include "platform/QtText.h"
 #include "project/ValueCodec.h"
+#include "project/ValueTexts.h"
 
 namespace tessel {
 namespace {
@@ -28,9 +29,22 @@ LiveTableModel::LiveTableModel(Table table, const UiTextTable& texts, QObject* p
 
 void LiveTableModel::SetRows(std::vector<modbus::LiveRow> rows) {
     beginResetModel();
-    rows_.clear();
-    for (auto& row : rows) rows_.push_back({std::move(row), {}, {}, false, {}});
+    map_ = std::move(rows);
+    rows_.assign(map_.size(), Row{});
     endResetModel();
+}
+
+void LiveTableModel::SetDescriptions(const std::vector<modbus::LiveRow>& rows) {
+    for (std::size_t i = 0; i < map_.size() && i < rows.size(); ++i) {
+        const bool changed =
+            map_[i].value != rows[i].value || map_[i].partOfRow != rows[i].partOfRow;
+        map_[i] = rows[i];
+        if (!changed || rows_[i].typed.isEmpty()) continue;
+        // What was typed meant a value of the old type.
+        SetSentEveryPoll(static_cast<int>(i), false);
+        rows_[i].typed.clear();
+    }
+    ChangedColumns(Type, Error);
 }
 
 void LiveTableModel::ShowReadings(const std::vector<modbus::RowReading>& readings,
@@ -49,7 +63,7 @@ void LiveTableModel::ShowTime(modbus::Clock::time_point now, bool agesToo) {
 
 LiveTableModel::Look LiveTableModel::LookOf(const Row& row) const {
     const modbus::RowReading& reading = row.reading;
-    Look look{reading.value, reading.error, reading.sent, -1, false};
+    Look look{reading.value, reading.second, reading.error, reading.sent, -1, false};
     if (reading.value) {
         using Tenths = std::chrono::duration<long long, std::deci>;
         look.ageTenths = std::chrono::duration_cast<Tenths>(ageNow_ - reading.valueAt).count();
@@ -93,9 +107,17 @@ void LiveTableModel::ChangedColumns(Column first, Column last) {
     emit dataChanged(index(0, from), index(rowCount() - 1, ColumnOf(last)));
 }
 
-std::optional<std::uint16_t> LiveTableModel::TypedValue(int row) const {
-    if (row < 0 || row >= rowCount()) return std::nullopt;
-    return project::ParseRawWord(rows_[static_cast<std::size_t>(row)].typed.toStdString());
+modbus::PreparedWrite LiveTableModel::Prepared(int row, const QString& typed) const {
+    const auto r = static_cast<std::size_t>(row);
+    return modbus::PrepareWrite(map_, r, platform::S(typed), project::NumberFormatOf(texts_),
+                                rows_[r].reading.value, texts_);
+}
+
+std::optional<modbus::WriteWords> LiveTableModel::TypedValue(int row) const {
+    if (row < 0 || row >= rowCount() || table_ != Table::Write) return std::nullopt;
+    const QString& typed = rows_[static_cast<std::size_t>(row)].typed;
+    if (typed.isEmpty()) return std::nullopt;
+    return Prepared(row, typed).words;
 }
 
 bool LiveTableModel::SentEveryPoll(int row) const {
@@ -132,27 +154,33 @@ int LiveTableModel::columnCount(const QModelIndex& parent) const {
     return table_ == Table::Write ? Error + 1 : Error;
 }
 
-QVariant LiveTableModel::Display(const Row& row, Column column) const {
-    const auto& value = row.reading.value;
+QVariant LiveTableModel::Display(std::size_t index, Column column) const {
+    const Row& row = rows_[index];
+    const modbus::LiveRow& map = map_[index];
+    const bool known = row.reading.value.has_value();
     switch (column) {
         case Number:
-            return row.map.number;
+            return map.number;
         case Register:
-            return Q(row.map.address);
+            return Q(map.address);
         case High:
-            return Q(row.map.high);
+            return Q(map.high);
         case Low:
-            return Q(row.map.low);
+            return Q(map.low);
         case Mnemonic:
-            return Q(row.map.mnemonic);
+            return Q(map.mnemonic);
+        case Type:
+            return map.reg ? Q(project::ValueTypeText(map.value.type)) : QVariant();
         case Send:
             return row.typed;
         case Value:
-            return value ? QVariant(*value) : QVariant();
+            if (map.partOfRow)
+                return Q(FillText(texts_[Text::LivePartOfRow], {std::to_string(*map.partOfRow)}));
+            return Q(modbus::TypedReading(map, row.reading, project::NumberFormatOf(texts_)));
         case Hex:
-            return value ? Q(project::HexText(*value)) : QVariant();
+            return known ? Q(project::HexText(row.reading.Words())) : QVariant();
         case Bytes:
-            return value ? Q(project::BytesText({*value, {}})) : QVariant();
+            return known ? Q(project::BytesText(row.reading.Words())) : QVariant();
         case Age:
             if (row.shown.ageTenths < 0) return {};
             return Q(FillText(texts_[Text::LiveSeconds],
@@ -165,21 +193,26 @@ QVariant LiveTableModel::Display(const Row& row, Column column) const {
 
 QVariant LiveTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    const auto at = static_cast<std::size_t>(index.row());
+    const Row& row = rows_[at];
     const Column column = ColumnAt(index.column());
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return Display(row, column);
+            return Display(at, column);
         case Qt::ToolTipRole:
             if (column == Send) return Q(texts_[Text::LiveSendEveryPoll]);
-            return column == Error ? Display(row, column) : QVariant();
+            if (column == Error) return Display(at, column);
+            // The row's note, where its value is described.
+            if ((column == Type || column == Value) && !map_[at].value.note.empty())
+                return Q(map_[at].value.note);
+            return {};
         case Qt::CheckStateRole:
             if (column != Send) return {};
             return row.everyPoll ? Qt::Checked : Qt::Unchecked;
         case Qt::TextAlignmentRole:
             if (column == Number) return Qt::AlignCenter;
-            if (column == Mnemonic || column == Error)
+            if (column == Mnemonic || column == Error || column == Type)
                 return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::BackgroundRole:
@@ -216,6 +249,8 @@ QVariant LiveTableModel::headerData(int section, Qt::Orientation orientation, in
             return Q(texts_[read ? Text::ReadColumnLow : Text::WriteColumnLow]);
         case Mnemonic:
             return Q(texts_[read ? Text::ReadColumnMnemonic : Text::WriteColumnMnemonic]);
+        case Type:
+            return Q(texts_[Text::ColumnType]);
         case Send:
             return Q(texts_[Text::LiveColumnSend]);
         case Value:
@@ -255,15 +290,15 @@ bool LiveTableModel::setData(const QModelIndex& index, const QVariant& value, in
         SetSentEveryPoll(index.row(), false);
         return true;
     }
-    const auto parsed = project::ParseRawWord(typed.toStdString());
-    if (!parsed) {
-        emit ValueRefused(typed);
+    const modbus::PreparedWrite prepared = Prepared(index.row(), typed);
+    if (!prepared.words) {
+        emit ValueRefused(Q(prepared.message));
         return false;
     }
     row.typed = typed;
     emit dataChanged(index, index);
-    emit SendRequested(index.row(), *parsed);
-    if (row.everyPoll) emit EveryPollChanged(index.row(), parsed);
+    emit SendRequested(index.row(), *prepared.words);
+    if (row.everyPoll) emit EveryPollChanged(index.row(), prepared.words);
     return true;
 }
 

@@ -8,20 +8,36 @@
 
 #include "modbus/LiveMap.h"
 #include "modbus/LiveSession.h"
+#include "modbus/TypedWrite.h"
 
 namespace tessel {
 
 struct UiTextTable;
 
-// The Modbus Read or the Modbus Write table as the Live window shows it: the map's columns, then
-// the value in decimal, hexadecimal and as its two bytes, the value's age and the row's last
-// error. The Write table has a Send column before the value: a value typed there is sent at once,
-// and its check box sends it on every poll.
+// The Modbus Read or the Modbus Write table as the Live window shows it: the map's columns, the
+// row's value type, then the value as the PLC sees it (typed, scaled, with its unit; "part of row
+// n" for the second register of another row's 32-bit value), the raw words in hexadecimal and as
+// their bytes, the value's age and the row's last error. The Write table has a Send column before
+// the value: a value typed there, in the row's type and unit, is sent at once, and its check box
+// sends it on every poll. Numbers follow the language's decimal mark.
 class LiveTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     enum class Table { Read, Write };
-    enum Column { Number, Register, High, Low, Mnemonic, Send, Value, Hex, Bytes, Age, Error };
+    enum Column {
+        Number,
+        Register,
+        High,
+        Low,
+        Mnemonic,
+        Type,
+        Send,
+        Value,
+        Hex,
+        Bytes,
+        Age,
+        Error
+    };
 
     // How long a changed value stays marked.
     static constexpr std::chrono::milliseconds kChangeMark{1500};
@@ -30,6 +46,10 @@ class LiveTableModel : public QAbstractTableModel {
 
     // New rows, with nothing read yet and nothing typed.
     void SetRows(std::vector<modbus::LiveRow> rows);
+    // The same rows with new value descriptions (LiveMap::SetValues): a row whose description
+    // changed loses what was typed into its Send cell, and is no longer sent on every poll.
+    void SetDescriptions(const std::vector<modbus::LiveRow>& rows);
+    const std::vector<modbus::LiveRow>& Rows() const { return map_; }
     // The readings of a poll that ended at `at`; ages are as of then.
     void ShowReadings(const std::vector<modbus::RowReading>& readings,
                       modbus::Clock::time_point at);
@@ -41,8 +61,8 @@ class LiveTableModel : public QAbstractTableModel {
     // The header texts again, in the language in use.
     void ApplyTexts();
 
-    // The value typed into the row's Send cell, when it is one.
-    std::optional<std::uint16_t> TypedValue(int row) const;
+    // The words of the value typed into the row's Send cell, when it is one the row takes.
+    std::optional<modbus::WriteWords> TypedValue(int row) const;
     bool SentEveryPoll(int row) const;
     // Ticks or clears the row's every-poll check box (only with a typed value).
     void SetSentEveryPoll(int row, bool every);
@@ -59,16 +79,16 @@ class LiveTableModel : public QAbstractTableModel {
 
   signals:
     // A value typed into Send: to be sent once, now.
-    void SendRequested(int row, std::uint16_t value);
+    void SendRequested(int row, const modbus::WriteWords& words);
     // The row's value to send on every poll, or none any more.
-    void EveryPollChanged(int row, std::optional<std::uint16_t> value);
-    // Typed text that is not a register value.
-    void ValueRefused(const QString& typed);
+    void EveryPollChanged(int row, const std::optional<modbus::WriteWords>& words);
+    // Typed text that the row does not take, and why.
+    void ValueRefused(const QString& why);
 
   private:
     // What a row's changing columns show, to draw only the rows whose look changed.
     struct Look {
-        std::optional<std::uint16_t> value;
+        std::optional<std::uint16_t> value, second;
         modbus::ModbusError error;
         bool sent = false;
         long long ageTenths = -1;  // the age shown, in tenths of a second; -1 for none
@@ -76,13 +96,14 @@ class LiveTableModel : public QAbstractTableModel {
         bool operator==(const Look&) const = default;
     };
     struct Row {
-        modbus::LiveRow map;
         modbus::RowReading reading;
         QString typed;
         bool everyPoll = false;
         Look shown;
     };
-    QVariant Display(const Row& row, Column column) const;
+    QVariant Display(std::size_t row, Column column) const;
+    // The row's value to send, or why not.
+    modbus::PreparedWrite Prepared(int row, const QString& typed) const;
     Look LookOf(const Row& row) const;
     // Draws again the changing columns of the rows whose look changed.
     void Refresh();
@@ -90,6 +111,7 @@ class LiveTableModel : public QAbstractTableModel {
 
     Table table_;
     const UiTextTable& texts_;
+    std::vector<modbus::LiveRow> map_;  // the rows of the map, one for each of rows_
     std::vector<Row> rows_;
     modbus::Clock::time_point ageNow_{};   // ages are shown as of this time
     modbus::Clock::time_point markNow_{};  // change marks are shown as of this time

@@ -22,11 +22,13 @@
 #include "platform/Prompts.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
+#include "project/ValuesFile.h"
 #include "shell/LiveDialog.h"
 #include "tools/modbussim/TestServer.h"
 
 namespace {
 
+namespace project = tessel::project;
 using namespace std::chrono_literals;
 using tessel::modbus::LiveMap;
 using tessel::modbus::LiveRow;
@@ -62,11 +64,32 @@ std::vector<LiveRow> Rows(const std::vector<std::uint16_t>& addresses) {
     return rows;
 }
 
-LiveMap Map(const std::vector<std::uint16_t>& read, const std::vector<std::uint16_t>& write) {
+// The types of a typed map, row by row in turn: every kind, a 32-bit one in three rows of eight
+// (where the next register has a row of its own, that row is part of the value), scales and units.
+project::ValueDescription TypeOfRow(std::size_t row) {
+    static const std::pair<const char*, double> kTypes[] = {
+        {"f32-abcd", 0.1}, {"u16", 0.1}, {"s16", 1},   {"u32-cdab", 1},
+        {"hex", 1},        {"bin", 1},   {"bit:3", 1}, {"s32-dcba", 0.01}};
+    const auto& [type, scale] = kTypes[row % std::size(kTypes)];
+    return {*project::ParseValueType(type), scale, 0, scale == 1 ? "" : "bar", ""};
+}
+
+project::TableValues Typed(const std::vector<std::uint16_t>& addresses) {
+    project::TableValues values;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (addresses[i] == 0xFFFF) continue;
+        values.emplace(addresses[i], TypeOfRow(i));
+    }
+    return values;
+}
+
+LiveMap Map(const std::vector<std::uint16_t>& read, const std::vector<std::uint16_t>& write,
+            bool typed = false) {
     LiveMap map;
     map.read = Rows(read);
     map.write = Rows(write);
     map.writeReadable = true;
+    if (typed) map.SetValues({Typed(read), Typed(write)});
     return map;
 }
 
@@ -104,7 +127,7 @@ double CoreShare(std::chrono::milliseconds span) {
 
 void WriteConfiguration(const std::filesystem::path& folder, std::uint16_t port,
                         const std::vector<std::uint16_t>& read,
-                        const std::vector<std::uint16_t>& write) {
+                        const std::vector<std::uint16_t>& write, bool typed) {
     std::filesystem::create_directories(folder);
     tessel::project::ParGenFields fields;
     fields.TCP_IP_1 = "127";
@@ -118,6 +141,7 @@ void WriteConfiguration(const std::filesystem::path& folder, std::uint16_t port,
     for (const auto a : read) map.in.push_back({std::to_string(a), "0", "1", "in"});
     for (const auto a : write) map.out.push_back({std::to_string(a), "0", "1", "out"});
     tessel::project::WriteSdo(folder / "sdo.xml", map);
+    if (typed) project::WriteValues(folder, {Typed(read), Typed(write)});
 }
 
 // The polling worker alone, without a window, every 250 ms.
@@ -131,10 +155,10 @@ double WorkerShare(const LiveMap& map, std::uint16_t port) {
 }
 
 void MeasureWindow(const char* name, std::uint16_t port, const std::vector<std::uint16_t>& read,
-                   const std::vector<std::uint16_t>& write) {
+                   const std::vector<std::uint16_t>& write, bool typed) {
     QTemporaryDir dir;
     const std::filesystem::path projects = dir.path().toStdString();
-    WriteConfiguration(projects / "Bench", port, read, write);
+    WriteConfiguration(projects / "Bench", port, read, write, typed);
     tessel::UiTextTable texts;
     tessel::FillDefaultTexts(texts);
     tessel::ActiveConfiguration active;
@@ -152,7 +176,7 @@ void MeasureWindow(const char* name, std::uint16_t port, const std::vector<std::
     const auto polls = last ? last->poll : 0;
     live.Disconnect();
     live.hide();
-    const double worker = WorkerShare(Map(read, write), port);
+    const double worker = WorkerShare(Map(read, write, typed), port);
     std::printf(
         "  %-34s %5.2f %%  (worker alone %4.2f %%, window open and idle %4.2f %%; "
         "%llu polls, %llu requests)\n",
@@ -177,9 +201,14 @@ int MeasureWindows() {
         "changes in every\npoll (modbussim --count-up 250, in a process of its own); Qt "
         "offscreen:\n",
         static_cast<long long>(kWindowSpan.count()));
-    MeasureWindow("contiguous (2 x 244 from 0, 3000)", port, Contiguous(0), Contiguous(3000));
-    MeasureWindow("scattered (2 x 244 in 2000 regs)", port, Scattered(0, 2000, 1),
-                  Scattered(3000, 2000, 2));
+    for (const bool typed : {false, true}) {
+        std::printf("%s:\n", typed ? "typed rows (values.xml: every type in turn, 3 of 8 32-bit)"
+                                   : "untyped rows (no values.xml: every row a u16)");
+        MeasureWindow("contiguous (2 x 244 from 0, 3000)", port, Contiguous(0), Contiguous(3000),
+                      typed);
+        MeasureWindow("scattered (2 x 244 in 2000 regs)", port, Scattered(0, 2000, 1),
+                      Scattered(3000, 2000, 2), typed);
+    }
     device.kill();
     device.waitForFinished();
     return 0;
@@ -196,8 +225,10 @@ int main(int argc, char** argv) {
         "both tables:\n",
         static_cast<long long>(kPollSpan.count()));
     MeasurePolls("contiguous (2 x 244 from 0, 3000)", Map(Contiguous(0), Contiguous(3000)));
+    MeasurePolls("  typed", Map(Contiguous(0), Contiguous(3000), true));
     MeasurePolls("scattered (2 x 244 in 2000 regs)",
                  Map(Scattered(0, 2000, 1), Scattered(3000, 2000, 2)));
+    MeasurePolls("  typed", Map(Scattered(0, 2000, 1), Scattered(3000, 2000, 2), true));
     MeasurePolls("scattered (2 x 244 in 65536 regs)",
                  Map(Scattered(0, 65536, 3), Scattered(0, 65536, 4)));
     return MeasureWindows();

@@ -54,12 +54,12 @@ TEST(LivePoller, PollsAtItsIntervalAndSendsTypedValues) {
     EXPECT_EQ(snapshot->read[0].value, 3);
     EXPECT_TRUE(snapshot->status.connected);
 
-    poller.WriteOnce(0, 1234);
+    poller.WriteOnce(0, {1234});
     snapshot = snapshots.WaitFor([](const LiveSnapshot& s) { return s.write[0].value == 1234; });
     EXPECT_EQ(server.Holding(20), 1234);
 
     // Every poll sends the value again, also after the device changed it.
-    poller.WriteEveryPoll(0, 99);
+    poller.WriteEveryPoll(0, WriteWords{99});
     snapshots.WaitFor([](const LiveSnapshot& s) { return s.write[0].value == 99; });
     server.SetHolding(20, 0);
     snapshots.WaitFor([&](const LiveSnapshot&) { return server.Holding(20) == 99; });

@@ -42,7 +42,7 @@ class LiveSessionTest : public ::testing::Test {
     LiveMap Map(LiveConfiguration configuration) {
         configuration.port = server_.Port();
         configuration.WriteTo(dir_.path());
-        return LiveMapOf(project::ReadConfiguration(dir_.path()));
+        return LiveMapOf(project::ReadConfiguration(dir_.path()), project::ReadValues(dir_.path()));
     }
     LiveSession Session(const LiveConfiguration& configuration) {
         LiveMap map = Map(configuration);
@@ -127,7 +127,7 @@ TEST_F(LiveSessionTest, ValuesChangedOnTheDeviceAreMarkedAsChanged) {
 TEST_F(LiveSessionTest, WritesArriveAndRowsShowWhatWasSentOrReadBack) {
     for (const bool readable : {false, true}) {
         LiveSession session = Session(Rows({}, {"200", "201", "200"}, readable));
-        const RowWrite writes[] = {{0, 4660}, {1, 7}};
+        const RowWrite writes[] = {{0, {4660}}, {1, {7}}};
         session.Poll(writes);
         EXPECT_EQ(server_.Holding(200), 4660);
         EXPECT_EQ(server_.Holding(201), 7);
@@ -147,7 +147,7 @@ TEST_F(LiveSessionTest, ARefusedWriteStaysOnItsRowAlsoWhenTheRegisterIsReadBack)
     server_.SetHolding(200, 5);
     for (const bool readable : {false, true}) {
         LiveSession session = Session(Rows({}, {"200", "201"}, readable));
-        const RowWrite writes[] = {{0, 9}, {1, 7}};
+        const RowWrite writes[] = {{0, {9}}, {1, {7}}};
         session.Poll(writes);
         EXPECT_EQ(session.WriteRows()[0].error, (ModbusError{Failure::Exception, 3, {}}))
             << readable;
@@ -161,6 +161,133 @@ TEST_F(LiveSessionTest, ARefusedWriteStaysOnItsRowAlsoWhenTheRegisterIsReadBack)
                   readable ? Failure::None : Failure::Exception)
             << readable;
     }
+}
+
+TEST_F(LiveSessionTest, ThirtyTwoBitRowsTakeTheirSecondRegisterInTheSamePoll) {
+    LiveConfiguration configuration = Rows({"100", "101", "200", "300"});
+    configuration.Typed(true, 100, "f32").Typed(true, 200, "u32-cdab").Typed(true, 300, "f32");
+    const std::pair<std::uint16_t, std::uint16_t> words[] = {
+        {100, 0x41AC}, {101, 0x0000}, {200, 0x0001}, {201, 0x0002}, {300, 0x1234}, {301, 0x5678}};
+    for (const auto& [reg, word] : words) server_.SetHolding(reg, word);
+    Faults refuse301;
+    refuse301.exceptionAddresses = {301};
+    server_.SetFaults(refuse301);
+    LiveSession session = Session(configuration);
+    session.Poll();
+    const auto& rows = session.ReadRows();
+    EXPECT_EQ(rows[0].value, 0x41AC);
+    EXPECT_EQ(rows[0].second, 0x0000);
+    EXPECT_EQ(rows[1].value, 0x0000);  // part of row 1, with its own word as well
+    EXPECT_EQ(rows[1].second, std::nullopt);
+    EXPECT_EQ(session.Map().read[1].partOfRow, 1);
+    EXPECT_EQ(rows[2].value, 0x0001);  // 201 has no row and is read for row 3
+    EXPECT_EQ(rows[2].second, 0x0002);
+    // A pair whose second register fails is not taken: the row keeps what it had and says why.
+    EXPECT_EQ(rows[3].value, std::nullopt);
+    EXPECT_EQ(rows[3].error, (ModbusError{Failure::Exception, 2, {}}));
+
+    server_.SetFaults({});
+    server_.SetHolding(101, 0x0001);
+    session.Poll();
+    EXPECT_EQ(session.ReadRows()[0].second, 0x0001);
+    EXPECT_EQ(session.ReadRows()[0].changedAt, session.ReadRows()[0].valueAt);
+    EXPECT_EQ(session.ReadRows()[3].second, 0x5678);
+}
+
+TEST_F(LiveSessionTest, TypedRowsCostNoMoreRequestsThanTheSameRegistersUntyped) {
+    const struct {
+        const char* name;
+        std::vector<std::string> registers;
+    } maps[] = {
+        {"contiguous", Addresses(0, 244)},
+        {"every third of 732", Addresses(1000, 244, 3)},
+        {"scattered over 2000", Addresses(20000, 244, 8)},
+    };
+    for (const auto& map : maps) {
+        LiveConfiguration untyped = Rows(map.registers, map.registers, true);
+        LiveConfiguration typed = untyped;
+        for (std::size_t i = 0; i < map.registers.size(); i += 2) {
+            const auto reg = static_cast<std::uint16_t>(std::stoi(map.registers[i]));
+            typed.Typed(true, reg, "f32-cdab").Typed(false, reg, "s32");
+        }
+        EXPECT_EQ(Session(typed).Plan().size(), Session(untyped).Plan().size()) << map.name;
+    }
+    // A 32-bit row whose second register has no row: read in the request that reads its first.
+    LiveConfiguration alone = Rows({"10", "20"});
+    alone.Typed(true, 10, "f32").Typed(true, 20, "u32");
+    EXPECT_EQ(Session(alone).Plan(),
+              (std::vector<PlannedRead>{{MapTable::Read, RegisterKind::Holding, {10, 12}}}));
+}
+
+TEST_F(LiveSessionTest, ThirtyTwoBitWritesGoInOneRequestOrInTwoWhereTheUserChose) {
+    for (const bool readable : {false, true}) {
+        server_.ClearRequests();
+        LiveConfiguration configuration = Rows({}, {"200", "201", "300"}, readable);
+        configuration.Typed(false, 200, "f32");
+        LiveSession session = Session(configuration);
+        const RowWrite both[] = {{0, {0x41AC, 0x0001}}, {2, {0x0000, 0x0001}}};
+        session.Poll(both);
+        EXPECT_EQ(server_.Holding(200), 0x41AC);
+        EXPECT_EQ(server_.Holding(201), 0x0001);
+        // 301 is no register of the Write table: nothing of row 3 is sent.
+        EXPECT_EQ(server_.Holding(300), 0);
+        const std::vector<LoggedRequest> sent = server_.Requests();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), (LoggedRequest{16, 200, 2}));
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](auto& r) { return r.function != 3; }),
+                  1);
+        EXPECT_EQ(session.WriteRows()[0].value, 0x41AC) << readable;
+        EXPECT_EQ(session.WriteRows()[0].second, 0x0001) << readable;
+        EXPECT_EQ(session.WriteRows()[1].value, 0x0001) << readable;  // the row of 201
+        EXPECT_EQ(session.WriteRows()[0].sent, !readable);
+
+        server_.ClearRequests();
+        session.SetSplitWrites(true);
+        const RowWrite again[] = {{0, {0x4000, 0x0002}}};
+        session.Poll(again);
+        EXPECT_EQ(server_.Requests().front(), (LoggedRequest{6, 200, 1}));
+        EXPECT_EQ(server_.Requests()[1], (LoggedRequest{6, 201, 1}));
+        EXPECT_EQ(server_.Holding(201), 0x0002);
+    }
+}
+
+TEST_F(LiveSessionTest, ADeviceThatRefusesFunctionSixteenIsToldApart) {
+    Faults refuse16;
+    refuse16.refusedFunctions = {16};
+    server_.SetFaults(refuse16);
+    LiveConfiguration configuration = Rows({}, {"200", "201"});
+    configuration.Typed(false, 200, "u32");
+    LiveSession session = Session(configuration);
+    const RowWrite write[] = {{0, {0x0001, 0x0002}}};
+    session.Poll(write);
+    EXPECT_EQ(session.MultipleWritesRefused(), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(session.WriteRows()[0].error, (ModbusError{Failure::Exception, 1, {}}));
+    EXPECT_EQ(session.WriteRows()[1].error, (ModbusError{Failure::Exception, 1, {}}));
+    EXPECT_EQ(server_.Holding(200), 0);
+    session.Poll();
+    EXPECT_TRUE(session.MultipleWritesRefused().empty());
+    session.SetSplitWrites(true);
+    session.Poll(write);
+    EXPECT_TRUE(session.MultipleWritesRefused().empty());
+    EXPECT_EQ(server_.Holding(200), 0x0001);
+    EXPECT_EQ(server_.Holding(201), 0x0002);
+    EXPECT_FALSE(session.WriteRows()[0].error);
+}
+
+TEST_F(LiveSessionTest, NewValueDescriptionsChangeThePlanAtOnce) {
+    LiveConfiguration configuration = Rows({"40"});
+    server_.SetHolding(40, 0x3F80);
+    server_.SetHolding(41, 0x0000);
+    LiveSession session = Session(configuration);
+    session.Poll();
+    EXPECT_EQ(session.ReadRows()[0].second, std::nullopt);
+    project::ValueTable values;
+    values.read[40].type = *project::ParseValueType("f32");
+    session.SetValues(values);
+    EXPECT_TRUE(session.Map().read[0].Wide());
+    session.Poll();
+    EXPECT_EQ(session.ReadRows()[0].second, 0x0000);
+    EXPECT_EQ(server_.Requests().back(), (LoggedRequest{3, 40, 2}));
 }
 
 TEST_F(LiveSessionTest, RowsThatNameNoRegisterAreShownButNeverPolled) {

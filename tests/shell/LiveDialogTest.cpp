@@ -20,6 +20,7 @@
 #include "platform/Prompts.h"
 #include "platform/TimeText.h"
 #include "project/LoopCheckFile.h"
+#include "project/ValuesFile.h"
 #include "shell/LiveCheckPage.h"
 #include "shell/LiveImagePage.h"
 #include "shell/LiveTableModel.h"
@@ -124,6 +125,83 @@ TEST_F(LiveDialogTest, ShowsWhatTheDeviceHoldsAndSendsTypedValues) {
     ASSERT_EQ(prompts_.errors.size(), 1u);
     EXPECT_EQ(prompts_.errors[0].toStdString(),
               "\"70000\" is not a register value: 0 to 65535, -32768 to -1 or 0x0000 to 0xFFFF.");
+}
+
+// Values as the PLC sees them: typed, scaled and with their unit beside the raw words, in the
+// language's number format; "Show as" changes a type and keeps it in values.xml.
+TEST_F(LiveDialogTest, ShowsTypedValuesAndKeepsATypeChosenWithShowAs) {
+    LiveConfiguration configuration;
+    configuration.read = {"100", "101", "102"};
+    configuration.Typed(true, 100, "f32", 0.1, 0, "bar");
+    server_.SetHolding(100, 0x4357);  // 215.0 as a float
+    server_.SetHolding(101, 0x0000);
+    server_.SetHolding(102, 0xFFFF);
+    std::string german = "Deutsch";
+    LoadLanguage(texts_, std::filesystem::path(TESSEL_SOURCE_DIR) / "assets/LANGUAGE", german);
+    Open(configuration);
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    LiveTableModel& read = dialog_->ReadTable();
+    EXPECT_EQ(Cell(read, 0, Column::Type), "f32-abcd");
+    EXPECT_EQ(Cell(read, 0, Column::Value), "21,5 bar");
+    EXPECT_EQ(Cell(read, 0, Column::Hex), "0x4357 0x0000");
+    EXPECT_EQ(Cell(read, 0, Column::Bytes), "67 87 0 0");
+    EXPECT_EQ(Cell(read, 1, Column::Value), "Teil von Zeile 1");
+    EXPECT_EQ(Cell(read, 1, Column::Hex), "0x0000");
+    EXPECT_EQ(Cell(read, 2, Column::Value), "65535");
+
+    dialog_->ShowAs(modbus::MapTable::Read, 2, *project::ParseValueType("s16"));
+    EXPECT_EQ(Cell(read, 2, Column::Type), "s16");
+    EXPECT_EQ(Cell(read, 2, Column::Value), "-1");
+    dialog_->ShowAs(modbus::MapTable::Read, 0, *project::ParseValueType("hex"));
+    ASSERT_TRUE(WaitUntil([&] { return Cell(read, 0, Column::Value) == "0x4357 bar"; }));
+    EXPECT_EQ(Cell(read, 1, Column::Value), "0");  // no longer part of row 1
+    const project::ValuesRead kept = project::ReadValues(dir_ / "PROJECTS" / "P");
+    EXPECT_EQ(kept.values.read.at(102).type.kind, project::ValueKind::S16);
+    // Hex shows the word as it is: the scale is gone with the float; the unit stays.
+    EXPECT_EQ(kept.values.read.at(100),
+              (project::ValueDescription{*project::ParseValueType("hex"), 1, 0, "bar", ""}));
+    // Only the next poll reads 101 for a 32-bit row again.
+    dialog_->ShowAs(modbus::MapTable::Read, 0, *project::ParseValueType("u32-cdab"));
+    ASSERT_TRUE(WaitUntil([&] { return Cell(read, 0, Column::Value) == "17239 bar"; }));
+    EXPECT_TRUE(prompts_.errors.empty());
+}
+
+TEST_F(LiveDialogTest, SendTakesTheRowsTypeAndAsksBeforeSplittingARefusedWrite) {
+    LiveConfiguration configuration;
+    configuration.write = {"200", "201", "300"};
+    configuration.Typed(false, 200, "f32-cdab", 0.1).Typed(false, 300, "u16", 0.5, 0, "mm");
+    Faults refuse16;
+    refuse16.refusedFunctions = {16};
+    server_.SetFaults(refuse16);
+    Open(configuration);
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(1));
+    LiveTableModel& write = dialog_->WriteTable();
+    const auto send = [&](int row, const char* typed) {
+        return write.setData(write.index(row, write.ColumnOf(Column::Send)), typed, Qt::EditRole);
+    };
+    EXPECT_TRUE(send(2, "12.5"));
+    ASSERT_TRUE(WaitUntil([&] { return server_.Holding(300) == 25; }));
+    EXPECT_FALSE(send(2, "12.25"));
+    EXPECT_FALSE(send(1, "1"));
+    ASSERT_EQ(prompts_.errors.size(), 2u);
+    EXPECT_EQ(prompts_.errors[0].toStdString(),
+              "\"12.25\" cannot be written as u16 (mm): a number from 0.0 to 32767.5 in steps of "
+              "0.5.");
+    EXPECT_EQ(prompts_.errors[1].toStdString(),
+              "Row 2 is part of the 32-bit value of row 1: write the value in row 1.");
+
+    // The device refuses function 16: the user is asked once, and two writes take its place.
+    prompts_.confirmAnswers = {true};
+    EXPECT_TRUE(send(0, "21.5"));
+    ASSERT_TRUE(WaitUntil([&] { return server_.Holding(201) == 0x4357; }));
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_NE(prompts_.questions[0].indexOf("function 16"), -1);
+    EXPECT_EQ(server_.Holding(200), 0x0000);
+    EXPECT_TRUE(send(0, "-1"));  // -10.0 is 0xC1200000, low word first
+    ASSERT_TRUE(WaitUntil([&] { return server_.Holding(201) == 0xC120; }));
+    EXPECT_EQ(prompts_.questions.size(), 1u);
 }
 
 // In the Write table the current cell is the Send cell of the selected row, shown selected, and

@@ -1,6 +1,6 @@
 #pragma once
-// A configuration folder for the live view's tests: ParGen.xml pointing at a loopback test server
-// and an sdo.xml with the given rows.
+// A configuration folder for the live view's tests: ParGen.xml pointing at a loopback test server,
+// an sdo.xml with the given rows and, where rows are typed, values.xml.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
+#include "project/ValuesFile.h"
 
 namespace tessel::testing {
 
@@ -21,6 +22,15 @@ struct LiveConfiguration {
     // The PROFIBUS high and low byte of each row, in order; rows past them take 0 and 1.
     std::vector<std::pair<std::string, std::string>> readBytes, writeBytes;
     std::string inputBytes = "244", outputBytes = "244";  // Profi_NB_IN, Profi_NB_OUT
+    project::ValueTable values;  // values.xml; none is written without a description
+
+    // Gives `reg` of the Read (or Write) table the type `type` ("f32-cdab").
+    LiveConfiguration& Typed(bool readTable, std::uint16_t reg, const char* type, double scale = 1,
+                             double offset = 0, std::string unit = "") {
+        (readTable ? values.read : values.write)[reg] = {*project::ParseValueType(type), scale,
+                                                         offset, std::move(unit), ""};
+        return *this;
+    }
 
     // Writes both files into `folder`; the device address is 127.0.0.1.
     void WriteTo(const std::filesystem::path& folder) const {
@@ -52,6 +62,7 @@ struct LiveConfiguration {
         map.in = rows(read, readBytes, "in ");
         map.out = rows(write, writeBytes, "out ");
         project::WriteSdo(folder / "sdo.xml", map);
+        project::WriteValues(folder, values);
     }
 };
 

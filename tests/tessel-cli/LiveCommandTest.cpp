@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "modbus/LiveTexts.h"
+#include "modbus/PollCsv.h"
 #include "serial_updater/support/Child.h"
 #include "support/LiveConfiguration.h"
 #include "support/RunProgram.h"
@@ -97,10 +98,115 @@ TEST_F(LiveCommands, MonitorPrintsWhatTheDeviceHolds) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const auto lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 4u) << result.out;
-    EXPECT_EQ(lines[0], "time,table,register,value,error");
-    EXPECT_TRUE(lines[1].ends_with(",read,100,4660,")) << lines[1];
-    EXPECT_TRUE(lines[2].ends_with(",read,101,7,")) << lines[2];
-    EXPECT_TRUE(lines[3].ends_with(",write,200,,")) << lines[3];
+    EXPECT_EQ(lines[0], "time,table,register,value,error,type,reading,unit");
+    EXPECT_TRUE(lines[1].ends_with(",read,100,4660,,u16,4660,")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",read,101,7,,u16,7,")) << lines[2];
+    EXPECT_TRUE(lines[3].ends_with(",write,200,,,u16,,")) << lines[3];
+}
+
+TEST_F(LiveCommands, MonitorShowsEachValueAsItsTypeHasIt) {
+    LiveConfiguration configuration;
+    configuration.port = server_.Port();
+    configuration.read = {"100", "101", "102"};
+    configuration.Typed(true, 100, "f32-cdab", 0.1, 0, "bar").Typed(true, 102, "s16", 0.5);
+    configuration.WriteTo(dir_.path());
+    server_.SetHolding(100, 0x0000);
+    server_.SetHolding(101, 0x4357);  // 215.0 as a float, low word first
+    server_.SetHolding(102, 0xFFFD);
+    const auto result = RunProgram(kProgram, Command({"monitor", "--count", "1", "--csv"}));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 4u) << result.out;
+    EXPECT_TRUE(lines[1].ends_with(",read,100,0,,f32-cdab,21.5,bar")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",read,101,17239,,u16,,")) << lines[2];  // part of row 1
+    EXPECT_TRUE(lines[3].ends_with(",read,102,65533,,s16,-1.5,")) << lines[3];
+
+    modbus::LiveMap map = modbus::LiveMapOf(project::ReadConfiguration(dir_.path()),
+                                            project::ReadValues(dir_.path()));
+    modbus::LiveSnapshot snapshot;
+    snapshot.read.resize(3);
+    snapshot.read[0].value = 0x0000;
+    snapshot.read[0].second = 0x4357;
+    snapshot.read[1].value = 0x4357;
+    const auto table = MonitorTable(map, snapshot, BuiltInTexts(), {120, 20});
+    EXPECT_NE(table[2].find("f32-cdab 21.5 bar   0x0000 0x4357 0 0 67 87"), std::string::npos)
+        << table[2];
+    EXPECT_NE(table[3].find("part of row 1"), std::string::npos) << table[3];
+}
+
+TEST_F(LiveCommands, WriteTakesTheValueInTheRowsTypeAndUnit) {
+    LiveConfiguration configuration;
+    configuration.port = server_.Port();
+    configuration.write = {"200", "201", "300", "400", "500"};
+    configuration.Typed(false, 200, "f32-cdab", 0.1, 0, "bar")
+        .Typed(false, 300, "u16", 0.1)
+        .Typed(false, 400, "bit:3")
+        .Typed(false, 500, "u32");  // 501 has no row of the Write table
+    configuration.WriteTo(dir_.path());
+    const std::string where = "127.0.0.1:" + std::to_string(server_.Port()) + ": ";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* said;
+    } cases[] = {
+        {{"write", "200", "21.5"}, 0, "register 200 = 21.5 bar (0x0000 0x4357)\n"},
+        {{"write", "300", "21.5"}, 0, "register 300 = 21.5 (0x00D7)\n"},
+        {{"write", "300", "21.55"}, 2, "a number from 0.0 to 6553.5 in steps of 0.1"},
+        {{"write", "300", "21,5"}, 2, "cannot be written as u16"},
+        {{"write", "201", "1"}, 1, "Row 2 is part of the 32-bit value of row 1"},
+        {{"write", "500", "1"}, 1, "Register 501, the second half"},
+        {{"write", "400", "1"}, 1, "write the whole word with --raw"},
+        {{"write", "400", "0x0108", "--raw"}, 0, "register 400 = 264 (0x0108)\n"},
+        {{"write", "201", "-1", "--raw"}, 0, "register 201 = 65535 (0xFFFF)\n"},
+        {{"write", "300", "21.5", "--raw"}, 2, "is not a register value"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunProgram(kProgram, Command(c.args));
+        EXPECT_EQ(result.exitCode, c.status) << c.args[1] << " " << c.args[2] << result.err;
+        const std::string& said = c.status == 0 ? result.out : result.err;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (c.status == 0) {
+            EXPECT_EQ(result.out, where + c.said);
+        }
+    }
+    EXPECT_EQ(server_.Holding(300), 215);
+    EXPECT_EQ(server_.Holding(400), 0x0108);
+    const std::vector<modbussim::LoggedRequest> writes = [&] {
+        std::vector<modbussim::LoggedRequest> found;
+        for (const auto& request : server_.Requests())
+            if (request.function != 3) found.push_back(request);
+        return found;
+    }();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front(), (modbussim::LoggedRequest{16, 200, 2}));
+}
+
+TEST_F(LiveCommands, AWriteOfTwoRegistersRefusedFunctionSixteenSaysWhatToDo) {
+    LiveConfiguration configuration;
+    configuration.port = server_.Port();
+    configuration.writeReadable = true;
+    configuration.write = {"200", "201", "210"};
+    configuration.Typed(false, 200, "s32").Typed(false, 210, "bit:15");
+    configuration.WriteTo(dir_.path());
+    Faults refuse16;
+    refuse16.refusedFunctions = {16};
+    server_.SetFaults(refuse16);
+    const auto refused = RunProgram(kProgram, Command({"write", "200", "-2"}));
+    EXPECT_EQ(refused.exitCode, 8);
+    EXPECT_NE(refused.err.find("Modbus exception 1"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--function-6 writes them with two function-6 requests"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(server_.Holding(201), 0);
+    const auto split = RunProgram(kProgram, Command({"write", "200", "-2", "--function-6"}));
+    EXPECT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(server_.Holding(200), 0xFFFF);
+    EXPECT_EQ(server_.Holding(201), 0xFFFE);
+    // A bit of a word the device lets be read back goes into the word it holds.
+    server_.SetHolding(210, 0x0F0F);
+    const auto bit = RunProgram(kProgram, Command({"write", "210", "1"}));
+    EXPECT_EQ(bit.exitCode, 0) << bit.err;
+    EXPECT_EQ(server_.Holding(210), 0x8F0F);
 }
 
 TEST_F(LiveCommands, ExitStatusesOfMonitorAndWrite) {
@@ -248,7 +354,7 @@ TEST_F(LiveCommands, CtrlCEndsMonitorWhileTheDeviceDoesNotAnswer) {
     auto command = Command({"monitor", "--timeout", "60000"});
     command.insert(command.begin(), kProgram);
     updater_test::Child monitor(command);
-    ASSERT_EQ(monitor.ReadLine(10s), "time,table,register,value,error");
+    ASSERT_EQ(monitor.ReadLine(10s), modbus::kPollCsvHeader);
     while (server_.Requests().empty()) std::this_thread::sleep_for(5ms);
     ::kill(monitor.Pid(), SIGINT);
     // Far less than the minute the request would wait for its answer; nothing was read.

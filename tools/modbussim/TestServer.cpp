@@ -206,6 +206,10 @@ bool TestServer::Answer(modbus_t* context, const std::uint8_t* request, int leng
     }
     Pause(faults.replyDelay);
     const bool read = IsRead(logged.function);
+    if (faults.refusedFunctions.contains(logged.function)) {
+        modbus_reply_exception(context, request, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
+        return true;
+    }
     if (Touches(faults.exceptionAddresses, logged) && !(read && faults.exceptionsOnWritesOnly)) {
         modbus_reply_exception(context, request, static_cast<unsigned>(faults.exceptionCode));
         return true;

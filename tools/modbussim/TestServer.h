@@ -36,8 +36,9 @@ struct Faults {
     std::set<std::uint16_t> exceptionAddresses;  // a request touching one is refused ...
     int exceptionCode = 2;                       // ... with this exception (Illegal Data Address)
     bool exceptionsOnWritesOnly = false;         // ... but only when it writes; reads are answered
-    int dropEvery = 0;           // every Nth request: no reply, the connection is closed
-    int closeMidReplyEvery = 0;  // every Nth read: half a reply, then the connection is closed
+    std::set<int> refusedFunctions;  // requests of these functions: exception 1, Illegal Function
+    int dropEvery = 0;               // every Nth request: no reply, the connection is closed
+    int closeMidReplyEvery = 0;      // every Nth read: half a reply, then the connection is closed
     int resetEvery =
         0;  // every Nth request: no reply, the connection is reset (a restarted device)
     bool wrongCount = false;  // reads answered with one register fewer (one more for one)

@@ -36,6 +36,9 @@ constexpr const char* kHelp =
     "  --exception A[,A...]    a request touching one of these addresses is refused ...\n"
     "  --exception-code N      ... with this exception (default 2, Illegal Data Address)\n"
     "  --exception-writes-only ... only when it writes them; they are read as usual\n"
+    "  --refuse-function F     requests of function F (such as 16, a write of several\n"
+    "                          registers) are refused with exception 1, Illegal Function\n"
+    "                          (repeatable)\n"
     "  --drop-every N          every Nth request is not answered and the connection is closed\n"
     "  --close-mid-reply-every N\n"
     "                          every Nth read gets half its reply, then the connection is closed\n"
@@ -144,6 +147,8 @@ Options Parse(const std::vector<std::string>& args) {
                 std::chrono::milliseconds(Number(value, 0, 600'000, option));
         } else if (option == "--exception") {
             AddAddresses(value, options.faults.exceptionAddresses);
+        } else if (option == "--refuse-function") {
+            options.faults.refusedFunctions.insert(Number(value, 1, 127, option));
         } else if (option == "--exception-code") {
             options.faults.exceptionCode = Number(value, 1, 255, option);
         } else if (option == "--drop-every") {

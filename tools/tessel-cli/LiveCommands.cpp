@@ -20,6 +20,7 @@
 #include "modbus/LiveTexts.h"
 #include "modbus/PollCsv.h"
 #include "modbus/ProfibusImage.h"
+#include "modbus/TypedWrite.h"
 #include "platform/IntConv.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
@@ -33,9 +34,13 @@ const char* const kLiveHelp =
     "                     [--csv | --profibus] [--timeout MS]\n"
     "      Polls the register map of the configuration folder DIR on the device over Modbus\n"
     "      TCP and prints every poll: on a terminal as a table redrawn in place, otherwise (or\n"
-    "      with --csv) as CSV for a log: the header line \"time,table,register,value,error\",\n"
-    "      then one line per map row and poll (ISO 8601 time in UTC, read or write, the\n"
-    "      register, its value in decimal, the error in words; empty when there is none). The\n"
+    "      with --csv) as CSV for a log: the header line\n"
+    "      \"time,table,register,value,error,type,reading,unit\", then one line per map row\n"
+    "      and poll (ISO 8601 time in UTC, read or write, the register, its raw value in\n"
+    "      decimal, the error in words, empty when there is none; then the type values.xml\n"
+    "      gives the register, its typed and scaled value with a point, and its unit; a 32-bit\n"
+    "      value takes the line of its first register, and the line of the second has no\n"
+    "      reading). The\n"
     "      Read table is read with function 3, or with function 4 when a generation-1\n"
     "      configuration reads input registers; the Write table is read back with function 3\n"
     "      only where a generation-0 configuration allows it (otherwise its values stay\n"
@@ -64,9 +69,22 @@ const char* const kLiveHelp =
     "      anything else is a reply out of step, told with the field, and closes the\n"
     "      connection.\n"
     "\n"
-    "  tessel-cli write DIR REGISTER VALUE [--host H] [--port P] [--timeout MS]\n"
-    "      Writes VALUE (0 to 65535, -32768 to -1, or 0x0000 to 0xFFFF) into REGISTER of the\n"
-    "      device with function 6; REGISTER must be in the Modbus Write table of DIR.\n"
+    "  tessel-cli write DIR REGISTER VALUE [--raw] [--function-6] [--host H] [--port P]\n"
+    "                   [--timeout MS]\n"
+    "      Writes VALUE into REGISTER of the device; REGISTER must be in the Modbus Write\n"
+    "      table of DIR. VALUE is read in the type, scale and unit that values.xml gives the\n"
+    "      register (a u16 without it: 0 to 65535, -32768 to -1, or 0x0000 to 0xFFFF), with a\n"
+    "      point as the decimal mark: \"21.5\" for an f32 with scale 0.1 writes 215.0 as a\n"
+    "      float. One register is written with function 6; a 32-bit type writes REGISTER and\n"
+    "      the next one, which must be in the Write table too, in one request with function\n"
+    "      16. A bit (bit:N) is set into the word read back first, where the device lets the\n"
+    "      Write table be read.\n"
+    "\n"
+    "      --raw          VALUE is a bare 16-bit word (0 to 65535, -32768 to -1 or 0x0000 to\n"
+    "                     0xFFFF), written with function 6 whatever the register's type\n"
+    "      --function-6   a 32-bit value as two function-6 writes, REGISTER first, for a\n"
+    "                     device that refuses function 16 (between the two, the PLC may see\n"
+    "                     one half changed and the other not yet)\n"
     "\n"
     "      Exit status of monitor and write:\n"
     "        0  every row of every poll was read (monitor); the value was written (write)\n"
@@ -233,15 +251,18 @@ MonitorRequest ParseMonitorArguments(const std::vector<std::string>& args) {
 
 WriteRequest ParseWriteArguments(const std::vector<std::string>& args) {
     std::map<std::string, std::string> values;
-    std::set<std::string> noFlags;
-    const auto positional = Split(args, {"--host", "--port", "--timeout"}, {}, values, noFlags);
+    std::set<std::string> flags;
+    const auto positional =
+        Split(args, {"--host", "--port", "--timeout"}, {"--raw", "--function-6"}, values, flags);
     if (positional.size() != 3) throw UsageError("write takes DIR REGISTER VALUE");
     WriteRequest request;
     request.dir = platform::PathFromUtf8(positional[0]);
     request.reg = static_cast<std::uint16_t>(Number(positional[1], 0, 65535, "REGISTER"));
-    const auto value = project::ParseRawWord(positional[2]);
-    if (!value) throw UsageError(FillText(BuiltInTexts()[Text::LiveBadValue], {positional[2]}));
-    request.value = *value;
+    request.value = positional[2];
+    request.raw = flags.contains("--raw");
+    request.functionSix = flags.contains("--function-6");
+    if (request.raw && !project::ParseRawWord(request.value))
+        throw UsageError(FillText(BuiltInTexts()[Text::LiveBadValue], {request.value}));
     request.host = Value(values, "--host");
     request.port = Value(values, "--port");
     request.timeout = Timeout(values);
@@ -266,7 +287,8 @@ auto Prepare(const char* command, const std::vector<std::string>& args, Parse pa
     try {
         auto request = parse(args);
         RequireConfigurationFolder(request.dir);
-        auto map = modbus::LiveMapOf(project::ReadConfiguration(request.dir));
+        auto map = modbus::LiveMapOf(project::ReadConfiguration(request.dir),
+                                     project::ReadValues(request.dir));
         const Endpoint endpoint = DeviceEndpoint(map, request.host, request.port, request.dir);
         return Prepared<decltype(request)>{std::move(request), std::move(map), endpoint};
     } catch (const UsageError& e) {
@@ -319,29 +341,100 @@ int RunMonitor(const std::vector<std::string>& args) {
     return verdict.ExitStatus();
 }
 
+namespace {
+
+constexpr const char* kFunction16Advice =
+    "; the device refuses function 16, which writes both registers of the 32-bit value in one "
+    "request: --function-6 writes them with two function-6 requests instead (between the two, "
+    "the PLC may see one half changed and the other not yet)";
+
+// The words a write sends, or why none.
+struct TypedWords {
+    std::optional<modbus::WriteWords> words;
+    std::string refusal;
+    bool usage = false;  // the value itself is refused: a wrong command line
+    // Reading the word of a bit field failed: while connecting, or its read.
+    std::optional<modbus::ModbusError> connectError, error;
+};
+
+// VALUE in the type of the Write table's `row`; a bit field is set into the word read back first.
+TypedWords WordsToWrite(const WriteRequest& request, const modbus::LiveMap& map, std::size_t row,
+                        modbus::ModbusClient& client) {
+    if (request.raw)
+        return {modbus::WriteWords{*project::ParseRawWord(request.value)}, {}, false, {}, {}};
+    std::optional<std::uint16_t> current;
+    const modbus::LiveRow& target = map.write[row];
+    if (target.value.type.kind == project::ValueKind::Bit && !target.partOfRow) {
+        if (!map.writeReadable) {
+            return {{},
+                    "register " + std::to_string(request.reg) + " is a bit field (" +
+                        project::ValueTypeText(target.value.type) +
+                        "), and the device does not let the Modbus Write table be read back, so "
+                        "the other bits of the word are not known: write the whole word with --raw",
+                    false,
+                    {},
+                    {}};
+        }
+        std::uint16_t word = 0;
+        if (const auto error = client.Connect()) return {{}, {}, false, error, {}};
+        if (const auto error = client.Read(modbus::RegisterKind::Holding, request.reg, {&word, 1}))
+            return {{}, {}, false, {}, error};
+        current = word;
+    }
+    const modbus::PreparedWrite prepared =
+        modbus::PrepareWrite(map.write, row, request.value, {}, current, BuiltInTexts());
+    return {
+        prepared.words, prepared.message, prepared.refusal == modbus::WriteRefusal::Value, {}, {}};
+}
+
+project::RowWords WordsOf(const modbus::WriteWords& words) {
+    return {words[0], words.size() > 1 ? std::optional<std::uint16_t>(words[1]) : std::nullopt};
+}
+
+}  // namespace
+
 int RunWrite(const std::vector<std::string>& args) {
     const auto prepared = Prepare("write", args, ParseWriteArguments);
     if (!prepared) return kExitUsage;
     const auto& [request, map, endpoint] = *prepared;
-    const bool inWriteTable = std::any_of(map.write.begin(), map.write.end(),
-                                          [&](const auto& row) { return row.reg == request.reg; });
-    if (!inWriteTable) {
+    const auto row = std::find_if(map.write.begin(), map.write.end(),
+                                  [&](const auto& r) { return r.reg == request.reg; });
+    if (row == map.write.end()) {
         std::cerr << "Register " << request.reg << " is not in the Modbus Write table of "
                   << platform::PathToUtf8(request.dir) << ".\n";
         return kExitFailed;
     }
     const std::string where = endpoint.host + ":" + std::to_string(endpoint.port);
     modbus::ModbusClient client(endpoint.host, endpoint.port, Timeouts(request.timeout));
-    if (const auto error = client.Connect()) {
-        std::cerr << where << ": " << modbus::ErrorText(error, BuiltInTexts()) << "\n";
-        return kExitCannotConnect;
-    }
-    if (const auto error = client.WriteSingle(request.reg, request.value)) {
-        std::cerr << where << ": " << modbus::ErrorText(error, BuiltInTexts()) << "\n";
+    const auto failed = [&](const modbus::ModbusError& error, const std::string& advice) {
+        std::cerr << where << ": " << modbus::ErrorText(error, BuiltInTexts()) << advice << "\n";
         return error.failure == modbus::Failure::Exception ? kExitModbusException : kExitFailed;
+    };
+    const auto cannotConnect = [&](const modbus::ModbusError& error) {
+        failed(error, "");
+        return kExitCannotConnect;
+    };
+    const TypedWords typed =
+        WordsToWrite(request, map, static_cast<std::size_t>(row - map.write.begin()), client);
+    if (typed.connectError) return cannotConnect(*typed.connectError);
+    if (typed.error) return failed(*typed.error, "");
+    if (!typed.words) {
+        std::cerr << "tessel-cli write: " << typed.refusal << "\n";
+        return typed.usage ? kExitUsage : kExitFailed;
     }
-    std::cout << where << ": register " << request.reg << " = " << request.value << " ("
-              << project::HexText(request.value) << ")\n";
+    if (const auto error = client.Connect()) return cannotConnect(error);
+    if (const auto error = modbus::SendWords(client, request.reg, *typed.words, request.functionSix,
+                                             [](const auto& call) { return call(); })) {
+        const bool refused16 = typed.words->size() == 2 && !request.functionSix &&
+                               error.failure == modbus::Failure::Exception &&
+                               error.exceptionCode == 1;
+        return failed(error, refused16 ? kFunction16Advice : "");
+    }
+    const project::ValueDescription description =
+        request.raw ? project::ValueDescription{} : row->value;
+    std::cout << where << ": register " << request.reg << " = "
+              << project::ReadingText(description, WordsOf(*typed.words), {}) << " ("
+              << project::HexText(WordsOf(*typed.words)) << ")\n";
     return kExitOk;
 }
 

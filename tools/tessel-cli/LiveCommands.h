@@ -28,7 +28,9 @@ struct MonitorRequest {
 struct WriteRequest {
     std::filesystem::path dir;
     std::uint16_t reg = 0;
-    std::uint16_t value = 0;
+    std::string value;  // as given: in the row's type and unit, or a bare word with --raw
+    bool raw = false;
+    bool functionSix = false;  // a 32-bit value as two function-6 writes instead of function 16
     std::optional<std::string> host, port;
     std::optional<std::chrono::milliseconds> timeout;  // none: the client's own
 };

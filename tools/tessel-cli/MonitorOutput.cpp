@@ -30,6 +30,13 @@ std::string Padded(std::string text, std::size_t width) {
     return text + " ";
 }
 
+// The typed value with its unit, or the row whose 32-bit value the row is part of.
+std::string ValueShown(const LiveRow& row, const RowReading& reading, const UiTextTable& texts) {
+    if (row.partOfRow)
+        return FillText(texts[Text::LivePartOfRow], {std::to_string(*row.partOfRow)});
+    return modbus::TypedReading(row, reading, {});
+}
+
 }  // namespace
 
 std::vector<std::string> MonitorTable(const modbus::LiveMap& map,
@@ -40,15 +47,18 @@ std::vector<std::string> MonitorTable(const modbus::LiveMap& map,
         modbus::StatusText(snapshot.status, snapshot.requestsPerSecond, snapshot.ended, texts) +
         "  (" + platform::UtcText(snapshot.time) + ")");
     lines.push_back(Padded("table", 5) + Padded("N", 3) + Padded("register", 8) +
-                    Padded("value", 5) + Padded("hex", 6) + Padded("bytes", 7) + "error");
+                    Padded("type", 8) + Padded("value", 10) + Padded("hex", 6) +
+                    Padded("bytes", 7) + "error");
     std::vector<std::string> rows;
     modbus::ForEachRow(
         map, snapshot, [&](const char* table, const LiveRow& row, const RowReading& reading) {
-            const auto& value = reading.value;
+            const bool known = reading.value.has_value();
             rows.push_back(Padded(table, 5) + Padded(std::to_string(row.number), 3) +
-                           Padded(row.address, 8) + Padded(value ? std::to_string(*value) : "", 5) +
-                           Padded(value ? project::HexText(*value) : "", 6) +
-                           Padded(value ? project::BytesText({*value, {}}) : "", 7) +
+                           Padded(row.address, 8) +
+                           Padded(project::ValueTypeText(row.value.type), 8) +
+                           Padded(ValueShown(row, reading, texts), 10) +
+                           Padded(known ? project::HexText(reading.Words()) : "", 6) +
+                           Padded(known ? project::BytesText(reading.Words()) : "", 7) +
                            modbus::ErrorText(reading.error, texts));
         });
     // The last line of the terminal stays free for the cursor.
