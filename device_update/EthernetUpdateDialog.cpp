@@ -14,10 +14,13 @@
 
 #include "app/AppState.h"
 #include "device_update/ExeName.h"
+#include "device_update/FirmwareImage.h"
 #include "device_update/LanflashFile.h"
+#include "device_update/UpdatePreflight.h"
 #include "platform/ActionGuard.h"
 #include "platform/AsciiText.h"
 #include "platform/IntConv.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 
@@ -292,12 +295,28 @@ void EthernetUpdateDialog::WriteLanflashFile() {
     SaveLanflashXml(state_.DataFolder(), params);
 }
 
-// Writes the parameter file, then starts the Ethernet updater and waits for it; a file that
-// cannot be written ends the action with its error, and the updater is not started.
+// Once the Ethernet updater and the ticked images are there: writes the parameter file, then starts
+// the Ethernet updater. A file that is missing, or a parameter file that cannot be written, ends
+// the action with its error, and the updater is not started.
 void EthernetUpdateDialog::StartUpdater() {
     platform::RunGuarded(prompts_, this, [this] {
+        const std::filesystem::path updater =
+            platform::PathFromUtf8(platform::S(FindProgram(state_.ProgramDirs(), "Lanflash")));
+        const auto needs = UpdateNeeds(updater, Text::EthernetUpdaterMissing,
+                                       state_.MasterDir / kEthernetFirmwareImage,
+                                       state_.Active.Folder(), Options());
+        if (const std::string missing = FirstUnusableFile(needs, state_.UiTexts);
+            !missing.empty()) {
+            prompts_.Error(this, platform::Q(missing));
+            return;
+        }
         WriteLanflashFile();
-        start_(FindProgram(state_.ProgramDirs(), "Lanflash"), QString());
+        start_(platform::Q(platform::PathToUtf8(updater)), QString(),
+               [this, updater](const platform::ProgramOutcome& outcome) {
+                   const std::string message = ProgramEndingMessage(
+                       outcome, updater, Text::EthernetUpdaterMissing, state_.UiTexts);
+                   if (!message.empty()) prompts_.Error(this, platform::Q(message));
+               });
     });
 }
 

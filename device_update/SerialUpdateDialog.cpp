@@ -1,4 +1,4 @@
-// Update over RS232: picks the port and the parts, then starts Ser_4810_Update and waits for it.
+// Update over RS232: picks the port and the parts, then starts Ser_4810_Update.
 #include "device_update/SerialUpdateDialog.h"
 
 #include <iterator>
@@ -15,10 +15,13 @@
 
 #include "app/AppState.h"
 #include "device_update/ExeName.h"
+#include "device_update/FirmwareImage.h"
 #include "device_update/PortAccessMessage.h"
+#include "device_update/UpdatePreflight.h"
 #include "device_update/UpdaterCommandLine.h"
 #include "outputs/RecoveredConfiguration.h"
 #include "platform/ActionGuard.h"
+#include "platform/Paths.h"
 #include "platform/PrivateFile.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
@@ -219,16 +222,52 @@ bool SerialUpdateDialog::PortOpens(const std::string& device) {
     return false;
 }
 
-// Starts the updater and waits for it; the dialog stays on page 2 afterwards. A port that this
-// user may not open is reported instead, and nothing starts.
+// Starts the updater; the dialog stays on page 2 while it runs and afterwards. A port that this
+// user may not open, or a program or image that is not there, is reported instead, and nothing
+// starts.
 void SerialUpdateDialog::StartUpdater() {
     platform::RunGuarded(prompts_, this, [this] {
         const std::string port = platform::S(ChosenPortLocation());
         const std::string line =
             BuildUpdaterCommandLine(port, Options(), state_.MasterDir, state_.Active.Folder());
         if (!PortOpens(port)) return;
-        start_(FindProgram(state_.ProgramDirs(), "Ser_4810_Update"), platform::Q(line));
+        const std::filesystem::path updater = UpdaterProgram();
+        if (!AllThere(UpdateNeeds(updater, Text::SerialUpdaterMissing,
+                                  state_.MasterDir / kSerialFirmwareImage, state_.Active.Folder(),
+                                  Options())))
+            return;
+        StartUpdaterProgram(updater, line, [this, updater](const platform::ProgramOutcome& ended) {
+            TellUnusualEnding(ended, updater);
+        });
     });
+}
+
+std::filesystem::path SerialUpdateDialog::UpdaterProgram() const {
+    return platform::PathFromUtf8(
+        platform::S(FindProgram(state_.ProgramDirs(), "Ser_4810_Update")));
+}
+
+bool SerialUpdateDialog::AllThere(const std::vector<NeededFile>& needs) {
+    const std::string missing = FirstUnusableFile(needs, state_.UiTexts);
+    if (missing.empty()) return true;
+    prompts_.Error(this, platform::Q(missing));
+    return false;
+}
+
+void SerialUpdateDialog::StartUpdaterProgram(const std::filesystem::path& updater,
+                                             const std::string& line,
+                                             platform::ProgramEnded ended) {
+    start_(platform::Q(platform::PathToUtf8(updater)), platform::Q(line),
+           [this, ended = std::move(ended)](const platform::ProgramOutcome& outcome) {
+               platform::RunGuarded(prompts_, this, [&] { ended(outcome); });
+           });
+}
+
+void SerialUpdateDialog::TellUnusualEnding(const platform::ProgramOutcome& outcome,
+                                           const std::filesystem::path& updater) {
+    const std::string message =
+        ProgramEndingMessage(outcome, updater, Text::SerialUpdaterMissing, state_.UiTexts);
+    if (!message.empty()) prompts_.Error(this, platform::Q(message));
 }
 
 int SerialUpdateDialog::ExecForReading() {
@@ -256,18 +295,31 @@ void SerialUpdateDialog::ReadFromDevice() {
         const std::filesystem::path folder = ReadFolder();
         const std::string line = BuildReaderCommandLine(port, folder);
         if (!PortOpens(port)) return;
+        const std::filesystem::path updater = UpdaterProgram();
+        if (!AllThere({{updater, NeededFile::Use::Run, Text::SerialUpdaterMissing}})) return;
         // A folder left by an earlier read that was never named.
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
-        start_(FindProgram(state_.ProgramDirs(), "Ser_4810_Update"), platform::Q(line));
-        if (!outputs::HoldsConfiguration(folder)) {
-            std::filesystem::remove_all(folder, ec);
-            prompts_.Error(this, platform::Q(state_.T(Text::NothingReadFromDevice)));
-            return;
-        }
-        readFolder_ = folder;
-        accept();
+        StartUpdaterProgram(updater, line, [this, updater, folder](const auto& outcome) {
+            TakeWhatWasRead(outcome, updater, folder);
+        });
     });
+}
+
+void SerialUpdateDialog::TakeWhatWasRead(const platform::ProgramOutcome& outcome,
+                                         const std::filesystem::path& updater,
+                                         const std::filesystem::path& folder) {
+    const std::string unusual =
+        ProgramEndingMessage(outcome, updater, Text::SerialUpdaterMissing, state_.UiTexts);
+    if (!outcome.Exited() || !outputs::HoldsConfiguration(folder)) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        prompts_.Error(
+            this, platform::Q(unusual.empty() ? state_.T(Text::NothingReadFromDevice) : unusual));
+        return;
+    }
+    readFolder_ = folder;
+    accept();
 }
 
 }  // namespace tessel

@@ -1,9 +1,10 @@
-// Update over RS232: picks the port and the parts, then starts Ser_4810_Update and waits for it.
+// Update over RS232: picks the port and the parts, then starts Ser_4810_Update.
 #pragma once
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "device_update/UpdateFrame.h"
 #include "device_update/UpdateParts.h"
+#include "device_update/UpdatePreflight.h"
 #include "platform/PortAccess.h"
 #include "platform/PortList.h"
 #include "platform/StartProgram.h"
@@ -55,9 +57,11 @@ class SerialUpdateDialog : public QDialog {
     // Refills CB_Com and selects the first port.
     void RefreshPortList();
     void GoToUpdatePage();
+    // Starts the updater once the port, the updater and the ticked images are there; the dialog
+    // hears of its end from the event loop.
     void StartUpdater();
-    // Starts the updater in its read mode and waits for it; a configuration it read closes the
-    // dialog with Accepted and waits in ReadFolder() for the main window.
+    // Starts the updater in its read mode; a configuration it read closes the dialog, when the
+    // updater has ended, with Accepted and waits in ReadFolder() for the main window.
     void ReadFromDevice();
     // Shows the dialog modally with page 1 only, for reading: there is no configuration to update.
     int ExecForReading();
@@ -88,6 +92,20 @@ class SerialUpdateDialog : public QDialog {
     bool PortOpens(const std::string& device);
     // Page 1 with the port's text selected.
     void ChoosePortAgain();
+    // Ser_4810_Update beside the configurator (or, installed, in the helper folder).
+    std::filesystem::path UpdaterProgram() const;
+    // True when every needed file is there; otherwise tells the user which is not, and why.
+    bool AllThere(const std::vector<NeededFile>& needs);
+    // Starts the updater; `ended` follows (guarded) when it has ended.
+    void StartUpdaterProgram(const std::filesystem::path& updater, const std::string& line,
+                             platform::ProgramEnded ended);
+    // Tells a start that failed or an updater that crashed; its own outcome it shows itself.
+    void TellUnusualEnding(const platform::ProgramOutcome& outcome,
+                           const std::filesystem::path& updater);
+    // After a read: a whole configuration in `folder` closes the dialog for the main window to
+    // name; anything else is told and the folder removed.
+    void TakeWhatWasRead(const platform::ProgramOutcome& outcome,
+                         const std::filesystem::path& updater, const std::filesystem::path& folder);
 
     const AppState& state_;
     platform::Prompts& prompts_;

@@ -714,6 +714,24 @@ constexpr AddedText kAddedTexts[] = {
      "created there. Make the folder writable, or run the configurator from a copy in a folder you "
      "may write to."},
 
+    // A program or a file that an update needs and cannot have (629-633)
+    {629,
+     "The serial updater %1 cannot be started: %2. It belongs beside the configurator: install the "
+     "configurator again. Nothing was sent to the device."},
+    {630,
+     "The maker's Ethernet updater %1 cannot be started: %2. Copy Lanflash from the maker's "
+     "delivery beside the configurator, then run the update again. Nothing was sent to the "
+     "device."},
+    {631,
+     "The firmware image %1 cannot be read: %2. Copy the maker's firmware file there, or untick "
+     "Firmware, then run the update again. Nothing was sent to the device."},
+    {632,
+     "The configuration image %1 cannot be read: %2. Close this window and run Update Device "
+     "again, which compiles it. Nothing was sent to the device."},
+    {633,
+     "%1 ended unexpectedly: %2. The device may hold a partial update: leave it in boot mode and "
+     "run the update again."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -483,6 +483,13 @@ enum class Text : int {
     OpenConfigurationFirst = 626,
     NeedsOpenConfigurationHint = 627,
     ConfigurationsFolderNotWritable = 628,
+
+    // A program or a file that an update needs and cannot have (629-633)
+    SerialUpdaterMissing = 629,
+    EthernetUpdaterMissing = 630,
+    FirmwareImageMissing = 631,
+    ConfigurationImageMissing = 632,
+    HelperProgramCrashed = 633,
 };
 
 // The language-file number of a text.

@@ -94,6 +94,13 @@ std::optional<std::uint32_t> PermissionsOf(const std::filesystem::path& file);
 // permission bit, or the read-only attribute).
 bool IsReadOnlyFile(const std::filesystem::path& file);
 
+// Why this user cannot read `file` (links followed), in the system's words ("No such file or
+// directory", "Permission denied", "Is a directory"); empty when it is a file they may read.
+std::string WhyNotReadable(const std::filesystem::path& file);
+// Why the system would not start `program` for this user, in the system's words; empty when it
+// is a file they may run (on Windows: a file that is there; the start itself tells the rest).
+std::string WhyNotRunnable(const std::filesystem::path& program);
+
 // Removes a file by its name in the system's own form, as a signal handler may: no allocation,
 // no lock, no error reported.
 void RemoveFileNow(const std::filesystem::path::value_type* path) noexcept;

@@ -134,4 +134,26 @@ bool MayCreateFilesIn(const std::filesystem::path& folder) {
     return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+namespace {
+
+// Empty when `file` is a regular file this user has `access` to, else the system's reason.
+std::string WhyNoAccess(const std::filesystem::path& file, int access) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return std::strerror(EINVAL);
+    if (::faccessat(AT_FDCWD, file.c_str(), access, AT_EACCESS) != 0) return std::strerror(errno);
+    return {};
+}
+
+}  // namespace
+
+std::string WhyNotReadable(const std::filesystem::path& file) {
+    return WhyNoAccess(file, R_OK);
+}
+
+std::string WhyNotRunnable(const std::filesystem::path& program) {
+    return WhyNoAccess(program, X_OK);
+}
+
 }  // namespace tessel::platform

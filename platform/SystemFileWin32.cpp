@@ -169,4 +169,22 @@ bool MayCreateFilesIn(const std::filesystem::path& folder) {
     return file.Valid();
 }
 
+std::string WhyNotReadable(const std::filesystem::path& file) {
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return win32::SystemMessage(::GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return win32::SystemMessage(ERROR_DIRECTORY);
+    const win32::Handle h(::CreateFileW(file.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.Valid()) return win32::SystemMessage(::GetLastError());
+    return {};
+}
+
+std::string WhyNotRunnable(const std::filesystem::path& program) {
+    const DWORD attributes = ::GetFileAttributesW(program.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return win32::SystemMessage(::GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return win32::SystemMessage(ERROR_DIRECTORY);
+    return {};
+}
+
 }  // namespace tessel::platform

@@ -2,7 +2,9 @@
 #include "shell/MainWindow.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QStyle>
@@ -89,8 +91,8 @@ MainWindow::MainWindow(const AppFolders& folders, platform::Prompts& prompts, QW
     // A fixed-size window with only a close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    starter_ = [this](const QString& program, const QString& line) {
-        RunHelperProgram(program, line, 0);
+    starter_ = [this](const QString& program, const QString& line, platform::ProgramEnded ended) {
+        RunHelperProgram(program, line, std::move(ended));
     };
     StartUp(folders);
 }
@@ -300,7 +302,9 @@ std::unique_ptr<RegisterMapDialog> MainWindow::MakeRegisterMapDialog() {
 
 platform::ProgramStarter MainWindow::Starter() {
     // Through starter_ at the time of the start, so that a starter set later counts.
-    return [this](const QString& program, const QString& line) { starter_(program, line); };
+    return [this](const QString& program, const QString& line, platform::ProgramEnded ended) {
+        starter_(program, line, std::move(ended));
+    };
 }
 
 std::unique_ptr<SerialUpdateDialog> MainWindow::MakeSerialDialog() {
@@ -545,12 +549,16 @@ void MainWindow::ApplyTextsToAllWindows() {
 }
 
 void MainWindow::RunHelperProgram(const QString& program, const QString& Parameter,
-                                     unsigned char /*showMode: window shown or hidden; every program
-                                                     started here shows its own window*/) {
+                                  platform::ProgramEnded ended) {
     // Installed, a started program works in the user's data folder, where Lanflash.xml is.
     const QString workDir =
         state_.Installed() ? Q(platform::PathToUtf8(state_.DataFolder())) : QString();
-    platform::StartProgramAndWait(program, Parameter, startProgramCap_, workDir);
+    helper_.Run(program, Parameter, startProgramCap_, workDir, std::move(ended));
+}
+
+void MainWindow::CloseOnQuitRequest() {
+    helper_.LetWindowsClose();
+    QApplication::closeAllWindows();
 }
 
 void MainWindow::OpenMakerWebSite() {

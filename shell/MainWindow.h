@@ -15,6 +15,7 @@
 #include "outputs/ConfigImage.h"
 #include "platform/Prompts.h"
 #include "platform/StartProgram.h"
+#include "shell/HelperProgram.h"
 #include "shell/LazyWindow.h"
 #include "shell/VersionCheck.h"
 
@@ -65,7 +66,15 @@ class MainWindow : public QWidget {
     std::string SwitchLanguage(const std::string& name);
     // The options confirmed in the Options dialog become the settings and are saved.
     void ApplyOptions(const SoftwareOptions& options);
-    void RunHelperProgram(const QString& program, const QString& Parameter, unsigned char showMode);
+    // Starts a program the update dialogs need; the windows take no input until it has ended,
+    // then `ended` hears how (shell/HelperProgram.h).
+    void RunHelperProgram(const QString& program, const QString& Parameter,
+                          platform::ProgramEnded ended);
+    // The system asks the program to end (logging out, kill): every window closes as its close
+    // box does, also while a started program runs, which is left running.
+    void CloseOnQuitRequest();
+    // True while a started program runs.
+    bool HelperProgramRunning() const { return helper_.Running(); }
     void OpenMakerWebSite();
     void OpenNewVersionPage(const QString& Link);
     void OnVersionCheckTimer();
@@ -74,7 +83,7 @@ class MainWindow : public QWidget {
 
     AppState& State() { return state_; }
     QTimer& Timer_Update() { return timerUpdate_; }
-    // Shortens the wait for a started program (tests).
+    // Shortens the wait for a started program before the windows go on without it (tests).
     void SetStartProgramCap(std::chrono::milliseconds cap) { startProgramCap_ = cap; }
     // Where the version checks get their answer (tests); empty: platform::HttpGet.
     void SetHttpGet(HttpGetFn get);
@@ -130,6 +139,7 @@ class MainWindow : public QWidget {
     QTimer timerUpdate_;
     std::chrono::milliseconds startProgramCap_ = platform::kStartProgramCap;
     platform::ProgramStarter starter_;
+    HelperProgram helper_{*this};
     HttpGetFn httpGet_;
 
     QLabel *L_SW_Code = nullptr, *L_SW_Desc = nullptr, *L_Begin = nullptr;

@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
     tessel::SetUpApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSEL_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TESSEL_APP_ID)));
-    // A quit request from the system closes the windows as the close box does.
-    tessel::platform::CallOnStopSignal(&app, [] { QApplication::closeAllWindows(); });
     tessel::platform::QtPrompts prompts(QString::fromUtf8(tessel::kMessageBoxCaption));
     tessel::MainWindow window(FoldersForThisRun(argv[0]), prompts);
+    // A quit request from the system closes the windows as the close box does.
+    tessel::platform::CallOnStopSignal(&app, [&window] { window.CloseOnQuitRequest(); });
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window.move(screen->availableGeometry().center() - window.rect().center());
     }

@@ -14,6 +14,7 @@
 #include "device_update/ExeName.h"
 #include "device_update/UpdateTestSupport.h"
 #include "platform/Paths.h"
+#include "platform/QtText.h"
 #include "platform/XmlRules.h"
 
 namespace tessel::testing {
@@ -283,14 +284,38 @@ TEST_F(EthernetDialogTest, ExecuteWritesLanflashXmlBeforeStartingTheUpdater) {
     EXPECT_TRUE(OnPage2());
 }
 
+// The maker's updater and the images it is to load are looked at before the parameter file is
+// written: a missing one is named with its path, and nothing is written or started.
+TEST_F(EthernetDialogTest, MissingUpdaterOrImageIsNamedBeforeAnythingIsWritten) {
+    namespace fs = std::filesystem;
+    const fs::path lanflash = appDir() / (std::string("Lanflash") + kExecutableSuffix);
+    const fs::path firmware = state.MasterDir / "sim4810K.sim";
+    const std::pair<fs::path, Text> cases[] = {{lanflash, Text::EthernetUpdaterMissing},
+                                               {firmware, Text::FirmwareImageMissing}};
+    PingLoopbackFound();
+    dialog.GoToUpdatePage();
+    for (const auto& [removed, message] : cases) {
+        SCOPED_TRACE(removed.string());
+        PutUpdateFiles();
+        fs::remove(appDir() / "Lanflash.xml");
+        fs::remove(removed);
+        prompts.errors.clear();
+        state.UiTexts.items[static_cast<std::size_t>(TextNumber(message))] = "%1";
+        dialog.StartUpdater();
+        EXPECT_TRUE(started.empty());
+        EXPECT_EQ(prompts.errors, std::vector<QString>{platform::Q(platform::ShownPath(removed))});
+        EXPECT_FALSE(fs::exists(appDir() / "Lanflash.xml"));
+    }
+}
+
 TEST_F(EthernetDialogTest, AParameterFileThatCannotBeWrittenStopsTheUpdate) {
     PingLoopbackFound();
     dialog.GoToUpdatePage();
-    state.AppDir = dir.path() / "gone" / "away";  // no such folder: the write fails
+    std::filesystem::create_directory(appDir() / "Lanflash.xml");  // a folder: the write fails
     dialog.StartUpdater();
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(prompts.errors.size(), 1u);
-    EXPECT_TRUE(prompts.errors[0].contains("Lanflash")) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains("Lanflash.xml")) << prompts.errors[0].toStdString();
     EXPECT_TRUE(OnPage2());
 }
 
@@ -303,9 +328,12 @@ TEST_F(EthernetDialogTest, InstalledTheParameterFileGoesToTheUsersDataFolder) {
     state.UseFolders(InstalledFolders(bin, dir.path() / "home" / "config", data,
                                       {"../share/tessel-cx4810", "../libexec/tessel-cx4810"}));
     state.OpenConfiguration("Plant A");
+    PutUpdateFiles();  // the images in the user's data folder
     const auto helpers = dir.path() / "usr" / "libexec" / "tessel-cx4810";
     std::filesystem::create_directories(helpers);
-    WriteFile(helpers / (std::string("Lanflash") + kExecutableSuffix), "");
+    const auto lanflash = helpers / (std::string("Lanflash") + kExecutableSuffix);
+    WriteFile(lanflash, "");
+    std::filesystem::permissions(lanflash, std::filesystem::perms::owner_all);
     PingLoopbackFound();
     dialog.GoToUpdatePage();
     dialog.StartUpdater();

@@ -331,6 +331,8 @@ TEST_F(SerialDialogTest, UpdaterIsFoundBesideTheProgramOrInTheHelperFolder) {
     const auto helpers = dir.path() / "libexec";
     std::filesystem::create_directories(helpers);
     const std::string updater = std::string("Ser_4810_Update") + kExecutableSuffix;
+    std::filesystem::remove(appDir() / updater);
+    std::filesystem::remove(appDir() / (std::string("Lanflash") + kExecutableSuffix));
     WriteFile(helpers / updater, "#!/bin/sh\n");
     const std::vector<std::filesystem::path> folders = {appDir(), helpers};
     EXPECT_EQ(FindProgram(folders, "Ser_4810_Update"), ExecutablePath(helpers, "Ser_4810_Update"));
@@ -382,6 +384,93 @@ TEST_F(SerialDialogTest, ReadFromDeviceHandsTheFolderTheUpdaterFilledToTheMainWi
         }
         EXPECT_FALSE(dialog.TakeReadFolder()) << "handed over once";
         std::filesystem::remove_all(folder);
+    }
+}
+
+// Before the updater starts, it and the images it is to send are looked at: the first that is
+// missing is named with its path and the system's reason, and nothing starts. An image whose part
+// is not ticked is not needed.
+TEST_F(SerialDialogTest, WhatTheUpdateNeedsIsNamedBeforeAnythingStarts) {
+    namespace fs = std::filesystem;
+    const fs::path updater = appDir() / (std::string("Ser_4810_Update") + kExecutableSuffix);
+    const fs::path firmware = state.MasterDir / "sim4810.sim";
+    const fs::path bank = state.Active.Folder() / "bin" / "bank.bin";
+    const struct {
+        const char* what;
+        fs::path removed;
+        bool firmwareTicked;
+        Text message;  // none (NewOk): the updater starts
+    } cases[] = {
+        {"no updater", updater, true, Text::SerialUpdaterMissing},
+        {"no firmware image", firmware, true, Text::FirmwareImageMissing},
+        {"no firmware image, firmware not ticked", firmware, false, Text::NewOk},
+        {"no bank.bin", bank, true, Text::ConfigurationImageMissing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutUpdateFiles();
+        fs::remove(c.removed);
+        started.clear();
+        prompts.errors.clear();
+        state.UiTexts.items[TextNumber(c.message)] =
+            "#" + std::to_string(TextNumber(c.message)) + " %1 (%2)";
+        dialog.FillControls();
+        dialog.GoToUpdatePage();
+        Tick(c.firmwareTicked, true, true, true);
+        dialog.StartUpdater();
+        if (c.message == Text::NewOk) {
+            EXPECT_EQ(started.size(), 1u);
+            EXPECT_TRUE(prompts.errors.empty());
+            continue;
+        }
+        EXPECT_TRUE(started.empty());
+        ASSERT_EQ(prompts.errors.size(), 1u);
+        EXPECT_EQ(prompts.errors[0].toStdString(),
+                  "#" + std::to_string(TextNumber(c.message)) + " " +
+                      platform::ShownPath(c.removed) + " (" +
+                      std::error_code(ENOENT, std::generic_category()).message() + ")");
+    }
+}
+
+// An updater that cannot be started after all, or that crashes, is told; one that ran to its end
+// shows its own outcome. A read that did not run says why instead of "nothing read".
+TEST_F(SerialDialogTest, UpdaterThatDidNotRunToItsEndIsTold) {
+    using Ending = platform::ProgramOutcome::Ending;
+    for (const Text text : {Text::SerialUpdaterMissing, Text::HelperProgramCrashed})
+        state.UiTexts.items[static_cast<std::size_t>(TextNumber(text))] += " %1 (%2)";
+    const std::string updater =
+        platform::ShownPath(appDir() / (std::string("Ser_4810_Update") + kExecutableSuffix));
+    const struct {
+        platform::ProgramOutcome outcome;
+        std::optional<Text> told;
+    } cases[] = {
+        {{Ending::Exited, 4, {}, {}}, std::nullopt},
+        {{Ending::StillRunning, 0, {}, {}}, std::nullopt},
+        {{Ending::NotStarted, 0, {}, "Exec format error"}, Text::SerialUpdaterMissing},
+        {{Ending::Crashed, 0, {}, "Process crashed"}, Text::HelperProgramCrashed},
+    };
+    for (const auto& c : cases) {
+        outcome = c.outcome;
+        for (const bool reading : {false, true}) {
+            SCOPED_TRACE(c.outcome.reason + (reading ? " (read)" : " (update)"));
+            prompts.errors.clear();
+            dialog.FillControls();
+            if (reading) {
+                dialog.ReadFromDevice();
+            } else {
+                dialog.GoToUpdatePage();
+                dialog.StartUpdater();
+            }
+            std::vector<QString> told;
+            if (c.told) {
+                told.push_back(
+                    NumberedText(TextNumber(*c.told)) +
+                    QString::fromStdString(" " + updater + " (" + c.outcome.reason + ")"));
+            } else if (reading) {
+                told.push_back(NumberedText(TextNumber(Text::NothingReadFromDevice)));
+            }
+            EXPECT_EQ(prompts.errors, told);
+        }
     }
 }
 

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     tessel::AppState state;
     tessel::FillDefaultTexts(state.UiTexts);
     tessel::platform::FakePrompts prompts;
-    auto noStart = [](const QString&, const QString&) {};
+    auto noStart = [](const QString&, const QString&, tessel::platform::ProgramEnded) {};
     bool ok = true;
 
     tessel::SerialUpdateDialog serial(state, prompts, noStart, nullptr, [] {

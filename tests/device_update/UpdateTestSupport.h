@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "device_update/ExeName.h"
 #include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
 #include "platform/StartProgram.h"
@@ -38,16 +39,33 @@ class UpdateDialogTest : public ::testing::Test {
         state.SetAppDir(appDir());
         UseNumberedTexts(state.UiTexts);
         state.OpenConfiguration("Plant A");
+        PutUpdateFiles();
     }
 
     std::filesystem::path appDir() const { return dir.path() / "Tessel App"; }
 
-    // Records each start instead of running anything; onStart runs where the program would.
+    // Records each start instead of running anything; onStart runs where the program would, and
+    // the program "ends" with `outcome`.
     platform::ProgramStarter Recorder() {
-        return [this](const QString& program, const QString& line) {
+        return [this](const QString& program, const QString& line, platform::ProgramEnded ended) {
             started.push_back({program, line});
             if (onStart) onStart();
+            ended(outcome);
         };
+    }
+
+    // The updaters and the images they send, where the dialogs look for them.
+    void PutUpdateFiles() {
+        for (const char* program : {"Ser_4810_Update", "Lanflash"}) {
+            const auto file = appDir() / (std::string(program) + kExecutableSuffix);
+            WriteFile(file, "");
+            std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        }
+        std::filesystem::create_directories(state.MasterDir);
+        WriteFile(state.MasterDir / "sim4810.sim", "serial firmware");
+        WriteFile(state.MasterDir / "sim4810K.sim", "Ethernet firmware");
+        std::filesystem::create_directories(state.Active.Folder() / "bin");
+        WriteFile(state.Active.Folder() / "bin" / "bank.bin", "image");
     }
 
     TempDir dir;
@@ -55,6 +73,7 @@ class UpdateDialogTest : public ::testing::Test {
     platform::FakePrompts prompts;
     std::vector<StartedProgram> started;
     std::function<void()> onStart;
+    platform::ProgramOutcome outcome;  // how each recorded program ends
 };
 
 // The child widget of that object name; fails the test when there is none.

@@ -57,7 +57,8 @@ TEST(AccessDrill, UserOutsideThePortsGroupIsToldWhichGroupToJoin) {
         platform::FakePrompts prompts;
         int starts = 0;
         SerialUpdateDialog dialog(
-            state, prompts, [&](const QString&, const QString&) { ++starts; }, nullptr,
+            state, prompts,
+            [&](const QString&, const QString&, platform::ProgramEnded) { ++starts; }, nullptr,
             [&] {
                 return std::vector<platform::PortInfo>{{"ttyUSB0", QString::fromStdString(device)}};
             },

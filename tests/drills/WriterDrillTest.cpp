@@ -89,14 +89,17 @@ void PrepareProgramFolder(const TempDir& dir) {
     dir.Write("gsd/line4.gsd", "old GSD text");
     dir.Write("gsd/handover.pdf", "old report");
     dir.Write("app/Lanflash.xml", "<old/>");
+    // What the Ethernet update needs before it writes its parameter file.
+    fs::permissions(dir.Write("app/Lanflash", ""), fs::perms::owner_all);
+    dir.Write("app/MASTER/sim4810K.sim", "firmware");
 }
 
 // The running configurator of one drill, inside the child process.
 struct Session {
     explicit Session(const Layout& layout) : at(layout) {
         window = std::make_unique<MainWindow>(at.App(), prompts);
-        window->SetProgramStarter(
-            [this](const QString& program, const QString&) { started.push_back(program); });
+        window->SetProgramStarter([this](const QString& program, const QString&,
+                                         platform::ProgramEnded) { started.push_back(program); });
         // A dialog that the action opens is noted and closed again at once, as a user would.
         modalCloser.setInterval(10);
         QObject::connect(&modalCloser, &QTimer::timeout, [this] {

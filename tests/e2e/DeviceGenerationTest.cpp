@@ -74,8 +74,9 @@ TEST(DeviceGeneration, DeviceTypeThatNamesNoGenerationIsRefusedBeforeAnythingIsS
     platform::FakePrompts prompts;
     MainWindow window(plant.dir.path(), prompts);
     std::vector<QString> started;
-    window.SetProgramStarter(
-        [&](const QString& program, const QString&) { started.push_back(program); });
+    window.SetProgramStarter([&](const QString& program, const QString&, platform::ProgramEnded) {
+        started.push_back(program);
+    });
     window.State().OpenConfiguration("P");
     window.RunStepButton(window.findChild<QToolButton*>("Btn_CreateBin"));
     ASSERT_EQ(prompts.errors.size(), 1u);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -118,6 +119,11 @@ class UpdateRoadTest : public ::testing::Test {
 
     AppState& State() { return window->State(); }
 
+    // Waits in the event loop until the program the dialog started has ended.
+    bool ProgramEnded() {
+        return QTest::qWaitFor([this] { return !window->HelperProgramRunning(); }, 60000);
+    }
+
     void Click(const char* button) { window->RunStepButton(Child<QToolButton>(*window, button)); }
 
     // Runs `act` once the dialog shows, however many other windows come and go before it; the
@@ -203,7 +209,8 @@ TEST_F(UpdateRoadTest, Generation0LoadsFirmwareAndBankBinIntoTheDevice) {
     WhenShown(serial, [&] {
         shown = true;
         serial.GoToUpdatePage();
-        serial.StartUpdater();  // returns once the updater has ended
+        serial.StartUpdater();
+        EXPECT_TRUE(ProgramEnded());
     });
     Click("Btn_CreateBin");
     ASSERT_TRUE(shown) << "Update Device opened no serial dialog";
@@ -232,7 +239,8 @@ TEST_F(UpdateRoadTest, Generation1WritesLanflashXmlBeforeStartingTheEthernetUpda
                 ->setText(octets[i]);
         ethernet.PingDevice();
         ethernet.GoToUpdatePage();
-        ethernet.StartUpdater();  // returns once the stand-in has ended
+        ethernet.StartUpdater();
+        EXPECT_TRUE(ProgramEnded());
     });
     Click("Btn_CreateBin");
     ASSERT_TRUE(shown) << "Update Device opened no Ethernet dialog";
@@ -283,7 +291,8 @@ TEST_F(UpdateRoadTest, ReadFromDeviceOpensTheConfigurationTheDeviceHolds) {
             Child<QLineEdit>(name, "E_New_Proj")->setText("Plant B recovered");
             name.CreateAndClose();
         });
-        serial.ReadFromDevice();  // returns once the updater has ended
+        serial.ReadFromDevice();
+        EXPECT_TRUE(ProgramEnded());
     });
     ASSERT_FALSE(State().Active.IsOpen());
     Click("Btn_CreateBin");
