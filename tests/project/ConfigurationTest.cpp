@@ -94,20 +94,28 @@ TEST(Configuration, SaysWhyAFileCouldNotBeRead) {
         {"ParGen.xml with a raw control character", "<G>\n\n<TCP_PORT>5\x01</TCP_PORT></G>",
          std::nullopt, FileFault::Refused, FileFault::Missing, 3},
     };
+    // The cases of links are left out where the system makes none (MinGW's library under Wine).
+    const auto link = [](const char* target, const std::filesystem::path& at) {
+        std::error_code unsupported;
+        std::filesystem::create_symlink(target, at, unsupported);
+        return !unsupported;
+    };
     for (const auto& c : cases) {
         TempDir dir;
+        bool made = true;
         for (const auto& [name, content] :
              {std::pair{"ParGen.xml", c.parGen}, std::pair{"sdo.xml", c.sdo}}) {
             if (content == "folder") {
                 std::filesystem::create_directory(dir / name);
             } else if (content == "loop") {
-                std::filesystem::create_symlink(name, dir / name);
+                made = link(name, dir / name);
             } else if (content == "dangling") {
-                std::filesystem::create_symlink("gone.xml", dir / name);
+                made = link("gone.xml", dir / name);
             } else if (content) {
                 dir.Write(name, *content);
             }
         }
+        if (!made) continue;
         const Configuration config = ReadConfiguration(dir.path());
         for (const auto& [status, fault, present] :
              {std::tuple{&config.parGenFile, c.parGenFault, config.communication.has_value()},
