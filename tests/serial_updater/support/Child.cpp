@@ -79,6 +79,17 @@ Child::~Child() {
     ::close(in_);
 }
 
+bool Child::WriteLine(const std::string& line) {
+    const std::string whole = line + "\n";
+    std::size_t done = 0;
+    while (done < whole.size()) {
+        const ssize_t wrote = ::write(in_, whole.data() + done, whole.size() - done);
+        if (wrote <= 0) return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
 // Reads what standard output has until a whole new line is there, the pipe ends, or the deadline
 // passes; false in the last case.
 bool Child::Fill(Clock::time_point deadline) {

@@ -32,6 +32,8 @@ class Child {
     std::optional<int> Wait(std::chrono::milliseconds time_limit);
     // Asks the program to end (SIGTERM) and waits for it.
     std::optional<int> Terminate(std::chrono::milliseconds time_limit);
+    // Writes `line` and a newline to the program's standard input; false when it cannot take it.
+    bool WriteLine(const std::string& line);
     // Every line of standard output read so far.
     const std::vector<std::string>& Lines() const { return lines_; }
 
