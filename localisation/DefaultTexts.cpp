@@ -732,6 +732,11 @@ constexpr AddedText kAddedTexts[] = {
      "%1 ended unexpectedly: %2. The device may hold a partial update: leave it in boot mode and "
      "run the update again."},
 
+    // Cancel on a configuration read from the device asks first (634)
+    {634,
+     "Drop the configuration read from the device? It is kept nowhere else: to have it again, the "
+     "device must be read again while it is still in boot mode."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -490,6 +490,9 @@ enum class Text : int {
     FirmwareImageMissing = 631,
     ConfigurationImageMissing = 632,
     HelperProgramCrashed = 633,
+
+    // Cancel on a configuration read from the device asks first (634)
+    DropReadConfigurationQuestion = 634,
 };
 
 // The language-file number of a text.

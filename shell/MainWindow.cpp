@@ -558,6 +558,7 @@ void MainWindow::RunHelperProgram(const QString& program, const QString& Paramet
 
 void MainWindow::CloseOnQuitRequest() {
     helper_.LetWindowsClose();
+    if (NewConfigurationDialog* naming = newProject_.IfMade()) naming->DropWithoutAsking();
     QApplication::closeAllWindows();
 }
 

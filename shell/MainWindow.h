@@ -56,7 +56,7 @@ class MainWindow : public QWidget {
     void OpenConfigurationStep();
     void UpdateDeviceStep();
     // The configuration read from a device into `folder` is named by the user (the New dialog's
-    // rules) and opened; without a name it is dropped.
+    // rules) and opened; it is dropped only when the user confirms that it should be.
     void OpenReadConfiguration(const std::filesystem::path& folder);
     std::optional<int> ActiveDeviceGeneration() const;
     void ApplyTexts();

@@ -160,6 +160,14 @@ void NewConfigurationDialog::AdoptNext(const std::filesystem::path& folder) {
     ApplyTexts();
 }
 
+// A configuration read from a device exists nowhere else: dropping it is asked first.
+void NewConfigurationDialog::reject() {
+    if (!adopting_.empty() && askBeforeDropping_ &&
+        !prompts_.Confirm(this, Q(texts_[Text::DropReadConfigurationQuestion])))
+        return;
+    QDialog::reject();
+}
+
 void NewConfigurationDialog::done(int result) {
     QDialog::done(result);
     if (adopting_.empty()) return;

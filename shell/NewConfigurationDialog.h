@@ -34,9 +34,13 @@ class NewConfigurationDialog : public QDialog {
     // The name of the folder the last accepted showing created.
     const std::string& CreatedName() const { return created_; }
     // The next showing names the configuration read from a device that waits in `folder`: its
-    // captions say so, and OK moves it into the folder it creates. After Cancel it stays where it
-    // is, for the caller.
+    // captions say so, and OK moves it into the folder it creates. Cancel, Escape and the close
+    // box first ask whether to drop it; after a drop it stays where it is, for the caller.
     void AdoptNext(const std::filesystem::path& folder);
+    // From now on a read configuration is dropped without a question (the system ends the
+    // program, and nobody is there to answer).
+    void DropWithoutAsking() { askBeforeDropping_ = false; }
+    void reject() override;
     void done(int result) override;
 
   protected:
@@ -52,6 +56,7 @@ class NewConfigurationDialog : public QDialog {
     platform::Prompts& prompts_;
     std::string created_;
     std::filesystem::path adopting_;  // the read configuration the showing names; empty for New
+    bool askBeforeDropping_ = true;
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     QLabel* Label1 = nullptr;

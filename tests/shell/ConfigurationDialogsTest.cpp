@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,47 @@ TEST_F(NewConfDialog, EnterInTheNameFieldIsOkOnce) {
     EXPECT_EQ(dlg_->result(), QDialog::Accepted);
     EXPECT_TRUE(fs::is_directory(state_.ProjectsDir / "Press 2" / "bin"));
     EXPECT_EQ(dlg_->CreatedName(), "Press 2");
+}
+
+// A configuration read from a device exists nowhere else: Cancel, Escape and the close box ask
+// before it is dropped, No keeps the dialog open with the read folder, Yes closes it (the caller
+// removes the folder). New asks nothing, and neither does a quit that the system asks for.
+TEST_F(NewConfDialog, DroppingAReadConfigurationIsAskedFirst) {
+    const fs::path read = state_.ProjectsDir.parent_path() / ".read-from-device-7";
+    fs::create_directories(read / "bin");
+    std::ofstream(read / "bin" / "bank.bin") << "image";
+    const QString question = NumberedText(TextNumber(Text::DropReadConfigurationQuestion));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Cancel", [this] { dlg_->findChild<QPushButton*>("Btn_Cancel")->click(); }},
+        {"Escape", [this] { QTest::keyClick(name_, Qt::Key_Escape); }},
+        {"close box", [this] { dlg_->close(); }},
+    };
+    for (const auto& [way, act] : ways) {
+        SCOPED_TRACE(way);
+        dlg_->AdoptNext(read);
+        Show();
+        prompts_.questions.clear();
+        prompts_.confirmAnswers = {false};
+        act();
+        EXPECT_EQ(prompts_.questions, std::vector<QString>{question});
+        EXPECT_TRUE(dlg_->isVisible());
+        EXPECT_TRUE(fs::exists(read / "bin" / "bank.bin"));
+        prompts_.confirmAnswers = {true};
+        act();
+        EXPECT_FALSE(dlg_->isVisible());
+        EXPECT_EQ(dlg_->result(), QDialog::Rejected);
+        EXPECT_EQ(prompts_.questions.size(), 2u);
+    }
+    prompts_.questions.clear();
+    Show();  // New
+    QTest::keyClick(name_, Qt::Key_Escape);
+    EXPECT_FALSE(dlg_->isVisible());
+    dlg_->AdoptNext(read);
+    Show();
+    dlg_->DropWithoutAsking();
+    dlg_->close();
+    EXPECT_FALSE(dlg_->isVisible());
+    EXPECT_TRUE(prompts_.questions.empty());
 }
 
 struct RefusedName {

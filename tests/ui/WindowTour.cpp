@@ -256,6 +256,10 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
     });
     VisitModal("error-nothing-read", visit,
                [&] { boxes.Error(&m, text(Text::NothingReadFromDevice)); });
+    // Cancel on a configuration read from a device asks before it is dropped.
+    VisitModal("read-configuration-drop-question", visit, [&] {
+        boxes.Confirm(&m.NewProjectDialog(), text(Text::DropReadConfigurationQuestion));
+    });
     // The report's prompts: where to write it, and whether to replace a file that is there.
     VisitModal("report-save-as", visit, [&] {
         boxes.SaveFileName(&m, QString::fromStdString(m.State().Active.Folder().string()),
