@@ -69,10 +69,15 @@ int main(int argc, char** argv) {
     tessel::SetUpApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSEL_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TESSEL_APP_ID)));
+    // A quit request from the system closes the windows as the close box does. Taken from here
+    // on, since the window's start already makes folders; it is acted on once the window runs.
+    tessel::MainWindow* running = nullptr;
+    tessel::platform::CallOnStopSignal(&app, [&running] {
+        if (running) running->CloseOnQuitRequest();
+    });
     tessel::platform::QtPrompts prompts(QString::fromUtf8(tessel::kMessageBoxCaption));
     tessel::MainWindow window(FoldersForThisRun(argv[0]), prompts);
-    // A quit request from the system closes the windows as the close box does.
-    tessel::platform::CallOnStopSignal(&app, [&window] { window.CloseOnQuitRequest(); });
+    running = &window;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window.move(screen->availableGeometry().center() - window.rect().center());
     }
