@@ -21,6 +21,7 @@
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/Configuration.h"
+#include "project/FileFaultText.h"
 #include "widgets/EnterMovesFocus.h"
 #include "widgets/ScreenPlacement.h"
 
@@ -157,7 +158,8 @@ bool CommSettingsDialog::LoadFromFiles() {
     const project::Configuration config = project::ReadConfiguration(
         active_.Folder(), project::ConfigurationFiles::CommunicationOnly);
     if (config.parGenFile.Refused()) {
-        prompts_.Error(isVisible() ? this : parentWidget(), Q(config.parGenFile.message));
+        prompts_.Error(isVisible() ? this : parentWidget(),
+                       Q(project::FileFaultText(config.parGenFile, texts_)));
         return false;
     }
     FillControls(project::DialogValuesFrom(config.communication));

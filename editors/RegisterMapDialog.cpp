@@ -35,6 +35,7 @@
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/Configuration.h"
+#include "project/FileFaultText.h"
 #include "project/RegisterMapCsv.h"
 #include "project/RegisterMapModel.h"
 #include "project/RegisterMapTransfer.h"
@@ -240,6 +241,7 @@ bool RegisterMapDialog::LoadFromFiles() {
     std::optional<project::RegisterMapSections> map;
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
         project::Configuration config = project::ReadConfiguration(active_.Folder());
+        project::ThrowFileFaults(config, texts_);
         data = project::AccessDataFrom(config);
         map = std::move(config.registerMap);
     });

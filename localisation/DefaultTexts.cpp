@@ -737,6 +737,40 @@ constexpr AddedText kAddedTexts[] = {
      "Drop the configuration read from the device? It is kept nowhere else: to have it again, the "
      "device must be read again while it is still in boot mode."},
 
+    // Project files that cannot be read or are refused, with the file, the line and what to do
+    // (640-656)
+    {640,
+     "Cannot read %1: %2. Check that this user may read it and, if it is a link, where it leads."},
+    {641, "Cannot read %1: it is %2, not a file."},
+    {642, "a folder"},
+    {643, "a pipe (FIFO)"},
+    {644, "a character device"},
+    {645, "a block device"},
+    {646, "a socket"},
+    {647, "Cannot read %1: it is not a regular file."},
+    {648, "Cannot read %1: it is larger than %2, more than any file read here."},
+    {649,
+     "Cannot read %1: it is a link to %2, which does not exist. Check that this user may read it "
+     "and, if it is a link, where it leads."},
+    {650,
+     "The file %1 is not well-formed XML: %2 (line %3, column %4). Correct it with a text editor."},
+    {651,
+     "The file %1 has a second root element <%2> on line %3, where an XML file has one, and what "
+     "belongs to the file cannot be told. Remove the second one with a text editor."},
+    {652,
+     "The file %1 holds <%2> twice, on lines %3 and %4, and which of them counts cannot be told. "
+     "Remove one of them with a text editor."},
+    {653,
+     "The file %1 holds the attribute %2 twice in <%3> on line %4, and which of them counts cannot "
+     "be told. Remove one of them with a text editor."},
+    {654,
+     "The file %1 holds a control character (%2) in <%3> on line %4, which no text of the file may "
+     "hold. Remove it with a text editor."},
+    {655,
+     "The file %1 holds a control character (%2) in the attribute %3 of <%4> on line %5, which no "
+     "text of the file may hold. Remove it with a text editor."},
+    {656, "The file %1 has no %2 section. Correct it with a text editor."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -493,6 +493,26 @@ enum class Text : int {
 
     // Cancel on a configuration read from the device asks first (634)
     DropReadConfigurationQuestion = 634,
+
+    // Project files that cannot be read or are refused, with the file, the line and what to do
+    // (640-656)
+    FileUnreadable = 640,
+    FileNotAFile = 641,
+    KindFolder = 642,
+    KindPipe = 643,
+    KindCharacterDevice = 644,
+    KindBlockDevice = 645,
+    KindSocket = 646,
+    FileNotRegular = 647,
+    FileTooLarge = 648,
+    FileLinkToNothing = 649,
+    FileNotWellFormed = 650,
+    FileSecondRoot = 651,
+    FileElementTwice = 652,
+    FileAttributeTwice = 653,
+    FileControlCharacter = 654,
+    FileControlCharacterInAttribute = 655,
+    FileSectionMissing = 656,
 };
 
 // The language-file number of a text.

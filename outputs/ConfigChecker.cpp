@@ -13,6 +13,7 @@
 #include "project/CommSettingsModel.h"
 #include "project/Configuration.h"
 #include "project/DeviceGeneration.h"
+#include "project/FileFaultText.h"
 #include "project/RegisterMapModel.h"
 
 namespace tessel::outputs {
@@ -75,7 +76,8 @@ class Checker {
 
     void TakeCommunication() {
         if (config_.parGenFile.Refused()) {
-            AddError(FindingKind::UnreadableFile, config_.parGenFile.message);
+            AddError(FindingKind::UnreadableFile,
+                     project::FileFaultText(config_.parGenFile, texts_));
             return;
         }
         parGen_ = config_.communication;
@@ -91,7 +93,7 @@ class Checker {
     void TakeRegisterMap() {
         if (config_.sdoFile.Refused()) {
             sdoReadable_ = false;
-            AddError(FindingKind::UnreadableFile, config_.sdoFile.message);
+            AddError(FindingKind::UnreadableFile, project::FileFaultText(config_.sdoFile, texts_));
             return;
         }
         if (config_.registerMap) map_ = config_.MapCells(project::kTableRows);

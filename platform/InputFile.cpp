@@ -22,8 +22,9 @@ NotAFileKind KindOf(fs::file_type type) {
         case fs::file_type::fifo:
             return NotAFileKind::Pipe;
         case fs::file_type::character:
+            return NotAFileKind::CharacterDevice;
         case fs::file_type::block:
-            return NotAFileKind::Device;
+            return NotAFileKind::BlockDevice;
         case fs::file_type::socket:
             return NotAFileKind::Socket;
         default:
@@ -45,14 +46,8 @@ const char* Described(fs::file_type type) {
         case fs::file_type::socket:
             return "a socket";
         default:
-            return "not a regular file";
+            return "something else";
     }
-}
-
-std::string SizeText(std::size_t bytes) {
-    constexpr std::size_t kMiB = 1024 * 1024;
-    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
-    return std::to_string(bytes) + " bytes";
 }
 
 // The message: the file, the reason and, where the system refused the file, what to look at.
@@ -77,24 +72,20 @@ void RequireRegularFile(const fs::path& file) {
         // A link whose target is gone is not a file that was never written.
         std::error_code linkEc;
         if (fs::is_symlink(fs::symlink_status(file, linkEc))) {
-            const fs::path target = fs::read_symlink(file, linkEc);
-            Refuse(InputFault::Unreadable, file,
-                   "it is a link to " + Quoted(target) + ", which does not exist.");
+            throw InputFileError::LinkToNothing(file, fs::read_symlink(file, linkEc));
         }
         Refuse(InputFault::Missing, file,
                std::make_error_code(std::errc::no_such_file_or_directory).message());
     }
     if (ec) Refuse(InputFault::Unreadable, file, ec.message());
     if (status.type() != fs::file_type::regular) {
+        const NotAFileKind kind = KindOf(status.type());
         Refuse(InputFault::NotAFile, file,
-               std::string("it is ") + Described(status.type()) + ", not a file.",
-               KindOf(status.type()));
+               kind == NotAFileKind::Other
+                   ? std::string("it is not a regular file.")
+                   : std::string("it is ") + Described(status.type()) + ", not a file.",
+               kind);
     }
-}
-
-[[noreturn]] void TooLarge(const fs::path& file, std::size_t maxBytes) {
-    Refuse(InputFault::TooLarge, file,
-           "it is larger than " + SizeText(maxBytes) + ", more than any file read here.");
 }
 
 // Up to `maxBytes` of a file that RequireRegularFile let through.
@@ -130,6 +121,27 @@ InputFileError::InputFileError(InputFault fault, fs::path file, std::string reas
       reason_(std::move(reason)),
       kind_(kind) {}
 
+InputFileError InputFileError::LinkToNothing(fs::path file, fs::path target) {
+    InputFileError error(InputFault::Unreadable, std::move(file),
+                         "it is a link to " + Quoted(target) + ", which does not exist.");
+    error.linkTarget_ = std::move(target);
+    return error;
+}
+
+InputFileError InputFileError::TooLarge(fs::path file, std::size_t bound) {
+    InputFileError error(
+        InputFault::TooLarge, std::move(file),
+        "it is larger than " + SizeText(bound) + ", more than any file read here.");
+    error.bound_ = bound;
+    return error;
+}
+
+std::string SizeText(std::size_t bytes) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 InputFileStart ReadInputFileStart(const fs::path& file, std::size_t maxBytes) {
     RequireRegularFile(file);
     return ReadStart(file, maxBytes);
@@ -139,10 +151,10 @@ std::string ReadInputFile(const fs::path& file, std::size_t maxBytes) {
     RequireRegularFile(file);
     std::error_code ec;
     if (const auto size = fs::file_size(file, ec); !ec && size > maxBytes) {
-        TooLarge(file, maxBytes);
+        throw InputFileError::TooLarge(file, maxBytes);
     }
     InputFileStart start = ReadStart(file, maxBytes);
-    if (start.cut) TooLarge(file, maxBytes);
+    if (start.cut) throw InputFileError::TooLarge(file, maxBytes);
     return std::move(start.bytes);
 }
 

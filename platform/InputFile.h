@@ -17,6 +17,9 @@ namespace tessel::platform {
 // The largest file read whole: far more than any of the programs' own files ever hold.
 inline constexpr std::size_t kMaxInputFileBytes = 16 * 1024 * 1024;
 
+// A size as messages give it: "16 MiB", or "10 bytes" where it is no whole number of MiB.
+std::string SizeText(std::size_t bytes);
+
 // Why a file could not be read.
 enum class InputFault {
     Missing,     // nothing has that name (a folder on the way that is missing too)
@@ -27,25 +30,35 @@ enum class InputFault {
 };
 
 // What kind of thing stands where a file was wanted (InputFault::NotAFile).
-enum class NotAFileKind { Folder, Pipe, Device, Socket, Other };
+enum class NotAFileKind { Folder, Pipe, CharacterDevice, BlockDevice, Socket, Other };
 
 // A file that could not be read. The message names the file: "Cannot read "F": reason".
 class InputFileError : public FileError {
   public:
     InputFileError(InputFault fault, std::filesystem::path file, std::string reason,
                    NotAFileKind kind = NotAFileKind::Other);
+    // A link that leads nowhere (InputFault::Unreadable).
+    static InputFileError LinkToNothing(std::filesystem::path file, std::filesystem::path target);
+    // A file larger than `bound` bytes (InputFault::TooLarge).
+    static InputFileError TooLarge(std::filesystem::path file, std::size_t bound);
     InputFault Fault() const noexcept { return fault_; }
     const std::filesystem::path& File() const noexcept { return file_; }
     // The part of the message after the file's name: the system's reason, or what stands there.
     const std::string& Reason() const noexcept { return reason_; }
     // For NotAFile: what stands there.
     NotAFileKind Kind() const noexcept { return kind_; }
+    // Where a link that leads nowhere points; empty otherwise.
+    const std::filesystem::path& LinkTarget() const noexcept { return linkTarget_; }
+    // For TooLarge: the bound in bytes.
+    std::size_t Bound() const noexcept { return bound_; }
 
   private:
     InputFault fault_;
     std::filesystem::path file_;
     std::string reason_;
     NotAFileKind kind_;
+    std::filesystem::path linkTarget_;
+    std::size_t bound_ = 0;
 };
 
 // The bytes of `file`, which must be a regular file (a link to one counts) of at most `maxBytes`.

@@ -36,6 +36,12 @@ std::pair<int, int> LineAndColumn(const std::string& text, std::ptrdiff_t offset
 XmlError::XmlError(XmlProblem problem)
     : std::runtime_error(DescribeXmlProblem(problem)), problem_(std::move(problem)) {}
 
+std::string ControlCodeText(unsigned code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%02X", code);
+    return text;
+}
+
 std::string DescribeXmlProblem(const XmlProblem& p) {
     const std::string file = "The file \"" + p.file + "\" ";
     const std::string onLine = p.line > 0 ? " on line " + std::to_string(p.line) : "";
@@ -58,13 +64,11 @@ std::string DescribeXmlProblem(const XmlProblem& p) {
             return file + "holds the attribute " + p.name + " twice in <" + p.element + ">" +
                    onLine + ", and which of them counts cannot be told. Remove one of them" + edit;
         case XmlFault::ControlCharacter: {
-            char code[16];
-            std::snprintf(code, sizeof code, "0x%02X", p.code);
             const std::string where =
                 p.name.empty() ? "in <" + p.element + ">"
                                : "in the attribute " + p.name + " of <" + p.element + ">";
-            return file + "holds a control character (" + code + ") " + where + onLine +
-                   ", which no text of the file may hold. Remove it" + edit;
+            return file + "holds a control character (" + ControlCodeText(p.code) + ") " + where +
+                   onLine + ", which no text of the file may hold. Remove it" + edit;
         }
     }
     return file + "is refused.";

@@ -48,6 +48,8 @@ class XmlError : public std::runtime_error {
 
 // The English message of a problem, as XmlError::what() says it.
 std::string DescribeXmlProblem(const XmlProblem& problem);
+// A control character's code as messages give it: "0x1B", "0xFFFF".
+std::string ControlCodeText(unsigned code);
 
 // What becomes of an element whose whole text is blanks. Blanks between elements are always
 // dropped; files read element by element keep such a text as the element's value, so a value

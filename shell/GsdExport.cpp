@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "project/FileFaultText.h"
 
 namespace tessel::outputs {
 namespace {
@@ -23,6 +24,7 @@ std::optional<std::filesystem::path> SaveGsdFile(AppState& state, platform::Prom
     // settings gets its message and no file dialog.
     const project::Configuration config = project::ReadConfiguration(
         state.Active.Folder(), project::ConfigurationFiles::CommunicationOnly);
+    project::ThrowFileFaults(config, state.UiTexts);
     const auto counts = GsdCountsOf(config);
     if (!counts) {
         prompts.Error(parent, Q(state.T(Text::SetCommunicationBeforeGsd)));

@@ -26,6 +26,7 @@
 #include "platform/ActionGuard.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "project/FileFaultText.h"
 #include "project/ValuesFile.h"
 #include "shell/LiveCheckPage.h"
 #include "shell/LiveImagePage.h"
@@ -398,8 +399,9 @@ bool LiveDialog::LoadFromFiles() {
     modbus::LiveMap map;
     QWidget* owner = isVisible() ? this : parentWidget();
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
-        map = modbus::LiveMapOf(project::ReadConfiguration(active_.Folder()),
-                                project::ReadValues(active_.Folder()));
+        const project::Configuration config = project::ReadConfiguration(active_.Folder());
+        project::ThrowFileFaults(config, texts_);
+        map = modbus::LiveMapOf(config, project::ReadValues(active_.Folder()));
     });
     if (!read) return false;
     Disconnect();

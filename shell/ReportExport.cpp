@@ -10,6 +10,7 @@
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "platform/TimeText.h"
+#include "project/FileFaultText.h"
 
 namespace tessel::outputs {
 namespace {
@@ -22,9 +23,10 @@ std::optional<std::filesystem::path> SaveReport(AppState& state, platform::Promp
                                                 QWidget* parent) {
     using platform::Q;
     // Gathered first: a configuration that cannot be read is reported before a file is asked for.
+    const project::Configuration config = project::ReadConfiguration(state.Active.Folder());
+    project::ThrowFileFaults(config, state.UiTexts);
     const auto report =
-        GatherReport(project::ReadConfiguration(state.Active.Folder()),
-                     project::ReadLoopCheck(state.Active.Folder()), state.Active.Name(),
+        GatherReport(config, project::ReadLoopCheck(state.Active.Folder()), state.Active.Name(),
                      platform::LocalTimeText(std::chrono::system_clock::now()), state.UiTexts);
     const QString chosen =
         prompts.SaveFileName(parent, Q(platform::PathToUtf8(state.SaveTo.For(SavedFile::Report))),

@@ -301,10 +301,10 @@ TEST_F(ParGenDialog, MalformedFileIsReportedAndTheDialogDoesNotOpen) {
     EXPECT_FALSE(opened);
     QApplication::processEvents();  // let the guard timer run while the dialog is still alive
 
+    // The message comes from the text table, in the user's language (FileFaultText fills in the
+    // file and the line).
     ASSERT_EQ(prompts_.errors.size(), 1u);
-    const std::string message = prompts_.errors[0].toStdString();
-    EXPECT_NE(message.find("ParGen.xml"), std::string::npos) << message;
-    EXPECT_NE(message.find("line 2"), std::string::npos) << message;
+    EXPECT_EQ(prompts_.errors[0], NumberedText(TextNumber(Text::FileNotWellFormed)));
     EXPECT_EQ(Edit("E_IP1")->text(), "left from before") << "nothing is filled";
     EXPECT_EQ(ReadFile(state_.Active.ParGenPath()), broken) << "nothing is written";
 

@@ -108,9 +108,10 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
                     << " scrolls sideways";
             }
             // Qt's own file dialog speaks Qt's translation; the serial updater is a program of
-            // its own, in English; folders and the system's reasons are no texts of the table.
+            // its own, in English; folders, files and the system's reasons are no texts of the
+            // table.
             if (stop.name == "report-save-as" || stop.name.starts_with("serial-updater") ||
-                stop.name == "folders-not-writable") {
+                stop.name == "folders-not-writable" || stop.name == "error-file-refused") {
                 return;
             }
             const auto foreign = TextsNotFromTable(stop.window, table, untranslated);

@@ -30,6 +30,7 @@
 #include "platform/Paths.h"
 #include "platform/PortList.h"
 #include "platform/QtText.h"
+#include "project/FileFaultText.h"
 #include "project/SdoFile.h"
 #include "serial_updater/UpdateStatus.h"
 #include "serial_updater/UpdateWindow.h"
@@ -271,6 +272,17 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
     VisitModal("update-device-warnings", visit, [&] {
         ConfirmConfigurationCheck(project::ReadConfiguration(m.State().Active.Folder()),
                                   m.State().UiTexts, boxes, &m);
+    });
+    // A project file refused for what it holds: the file, the line and what to do. It lies in a
+    // configuration of its own, so that the example stays as it was for the other stops.
+    VisitModal("error-file-refused", visit, [&] {
+        const fs::path folder = appDir_ / "PROJECTS" / "Plant B";
+        fs::create_directories(folder);
+        platform::WriteFileAtomic(folder / "ParGen.xml",
+                                  "<GeneralParameter>\n<Device_Type>1</Device_Type>\n"
+                                  "<Device_Type>0</Device_Type>\n</GeneralParameter>");
+        const project::Configuration broken = project::ReadConfiguration(folder);
+        boxes.Error(&m, platform::Q(project::FileFaultText(broken.parGenFile, m.State().UiTexts)));
     });
 }
 
