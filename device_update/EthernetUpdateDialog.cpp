@@ -17,6 +17,7 @@
 #include "device_update/FirmwareImage.h"
 #include "device_update/LanflashFile.h"
 #include "device_update/UpdatePreflight.h"
+#include "localisation/FillText.h"
 #include "platform/ActionGuard.h"
 #include "platform/AsciiText.h"
 #include "platform/IntConv.h"
@@ -157,6 +158,7 @@ void EthernetUpdateDialog::showEvent(QShowEvent* event) {
 void EthernetUpdateDialog::FillControls() {
     ShowPage1();
     LPing->clear();
+    LPing->setToolTip({});
     std::array<std::string, 4> parts;
     if (!state_.LastIpAddress.empty() &&
         IsValidIpAddress(state_.LastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
@@ -261,6 +263,7 @@ void EthernetUpdateDialog::PingDevice() {
     ping_ = 0;
     // The check can take up to 10 s: the old result gives way to a word that it is running.
     ShowPingResult(Text::PingRunning, palette().color(QPalette::WindowText));
+    LPing->setToolTip({});
     LPing->repaint();
     try {
         // The host goes to the echo client as text only: it is parsed there as an IPv4 address.
@@ -270,10 +273,26 @@ void EthernetUpdateDialog::PingDevice() {
             ShowPingResult(Text::DeviceFound, kFoundColour);
         else
             ShowPingResult(Text::DeviceNotFound, kNotFoundColour);
-    } catch (...) {
+    } catch (const platform::IcmpError& e) {
         pingAnswered = false;
-        ShowPingResult(Text::CheckIpAddress, kNotFoundColour);
+        TellPingNotSent(e);
     }
+}
+
+// An address that is none asks to check it; anything else keeps the system's reason, with what to
+// do, since no address would help.
+void EthernetUpdateDialog::TellPingNotSent(const platform::IcmpError& error) {
+    if (error.kind() == platform::IcmpError::Kind::NotAnAddress) {
+        ShowPingResult(Text::CheckIpAddress, kNotFoundColour);
+        return;
+    }
+    ShowPingResult(Text::PingNotPossible, kNotFoundColour);
+    const std::string message =
+        error.kind() == platform::IcmpError::Kind::NotPermitted
+            ? FillText(state_.T(Text::PingNotPermitted), {error.what()})
+            : FillText(state_.T(Text::PingNotSent), {PingHost(), error.what()});
+    LPing->setToolTip(platform::Q(message));
+    prompts_.Error(this, platform::Q(message));
 }
 
 void EthernetUpdateDialog::GoToUpdatePage() {

@@ -100,6 +100,7 @@ class EthernetUpdateDialog : public QDialog {
     void ShowPage2();
     void PingUntilAnswered(const std::string& host);
     void ShowPingResult(Text text, const QColor& colour);
+    void TellPingNotSent(const platform::IcmpError& error);
     bool DotMovesOn(const QString& typed, QLineEdit* next);
 
     const AppState& state_;

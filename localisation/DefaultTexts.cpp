@@ -771,6 +771,16 @@ constexpr AddedText kAddedTexts[] = {
      "text of the file may hold. Remove it with a text editor."},
     {656, "The file %1 has no %2 section. Correct it with a text editor."},
 
+    // A ping that could not be sent, and why (657-659)
+    {657, "Ping not possible"},
+    {658,
+     "This user may not send ping (ICMP echo) requests: %1. On Linux, allow it for every user "
+     "with: sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\", or ask the administrator; "
+     "then ping again."},
+    {659,
+     "The ping to %1 could not be sent: %2. Check this PC's network connection and its address "
+     "settings, then ping again."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

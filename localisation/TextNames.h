@@ -513,6 +513,11 @@ enum class Text : int {
     FileControlCharacter = 654,
     FileControlCharacterInAttribute = 655,
     FileSectionMissing = 656,
+
+    // A ping that could not be sent, and why (657-659)
+    PingNotPossible = 657,
+    PingNotPermitted = 658,
+    PingNotSent = 659,
 };
 
 // The language-file number of a text.

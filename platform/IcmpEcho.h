@@ -9,11 +9,19 @@
 
 namespace tessel::platform {
 
-// The echo could not be sent: the host is not a dotted IPv4 address, or the system refused the
-// ICMP socket (no right to send ICMP) or the send.
+// The echo could not be sent; what() is the reason, in the system's words where it has them.
 class IcmpError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        NotAnAddress,  // the host is not a dotted IPv4 address text
+        NotPermitted,  // the system gives this user no ICMP socket
+        Failed,        // the system refused the socket or the send for another reason
+    };
+    IcmpError(Kind kind, const std::string& reason) : std::runtime_error(reason), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+  private:
+    Kind kind_;
 };
 
 // How long one echo request waits for its reply.

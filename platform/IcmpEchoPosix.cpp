@@ -52,13 +52,16 @@ IcmpSocket OpenIcmpSocket() {
     if (dgram >= 0) return {Socket(dgram), false};
     const int raw = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (raw >= 0) return {Socket(raw), true};
-    throw IcmpError("No right to send ICMP echo requests: " + SystemReason(errno));
+    const int error = errno;
+    const bool refused = error == EACCES || error == EPERM;
+    throw IcmpError(refused ? IcmpError::Kind::NotPermitted : IcmpError::Kind::Failed,
+                    SystemReason(error));
 }
 
 in_addr ParseIpv4(const std::string& host) {
     in_addr addr{};
     if (::inet_pton(AF_INET, host.c_str(), &addr) != 1)
-        throw IcmpError("Not an IPv4 address: \"" + host + "\"");
+        throw IcmpError(IcmpError::Kind::NotAnAddress, "Not an IPv4 address: \"" + host + "\"");
     return addr;
 }
 
@@ -122,7 +125,7 @@ class SystemIcmpEcho final : public IcmpEcho {
         const auto request = EchoRequest(id_, seq, data);
         if (::sendto(s.socket.fd(), request.data(), request.size(), 0,
                      reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
-            throw IcmpError("Echo request to " + host + " not sent: " + SystemReason(errno));
+            throw IcmpError(IcmpError::Kind::Failed, SystemReason(errno));
         return AwaitReply(s, to.sin_addr, seq, timeout);
     }
 
@@ -141,7 +144,7 @@ class SystemIcmpEcho final : public IcmpEcho {
             if (ready == 0) return 0;
             if (ready < 0) {
                 if (errno == EINTR) continue;
-                throw IcmpError("Waiting for the echo reply failed: " + SystemReason(errno));
+                throw IcmpError(IcmpError::Kind::Failed, SystemReason(errno));
             }
             sockaddr_in sender{};
             socklen_t senderSize = sizeof sender;
@@ -149,7 +152,7 @@ class SystemIcmpEcho final : public IcmpEcho {
                                            reinterpret_cast<sockaddr*>(&sender), &senderSize);
             if (got < 0) {
                 if (errno == EINTR || errno == EAGAIN) continue;
-                throw IcmpError("Reading the echo reply failed: " + SystemReason(errno));
+                throw IcmpError(IcmpError::Kind::Failed, SystemReason(errno));
             }
             if (sender.sin_addr.s_addr != from.s_addr) continue;
             if (auto bytes =

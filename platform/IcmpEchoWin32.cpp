@@ -19,7 +19,7 @@ namespace {
 IN_ADDR ParseIpv4(const std::string& host) {
     IN_ADDR addr{};
     if (::inet_pton(AF_INET, host.c_str(), &addr) != 1)
-        throw IcmpError("Not an IPv4 address: \"" + host + "\"");
+        throw IcmpError(IcmpError::Kind::NotAnAddress, "Not an IPv4 address: \"" + host + "\"");
     return addr;
 }
 
@@ -28,8 +28,7 @@ class IcmpHandle {
   public:
     IcmpHandle() : h_(::IcmpCreateFile()) {
         if (h_ == INVALID_HANDLE_VALUE)
-            throw IcmpError("No right to send ICMP echo requests: " +
-                            win32::SystemMessage(::GetLastError()));
+            throw IcmpError(IcmpError::Kind::Failed, win32::SystemMessage(::GetLastError()));
     }
     IcmpHandle(const IcmpHandle&) = delete;
     IcmpHandle& operator=(const IcmpHandle&) = delete;
@@ -57,8 +56,9 @@ class SystemIcmpEcho final : public IcmpEcho {
             if (error == IP_REQ_TIMED_OUT || error == IP_DEST_HOST_UNREACHABLE ||
                 error == IP_DEST_NET_UNREACHABLE)
                 return 0;
-            throw IcmpError("Echo request to " + host +
-                            " not sent: " + win32::SystemMessage(error));
+            throw IcmpError(error == ERROR_ACCESS_DENIED ? IcmpError::Kind::NotPermitted
+                                                         : IcmpError::Kind::Failed,
+                            win32::SystemMessage(error));
         }
         const auto* answer = reinterpret_cast<const ICMP_ECHO_REPLY*>(reply.data());
         if (answer->Status != IP_SUCCESS || answer->Address != to.S_un.S_addr) return 0;

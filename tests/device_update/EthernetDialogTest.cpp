@@ -30,7 +30,8 @@ struct EchoLog {
     std::vector<milliseconds> timeouts;
 };
 
-// Answers from a script, one entry per echo (the last one repeats): a byte count, or -1 to raise.
+// Answers from a script, one entry per echo (the last one repeats): a byte count, or to raise -1
+// for an address that is none, -2 for no right to send ICMP, -3 for a send the system refused.
 // An unanswered echo costs its whole time-out, an answered one a millisecond.
 class ScriptedEcho : public platform::IcmpEcho {
   public:
@@ -41,7 +42,10 @@ class ScriptedEcho : public platform::IcmpEcho {
         log_.hosts.push_back(host);
         log_.data.emplace_back(data);
         log_.timeouts.push_back(timeout);
-        if (reply < 0) throw platform::IcmpError("no right to send ICMP");
+        using Kind = platform::IcmpError::Kind;
+        if (reply == -1) throw platform::IcmpError(Kind::NotAnAddress, "not an address");
+        if (reply == -2) throw platform::IcmpError(Kind::NotPermitted, "Operation not permitted");
+        if (reply == -3) throw platform::IcmpError(Kind::Failed, "Network is unreachable");
         log_.now += reply > 0 ? milliseconds(1) : timeout;
         return static_cast<std::size_t>(reply);
     }
@@ -151,6 +155,7 @@ TEST_F(EthernetDialogTest, DotKeyMovesToTheNextFieldAndIsNeverTyped) {
 
 TEST_F(EthernetDialogTest, PingCheckOutcomes) {
     const QColor green(0, 128, 0), red(255, 0, 0);
+    const int notPossible = TextNumber(Text::PingNotPossible);
     struct Case {
         const char* what;
         std::vector<int> script;
@@ -158,7 +163,10 @@ TEST_F(EthernetDialogTest, PingCheckOutcomes) {
         int text;
         QColor colour;
         std::size_t echoes;
+        std::string told = {};  // the box that says why no ping could be sent
     };
+    state.UiTexts.items[static_cast<std::size_t>(TextNumber(Text::PingNotPermitted))] = "#%1";
+    state.UiTexts.items[static_cast<std::size_t>(TextNumber(Text::PingNotSent))] = "#%1 %2";
     // Unanswered echoes cost 400 ms plus the 10 ms pause: the 10 s bound passes after 25 of them.
     const Case cases[] = {
         {"answers every echo", {24}, true, 69, green, 2},
@@ -168,6 +176,15 @@ TEST_F(EthernetDialogTest, PingCheckOutcomes) {
         {"answers, misses one, answers", {24, 0, 24}, true, 69, green, 3},
         {"the echo client raises", {-1}, false, 71, red, 1},
         {"answers, then the client raises", {24, -1}, false, 71, red, 2},
+        // No address would help here: the system's reason is kept, not "check the address".
+        {"no right to send ICMP", {-2}, false, notPossible, red, 1, "#Operation not permitted"},
+        {"the system refuses the send",
+         {24, -3},
+         false,
+         notPossible,
+         red,
+         2,
+         "#127.0.0.1 Network is unreachable"},
     };
     for (const Case& c : cases) {
         log = {};
@@ -182,6 +199,11 @@ TEST_F(EthernetDialogTest, PingCheckOutcomes) {
         EXPECT_EQ(log.hosts.back(), "127.0.0.1") << c.what;
         EXPECT_EQ(log.data.back(), "abcdefghijklmnopqrstuvwa") << c.what;
         EXPECT_EQ(log.timeouts.back(), milliseconds(400)) << c.what;
+        const std::vector<QString> told =
+            c.told.empty() ? std::vector<QString>{} : std::vector{QString::fromStdString(c.told)};
+        EXPECT_EQ(prompts.errors, told) << c.what;
+        EXPECT_EQ(Result()->toolTip().toStdString(), c.told) << c.what;
+        prompts.errors.clear();
     }
 }
 

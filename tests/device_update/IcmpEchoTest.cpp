@@ -37,9 +37,14 @@ TEST(IcmpEcho, HostMustBeADottedIpv4Address) {
     const char* hosts[] = {"localhost",         "1.2.3",      "",          "127.0.0.1 ", "::1",
                            "127.0.0.1; echo x", "0x7f.0.0.1", "300.1.1.1", "a.b.c.d"};
     auto echo = platform::MakeSystemIcmpEcho();
-    for (const char* host : hosts)
-        EXPECT_THROW(echo->Echo(host, kPingData, milliseconds(400)), platform::IcmpError)
-            << '"' << host << '"';
+    for (const char* host : hosts) {
+        try {
+            echo->Echo(host, kPingData, milliseconds(400));
+            ADD_FAILURE() << '"' << host << "\" was taken";
+        } catch (const platform::IcmpError& e) {
+            EXPECT_EQ(e.kind(), platform::IcmpError::Kind::NotAnAddress) << '"' << host << '"';
+        }
+    }
 }
 
 class SystemPingTest : public UpdateDialogTest {

@@ -68,7 +68,8 @@ class TourEcho final : public platform::IcmpEcho {
 
     std::size_t Echo(const std::string&, std::string_view, milliseconds timeout) override {
         const int bytes = reply();
-        if (bytes < 0) throw platform::IcmpError("no such address");
+        if (bytes < 0)
+            throw platform::IcmpError(platform::IcmpError::Kind::NotAnAddress, "no such address");
         now += bytes > 0 ? milliseconds(1) : timeout;
         return static_cast<std::size_t>(bytes);
     }
