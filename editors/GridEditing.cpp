@@ -6,6 +6,7 @@
 
 #include "platform/XmlRules.h"
 #include "project/RegisterMapCsv.h"
+#include "project/RegisterValuesModel.h"
 
 namespace tessel::editors {
 namespace {
@@ -86,7 +87,8 @@ int FirstRowXmlCannotHold(const TextGrid& cells) {
     return 0;
 }
 
-PasteOutcome PasteCells(TextGrid& grid, const CellBlock& target, const TextGrid& cells) {
+PasteOutcome PasteCells(TextGrid& grid, const CellBlock& target, const TextGrid& cells,
+                        int shownColumns) {
     if (cells.empty() || cells.front().empty()) return PasteOutcome::Done;
     if (FirstRowXmlCannotHold(cells) != 0) return PasteOutcome::ControlCharacter;
     const int rows = static_cast<int>(cells.size());
@@ -101,11 +103,27 @@ PasteOutcome PasteCells(TextGrid& grid, const CellBlock& target, const TextGrid&
         Inside(grid, {target.top, target.left, target.top + rows - 1, target.left + columns - 1});
     if (in.Rows() < rows) return PasteOutcome::PastLastRow;
     if (in.Columns() < columns) return PasteOutcome::PastLastColumn;
+    if (target.left > 1 && in.right > shownColumns) return PasteOutcome::PastLastColumn;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             Cell(grid, in.top + r, in.left + c) =
                 cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
     return PasteOutcome::Done;
+}
+
+CellBlock WithValueCells(const CellBlock& block) {
+    if (block.left != 1 || block.right != project::kAccessColumns) return block;
+    return {block.top, block.left, block.bottom, project::kGridColumns};
+}
+
+CellBlock CopiedBlock(const TextGrid& grid, const CellBlock& block) {
+    const CellBlock rows = WithValueCells(block);
+    if (rows.right == block.right) return block;
+    const CellBlock in = Inside(grid, rows);
+    for (int r = in.top; r <= in.bottom; ++r) {
+        if (project::HasValueCells(grid[static_cast<std::size_t>(r - 1)])) return rows;
+    }
+    return block;
 }
 
 void ClearCells(TextGrid& grid, const CellBlock& block) {

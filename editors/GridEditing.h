@@ -13,7 +13,7 @@ namespace tessel::editors {
 using project::TextGrid;
 
 // A rectangle of editable cells: data rows top..bottom (from 1) and columns left..right (1 to
-// kAccessColumns), both inclusive.
+// kGridColumns), both inclusive.
 struct CellBlock {
     int top = 1, left = 1, bottom = 1, right = 1;
     int Rows() const { return bottom - top + 1; }
@@ -45,8 +45,17 @@ int FirstRowXmlCannotHold(const TextGrid& cells);
 
 // Pastes `cells` with its top left cell at the target's top left cell. A single cell fills the
 // whole target block, as spreadsheets do. A block that does not fit, or that holds a character
-// sdo.xml cannot store, changes nothing.
-PasteOutcome PasteCells(TextGrid& grid, const CellBlock& target, const TextGrid& cells);
+// sdo.xml cannot store, changes nothing. Past column `shownColumns` (the grid's value cells, not
+// shown as columns) only a block that starts at column 1 reaches, as whole rows do.
+PasteOutcome PasteCells(TextGrid& grid, const CellBlock& target, const TextGrid& cells,
+                        int shownColumns = project::kGridColumns);
+
+// A block that covers whole rows (columns 1 to kAccessColumns) with their value cells, the last
+// grid column; any other block as it is.
+CellBlock WithValueCells(const CellBlock& block);
+// What a copy of `block` takes: whole rows with their value cells where one of them holds any,
+// so that a map without descriptions copies as it always did.
+CellBlock CopiedBlock(const TextGrid& grid, const CellBlock& block);
 
 // Empties the block's cells (the part inside the grid).
 void ClearCells(TextGrid& grid, const CellBlock& block);

@@ -25,6 +25,7 @@
 #include "editors/RegisterTable.h"
 #include "editors/RegisterTableEditing.h"
 #include "editors/TableRows.h"
+#include "editors/ValuePanel.h"
 #include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ByteMapText.h"
@@ -39,7 +40,10 @@
 #include "project/RegisterMapCsv.h"
 #include "project/RegisterMapModel.h"
 #include "project/RegisterMapTransfer.h"
+#include "project/RegisterValuesModel.h"
 #include "project/SdoFile.h"
+#include "project/ValueTexts.h"
+#include "project/ValuesFile.h"
 #include "widgets/Mnemonics.h"
 #include "widgets/PassingNote.h"
 #include "widgets/ScreenPlacement.h"
@@ -54,7 +58,10 @@ using platform::S;
 constexpr int kClientWidth = 727;
 constexpr int kClientHeight = 337;
 constexpr int kColumnWidths[] = {40, 120, 140, 140, 255};
-constexpr int kColumns = 1 + project::kAccessColumns;
+// The row numbers, the four columns of sdo.xml and, hidden, the row's value description, which
+// the panel under the tables shows for the current row.
+constexpr int kShownColumns = 1 + project::kAccessColumns;
+constexpr int kColumns = 1 + project::kGridColumns;
 
 // Return presses the focused button; in a table it moves the current cell instead.
 QPushButton* MakeButton(QWidget* parent, const char* name) {
@@ -110,11 +117,14 @@ RegisterMapDialog::RegisterMapDialog(const UiTextTable& texts, const ActiveConfi
     layout->setSpacing(0);
     layout->addWidget(BuildTitlePanel());
     layout->addWidget(PC_Access, 1);
+    P_Value = new ValuePanel(texts_, this);
+    layout->addWidget(P_Value);
     layout->addWidget(L_Map_Summary);
     layout->addWidget(BuildButtonPanel());
 
     Editing = new RegisterTableEditing(*ASG_Read, *ASG_Write, *this, prompts_, texts_);
     connect(Editing, &RegisterTableEditing::Changed, this, &RegisterMapDialog::ShowByteMap);
+    ConnectValuePanel();
     // Ctrl+Return confirms from anywhere, a cell being typed into included.
     for (const QKeySequence& keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -190,7 +200,8 @@ QTableWidget* RegisterMapDialog::BuildTable(QWidget* page, const char* name) {
     table->setWordWrap(false);
 
     FillRowNumbers(*table);
-    GridToTable(project::EmptyGrid(project::kAccessRows, project::kAccessColumns), *table);
+    GridToTable(project::EmptyGrid(project::kAccessRows, project::kGridColumns), *table);
+    for (int c = kShownColumns; c < kColumns; ++c) table->setColumnHidden(c, true);
     table->setCurrentCell(0, 1);
 
     auto* layout = new QVBoxLayout(page);
@@ -212,6 +223,7 @@ void RegisterMapDialog::ApplyTexts() {
     PC_Access->setTabText(PC_Access->indexOf(TS_Mod_Write), Q(texts_[Text::ModbusWriteTab]));
     PC_Access->setTabText(PC_Access->indexOf(TS_Byte_Map), Q(texts_[Text::ByteMapTab]));
     TS_Byte_Map->ApplyTexts();
+    P_Value->ApplyTexts();
     ShowByteMap();
     // The two tables share their layout but each has its own header texts.
     static constexpr Text kReadHeaders[kColumns] = {Text::ReadColumnNumber,
@@ -223,11 +235,11 @@ void RegisterMapDialog::ApplyTexts() {
     for (const auto& [table, names] :
          {std::pair{ASG_Read, kReadHeaders}, std::pair{ASG_Write, kWriteHeaders}}) {
         QStringList headers;
-        for (int c = 0; c < kColumns; ++c) headers << Q(texts_[names[c]]);
+        for (int c = 0; c < kShownColumns; ++c) headers << Q(texts_[names[c]]);
         table->setHorizontalHeaderLabels(headers);
         // A header longer in this language than its column widens the column; the table
         // scrolls sideways, so there is room.
-        for (int c = 0; c < kColumns; ++c) {
+        for (int c = 0; c < kShownColumns; ++c) {
             table->setColumnWidth(
                 c, std::max(kColumnWidths[c], table->horizontalHeader()->sectionSizeHint(c)));
         }
@@ -242,7 +254,10 @@ bool RegisterMapDialog::LoadFromFiles() {
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
         project::Configuration config = project::ReadConfiguration(active_.Folder());
         project::ThrowFileFaults(config, texts_);
-        data = project::AccessDataFrom(config);
+        const project::ValuesRead values = project::ReadValues(active_.Folder());
+        if (values.file.Refused())
+            throw platform::FileError(project::FileFaultText(values.file, texts_));
+        data = project::AccessDataFrom(config, values, project::NumberFormatOf(texts_));
         map = std::move(config.registerMap);
     });
     if (!read) return false;
@@ -333,14 +348,58 @@ bool RegisterMapDialog::Validate() {
         if (fault) {
             prompts_.Error(this, Q(project::FaultMessage(texts_, check.kind, *fault, check.bound)));
             // The failing cell comes into view, selected, ready for the correction.
-            PC_Access->setCurrentWidget(check.page);
-            check.table->setCurrentCell(fault->row - 1, fault->column);
-            check.table->scrollTo(check.table->currentIndex());
+            ShowCell(*check.table, *check.page, fault->row, fault->column);
             check.table->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }
+    // The value descriptions after the four columns, again Modbus Read first.
+    for (const auto& check : checks) {
+        const auto fault =
+            project::FirstValueFault(GridFromTable(*check.table), project::NumberFormatOf(texts_));
+        if (fault) {
+            prompts_.Error(this, Q(project::ValueFaultMessage(texts_, check.kind, *fault)));
+            ShowCell(*check.table, *check.page, fault->row, 1);
+            P_Value->FocusOn(fault->fault);
+            return false;
+        }
+    }
     return true;
+}
+
+void RegisterMapDialog::ShowCell(QTableWidget& table, QWidget& page, int row, int column) {
+    PC_Access->setCurrentWidget(&page);
+    table.setCurrentCell(row - 1, column);
+    table.scrollTo(table.currentIndex());
+}
+
+void RegisterMapDialog::ConnectValuePanel() {
+    for (QTableWidget* table : {ASG_Read, ASG_Write}) {
+        connect(table, &QTableWidget::currentCellChanged, this, [this] { ShowValuePanel(); });
+    }
+    connect(PC_Access, &QTabWidget::currentChanged, this, [this] { ShowValuePanel(); });
+    connect(Editing, &RegisterTableEditing::Changed, this, [this] { ShowValuePanel(); });
+    connect(P_Value, &ValuePanel::Edited, this, [this](const project::DescriptionCells& cells) {
+        QTableWidget* table = TableInFront();
+        const int row = table ? table->currentRow() : -1;
+        if (row < 0) return;
+        const bool read = table == ASG_Read;
+        platform::RunGuarded(prompts_, this, [&] {
+            Editing->Change([&](project::TextGrid& readGrid, project::TextGrid& writeGrid) {
+                project::SetValueCells((read ? readGrid : writeGrid)[static_cast<std::size_t>(row)],
+                                       cells);
+            });
+        });
+    });
+}
+
+void RegisterMapDialog::ShowValuePanel() {
+    QTableWidget* table = TableInFront();
+    P_Value->setVisible(table != nullptr);
+    if (!table) return;
+    const int row = std::max(table->currentRow(), 0);
+    const project::TextGrid& grid = table == ASG_Read ? Editing->Read() : Editing->Write();
+    P_Value->Show(project::ValueCellsOf(grid[static_cast<std::size_t>(row)]), true);
 }
 
 bool RegisterMapDialog::FileChangedSinceLoading() const {
@@ -357,12 +416,18 @@ void RegisterMapDialog::SaveAndClose() {
                                            {platform::PathToUtf8(active_.SdoPath())})))) {
         return;
     }
-    const project::SdoMap map =
-        project::MapFromGrids(GridFromTable(*ASG_Read), GridFromTable(*ASG_Write));
+    const project::TextGrid read = GridFromTable(*ASG_Read), write = GridFromTable(*ASG_Write);
+    const project::SdoMap map = project::MapFromGrids(read, write);
     const bool saved =
         platform::RunGuarded(prompts_, this, [&] { project::WriteSdo(active_.SdoPath(), map); });
     if (!saved) return;
     mapAsLoaded_ = project::RegisterMapSections::FromCells(map);
+    // The descriptions of the rows saved, by register; those of registers no row names go.
+    const bool valuesSaved = platform::RunGuarded(prompts_, this, [&] {
+        project::WriteValues(active_.Folder(), project::ValuesFromGrids(
+                                                   read, write, project::NumberFormatOf(texts_)));
+    });
+    if (!valuesSaved) return;
     accept();
 }
 
@@ -400,9 +465,16 @@ void RegisterMapDialog::ImportCsv() {
     // A file without rows would empty both tables: only when the user says so.
     if (imported.Empty() && !prompts_.Confirm(this, Q(texts_[Text::CsvNoRowsQuestion]))) return;
     csvSeparator_ = imported.separator;
+    const project::NumberFormat format = project::NumberFormatOf(texts_);
+    // A file without the value columns leaves each register the description it has.
+    const project::ValueTable values =
+        imported.values ? *imported.values
+                        : project::ValuesFromGrids(Editing->Read(), Editing->Write(), format);
     Editing->Change([&](project::TextGrid& read, project::TextGrid& write) {
         read = project::GridFromRows(imported.map->in);
         write = project::GridFromRows(imported.map->out);
+        project::FillValueCells(read, values.read, format);
+        project::FillValueCells(write, values.write, format);
     });
     const std::string leftOut = project::UnusedRowsWarning(imported, texts_);
     if (!leftOut.empty()) prompts_.Notice(this, Q(leftOut));
@@ -422,7 +494,9 @@ void RegisterMapDialog::ExportCsv() {
     saveTo_.Remember(SavedFile::Csv, *file);
     csvSeparator_ = type == 1 ? ';' : ',';
     const project::SdoMap map = project::MapFromGrids(Editing->Read(), Editing->Write());
-    platform::WriteFileAtomic(*file, project::MapToCsv(map, {csvSeparator_, true}));
+    const project::ValueTable values = project::ValuesFromGrids(Editing->Read(), Editing->Write(),
+                                                                project::NumberFormatOf(texts_));
+    platform::WriteFileAtomic(*file, project::MapToCsv(map, {csvSeparator_, true}, values));
     exportNote_->Show(Q(texts_[Text::FileSaved]).arg(Q(platform::PathToUtf8(*file))));
 }
 

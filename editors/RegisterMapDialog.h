@@ -20,6 +20,7 @@ namespace tessel {
 class ActiveConfiguration;
 class ByteMapPage;
 class RegisterTableEditing;
+class ValuePanel;
 class SaveFolders;
 struct UiTextTable;
 namespace platform {
@@ -55,10 +56,13 @@ class RegisterMapDialog : public QDialog {
     // returns Rejected without opening. Accepted only after a successful save.
     int exec() override;
 
-    // Validates the used rows, Modbus Read table first; the first fault is shown and ends it.
+    // Validates the used rows, Modbus Read table first, then their value descriptions; the first
+    // fault is shown and ends it.
     bool Validate();
 
-    // Validates and saves sdo.xml, then closes with Accepted. A file that cannot be written is
+    // Validates and saves sdo.xml, then values.xml (the descriptions of the registers the rows
+    // name; no file where there never was one and nothing is described), then closes with
+    // Accepted. A file that cannot be written is
     // reported and the dialog stays open with the user's tables. When sdo.xml changed since the
     // tables were filled from it (another program wrote it), the user is asked first: No keeps
     // the file and the dialog open.
@@ -93,6 +97,9 @@ class RegisterMapDialog : public QDialog {
     QPushButton* Btn_Import = nullptr;
     QPushButton* Btn_Export = nullptr;
     ByteMapPage* TS_Byte_Map = nullptr;
+    // The value description (type, scale, offset, unit, note) of the current row of the table in
+    // front, which the table keeps in hidden columns after the mnemonic; hidden on the Byte Map.
+    ValuePanel* P_Value = nullptr;
     QLabel* L_Map_Summary = nullptr;
     widgets::PassingNote* exportNote_ = nullptr;  // the file an export wrote, over the summary
     // Clipboard keys, undo and redo of both tables; its grids are what the tables hold.
@@ -109,6 +116,11 @@ class RegisterMapDialog : public QDialog {
     QTableWidget* TableInFront() const;
     void FocusFirstCell();
     void ShowSurplusNotice();
+    // The panel follows the current row; its edits are undoable changes of the row's cells.
+    void ConnectValuePanel();
+    void ShowValuePanel();
+    // Brings `page` to the front with the cell of data row `row` current and in view.
+    void ShowCell(QTableWidget& table, QWidget& page, int row, int column);
     // sdo.xml no longer holds what the tables were filled from, or cannot be read now.
     bool FileChangedSinceLoading() const;
     // The Byte Map page and the summary line for what the tables hold now.

@@ -53,7 +53,9 @@ void RegisterTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditH
 }
 
 void RegisterTable::MoveToNextCell(bool forward) {
-    const int last = columnCount() - 1;
+    // Hidden columns (a row's value cells) are never current.
+    int last = columnCount() - 1;
+    while (last > 1 && isColumnHidden(last)) --last;
     int row = std::max(currentRow(), 0);
     int column = std::max(currentColumn(), 1) + (forward ? 1 : -1);
     if (column > last) {

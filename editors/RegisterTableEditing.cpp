@@ -189,6 +189,9 @@ void RegisterTableEditing::SelectChangedCells(const editors::Edit& edit) {
         block.bottom = std::max(block.bottom, change.row);
         block.right = std::max(block.right, change.column);
     }
+    // The value cells of a row are not shown as columns: their row's last shown cell stands in.
+    block.left = std::min(block.left, project::kAccessColumns);
+    block.right = std::min(block.right, project::kAccessColumns);
     QTableWidget& table = *tables_[t];
     table.setCurrentCell(block.top - 1, block.left, QItemSelectionModel::ClearAndSelect);
     table.setRangeSelected({block.top - 1, block.left, block.bottom - 1, block.right}, true);
@@ -208,6 +211,11 @@ void RegisterTableEditing::Redo() {
     if (!edit.empty()) emit Changed();
 }
 
+editors::CellBlock RegisterTableEditing::RowsSelection(const QTableWidget& table) const {
+    const editors::CellBlock block = Selection(table);
+    return editors::WithValueCells(block);
+}
+
 editors::CellBlock RegisterTableEditing::Selection(const QTableWidget& table) const {
     const QList<QTableWidgetSelectionRange> ranges = table.selectedRanges();
     if (ranges.isEmpty()) {
@@ -224,7 +232,8 @@ editors::CellBlock RegisterTableEditing::Selection(const QTableWidget& table) co
 }
 
 void RegisterTableEditing::Copy(const QTableWidget& table) const {
-    const std::string text = editors::CopyCells(grids_[IndexOf(table)], Selection(table));
+    const project::TextGrid& grid = grids_[IndexOf(table)];
+    const std::string text = editors::CopyCells(grid, editors::CopiedBlock(grid, Selection(table)));
     QGuiApplication::clipboard()->setText(Q(text));
 }
 
@@ -235,7 +244,7 @@ void RegisterTableEditing::Cut(QTableWidget& table) {
 
 void RegisterTableEditing::Clear(QTableWidget& table) {
     const int t = IndexOf(table);
-    const editors::CellBlock block = Selection(table);
+    const editors::CellBlock block = RowsSelection(table);
     Change([&](project::TextGrid& read, project::TextGrid& write) {
         editors::ClearCells(t == 0 ? read : write, block);
     });
@@ -262,7 +271,8 @@ void RegisterTableEditing::Paste(QTableWidget& table) {
     const editors::CellBlock target = Selection(table);
     const project::TextGrid cells = editors::CellsFromText(S(QGuiApplication::clipboard()->text()));
     project::TextGrid grid = grids_[t];
-    const editors::PasteOutcome outcome = editors::PasteCells(grid, target, cells);
+    const editors::PasteOutcome outcome =
+        editors::PasteCells(grid, target, cells, project::kAccessColumns);
     if (outcome != editors::PasteOutcome::Done) {
         prompts_.Error(&window_, Q(PasteRefusal(outcome, cells)));
         return;
@@ -275,8 +285,8 @@ void RegisterTableEditing::Paste(QTableWidget& table) {
         const int rows = static_cast<int>(cells.size());
         const int columns = static_cast<int>(cells.front().size());
         table.setCurrentCell(target.top - 1, target.left, QItemSelectionModel::ClearAndSelect);
-        table.setRangeSelected(
-            {target.top - 1, target.left, target.top - 2 + rows, target.left - 1 + columns}, true);
+        const int right = std::min(target.left - 1 + columns, project::kAccessColumns);
+        table.setRangeSelected({target.top - 1, target.left, target.top - 2 + rows, right}, true);
     }
 }
 

@@ -18,7 +18,10 @@ class Prompts;
 }
 
 // Keeps the texts of both register tables as plain grids and every change to them as an undo
-// step: a typed cell, a paste, a cut, Delete, an import, Delete Row and Insert Row. Keys on a
+// step: a typed cell, a paste, a cut, Delete, an import, Delete Row and Insert Row. The grids
+// hold each row's value description after its four columns (hidden columns of the tables): a
+// copy or Delete of whole rows takes them along, and a block pasted at the register column that
+// is wider than the four columns fills them. Keys on a
 // table (its cell editor closed): Ctrl+C, Ctrl+X, Ctrl+V and Delete on the selected cells;
 // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, anywhere in the window. Ctrl+V in an open cell editor
 // pastes a copied block (tabs or line breaks) into the table, not into the cell. A paste that does
@@ -71,6 +74,8 @@ class RegisterTableEditing : public QObject {
     void Keep(editors::Edit edit);
     int IndexOf(const QTableWidget& table) const;
     editors::CellBlock Selection(const QTableWidget& table) const;
+    // The selection with the value cells of its rows where it covers whole rows.
+    editors::CellBlock RowsSelection(const QTableWidget& table) const;
 
     QTableWidget* tables_[2];
     QWidget& window_;

@@ -6,15 +6,19 @@
 #include <optional>
 
 #include "platform/AsciiText.h"
+#include "platform/IntConv.h"
 
 namespace tessel::project {
 namespace {
 
-constexpr std::array<std::string_view, 5> kHeaderNames = {"table", "address", "profibus_high",
-                                                          "profibus_low", "mnemonic"};
+constexpr std::array<std::string_view, 10> kHeaderNames = {
+    "table", "address", "profibus_high", "profibus_low", "mnemonic",
+    "type",  "scale",   "offset",        "unit",         "note"};
 constexpr std::string_view kRead = "read";
 constexpr std::string_view kWrite = "write";
-constexpr std::size_t kRowFields = kHeaderNames.size();
+constexpr std::size_t kRowFields = 5;  // without the value columns
+// Headers with the value columns: through unit, or through note.
+constexpr std::size_t kValueHeaders[] = {9, 10};
 
 bool SameWord(std::string_view text, std::string_view word) {
     text = platform::TrimBlanks(text);
@@ -33,12 +37,14 @@ std::size_t LineEndAt(std::string_view text, std::size_t i) {
 constexpr std::string_view kFormulaStarts = "=+-@\t\r";
 constexpr char kTextMark = '\'';
 
-bool IsHeader(const CsvRecord& record) {
-    if (record.usedFields != kRowFields) return false;
-    for (std::size_t i = 0; i < kRowFields; ++i) {
-        if (!SameWord(record.fields[i], kHeaderNames[i])) return false;
+// The header's number of names (5, 9 or 10); 0 when the record is not the header.
+std::size_t HeaderFields(const CsvRecord& record) {
+    const std::size_t used = record.usedFields;
+    if (used != kRowFields && used != kValueHeaders[0] && used != kValueHeaders[1]) return 0;
+    for (std::size_t i = 0; i < used; ++i) {
+        if (!SameWord(record.fields[i], kHeaderNames[i])) return 0;
     }
-    return true;
+    return used;
 }
 
 // The first line of the text, without its line end.
@@ -68,36 +74,47 @@ std::optional<char> NamedSeparator(std::string_view line) {
     return separator;
 }
 
-// Whether `line` read with `separator` is the header. Empty and blank fields at its end do not
-// count, and what remains is no longer than the names with a few blanks and quotes: a first line
-// of a million separators is not read through three times.
-bool IsHeaderLine(std::string_view line, char separator) {
-    constexpr std::size_t kLongestHeader = 200;
+// The names `line` read with `separator` holds when it is the header, 0 when it is not. Empty
+// and blank fields at its end do not count, and what remains is no longer than the names with a
+// few blanks and quotes: a first line of a million separators is not read through three times.
+std::size_t HeaderLineFields(std::string_view line, char separator) {
+    constexpr std::size_t kLongestHeader = 300;
     while (!line.empty() && (line.back() == separator || platform::IsBlank(line.back())))
         line.remove_suffix(1);
-    if (line.size() > kLongestHeader) return false;
-    CsvReader reader(line, separator, kRowFields + 1);
+    if (line.size() > kLongestHeader) return 0;
+    CsvReader reader(line, separator, kHeaderNames.size() + 1);
     CsvRecord record;
-    return reader.Next(record) && IsHeader(record);
+    return reader.Next(record) ? HeaderFields(record) : 0;
 }
 
 // The separator that makes the first line the header, if any.
 std::optional<char> HeaderSeparator(std::string_view line) {
     for (char separator : {',', ';', '\t'}) {
-        if (IsHeaderLine(line, separator)) return separator;
+        if (HeaderLineFields(line, separator) != 0) return separator;
     }
     return std::nullopt;
+}
+
+std::string Trimmed(const std::string& field) {
+    return std::string(platform::TrimBlanks(FromSpreadsheetText(field)));
+}
+
+std::string AsItStands(const std::string& field) {
+    return std::string(FromSpreadsheetText(field));
 }
 
 // The cells of a row: the apostrophe of a text cell removed, the numbers without blanks around
 // them, the mnemonic as it stands.
 SdoRow RowFromFields(std::vector<std::string>& fields) {
-    fields.resize(kRowFields);
-    const auto number = [](const std::string& field) {
-        return std::string(platform::TrimBlanks(FromSpreadsheetText(field)));
-    };
-    return {number(fields[1]), number(fields[2]), number(fields[3]),
-            std::string(FromSpreadsheetText(fields[4]))};
+    fields.resize(kHeaderNames.size());
+    return {Trimmed(fields[1]), Trimmed(fields[2]), Trimmed(fields[3]), AsItStands(fields[4])};
+}
+
+// The value columns of a row (after RowFromFields): type, scale and offset trimmed, unit and
+// note as they stand.
+DescriptionCells ValueFromFields(const std::vector<std::string>& fields) {
+    return {Trimmed(fields[5]), Trimmed(fields[6]), Trimmed(fields[7]), AsItStands(fields[8]),
+            AsItStands(fields[9])};
 }
 
 void SetFault(MapCsvContent& content, MapCsvFault fault, int line) {
@@ -114,14 +131,14 @@ std::optional<MapCsvTable> TableNamed(std::string_view name) {
 // The rows after the header line, the first line of `body`, which is line `headerLine` of the
 // file. Blank lines cost a pass over their bytes and nothing else, however many there are.
 void ReadRows(std::string_view body, int headerLine, MapCsvContent& content) {
-    CsvReader reader(body, content.separator, kRowFields);
+    CsvReader reader(body, content.separator, content.headerFields);
     CsvRecord record;
     reader.Next(record);  // the header
     int rowsIn[2] = {0, 0};
     for (reader.SkipEmptyLines(); reader.Next(record); reader.SkipEmptyLines()) {
         const int line = record.line + headerLine - 1;
         if (record.usedFields == 0) continue;
-        if (record.usedFields > kRowFields) {
+        if (record.usedFields > content.headerFields) {
             SetFault(content, MapCsvFault::TooManyFields, line);
             content.faultFields = record.usedFields;
             return;
@@ -132,6 +149,8 @@ void ReadRows(std::string_view body, int headerLine, MapCsvContent& content) {
             return;
         }
         SdoRow cells = RowFromFields(record.fields);
+        const DescriptionCells value =
+            content.HasValueColumns() ? ValueFromFields(record.fields) : DescriptionCells{};
         if (cells.Address.empty()) {
             content.unusedRowLines.push_back(line);
             continue;
@@ -142,7 +161,7 @@ void ReadRows(std::string_view body, int headerLine, MapCsvContent& content) {
             content.faultTable = *table;
             return;
         }
-        content.rows.push_back({line, *table, ++count, std::move(cells)});
+        content.rows.push_back({line, *table, ++count, std::move(cells), value});
     }
     if (reader.UnclosedQuoteLine() != 0) {
         SetFault(content, MapCsvFault::QuoteNotClosed, reader.UnclosedQuoteLine() + headerLine - 1);
@@ -302,15 +321,36 @@ std::string_view FromSpreadsheetText(std::string_view field) {
     return marked ? field.substr(1) : field;
 }
 
-std::string MapToCsv(const SdoMap& map, const CsvStyle& style) {
+std::string MapToCsv(const SdoMap& map, const CsvStyle& style, const ValueTable& values) {
+    const TableValues* described[] = {&values.read, &values.write};
+    const auto registerOf = [](const SdoRow& row) -> std::optional<std::uint16_t> {
+        const auto reg = platform::ParseInt(row.Address);
+        if (!reg || *reg < 0 || *reg > 65535) return std::nullopt;
+        return static_cast<std::uint16_t>(*reg);
+    };
+    // The value columns only where some row of the map has a description.
+    bool withValues = false;
+    for (int t = 0; t < 2 && !withValues; ++t) {
+        for (const SdoRow& row : t == 0 ? map.in : map.out) {
+            const auto reg = registerOf(row);
+            if (reg && !DescriptionOf(*described[t], *reg).IsDefault()) withValues = true;
+        }
+    }
+    const std::size_t names = withValues ? kHeaderNames.size() : kRowFields;
     std::string text = style.byteOrderMark ? std::string(kUtf8Mark) : std::string();
-    text += CsvLine({kHeaderNames.begin(), kHeaderNames.end()}, style.separator) + "\r\n";
-    for (const auto& [name, rows] : {std::pair{kRead, &map.in}, std::pair{kWrite, &map.out}}) {
-        for (const SdoRow& r : *rows) {
-            text +=
-                CsvLine({std::string(name), r.Address, r.Add_Profi_Hi, r.Add_Profi_Lo, r.Mnemonic},
-                        style.separator) +
-                "\r\n";
+    text += CsvLine({kHeaderNames.begin(), kHeaderNames.begin() + names}, style.separator) + "\r\n";
+    for (int t = 0; t < 2; ++t) {
+        for (const SdoRow& r : t == 0 ? map.in : map.out) {
+            std::vector<std::string> fields = {std::string(t == 0 ? kRead : kWrite), r.Address,
+                                               r.Add_Profi_Hi, r.Add_Profi_Lo, r.Mnemonic};
+            if (withValues) {
+                const auto reg = registerOf(r);
+                const DescriptionCells cells =
+                    reg ? CellsOf(DescriptionOf(*described[t], *reg)) : DescriptionCells{};
+                fields.insert(fields.end(),
+                              {cells.type, cells.scale, cells.offset, cells.unit, cells.note});
+            }
+            text += CsvLine(fields, style.separator) + "\r\n";
         }
     }
     return text;
@@ -325,11 +365,11 @@ MapCsvContent ReadMapCsv(std::string_view utf8) {
         body = utf8.substr(FirstLine(utf8).size());
         body.remove_prefix(body.empty() ? 0 : LineEndAt(body, 0));
         headerLine = 2;
-        if (!IsHeaderLine(FirstLine(body), *separator)) separator.reset();
     } else {
         separator = HeaderSeparator(FirstLine(utf8));
     }
-    if (!separator) {
+    content.headerFields = separator ? HeaderLineFields(FirstLine(body), *separator) : 0;
+    if (content.headerFields == 0) {
         SetFault(content, MapCsvFault::NotHeader, headerLine);
         return content;
     }

@@ -6,20 +6,28 @@
 //   read,100,0,1,Speed set point
 //   write,200,0,1,"Mode, ""auto"" or ""manual"""
 // `table` is read (ProfiBUS_IN) or write (ProfiBUS_OUT); the other fields are the cell texts of
-// the row. A field is quoted, with its quotes doubled, when it holds the separator, a quote or a
-// line break (RFC 4180). The separator is a comma, a semicolon (spreadsheets set to Italian or
-// German) or a tab. The text here is UTF-8; decoding a file's bytes is the caller's step.
+// the row. After `mnemonic` a file may carry the row's value description (values.xml):
+//   table,address,profibus_high,profibus_low,mnemonic,type,scale,offset,unit,note
+//   read,100,0,1,Speed,f32-cdab,0.1,0,rpm,pump 3
+// with or without `note`; numbers there have a point. A file without them is read as before. A
+// field is quoted, with its quotes doubled, when it holds the separator, a quote or a line break
+// (RFC 4180). The separator is a comma, a semicolon (spreadsheets set to Italian or German) or a
+// tab. The text here is UTF-8; decoding a file's bytes is the caller's step.
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "project/SdoFile.h"
+#include "project/ValueDescription.h"
 
 namespace tessel::project {
 
 inline constexpr std::string_view kMapCsvHeader =
     "table,address,profibus_high,profibus_low,mnemonic";
+// The header of a file with the value columns, as export writes it.
+inline constexpr std::string_view kMapCsvValuesHeader =
+    "table,address,profibus_high,profibus_low,mnemonic,type,scale,offset,unit,note";
 // The byte-order mark that tells a spreadsheet the file is UTF-8.
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
@@ -103,8 +111,10 @@ struct CsvStyle {
 };
 
 // The whole CSV text of a map: the header, every ProfiBUS_IN row as "read", every ProfiBUS_OUT
-// row as "write", CR LF after each line.
-std::string MapToCsv(const SdoMap& map, const CsvStyle& style);
+// row as "write", CR LF after each line. Where `values` describes a register of a row otherwise
+// than the default, every line carries the value columns (kMapCsvValuesHeader) with the
+// description of its row's register; otherwise the file is as it has always been.
+std::string MapToCsv(const SdoMap& map, const CsvStyle& style, const ValueTable& values = {});
 
 // Reading a map CSV file.
 enum class MapCsvTable { Read, Write };
@@ -114,6 +124,7 @@ struct MapCsvRow {
     MapCsvTable table = MapCsvTable::Read;
     int tableRow = 0;  // row of its table it will fill, from 1
     SdoRow cells;
+    DescriptionCells value;  // the value columns, when the file has them; empty otherwise
 };
 
 enum class MapCsvFault {
@@ -127,6 +138,9 @@ enum class MapCsvFault {
 
 struct MapCsvContent {
     char separator = ',';  // as found in the header line or named by a "sep=" line
+    // The header's names: 5, 9 (with type, scale, offset and unit) or 10 (and note).
+    std::size_t headerFields = 5;
+    bool HasValueColumns() const { return headerFields > 5; }
     // Rows in file order, up to the first fault.
     std::vector<MapCsvRow> rows;
     // Lines of rows that name a table but leave the register address blank: not in use, so not
@@ -142,11 +156,13 @@ struct MapCsvContent {
 // spreadsheets write it to name the separator, also quoted or followed by more separators) names
 // the separator and the header follows it; otherwise the separator is the one of ',', ';' and
 // tab that makes line 1 the header. The header's names are compared without case and without
-// blanks around them. `table` is read or write in any case, with blanks around it allowed. A
-// line whose fields are all blank is skipped; a row whose register address is blank is not in
-// use and is left out (its line is listed). Empty fields past the fifth are dropped; a line with
-// more fields than that is refused. Each field loses the apostrophe that AsSpreadsheetText adds;
-// the three numbers lose the blanks around them; the mnemonic is kept exactly as it stands.
+// blanks around them; after the five of kMapCsvHeader it may name the value columns type, scale,
+// offset and unit, and then note. `table` is read or write in any case, with blanks around it
+// allowed. A line whose fields are all blank is skipped; a row whose register address is blank is
+// not in use and is left out (its line is listed). Empty fields past the header's are dropped; a
+// line with more fields than that is refused. Each field loses the apostrophe that
+// AsSpreadsheetText adds; the three numbers, the type, the scale and the offset lose the blanks
+// around them; the mnemonic, the unit and the note are kept exactly as they stand.
 // Stops at the first fault in line order.
 MapCsvContent ReadMapCsv(std::string_view utf8);
 

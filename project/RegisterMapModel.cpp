@@ -8,6 +8,7 @@
 #include "platform/IntConv.h"
 #include "platform/XmlRules.h"
 #include "project/ParGenFile.h"
+#include "project/RegisterValuesModel.h"
 
 namespace tessel::project {
 namespace {
@@ -63,10 +64,13 @@ std::vector<SdoRow> UsedRows(const TextGrid& grid) {
 }
 
 TextGrid GridFromRows(const std::vector<SdoRow>& rows) {
-    TextGrid grid = EmptyGrid(kAccessRows, kAccessColumns);
+    TextGrid grid = EmptyGrid(kAccessRows, kGridColumns);
     const std::size_t count = std::min(rows.size(), grid.size());
     for (std::size_t i = 0; i < count; ++i) {
-        grid[i] = {rows[i].Address, rows[i].Add_Profi_Hi, rows[i].Add_Profi_Lo, rows[i].Mnemonic};
+        grid[i][0] = rows[i].Address;
+        grid[i][1] = rows[i].Add_Profi_Hi;
+        grid[i][2] = rows[i].Add_Profi_Lo;
+        grid[i][3] = rows[i].Mnemonic;
     }
     return grid;
 }
@@ -124,7 +128,8 @@ std::string SurplusRowsNotice(const UiTextTable& texts, const std::string& table
                      std::to_string(rowsInFile - kept)});
 }
 
-AccessData AccessDataFrom(const Configuration& config) {
+AccessData AccessDataFrom(const Configuration& config, const ValuesRead& values,
+                          const NumberFormat& format) {
     AccessData data;
     const ByteBounds bounds = ByteBoundsOf(config);
     data.byteIn = bounds.in;
@@ -137,6 +142,9 @@ AccessData AccessDataFrom(const Configuration& config) {
         data.readRowsInFile = map.inTotal;
         data.writeRowsInFile = map.outTotal;
     }
+    values.file.ThrowIfRefused();
+    FillValueCells(data.read, values.values.read, format);
+    FillValueCells(data.write, values.values.write, format);
     return data;
 }
 

@@ -12,6 +12,8 @@
 #include "localisation/UiTexts.h"
 #include "project/Configuration.h"
 #include "project/SdoFile.h"
+#include "project/ValueCodec.h"
+#include "project/ValuesFile.h"
 
 namespace tessel::project {
 
@@ -21,6 +23,10 @@ using TextGrid = std::vector<std::vector<std::string>>;
 
 // The four editable columns of a register table, in the order of the sdo.xml attributes.
 inline constexpr int kAccessColumns = 4;
+// After them, each row of Set Access's grids holds the five cells of its value description
+// (project/RegisterValuesModel.h): a grid row has kGridColumns cells.
+inline constexpr int kValueColumns = 5;
+inline constexpr int kGridColumns = kAccessColumns + kValueColumns;
 inline constexpr int kAccessRows = static_cast<int>(kTableRows);
 // Bound of the PROFIBUS byte addresses when ParGen.xml does not give one.
 inline constexpr std::int32_t kDefaultByteCount = 244;
@@ -41,7 +47,8 @@ bool IsUsedRow(const std::vector<std::string>& row);
 
 // The used rows top to bottom, cell texts exactly as typed.
 std::vector<SdoRow> UsedRows(const TextGrid& grid);
-// A kAccessRows x kAccessColumns grid with rows[n] in data row n + 1 (at most kAccessRows).
+// A kAccessRows x kGridColumns grid with rows[n] in data row n + 1 (at most kAccessRows), its
+// value cells empty.
 TextGrid GridFromRows(const std::vector<SdoRow>& rows);
 
 // The first cell of a used row that is out of range: column 1 must be 0..65535, columns 2 and 3
@@ -76,8 +83,8 @@ ByteBounds ByteBoundsOf(const Configuration& config);
 struct AccessData {
     std::int32_t byteIn = kDefaultByteCount;   // bound of the Modbus Read table
     std::int32_t byteOut = kDefaultByteCount;  // bound of the Modbus Write table
-    TextGrid read = EmptyGrid(kAccessRows, kAccessColumns);
-    TextGrid write = EmptyGrid(kAccessRows, kAccessColumns);
+    TextGrid read = EmptyGrid(kAccessRows, kGridColumns);
+    TextGrid write = EmptyGrid(kAccessRows, kGridColumns);
     // Rows each section of sdo.xml holds; more than kAccessRows do not fit the table.
     std::size_t readRowsInFile = 0;
     std::size_t writeRowsInFile = 0;
@@ -89,9 +96,11 @@ std::string SurplusRowsNotice(const UiTextTable& texts, const std::string& table
                               std::size_t rowsInFile);
 
 // The byte counts of ParGen.xml (244 when the file or an element is missing or not a number) and
-// the two tables of sdo.xml (empty when the file is missing). Throws the reading's error for a
-// file that could not be read, ParGen.xml first.
-AccessData AccessDataFrom(const Configuration& config);
+// the two tables of sdo.xml (empty when the file is missing), each row with the value cells of
+// its register's description in values.xml (`values`), numbers in `format`. Throws the reading's
+// error for a file that could not be read, ParGen.xml first, values.xml last.
+AccessData AccessDataFrom(const Configuration& config, const ValuesRead& values = {},
+                          const NumberFormat& format = {});
 
 // The map to save: ProfiBUS_IN from the Modbus Read table, ProfiBUS_OUT from the Modbus Write
 // table, used rows only.

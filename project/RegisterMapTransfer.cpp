@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
 #include "platform/Paths.h"
+#include "project/RegisterValuesModel.h"
 
 namespace tessel::project {
 namespace {
@@ -93,6 +94,35 @@ std::optional<LineFault> FirstRowFault(const MapCsvContent& content, const ByteB
     return std::nullopt;
 }
 
+// The rows of one table as Set Access's grid, with their value cells.
+TextGrid GridOf(const MapCsvContent& content, MapCsvTable table) {
+    TextGrid grid = GridFromRows(RowsOf(content, table));
+    for (const MapCsvRow& row : content.rows) {
+        if (row.table == table && row.tableRow <= kAccessRows)
+            SetValueCells(grid[static_cast<std::size_t>(row.tableRow - 1)], row.value);
+    }
+    return grid;
+}
+
+// The first row, in file order, whose value columns OK in Set Access would refuse.
+std::optional<LineFault> FirstValueColumnFault(const MapCsvContent& content,
+                                               const UiTextTable& texts) {
+    if (!content.HasValueColumns()) return std::nullopt;
+    std::optional<LineFault> first;
+    for (const MapCsvTable table : {MapCsvTable::Read, MapCsvTable::Write}) {
+        const auto fault = FirstValueFault(GridOf(content, table), NumberFormat{});
+        if (!fault) continue;
+        const auto row = std::find_if(content.rows.begin(), content.rows.end(), [&](const auto& r) {
+            return r.table == table && r.tableRow == fault->row;
+        });
+        const AccessTable kind =
+            table == MapCsvTable::Read ? AccessTable::Read : AccessTable::Write;
+        if (!first || row->line < first->line)
+            first = LineFault{row->line, ValueFaultMessage(texts, kind, *fault)};
+    }
+    return first;
+}
+
 MapImport Refused(int line, const std::string& message, const UiTextTable& texts) {
     MapImport result;
     result.fault = FillText(texts[Text::CsvLineFault], {std::to_string(line), message});
@@ -109,6 +139,10 @@ MapImport ImportMapCsv(std::string_view fileBytes, const ByteBounds& bounds,
     }
     const MapCsvContent content = ReadMapCsv(decoded.Text());
     std::optional<LineFault> fault = FirstRowFault(content, bounds, texts);
+    if (const auto valueFault = FirstValueColumnFault(content, texts);
+        valueFault && (!fault || valueFault->line < fault->line)) {
+        fault = valueFault;
+    }
     if (!fault && content.fault != MapCsvFault::None) {
         fault = LineFault{content.faultLine, StructureMessage(content, texts)};
     }
@@ -122,6 +156,10 @@ MapImport ImportMapCsv(std::string_view fileBytes, const ByteBounds& bounds,
     map.inTotal = map.in.size();
     map.outTotal = map.out.size();
     result.map = std::move(map);
+    if (content.HasValueColumns()) {
+        result.values = ValuesFromGrids(GridOf(content, MapCsvTable::Read),
+                                        GridOf(content, MapCsvTable::Write), NumberFormat{});
+    }
     return result;
 }
 

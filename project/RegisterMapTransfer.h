@@ -16,6 +16,7 @@
 #include "project/RegisterMapCsv.h"
 #include "project/RegisterMapModel.h"
 #include "project/SdoFile.h"
+#include "project/ValueDescription.h"
 
 namespace tessel::project {
 
@@ -24,8 +25,11 @@ inline constexpr std::size_t kMaxMapCsvBytes = 16 * 1024 * 1024;
 
 struct MapImport {
     std::optional<SdoMap> map;  // no value: refused
-    std::string fault;          // "CSV line 7: ..." when refused
-    char separator = ',';       // the file's separator
+    // The value descriptions of the rows' registers, when the file has the value columns (a file
+    // without them leaves the descriptions as they are).
+    std::optional<ValueTable> values;
+    std::string fault;     // "CSV line 7: ..." when refused
+    char separator = ',';  // the file's separator
     // Lines of rows left out because their register address is blank.
     std::vector<int> unusedRowLines;
 
@@ -39,6 +43,8 @@ struct MapImport {
 // 244 rows for a table) and the checks of each row, the one on the earliest line is reported.
 // A number with decimals ("100.0", as a spreadsheet writes a decimal column) is refused as not a
 // whole number: "1.000" is a thousand in a German spreadsheet, so no such text is guessed at.
+// The value columns are checked as OK checks them (CheckDescription for the row's register, the
+// same description for rows that name one register), with a point as the decimal mark.
 MapImport ImportMapCsv(std::string_view fileBytes, const ByteBounds& bounds,
                        const UiTextTable& texts);
 

@@ -101,6 +101,7 @@ std::string DecimalText(double value);
 // row's register. Empty scale is 1, empty offset 0.
 struct DescriptionCells {
     std::string type, scale, offset, unit, note;
+    bool operator==(const DescriptionCells&) const = default;
 };
 struct CheckedDescription {
     std::optional<ValueDescription> description;  // no value: refused

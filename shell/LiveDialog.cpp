@@ -54,21 +54,29 @@ constexpr std::chrono::milliseconds kClockTick{500};
 
 // The least width of each column; a longer header widens its column. The last column, the error,
 // takes the room that is left, so that both pages fit the window without scrolling sideways; a
-// longer error shows whole in its tool tip.
-int WidthOf(Column column) {
+// longer error shows whole in its tool tip. The raw words of a 32-bit value take two words' room
+// in a table that has such a row.
+int WidthOf(Column column, const QFontMetrics& font, bool wideRows) {
+    const auto room = [&](const char* sample) { return font.horizontalAdvance(sample) + 10; };
     switch (column) {
         case Column::Number:
             return 40;
         case Column::Mnemonic:
-            return 110;
-        case Column::Send:
-            return 80;
-        case Column::Type:
-            return 50;
-        case Column::Value:
-            return 75;
-        case Column::Error:
             return 100;
+        case Column::Send:
+            return 70;
+        case Column::Type:
+            return std::max(50, room("f32-abcd"));
+        case Column::Value:
+            return 70;
+        case Column::Hex:
+            return wideRows ? room("0x0000 0x0000") : 55;
+        case Column::Bytes:
+            return wideRows ? room("255 255 255 255") : 55;
+        case Column::Age:
+            return 40;
+        case Column::Error:
+            return 75;
         default:
             return 55;
     }
@@ -345,6 +353,7 @@ void LiveDialog::ShowAs(modbus::MapTable table, int row, const project::ValueTyp
     map_.SetValues(std::move(values));
     readModel_->SetDescriptions(map_.read);
     writeModel_->SetDescriptions(map_.write);
+    ApplyColumnWidths(table == modbus::MapTable::Read ? *TV_Read : *TV_Write);
     if (poller_) poller_->SetValues(map_.values);
 }
 
@@ -389,9 +398,11 @@ void LiveDialog::ApplyTexts() {
 // wider than the window, the table scrolls sideways rather than cut a header.
 void LiveDialog::ApplyColumnWidths(QTableView& view) {
     const auto& model = static_cast<const LiveTableModel&>(*view.model());
+    const bool wide = std::any_of(model.Rows().begin(), model.Rows().end(),
+                                  [](const modbus::LiveRow& row) { return row.Wide(); });
     for (int c = 0; c < model.columnCount(); ++c) {
-        view.setColumnWidth(
-            c, std::max(WidthOf(model.ColumnAt(c)), view.horizontalHeader()->sectionSizeHint(c)));
+        view.setColumnWidth(c, std::max(WidthOf(model.ColumnAt(c), view.fontMetrics(), wide),
+                                        view.horizontalHeader()->sectionSizeHint(c)));
     }
 }
 
@@ -401,7 +412,10 @@ bool LiveDialog::LoadFromFiles() {
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
         const project::Configuration config = project::ReadConfiguration(active_.Folder());
         project::ThrowFileFaults(config, texts_);
-        map = modbus::LiveMapOf(config, project::ReadValues(active_.Folder()));
+        const project::ValuesRead values = project::ReadValues(active_.Folder());
+        if (values.file.Refused())
+            throw platform::FileError(project::FileFaultText(values.file, texts_));
+        map = modbus::LiveMapOf(config, values);
     });
     if (!read) return false;
     Disconnect();

@@ -203,9 +203,14 @@ QVariant LiveTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             if (column == Send) return Q(texts_[Text::LiveSendEveryPoll]);
             if (column == Error) return Display(at, column);
-            // The row's note, where its value is described.
-            if ((column == Type || column == Value) && !map_[at].value.note.empty())
-                return Q(map_[at].value.note);
+            // A value too long for its column shows whole; the row's note goes with it.
+            if (column == Type || column == Value) {
+                QString tip = column == Value ? Display(at, column).toString() : QString();
+                const QString note = Q(map_[at].value.note);
+                if (!note.isEmpty())
+                    tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + note;
+                return tip.isEmpty() ? QVariant() : QVariant(tip);
+            }
             return {};
         case Qt::CheckStateRole:
             if (column != Send) return {};

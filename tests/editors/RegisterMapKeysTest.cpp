@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -19,6 +20,7 @@
 
 #include "app/AppState.h"
 #include "editors/RegisterMapDialog.h"
+#include "editors/ValuePanel.h"
 #include "localisation/UiTexts.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
@@ -125,15 +127,25 @@ TEST(SetAccessKeys, EscapeAndCancelAskOnlyWhenTheTablesChanged) {
     }
 }
 
+// The combo box whose line editor has the focus, or the widget itself.
+QWidget* InCombo(QWidget* focus) {
+    auto* combo = focus ? qobject_cast<QComboBox*>(focus->parentWidget()) : nullptr;
+    return combo && combo->lineEdit() == focus ? combo : focus;
+}
+
 TEST(SetAccessKeys, FocusLeavesTheTableForTheButtonsAndComesBack) {
     ShownSetAccess s;
-    const QList<QPushButton*> buttons = {s.dlg.Btn_OK,     s.dlg.Btn_Cancel, s.dlg.Btn_DelRow,
-                                         s.dlg.Btn_InsRow, s.dlg.Btn_Import, s.dlg.Btn_Export};
+    // The fields of the current row's value description first, then the buttons.
+    const ValuePanel& panel = *s.dlg.P_Value;
+    const QList<QWidget*> after = {panel.CB_Type,    panel.E_Scale,    panel.E_Offset,
+                                   panel.E_Unit,     panel.E_Note,     s.dlg.Btn_OK,
+                                   s.dlg.Btn_Cancel, s.dlg.Btn_DelRow, s.dlg.Btn_InsRow,
+                                   s.dlg.Btn_Import, s.dlg.Btn_Export};
     Press(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(s.Focus(), s.dlg.Btn_OK);
-    for (int i = 1; i < buttons.size(); ++i) {
+    EXPECT_EQ(InCombo(s.Focus()), after[0]);
+    for (int i = 1; i < after.size(); ++i) {
         Press(Qt::Key_Tab);
-        EXPECT_EQ(s.Focus(), buttons[i]) << i;
+        EXPECT_EQ(InCombo(s.Focus()), after[i]) << i;
     }
     // Back into the table, on the cell it left.
     s.Read().setFocus();
@@ -148,7 +160,7 @@ TEST(SetAccessKeys, FocusLeavesTheTableForTheButtonsAndComesBack) {
     EXPECT_EQ(s.Current(), std::pair(1, 2));
     s.Read().setCurrentCell(243, 4);
     Press(Qt::Key_Tab);
-    EXPECT_EQ(s.Focus(), s.dlg.Btn_OK);
+    EXPECT_EQ(InCombo(s.Focus()), panel.CB_Type);
     s.Read().setFocus();
     s.Read().setCurrentCell(0, 1);
     Press(Qt::Key_Backtab, Qt::ShiftModifier);

@@ -260,3 +260,103 @@ TEST(MapImport, FilesLargerThanAMapAreRefusedUnreadToTheEnd) {
 
 }  // namespace
 }  // namespace tessel::project
+
+namespace tessel::project {
+namespace {
+
+ValueDescription Described(const char* type, double scale = 1, double offset = 0,
+                           std::string unit = "", std::string note = "") {
+    return {*ParseValueType(type), scale, offset, std::move(unit), std::move(note)};
+}
+
+TEST(MapValueColumns, ExportCarriesThemOnlyWhereARowIsDescribed) {
+    SdoMap map;
+    map.in = {{"100", "0", "1", "Speed"}, {"101", "2", "3", ""}, {"x", "4", "5", ""}};
+    map.out = {{"200", "0", "1", "Set"}};
+    ValueTable values;
+    EXPECT_EQ(MapToCsv(map, {',', false}, values).substr(0, 51),
+              "table,address,profibus_high,profibus_low,mnemonic\r\n");
+    values.read[100] = Described("f32-cdab", 0.1, -40,
+                                 "\xC2\xB0"
+                                 "C",
+                                 "pump 3");
+    values.read[7] = Described("s16");  // no row names register 7
+    values.write[200] = Described("bit:3");
+    EXPECT_EQ(MapToCsv(map, {';', false}, values),
+              "table;address;profibus_high;profibus_low;mnemonic;type;scale;offset;unit;note\r\n"
+              "read;100;0;1;Speed;f32-cdab;0.1;'-40;\xC2\xB0"
+              "C;pump 3\r\n"
+              "read;101;2;3;;;;;;\r\n"
+              "read;x;4;5;;;;;;\r\n"
+              "write;200;0;1;Set;bit:3;;;;\r\n");
+}
+
+TEST(MapValueColumns, ImportReadsThemWithOrWithoutNoteAndChecksEachRow) {
+    const std::string header = "table,address,profibus_high,profibus_low,mnemonic";
+    const ByteBounds bounds;
+    const UiTextTable& texts = BuiltInTexts();
+    // Without the columns the descriptions are left as they are: none comes with the file.
+    EXPECT_EQ(ImportMapCsv(header + "\nread,1,0,1,a\n", bounds, texts).values, std::nullopt);
+
+    const MapImport four = ImportMapCsv(header +
+                                            ",type,scale,offset,unit\n"
+                                            "read,100,0,1,a,F32-CDAB,0.1,'-40,bar\n"
+                                            "read,101,2,3,b\n"
+                                            "write,200,0,1,c, bit:3 ,,,\n",
+                                        bounds, texts);
+    ASSERT_TRUE(four.map) << four.fault;
+    ASSERT_TRUE(four.values);
+    EXPECT_EQ(four.values->read, (TableValues{{100, Described("f32-cdab", 0.1, -40, "bar")}}));
+    EXPECT_EQ(four.values->write, (TableValues{{200, Described("bit:3")}}));
+
+    const MapImport five = ImportMapCsv(header +
+                                            ",type,scale,offset,unit,note\n"
+                                            "read,100,0,1,a,u16,,,, the note \n",
+                                        bounds, texts);
+    ASSERT_TRUE(five.values) << five.fault;
+    EXPECT_EQ(five.values->read.at(100).note, " the note ");
+
+    const struct {
+        std::string body;
+        const char* fault;
+    } refused[] = {
+        {"read,100,0,1,a,f33\n", "CSV line 3: Modbus Read Error row 2!! Type \"f33\" is not a"},
+        {"write,200,0,1,a,u16,0\n", "CSV line 3: Modbus Write Error row 1!! Scale must not be 0"},
+        {"read,100,0,1,a,u16,\"0,1\"\n", "CSV line 3: Modbus Read Error row 2!! Scale \"0,1\" is"},
+        {"read,65535,0,1,a,s32\n", "CSV line 3: Modbus Read Error row 2!! s32-abcd takes two"},
+        {"read,100,0,1,a,hex,,5\n", "CSV line 3: Modbus Read Error row 2!! hex shows the bits"},
+        {"read,7,0,1,a,s16\n",
+         "CSV line 3: Modbus Read Error row 2!! Register 7 has another "
+         "value description in row 1"},
+        {"read,100,0,1,a,u16,1,0,u,n,more\n", "CSV line 3: "},
+        {"read,100,900,1,a,f33\n", "CSV line 3: Modbus Read Error row 2!! Address PROFIBUS High"},
+    };
+    for (const auto& c : refused) {
+        const MapImport imported = ImportMapCsv(
+            header + ",type,scale,offset,unit,note\nread,7,0,1,x\n" + c.body, bounds, texts);
+        EXPECT_FALSE(imported.map) << c.body;
+        EXPECT_TRUE(imported.fault.starts_with(c.fault)) << imported.fault;
+    }
+    // A header with a name of its own after mnemonic is no header.
+    EXPECT_NE(ImportMapCsv(header + ",kind\nread,1,0,1,a,x\n", bounds, texts).fault.find("line 1"),
+              std::string::npos);
+}
+
+TEST(MapValueColumns, WhatExportWritesImportsToTheSameDescriptions) {
+    SdoMap map;
+    map.in = {{"100", "0", "1", "a"}, {"101", "2", "3", "b"}, {"102", "4", "5", "c"}};
+    map.out = {{"200", "0", "1", "=formula"}};
+    ValueTable values;
+    values.read[100] = Described("u32-badc", 1e-07, 1.5);
+    values.read[102] = Described("bin", 1, 0, "", "=not a formula; \"quoted\"");
+    values.write[200] = Described("s16", -0.5, 100, "m\xC2\xB3/h");
+    for (const char separator : {',', ';', '\t'}) {
+        const MapImport back =
+            ImportMapCsv(MapToCsv(map, {separator, true}, values), {}, BuiltInTexts());
+        ASSERT_TRUE(back.values) << back.fault;
+        EXPECT_EQ(*back.values, values) << separator;
+    }
+}
+
+}  // namespace
+}  // namespace tessel::project

@@ -32,6 +32,8 @@
 #include "platform/QtText.h"
 #include "project/FileFaultText.h"
 #include "project/SdoFile.h"
+#include "project/ValueDescription.h"
+#include "project/ValuesFile.h"
 #include "serial_updater/UpdateStatus.h"
 #include "serial_updater/UpdateWindow.h"
 #include "shell/AboutBox.h"
@@ -54,7 +56,8 @@ using std::chrono::milliseconds;
 
 const fs::path kShippedLanguages = fs::path(TESSEL_SOURCE_DIR) / "assets" / "LANGUAGE";
 constexpr const char* kConfiguration = "Plant A - Line 3";
-constexpr const char* kMnemonics[] = {"Temperature", "Pressure", "Set point", "Valve"};
+constexpr const char* kMnemonics[] = {"Temperature", "Pressure", "Set point",
+                                      "Set point (low word)"};
 // What the tour's version server answers: a version newer than the program's, or older.
 constexpr const char* kNewerVersion = "VER. 9.999";
 constexpr const char* kOlderVersion = "VER. 0.001";
@@ -86,6 +89,20 @@ void WriteExampleProject(const fs::path& appDir, const std::string& language) {
     map.in = {{"0", "0", "1", kMnemonics[0]}, {"1", "2", "3", kMnemonics[1]}};
     map.out = {{"100", "0", "1", kMnemonics[2]}, {"101", "2", "3", kMnemonics[3]}};
     project::WriteSdo(project / "sdo.xml", map);
+    // What the values mean: a scaled temperature, a pressure, and a float over two registers.
+    project::ValueTable values;
+    values.read[0] = {{},
+                      0.1,
+                      0,
+                      "\xC2\xB0"
+                      "C",
+                      "Outlet, sensor T3"};
+    values.read[1] = {{}, 1, 0, "hPa", ""};
+    values.write[100] = {*project::ParseValueType("f32"), 1, 0,
+                         "\xC2\xB0"
+                         "C",
+                         ""};
+    project::WriteValues(project, values);
     // The device address is loopback: the tour's echo answers it, and no ping ever leaves.
     platform::WriteFileAtomic(appDir / "Tessel.xml",
                               "<Conf_Settings><lastproj><projectname>" +
@@ -214,6 +231,8 @@ QStringList WindowTour::UntranslatedTexts() const {
                          QStringLiteral("ttyUSB0")};
     for (const platform::PortInfo& port : platform::AvailableSerialPorts()) texts.append(port.name);
     for (const char* mnemonic : kMnemonics) texts.append(QString::fromUtf8(mnemonic));
+    // The value types are names, the same in every language.
+    for (const std::string& type : project::ValueTypeChoices()) texts.append(platform::Q(type));
     for (const std::string& language : ShippedLanguages())
         texts.append(QString::fromStdString(language));
     QMessageBox box;
@@ -394,8 +413,8 @@ void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& vis
         live.Connect();
         pollsShown(1);
         LiveTableModel& write = live.WriteTable();
-        write.setData(write.index(0, write.ColumnOf(LiveTableModel::Send)),
-                      QStringLiteral("0x0100"), Qt::EditRole);
+        write.setData(write.index(0, write.ColumnOf(LiveTableModel::Send)), QStringLiteral("45"),
+                      Qt::EditRole);
         // One value changes, and the device starts refusing the other register.
         device.SetHolding(0, 216);
         device.SetFaults(faults);
@@ -413,8 +432,8 @@ void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& vis
         live.Connect();
         pollsShown(1);
         LiveTableModel& write = live.WriteTable();
-        write.setData(write.index(0, write.ColumnOf(LiveTableModel::Send)),
-                      QStringLiteral("0x0200"), Qt::EditRole);
+        write.setData(write.index(0, write.ColumnOf(LiveTableModel::Send)), QStringLiteral("50"),
+                      Qt::EditRole);
         pollsShown(2);
     });
     VisitDialog(live, "live-no-connection", visit, [&] {

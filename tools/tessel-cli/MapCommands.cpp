@@ -16,6 +16,7 @@
 #include "project/RegisterMapModel.h"
 #include "project/RegisterMapTransfer.h"
 #include "project/SdoFile.h"
+#include "project/ValuesFile.h"
 #include "tools/tessel-cli/BankFreshness.h"
 #include "tools/tessel-cli/CliSupport.h"
 
@@ -25,7 +26,10 @@ const char* const kMapHelp =
     "  tessel-cli map export DIR [FILE] [--sep ';']\n"
     "      Writes the register map of DIR/sdo.xml as CSV: the header line\n"
     "      table,address,profibus_high,profibus_low,mnemonic, then one line per row, the\n"
-    "      Modbus Read table (read) first, then Modbus Write (write). Commas separate the\n"
+    "      Modbus Read table (read) first, then Modbus Write (write). Where DIR/values.xml\n"
+    "      describes a register of the map, every line also carries the value columns\n"
+    "      type,scale,offset,unit,note of its row's register (numbers with a point). Commas\n"
+    "      separate the\n"
     "      fields unless --sep gives ';' or tab. Without FILE the text goes to standard\n"
     "      output; a FILE is replaced atomically and starts with a UTF-8 byte-order mark.\n"
     "\n"
@@ -34,7 +38,11 @@ const char* const kMapHelp =
     "      separator a first line \"sep=;\" names; UTF-8 with or without a byte-order mark,\n"
     "      UTF-16, or Windows-1252) and replaces DIR/sdo.xml, after checking every row as OK\n"
     "      in Set Access does against the byte counts of DIR/ParGen.xml. The first fault is\n"
-    "      named with its CSV line; sdo.xml is then untouched. Rows without a register\n"
+    "      named with its CSV line; sdo.xml is then untouched. A file with the value\n"
+    "      columns after mnemonic (type,scale,offset,unit and, if wanted, note) replaces\n"
+    "      DIR/values.xml with them too, checked the same way (an unknown type is refused\n"
+    "      with its line); a file without them leaves values.xml as it is, so that each\n"
+    "      register keeps its description. Rows without a register\n"
     "      address are left out with a warning that names their lines. A file without any\n"
     "      row would empty the map: it is refused unless --allow-empty is given.\n";
 
@@ -68,6 +76,8 @@ int ExportMap(const fs::path& dir, const std::optional<std::string>& file, char 
     const project::Configuration config =
         project::ReadConfiguration(dir, project::ConfigurationFiles::RegisterMapOnly);
     config.sdoFile.ThrowIfRefused();
+    const project::ValuesRead values = project::ReadValues(dir);
+    values.file.ThrowIfRefused();
     const project::SdoMap map = config.MapCells(project::kTableRows);
     // Set Access shows and saves the first rows of a longer section; so does the export.
     for (const auto& [total, table] : {std::pair{map.inTotal, Text::ModbusReadTab},
@@ -78,7 +88,7 @@ int ExportMap(const fs::path& dir, const std::optional<std::string>& file, char 
                               {BuiltInTexts()[table], std::to_string(total)})
                   << "\n";
     }
-    const std::string text = project::MapToCsv(map, {separator, file.has_value()});
+    const std::string text = project::MapToCsv(map, {separator, file.has_value()}, values.values);
     if (!file) {
         std::cout << text << std::flush;
         return kExitOk;
@@ -107,9 +117,11 @@ int ImportMap(const fs::path& dir, const fs::path& file, bool allowEmpty) {
         return kExitFailed;
     }
     project::WriteSdo(dir / "sdo.xml", *imported.map);
+    if (imported.values) project::WriteValues(dir, *imported.values);
     std::cout << RowCount(imported.map->in.size(), "Modbus Read") << ", "
               << RowCount(imported.map->out.size(), "Modbus Write") << ", "
-              << platform::PathToUtf8(dir / "sdo.xml") << "\n";
+              << platform::PathToUtf8(dir / "sdo.xml")
+              << (imported.values ? ", " + platform::PathToUtf8(dir / "values.xml") : "") << "\n";
     return kExitOk;
 }
 
