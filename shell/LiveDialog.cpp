@@ -24,6 +24,7 @@
 #include "modbus/DeviceAddress.h"
 #include "modbus/LiveTexts.h"
 #include "platform/ActionGuard.h"
+#include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/FileFaultText.h"
