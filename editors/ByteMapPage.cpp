@@ -12,6 +12,7 @@
 
 #include "outputs/ByteMapText.h"
 #include "platform/QtText.h"
+#include "project/RegisterMapModel.h"
 #include "widgets/ByteGrid.h"
 
 namespace tessel {
@@ -113,7 +114,7 @@ void ByteMapPage::Show(const project::TextGrid& read, const project::TextGrid& w
                        int byteOut) {
     map_ = {outputs::BuildDirectionMap(MapRowsOf(read), byteIn),
             outputs::BuildDirectionMap(MapRowsOf(write), byteOut)};
-    const int rows = std::max(map_.read.ByteSlots(), map_.write.ByteSlots());
+    const int rows = std::max(map_.read.BytesShown(), map_.write.BytesShown());
     if (ASG_Byte_Map->rowCount() != rows) {
         ASG_Byte_Map->setRowCount(rows);
         for (int b = 0; b < rows; ++b) {
@@ -128,22 +129,40 @@ void ByteMapPage::Show(const project::TextGrid& read, const project::TextGrid& w
     ShowRepeatedRegisters();
 }
 
+// Why the tables refuse the uses of a byte past the byte count: the message of each cell.
+QString ByteMapPage::PastTheCountTip(const outputs::DirectionByteMap& map, int byte,
+                                     Text name) const {
+    const auto table =
+        name == Text::ModbusWriteTab ? project::AccessTable::Write : project::AccessTable::Read;
+    QStringList lines;
+    for (const outputs::ByteUse& use : map.UsesOf(byte)) {
+        const int column = use.half == outputs::ByteHalf::High ? 2 : 3;
+        lines << Q(project::FaultMessage(texts_, table, {use.row, column}, map.ByteSlots() - 1));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void ByteMapPage::ShowDirection(int column, const outputs::DirectionByteMap& map, Text name) {
     // Bytes past the map, and the last byte of the map, which the master does not exchange, are
     // drawn as not there; the last byte in use stands out instead, with its warning as the tip.
+    // Bytes past the map that rows use all the same stand out most, with the tables' refusal.
     const QBrush past = widgets::PastBytesBrush(palette());
     const QString outsideTip = Q(outputs::OutsideExchangeLine(map, name, texts_));
     for (int b = 0; b < ASG_Byte_Map->rowCount(); ++b) {
         QTableWidgetItem* item = FixedItem(*ASG_Byte_Map, b, column);
         SetText(*item, Q(outputs::UsesText(map.UsesOf(b), texts_)));
-        const bool twice = map.StateOf(b) == outputs::ByteState::UsedTwice;
-        const bool outside = map.UsedOutsideExchange(b);
-        const QBrush brush = twice                      ? QBrush(widgets::UsedTwiceColour())
+        const bool refused = map.PastTheCount(b);
+        const bool twice = !refused && map.StateOf(b) == outputs::ByteState::UsedTwice;
+        const bool outside = !refused && map.UsedOutsideExchange(b);
+        const QBrush brush = refused                    ? QBrush(widgets::PastTheCountColour())
+                             : twice                    ? QBrush(widgets::UsedTwiceColour())
                              : outside                  ? QBrush(widgets::OutsideExchangeColour())
                              : b < map.ExchangedBytes() ? QBrush()
                                                         : past;
         if (item->background() != brush) item->setBackground(brush);
-        const QString tip = outside ? outsideTip : QString();
+        const QString tip = refused   ? PastTheCountTip(map, b, name)
+                            : outside ? outsideTip
+                                      : QString();
         if (item->toolTip() != tip) item->setToolTip(tip);
         if (item->font().bold() != twice) {
             QFont font = item->font();

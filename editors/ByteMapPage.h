@@ -40,6 +40,7 @@ class ByteMapPage : public QWidget {
   private:
     void FitRepeatedArea();
     void ShowDirection(int column, const outputs::DirectionByteMap& map, Text name);
+    QString PastTheCountTip(const outputs::DirectionByteMap& map, int byte, Text name) const;
     void ShowRepeatedRegisters();
 
     const UiTextTable& texts_;

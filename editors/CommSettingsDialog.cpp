@@ -16,8 +16,12 @@
 
 #include "app/ActiveConfiguration.h"
 #include "app/Product.h"
+#include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
+#include "outputs/ByteMapText.h"
 #include "platform/ActionGuard.h"
+#include "platform/IntConv.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/Configuration.h"
@@ -162,6 +166,7 @@ bool CommSettingsDialog::LoadFromFiles() {
                        Q(project::FileFaultText(config.parGenFile, texts_)));
         return false;
     }
+    asLoaded_ = config.communication;
     FillControls(project::DialogValuesFrom(config.communication));
     // Filling the edits ran their change handlers; only now is the dialog unchanged.
     edited = false;
@@ -283,12 +288,43 @@ void CommSettingsDialog::SelectField(std::string project::ParGenFields::*field) 
 }
 
 void CommSettingsDialog::SaveAndClose() {
-    if (!Validate()) return;
+    if (!Validate() || !ConfirmReplacingChangedFile() || !ConfirmRowsLeftOutside()) return;
     const project::ParGenFields fields = project::FieldsToSave(ReadControls());
     // A write failure names the file and the reason; the dialog stays open with every value.
     const bool saved = platform::RunGuarded(
         prompts_, this, [&] { project::WriteParGen(active_.ParGenPath(), fields); });
-    if (saved) accept();
+    if (!saved) return;
+    asLoaded_ = project::CommunicationParameters::FromFields(fields);
+    accept();
+}
+
+// A change that another program made while the dialog was open (tessel-cli, an editor) must not
+// vanish unasked.
+bool CommSettingsDialog::ConfirmReplacingChangedFile() {
+    const project::Configuration now = project::ReadConfiguration(
+        active_.Folder(), project::ConfigurationFiles::CommunicationOnly);
+    if (!now.parGenFile.Refused() && now.communication == asLoaded_) return true;
+    return prompts_.Confirm(this, Q(FillText(texts_[Text::ParGenChangedQuestion],
+                                             {platform::ShownPath(active_.ParGenPath())})));
+}
+
+bool CommSettingsDialog::ConfirmRowsLeftOutside() {
+    const project::Configuration map =
+        project::ReadConfiguration(active_.Folder(), project::ConfigurationFiles::RegisterMapOnly);
+    if (!map.registerMap) return true;  // no map, or one Set Access reports when it opens
+    const auto countsOf = [](const project::ParGenFields& texts) {
+        return outputs::ByteCounts{platform::ParseInt(texts.Profi_NB_IN).value_or(0),
+                                   platform::ParseInt(texts.Profi_NB_OUT).value_or(0)};
+    };
+    const outputs::ByteCounts after = countsOf(ReadControls().texts);
+    const outputs::RowsLeftOutside rows = outputs::RowsLeftOutsideBy(
+        map.MapCells(), countsOf(project::DialogValuesFrom(asLoaded_).texts), after);
+    if (rows.Empty()) return true;
+    const std::string question = outputs::RowsLeftOutsideQuestion(rows, after, texts_);
+    if (prompts_.Confirm(this, Q(question))) return true;
+    SelectField(rows.read.empty() ? &project::ParGenFields::Profi_NB_OUT
+                                  : &project::ParGenFields::Profi_NB_IN);
+    return false;
 }
 
 void CommSettingsDialog::CancelEditing() {

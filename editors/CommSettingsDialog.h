@@ -1,6 +1,7 @@
 // Set Communication: the dialog that edits ParGen.xml (addresses, Modbus and PROFIBUS settings).
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,10 @@ class CommSettingsDialog : public QDialog {
     // Range checks in a fixed order; the first failure is shown and gives false.
     bool Validate();
     // Validates, writes ParGen.xml and closes with Accepted. A file that cannot be written shows
-    // the reason and leaves the dialog open with the values as they are.
+    // the reason and leaves the dialog open with the values as they are. Before writing, two
+    // questions whose No keeps the file and the dialog: when ParGen.xml changed since it was read
+    // (another program wrote it), and when lowered byte counts leave rows of sdo.xml outside the
+    // data the master exchanges (No returns to the byte count).
     void SaveAndClose();
     // Closes with Rejected; after a change only when the user confirms dropping it.
     void CancelEditing();
@@ -109,6 +113,10 @@ class CommSettingsDialog : public QDialog {
     // Any edit of a field, a box or a tick: leaving then asks before the edits are lost.
     void MarkChanged();
 
+    // The questions before saving; true to go on.
+    bool ConfirmReplacingChangedFile();
+    bool ConfirmRowsLeftOutside();
+
     std::vector<EditField> EditFields() const;
     project::CommSettingsValues ReadControls() const;
     void SelectField(std::string project::ParGenFields::*field);
@@ -118,6 +126,8 @@ class CommSettingsDialog : public QDialog {
     const ActiveConfiguration& active_;
     platform::Prompts& prompts_;
     bool filledForExec_ = false;
+    // What ParGen.xml held when the fields were filled from it (none: there was no file).
+    std::optional<project::CommunicationParameters> asLoaded_;
     bool jumpFieldOnEnter_ = false;
 
     QLabel* L_SW_Code = nullptr;

@@ -28,7 +28,7 @@
 #include "editors/ValuePanel.h"
 #include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
-#include "outputs/ByteMapText.h"
+#include "outputs/ConfigChecker.h"
 #include "platform/ActionGuard.h"
 #include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
@@ -505,8 +505,11 @@ void RegisterMapDialog::ShowByteMap() {
     ShowMapSummary();
 }
 
+// What the check of the configuration finds in these tables, counted the same way.
 void RegisterMapDialog::ShowMapSummary() {
-    L_Map_Summary->setText(Q(outputs::DoubleUseSummary(TS_Byte_Map->Map(), texts_)));
+    const project::SdoMap map = project::MapFromGrids(Editing->Read(), Editing->Write());
+    L_Map_Summary->setText(
+        Q(outputs::MapSummary(outputs::CheckRegisterMap(map, Byte_IN, Byte_OUT, texts_), texts_)));
 }
 
 }  // namespace tessel

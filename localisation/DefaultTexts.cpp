@@ -781,6 +781,22 @@ constexpr AddedText kAddedTexts[] = {
      "The ping to %1 could not be sent: %2. Check this PC's network connection and its address "
      "settings, then ping again."},
 
+    // Set Communication: byte counts that leave map rows outside, ParGen.xml changed meanwhile;
+    // cells out of range in the summary under the tables (660-666)
+    {660,
+     "The new byte counts leave rows of the register map outside the data that the master "
+     "exchanges:"},
+    {661, "%1: row %2 lies outside the %3 bytes that the master exchanges"},
+    {662, "%1: rows %2 lie outside the %3 bytes that the master exchanges"},
+    {663,
+     "Save the byte counts anyway? The rows then need new PROFIBUS addresses in Set Access; No "
+     "returns to the byte count."},
+    {664,
+     "%1 has changed since Set Communication read it (another program wrote it). Replace it with "
+     "the values shown here?"},
+    {665, "%1 cell out of range"},
+    {666, "%1 cells out of range"},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

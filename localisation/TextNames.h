@@ -518,6 +518,16 @@ enum class Text : int {
     PingNotPossible = 657,
     PingNotPermitted = 658,
     PingNotSent = 659,
+
+    // Set Communication: byte counts that leave map rows outside, ParGen.xml changed meanwhile;
+    // cells out of range in the summary under the tables (660-666)
+    RowsLeftOutsideQuestion = 660,
+    RowLeftOutsideLine = 661,
+    RowsLeftOutsideLine = 662,
+    RowsLeftOutsideSaveAnyway = 663,
+    ParGenChangedQuestion = 664,
+    OneCellOutOfRange = 665,
+    CellsOutOfRange = 666,
 };
 
 // The language-file number of a text.

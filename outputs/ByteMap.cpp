@@ -2,6 +2,7 @@
 #include "outputs/ByteMap.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -35,7 +36,8 @@ std::vector<MapRow> NumberedRows(const std::vector<project::SdoRow>& rows) {
 }
 
 const std::vector<ByteUse>& DirectionByteMap::UsesOf(int byte) const {
-    if (byte < 0 || byte >= ByteSlots()) return kNoUses;
+    if (byte < 0 || byte >= BytesShown()) return kNoUses;
+    if (byte >= ByteSlots()) return pastTheCount_[static_cast<std::size_t>(byte - ByteSlots())];
     return uses_[static_cast<std::size_t>(byte)];
 }
 
@@ -73,6 +75,10 @@ DirectionByteMap BuildDirectionMap(const std::vector<MapRow>& rows, std::int32_t
              {std::pair{&row->high, ByteHalf::High}, std::pair{&row->low, ByteHalf::Low}}) {
             if (const auto byte = ValueIn(*text, last)) {
                 map.uses_[static_cast<std::size_t>(*byte)].push_back({row->row, half});
+            } else if (const auto past = ValueIn(*text, kLastShownByte); past && *past > last) {
+                const auto at = static_cast<std::size_t>(*past - last - 1);
+                if (map.pastTheCount_.size() <= at) map.pastTheCount_.resize(at + 1);
+                map.pastTheCount_[at].push_back({row->row, half});
             }
         }
     }
@@ -80,6 +86,32 @@ DirectionByteMap BuildDirectionMap(const std::vector<MapRow>& rows, std::int32_t
         if (users.size() > 1) map.repeated_.push_back({address, std::move(users)});
     }
     return map;
+}
+
+std::vector<int> RowsOutsideExchange(const std::vector<MapRow>& rows, std::int32_t byteCount) {
+    std::vector<int> outside;
+    for (const MapRow& row : rows) {
+        if (platform::TrimBlanks(row.address).empty()) continue;
+        const auto high = ValueIn(row.high, kMaxMapByteCount);
+        const auto low = ValueIn(row.low, kMaxMapByteCount);
+        if ((high && *high >= byteCount) || (low && *low >= byteCount)) outside.push_back(row.row);
+    }
+    std::sort(outside.begin(), outside.end());
+    return outside;
+}
+
+RowsLeftOutside RowsLeftOutsideBy(const project::SdoMap& map, ByteCounts before, ByteCounts after) {
+    const auto newlyOutside = [](const std::vector<project::SdoRow>& section, std::int32_t was,
+                                 std::int32_t now) {
+        const std::vector<MapRow> rows = NumberedRows(section);
+        const std::vector<int> already = RowsOutsideExchange(rows, was);
+        std::vector<int> rowsNow = RowsOutsideExchange(rows, now), newly;
+        std::set_difference(rowsNow.begin(), rowsNow.end(), already.begin(), already.end(),
+                            std::back_inserter(newly));
+        return newly;
+    };
+    return {newlyOutside(map.in, before.in, after.in),
+            newlyOutside(map.out, before.out, after.out)};
 }
 
 ByteMap BuildByteMap(const project::SdoMap& map, std::int32_t byteIn, std::int32_t byteOut) {

@@ -78,12 +78,43 @@ class DirectionByteMap {
     // Register addresses in more than one row, ascending by address.
     const std::vector<RepeatedRegister>& RepeatedRegisters() const { return repeated_; }
 
+    // Bytes shown: the map's, then the bytes past the byte count that rows use all the same (the
+    // range checks refuse those cells), up to kLastShownByte, so that no byte in use is hidden.
+    // UsesOf and StateOf describe them too; the counts above are the map's alone.
+    int BytesShown() const { return ByteSlots() + static_cast<int>(pastTheCount_.size()); }
+    // Whether `byte` lies past the byte count and a row uses it.
+    bool PastTheCount(int byte) const { return byte >= ByteSlots() && !UsesOf(byte).empty(); }
+
   private:
     friend DirectionByteMap BuildDirectionMap(const std::vector<MapRow>& rows,
                                               std::int32_t byteCount);
     std::vector<std::vector<ByteUse>> uses_;
+    std::vector<std::vector<ByteUse>> pastTheCount_;  // bytes ByteSlots() onwards
     std::vector<RepeatedRegister> repeated_;
 };
+
+// The last byte shown past a byte count: 244, the largest byte count.
+inline constexpr std::int32_t kLastShownByte = 244;
+
+// The rows (table row numbers, ascending) that use a byte which the master does not exchange with
+// `byteCount` bytes: a high or low byte address of `byteCount` or more. Rows not in use, and
+// addresses that are not integers, do not count (the range checks report those).
+std::vector<int> RowsOutsideExchange(const std::vector<MapRow>& rows, std::int32_t byteCount);
+
+// The byte counts of both directions: Profi_NB_IN for the Modbus Read table, Profi_NB_OUT for
+// the Modbus Write table.
+struct ByteCounts {
+    std::int32_t in = 0, out = 0;
+};
+
+// The rows of each table of `map` (numbered by their place in the section, as the tables show
+// them) that changing the byte counts from `before` to `after` newly leaves outside the exchanged
+// data; rows that were outside already are not named again.
+struct RowsLeftOutside {
+    std::vector<int> read, write;
+    bool Empty() const { return read.empty() && write.empty(); }
+};
+RowsLeftOutside RowsLeftOutsideBy(const project::SdoMap& map, ByteCounts before, ByteCounts after);
 
 // Builds one direction from its rows (any order; uses come out sorted by row).
 DirectionByteMap BuildDirectionMap(const std::vector<MapRow>& rows, std::int32_t byteCount);

@@ -1,19 +1,11 @@
-// The byte map in words, in the language of the text table: uses of a byte, the summary line.
+// The byte map in words, in the language of the text table: uses of a byte, warnings.
 #include "outputs/ByteMapText.h"
+
+#include <tuple>
 
 #include "localisation/FillText.h"
 
 namespace tessel::outputs {
-namespace {
-
-// "%1 thing used twice" in its singular or plural form; nothing for a count of 0.
-void AddCount(std::string& line, int count, Text singular, Text plural, const UiTextTable& texts) {
-    if (count == 0) return;
-    if (!line.empty()) line += ", ";
-    line += FillText(texts[count == 1 ? singular : plural], {std::to_string(count)});
-}
-
-}  // namespace
 
 std::string UsesText(const std::vector<ByteUse>& uses, const UiTextTable& texts) {
     std::string text;
@@ -32,16 +24,6 @@ std::string RowsText(const std::vector<int>& rows) {
         text += std::to_string(row);
     }
     return text;
-}
-
-std::string DoubleUseSummary(const ByteMap& map, const UiTextTable& texts) {
-    std::string line;
-    AddCount(line, map.BytesUsedTwice(), Text::OneByteUsedTwice, Text::BytesUsedTwice, texts);
-    AddCount(line, map.RepeatedRegisters(), Text::OneRegisterUsedTwice, Text::RegistersUsedTwice,
-             texts);
-    AddCount(line, map.BytesOutsideExchange(), Text::OneByteOutsideExchange,
-             Text::BytesOutsideExchange, texts);
-    return line.empty() ? line : FillText(texts[Text::SeeByteMap], {line});
 }
 
 std::string ByteUseLine(const DirectionByteMap& map, int byte, Text tableName,
@@ -64,6 +46,22 @@ std::string RepeatedRegisterLine(const RepeatedRegister& repeated, Text tableNam
                                  const UiTextTable& texts) {
     return FillText(texts[Text::RegisterInRows],
                     {texts[tableName], std::to_string(repeated.address), RowsText(repeated.rows)});
+}
+
+std::string RowsLeftOutsideQuestion(const RowsLeftOutside& rows, ByteCounts after,
+                                    const UiTextTable& texts) {
+    std::string lines;
+    for (const auto& [table, numbers, count] :
+         {std::tuple{Text::ModbusReadTab, &rows.read, after.in},
+          std::tuple{Text::ModbusWriteTab, &rows.write, after.out}}) {
+        if (numbers->empty()) continue;
+        const Text line =
+            numbers->size() == 1 ? Text::RowLeftOutsideLine : Text::RowsLeftOutsideLine;
+        lines +=
+            FillText(texts[line], {texts[table], RowsText(*numbers), std::to_string(count)}) + "\n";
+    }
+    return texts[Text::RowsLeftOutsideQuestion] + "\n\n" + lines + "\n" +
+           texts[Text::RowsLeftOutsideSaveAnyway];
 }
 
 }  // namespace tessel::outputs

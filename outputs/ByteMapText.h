@@ -1,4 +1,4 @@
-// The byte map in words, in the language of the text table: uses of a byte, the summary line.
+// The byte map in words, in the language of the text table: uses of a byte, warnings.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,12 +13,6 @@ std::string UsesText(const std::vector<ByteUse>& uses, const UiTextTable& texts)
 
 // Row numbers as a list: "2, 7".
 std::string RowsText(const std::vector<int>& rows);
-
-// The one line shown under the register tables, for example
-// "2 PROFIBUS bytes used twice, 1 register address used twice — see Byte Map";
-// empty when no byte is used twice, no register address repeats and no byte outside the
-// exchanged data is used.
-std::string DoubleUseSummary(const ByteMap& map, const UiTextTable& texts);
 
 // The warning about one byte, naming the table:
 // "Modbus Read: PROFIBUS byte 5 is used by row 1 high, row 3 low".
@@ -35,5 +29,10 @@ std::string OutsideExchangeLine(const DirectionByteMap& map, Text tableName,
 // "Modbus Write: register address 100 is used in rows 2, 7".
 std::string RepeatedRegisterLine(const RepeatedRegister& repeated, Text tableName,
                                  const UiTextTable& texts);
+
+// The question Set Communication asks before it saves byte counts that leave rows outside the
+// exchanged data: the rows of each table with its new count, and whether to save anyway.
+std::string RowsLeftOutsideQuestion(const RowsLeftOutside& rows, ByteCounts after,
+                                    const UiTextTable& texts);
 
 }  // namespace tessel::outputs

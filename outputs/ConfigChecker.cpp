@@ -40,6 +40,71 @@ struct TableView {
     std::int32_t bound;
 };
 
+std::vector<TableView> TablesOf(const project::SdoMap& map, std::int32_t byteIn,
+                                std::int32_t byteOut) {
+    return {{MapTable::Read, project::AccessTable::Read, Text::ModbusReadTab, &map.in, map.inTotal,
+             byteIn},
+            {MapTable::Write, project::AccessTable::Write, Text::ModbusWriteTab, &map.out,
+             map.outTotal, byteOut}};
+}
+
+Finding MapWarning(FindingKind kind, std::string text, MapTable table, int byte = -1) {
+    return {Severity::Warning, kind, table, 0, byte, {}, std::move(text)};
+}
+
+// The errors of the register rows: each cell out of the range Set Access accepts, with its value.
+std::vector<Finding> CellFindings(const std::vector<TableView>& tables, const UiTextTable& texts) {
+    std::vector<Finding> findings;
+    for (const TableView& view : tables) {
+        for (std::size_t i = 0; i < view.rows->size(); ++i) {
+            const project::SdoRow& r = (*view.rows)[i];
+            const std::vector<std::string> cells = {r.Address, r.Add_Profi_Hi, r.Add_Profi_Lo};
+            const int row = static_cast<int>(i) + 1;
+            for (int column : project::FaultyColumns(cells, view.bound)) {
+                const std::string& value = cells[static_cast<std::size_t>(column) - 1];
+                const std::string message = project::FaultMessage(
+                    texts, view.kind, project::CellFault{row, column}, view.bound);
+                findings.push_back({Severity::Error, FindingKind::RegisterValue, view.table, row,
+                                    -1, value,
+                                    FillText(texts[Text::CheckWithValue], {message, value})});
+            }
+        }
+    }
+    return findings;
+}
+
+// The warnings about how the rows use registers and bytes: register addresses in several rows,
+// then bytes used twice, then bytes used outside the exchanged data, Modbus Read first each time.
+std::vector<Finding> UseFindings(const std::vector<TableView>& tables, const UiTextTable& texts) {
+    std::vector<Finding> findings;
+    std::vector<DirectionByteMap> maps;
+    for (const TableView& view : tables) {
+        maps.push_back(BuildDirectionMap(NumberedRows(*view.rows), view.bound));
+    }
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        for (const RepeatedRegister& repeated : maps[t].RepeatedRegisters()) {
+            findings.push_back(MapWarning(FindingKind::RegisterUsedTwice,
+                                          RepeatedRegisterLine(repeated, tables[t].name, texts),
+                                          tables[t].table));
+        }
+    }
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        for (int byte = 0; byte < maps[t].ByteSlots(); ++byte) {
+            if (maps[t].StateOf(byte) != ByteState::UsedTwice) continue;
+            findings.push_back(MapWarning(FindingKind::ByteUsedTwice,
+                                          ByteUseLine(maps[t], byte, tables[t].name, texts),
+                                          tables[t].table, byte));
+        }
+    }
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        std::string line = OutsideExchangeLine(maps[t], tables[t].name, texts);
+        if (line.empty()) continue;
+        findings.push_back(MapWarning(FindingKind::ByteOutsideExchange, std::move(line),
+                                      tables[t].table, maps[t].ExchangedBytes()));
+    }
+    return findings;
+}
+
 class Checker {
   public:
     Checker(const project::Configuration& config, const UiTextTable& texts)
@@ -114,27 +179,11 @@ class Checker {
 
     std::vector<TableView> Tables() const {
         if (!map_) return {};
-        return {{MapTable::Read, project::AccessTable::Read, Text::ModbusReadTab, &map_->in,
-                 map_->inTotal, byteIn_},
-                {MapTable::Write, project::AccessTable::Write, Text::ModbusWriteTab, &map_->out,
-                 map_->outTotal, byteOut_}};
+        return TablesOf(*map_, byteIn_, byteOut_);
     }
 
     void CheckRegisterRows() {
-        for (const TableView& view : Tables()) {
-            for (std::size_t i = 0; i < view.rows->size(); ++i) {
-                const project::SdoRow& r = (*view.rows)[i];
-                const std::vector<std::string> cells = {r.Address, r.Add_Profi_Hi, r.Add_Profi_Lo};
-                const int row = static_cast<int>(i) + 1;
-                for (int column : project::FaultyColumns(cells, view.bound)) {
-                    const std::string& value = cells[static_cast<std::size_t>(column) - 1];
-                    const std::string message = project::FaultMessage(
-                        texts_, view.kind, project::CellFault{row, column}, view.bound);
-                    Add({Severity::Error, FindingKind::RegisterValue, view.table, row, -1, value,
-                         WithValue(message, value)});
-                }
-            }
-        }
+        for (Finding& finding : CellFindings(Tables(), texts_)) Add(std::move(finding));
     }
 
     void CheckGsdModules() {
@@ -170,36 +219,7 @@ class Checker {
                                 {texts_[view.name], std::to_string(view.total)}),
                        view.table);
         }
-        std::vector<DirectionByteMap> maps;
-        for (const TableView& view : tables) {
-            maps.push_back(BuildDirectionMap(NumberedRows(*view.rows), view.bound));
-        }
-        for (std::size_t t = 0; t < tables.size(); ++t) {
-            for (const RepeatedRegister& repeated : maps[t].RepeatedRegisters()) {
-                AddWarning(FindingKind::RegisterUsedTwice,
-                           RepeatedRegisterLine(repeated, tables[t].name, texts_), tables[t].table);
-            }
-        }
-        AddByteWarnings(tables, maps);
-    }
-
-    // Bytes used twice, then bytes used outside the exchanged data, Modbus Read first each time.
-    void AddByteWarnings(const std::vector<TableView>& tables,
-                         const std::vector<DirectionByteMap>& maps) {
-        for (std::size_t t = 0; t < tables.size(); ++t) {
-            for (int byte = 0; byte < maps[t].ByteSlots(); ++byte) {
-                if (maps[t].StateOf(byte) != ByteState::UsedTwice) continue;
-                AddWarning(FindingKind::ByteUsedTwice,
-                           ByteUseLine(maps[t], byte, tables[t].name, texts_), tables[t].table,
-                           byte);
-            }
-        }
-        for (std::size_t t = 0; t < tables.size(); ++t) {
-            const std::string line = OutsideExchangeLine(maps[t], tables[t].name, texts_);
-            if (line.empty()) continue;
-            AddWarning(FindingKind::ByteOutsideExchange, line, tables[t].table,
-                       maps[t].ExchangedBytes());
-        }
+        for (Finding& finding : UseFindings(tables, texts_)) Add(std::move(finding));
     }
 
     const project::Configuration& config_;
@@ -226,6 +246,39 @@ std::size_t CheckResult::Warnings() const {
 
 CheckResult CheckConfiguration(const project::Configuration& config, const UiTextTable& texts) {
     return Checker(config, texts).Run();
+}
+
+std::vector<Finding> CheckRegisterMap(const project::SdoMap& map, std::int32_t byteIn,
+                                      std::int32_t byteOut, const UiTextTable& texts) {
+    const std::vector<TableView> tables = TablesOf(map, byteIn, byteOut);
+    std::vector<Finding> findings = CellFindings(tables, texts);
+    for (Finding& finding : UseFindings(tables, texts)) findings.push_back(std::move(finding));
+    return findings;
+}
+
+std::string MapSummary(const std::vector<Finding>& findings, const UiTextTable& texts) {
+    const auto count = [&](FindingKind kind) {
+        return static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                              [kind](const Finding& f) { return f.kind == kind; }));
+    };
+    const struct {
+        FindingKind kind;
+        Text singular, plural;
+    } parts[] = {
+        {FindingKind::RegisterValue, Text::OneCellOutOfRange, Text::CellsOutOfRange},
+        {FindingKind::ByteUsedTwice, Text::OneByteUsedTwice, Text::BytesUsedTwice},
+        {FindingKind::RegisterUsedTwice, Text::OneRegisterUsedTwice, Text::RegistersUsedTwice},
+        {FindingKind::ByteOutsideExchange, Text::OneByteOutsideExchange,
+         Text::BytesOutsideExchange},
+    };
+    std::string line;
+    for (const auto& part : parts) {
+        const int n = count(part.kind);
+        if (n == 0) continue;
+        if (!line.empty()) line += ", ";
+        line += FillText(texts[n == 1 ? part.singular : part.plural], {std::to_string(n)});
+    }
+    return line.empty() ? line : FillText(texts[Text::SeeByteMap], {line});
 }
 
 std::string FindingLine(const Finding& finding) {

@@ -80,6 +80,18 @@ struct CheckResult {
 // from `texts`.
 CheckResult CheckConfiguration(const project::Configuration& config, const UiTextTable& texts);
 
+// What CheckConfiguration finds in the register rows alone, for the rows of `map` (numbered by
+// their place in each section) with the bounds `byteIn` (Modbus Read) and `byteOut` (Modbus
+// Write): the cells out of range (errors), then the warnings about registers and bytes used
+// twice and bytes used outside the exchanged data.
+std::vector<Finding> CheckRegisterMap(const project::SdoMap& map, std::int32_t byteIn,
+                                      std::int32_t byteOut, const UiTextTable& texts);
+
+// The one line shown under the register tables, counting those findings, for example
+// "3 cells out of range, 1 PROFIBUS byte outside the exchanged data — see Byte Map"; empty when
+// there are none.
+std::string MapSummary(const std::vector<Finding>& findings, const UiTextTable& texts);
+
 // The byte counts of ParGen.xml that Set Communication would refuse, as the check reports them:
 // a GSD file is not written for them. Empty when both are in range (or absent).
 std::vector<Finding> GsdByteCountFaults(const project::Configuration& config,

@@ -16,6 +16,10 @@ QColor OutsideExchangeColour() {
     return {255, 226, 160};
 }
 
+QColor PastTheCountColour() {
+    return {240, 140, 140};
+}
+
 QBrush PastBytesBrush(const QPalette& palette) {
     return palette.window();
 }

@@ -13,6 +13,8 @@ namespace tessel::widgets {
 QColor UsedTwiceColour();
 // Marks a used byte that lies outside the data the master exchanges.
 QColor OutsideExchangeColour();
+// Marks a used byte past the byte count, which the register tables refuse.
+QColor PastTheCountColour();
 // The background of a byte past the data of its direction (drawn as not there), and of the
 // byte numbers' column, in the colours of `palette`.
 QBrush PastBytesBrush(const QPalette& palette);

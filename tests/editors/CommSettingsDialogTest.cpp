@@ -23,9 +23,12 @@
 
 #include "app/AppState.h"
 #include "editors/CommSettingsDialog.h"
+#include "localisation/UiTexts.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
+#include "project/ParGenFile.h"
+#include "project/SdoFile.h"
 #include "support/NumberedTexts.h"
 #include "support/TempDir.h"
 
@@ -543,6 +546,90 @@ TEST_F(ParGenDialog, ReturnPressesOkOrMovesToTheNextField) {
     EXPECT_FALSE(dlg_->isVisible());
     EXPECT_EQ(dlg_->result(), QDialog::Rejected);
     EXPECT_FALSE(std::filesystem::exists(state_.Active.ParGenPath()));
+}
+
+// Lowering a byte count below what the register map uses asks first, naming the rows: No returns
+// to the byte count with nothing written, Yes saves. A count that leaves no row outside asks not.
+TEST_F(ParGenDialog, ByteCountsThatLeaveMapRowsOutsideAreNamedBeforeSaving) {
+    FillDefaultTexts(state_.UiTexts);
+    dlg_->ApplyTexts();
+    project::SdoMap map;
+    map.in = {{"1", "0", "1", ""}, {"2", "8", "9", ""}, {"3", "10", "11", ""}};
+    map.out = {{"4", "0", "5", ""}};
+    project::WriteSdo(state_.Active.SdoPath(), map);
+    Show();
+    dlg_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+    const auto typeCount = [&](const char* field, const char* count) {
+        Edit(field)->setFocus(Qt::TabFocusReason);  // selects the old count
+        QTest::keyClicks(nullptr, count);
+    };
+    typeCount("E_B_IN_PROFI_Slave", "9");
+    typeCount("E_B_OUT_PROFI_Slave", "4");
+    prompts_.confirmAnswers = {false};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_EQ(prompts_.questions[0].toStdString(),
+              "The new byte counts leave rows of the register map outside the data that the "
+              "master exchanges:\n\n"
+              "Modbus Read: rows 2, 3 lie outside the 9 bytes that the master exchanges\n"
+              "Modbus Write: row 1 lies outside the 4 bytes that the master exchanges\n\n"
+              "Save the byte counts anyway? The rows then need new PROFIBUS addresses in Set "
+              "Access; No returns to the byte count.");
+    EXPECT_TRUE(dlg_->isVisible());
+    EXPECT_FALSE(fs::exists(state_.Active.ParGenPath()));
+    EXPECT_EQ(QApplication::focusWidget(), Edit("E_B_IN_PROFI_Slave"));
+    EXPECT_EQ(Edit("E_B_IN_PROFI_Slave")->selectedText(), "9");
+
+    QTest::keyClicks(nullptr, "12");  // still leaves row 3 outside
+    prompts_.confirmAnswers = {true};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(prompts_.questions.size(), 2u);
+    EXPECT_FALSE(dlg_->isVisible());
+    EXPECT_NE(ReadFile(state_.Active.ParGenPath()).find("<Profi_NB_IN>12</Profi_NB_IN>"),
+              std::string::npos);
+
+    // Now saved, the same counts ask nothing; nor does a count that grows.
+    Show();
+    typeCount("E_B_OUT_PROFI_Slave", "200");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(prompts_.questions.size(), 2u);
+    EXPECT_EQ(dlg_->result(), QDialog::Accepted);
+}
+
+// ParGen.xml written by another program while the dialog was open is replaced only when the user
+// says so; No keeps the other program's file and the dialog with its values.
+TEST_F(ParGenDialog, FileChangedWhileOpenIsReplacedOnlyWhenTheUserSaysSo) {
+    FillDefaultTexts(state_.UiTexts);
+    project::WriteParGen(state_.Active.ParGenPath(), {});
+    Show();
+    Edit("E_PORT")->setText("503");
+    project::ParGenFields other;
+    other.TCP_PORT = "1502";
+    project::WriteParGen(state_.Active.ParGenPath(), other);
+    const std::string written = ReadFile(state_.Active.ParGenPath());
+
+    prompts_.confirmAnswers = {false};
+    dlg_->SaveAndClose();
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_EQ(prompts_.questions[0].toStdString(),
+              platform::ShownPath(state_.Active.ParGenPath()) +
+                  " has changed since Set Communication read it (another program wrote it). "
+                  "Replace it with the values shown here?");
+    EXPECT_TRUE(dlg_->isVisible());
+    EXPECT_EQ(Edit("E_PORT")->text(), "503");
+    EXPECT_EQ(ReadFile(state_.Active.ParGenPath()), written);
+
+    prompts_.confirmAnswers = {true};
+    dlg_->SaveAndClose();
+    EXPECT_FALSE(dlg_->isVisible());
+    EXPECT_NE(ReadFile(state_.Active.ParGenPath()).find("<TCP_PORT>503</TCP_PORT>"),
+              std::string::npos);
+    // Unchanged since the last showing: nothing to ask.
+    Show();
+    dlg_->SaveAndClose();
+    EXPECT_EQ(prompts_.questions.size(), 2u);
+    EXPECT_FALSE(dlg_->isVisible());
 }
 
 TEST_F(ParGenDialog, OpensCentredOnTheScreen) {

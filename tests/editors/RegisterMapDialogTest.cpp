@@ -215,6 +215,42 @@ TEST_F(SetAccess, LoweredByteCountRefusesSavedAddresses) {
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
+// After the byte count was lowered below what the map uses, the line under the tables counts what
+// the check counts, and the Byte Map shows the bytes past the count, each with the tables'
+// refusal as its tip.
+TEST_F(SetAccess, LoweredByteCountIsCountedAndShownAsTheCheckSeesIt) {
+    WriteParGen("8", "244");
+    dir.Write("sdo.xml", SdoXml("<row Address=\"1\" Add_Profi_Hi=\"0\" Add_Profi_Lo=\"1\" "
+                                "Mnemonic=\"\"/><row Address=\"2\" Add_Profi_Hi=\"8\" "
+                                "Add_Profi_Lo=\"9\" Mnemonic=\"\"/><row Address=\"3\" "
+                                "Add_Profi_Hi=\"10\" Add_Profi_Lo=\"11\" Mnemonic=\"\"/>",
+                                ""));
+    ASSERT_TRUE(dlg.LoadFromFiles());
+    EXPECT_EQ(
+        S(dlg.L_Map_Summary->text()),
+        "3 cells out of range, 1 PROFIBUS byte outside the exchanged data \u2014 see Byte Map");
+    const QTableWidget& map = *dlg.TS_Byte_Map->ASG_Byte_Map;
+    ASSERT_GE(map.rowCount(), 12);
+    const struct {
+        int byte;
+        const char* uses;
+        const char* tip;
+    } bytes[] = {
+        {8, "row 2 high", "lies outside the 8 input bytes"},
+        {9, "row 2 low", "Modbus Read Error row 2!! Address PROFIBUS Low must be between 0 and 8"},
+        {10, "row 3 high",
+         "Modbus Read Error row 3!! Address PROFIBUS High must be between 0 and 8"},
+        {11, "row 3 low", "Modbus Read Error row 3!! Address PROFIBUS Low must be between 0 and 8"},
+    };
+    for (const auto& b : bytes) {
+        const QTableWidgetItem& item = *map.item(b.byte, 1);
+        EXPECT_EQ(S(item.text()), b.uses) << b.byte;
+        EXPECT_TRUE(item.toolTip().contains(QString::fromUtf8(b.tip))) << S(item.toolTip());
+        EXPECT_NE(item.background(), map.item(0, 1)->background()) << b.byte;  // not grey, marked
+    }
+    EXPECT_NE(map.item(9, 1)->background(), map.item(8, 1)->background());
+}
+
 TEST_F(SetAccess, DeleteAndInsertMoveRowsOfThePageInFront) {
     struct Case {
         bool insert;

@@ -15,7 +15,7 @@ TEST(ByteMap, PlacesEachHalfOnItsByteAndMarksDoubleUse) {
         {7, "300", "5", "2"},   // low byte 2 shared with row 1's high byte
         {1, "100", "2", "3"},   //
         {3, "101", "4", "4"},   // one row on one byte for both halves: used twice as well
-        {4, "102", "8", "9"},   // 9 is past the bound 8: not placed
+        {4, "102", "8", "9"},   // 9 is past the bound 8: shown after the map
         {5, "103", "x", " 1"},  // not integers: not placed
         {6, " ", "0", "0"},     // blank register address: the row is not in use
     };
@@ -34,7 +34,8 @@ TEST(ByteMap, PlacesEachHalfOnItsByteAndMarksDoubleUse) {
         {4, {H{3, kHi}, H{3, kLo}}, ByteState::UsedTwice},
         {5, {H{7, kHi}}, ByteState::High},
         {8, {H{4, kHi}}, ByteState::High},
-        {9, {}, ByteState::Free},  // outside the map
+        {9, {H{4, kLo}}, ByteState::Low},  // past the map
+        {10, {}, ByteState::Free},
         {-1, {}, ByteState::Free},
     };
     for (const Case& c : cases) {
@@ -43,6 +44,69 @@ TEST(ByteMap, PlacesEachHalfOnItsByteAndMarksDoubleUse) {
     }
     EXPECT_EQ(map.BytesUsedTwice(), 2);
     EXPECT_TRUE(map.RepeatedRegisters().empty());
+}
+
+// Bytes past the byte count that rows use all the same are shown past the map, up to byte 244
+// (the largest count), so that no byte in use is hidden; the counts of double use stay those of
+// the map itself.
+TEST(ByteMap, BytesUsedPastTheCountAreShownAfterIt) {
+    const std::vector<MapRow> rows = {
+        {1, "1", "7", "8"},    // 8 is the count itself: in the map, outside the exchange
+        {2, "2", "9", "10"},   // past the count
+        {3, "3", "10", "0"},   // 10 twice, past the count
+        {4, "4", "245", "0"},  // past byte 244: never shown
+    };
+    const DirectionByteMap map = BuildDirectionMap(rows, 8);
+    EXPECT_EQ(map.ByteSlots(), 9);
+    EXPECT_EQ(map.BytesShown(), 11);
+    EXPECT_EQ(map.UsesOf(9), (std::vector<ByteUse>{H{2, kHi}}));
+    EXPECT_EQ(map.UsesOf(10), (std::vector<ByteUse>{H{2, kLo}, H{3, kHi}}));
+    EXPECT_TRUE(map.PastTheCount(9));
+    EXPECT_TRUE(map.PastTheCount(10));
+    EXPECT_FALSE(map.PastTheCount(8));
+    EXPECT_FALSE(map.PastTheCount(11));
+    EXPECT_EQ(map.BytesUsedTwice(), 1);  // byte 0 (rows 3 and 4); byte 10 is past the map
+    EXPECT_EQ(BuildDirectionMap(rows, 244).BytesShown(), 245);
+    EXPECT_EQ(BuildDirectionMap({{1, "1", "0", "1"}}, 8).BytesShown(), 9);
+}
+
+// The rows that a byte count leaves outside the data the master exchanges: those with a byte
+// address of the count or more.
+TEST(ByteMap, RowsOutsideTheExchangeOfAByteCount) {
+    const std::vector<MapRow> rows = {
+        {1, "1", "0", "1"},  {2, "2", "7", "8"},
+        {4, "3", "2", "30"}, {5, " ", "50", "50"},  // not in use
+        {6, "4", "x", "3"},                         // not an integer: the range check tells
+    };
+    const struct {
+        std::int32_t count;
+        std::vector<int> rows;
+    } cases[] = {{244, {}}, {31, {}}, {30, {4}}, {8, {2, 4}}, {1, {1, 2, 4, 6}}, {0, {1, 2, 4, 6}}};
+    for (const auto& c : cases) EXPECT_EQ(RowsOutsideExchange(rows, c.count), c.rows) << c.count;
+}
+
+// Lowering a byte count names the rows it newly leaves outside; rows outside already, and a
+// count that grows, name none.
+TEST(ByteMap, RowsLeftOutsideByNewByteCounts) {
+    project::SdoMap map;
+    map.in = {{"1", "0", "1", ""}, {"2", "8", "9", ""}, {"3", "30", "31", ""}};
+    map.out = {{"4", "0", "1", ""}, {"5", "10", "2", ""}};
+    const struct {
+        ByteCounts before, after;
+        std::vector<int> read, write;
+    } cases[] = {
+        {{244, 244}, {244, 244}, {}, {}},
+        {{244, 244}, {9, 244}, {2, 3}, {}},
+        {{244, 244}, {31, 10}, {3}, {2}},
+        {{31, 244}, {9, 244}, {2}, {}},  // row 3 was outside already
+        {{9, 10}, {244, 244}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const RowsLeftOutside rows = RowsLeftOutsideBy(map, c.before, c.after);
+        EXPECT_EQ(rows.read, c.read) << c.after.in;
+        EXPECT_EQ(rows.write, c.write) << c.after.out;
+        EXPECT_EQ(rows.Empty(), c.read.empty() && c.write.empty());
+    }
 }
 
 TEST(ByteMap, RegisterAddressesCompareAsNumbers) {

@@ -212,30 +212,64 @@ TEST(ConfigChecker, FindingsCarryWhereTheyPoint) {
     EXPECT_EQ(result.Warnings(), 1u);
 }
 
-TEST(ByteMapText, SummaryCountsBytesAndRegistersInSingularOrPlural) {
+// The line under the Set Access tables counts what the check finds in the register map: cells
+// out of range (errors), bytes used twice, register addresses in several rows and bytes outside
+// the exchanged data (warnings), in the singular or the plural.
+TEST(ByteMapText, SummaryCountsWhatTheCheckFindsInTheMap) {
     const struct {
         std::vector<project::SdoRow> in, out;
+        std::int32_t byteIn;
         const char* summary;
+        std::size_t errors, warnings;
     } cases[] = {
-        {{{"1", "0", "1", ""}}, {{"1", "0", "1", ""}}, ""},
+        {{{"1", "0", "1", ""}}, {{"1", "0", "1", ""}}, 244, "", 0, 0},
         {{{"1", "0", "1", ""}, {"2", "1", "2", ""}},
          {},
-         "1 PROFIBUS byte used twice \u2014 see Byte Map"},
+         244,
+         "1 PROFIBUS byte used twice \u2014 see Byte Map",
+         0,
+         1},
         {{{"1", "0", "1", ""}, {"2", "1", "0", ""}},
          {{"3", "4", "4", ""}},
-         "3 PROFIBUS bytes used twice \u2014 see Byte Map"},
+         244,
+         "3 PROFIBUS bytes used twice \u2014 see Byte Map",
+         0,
+         3},
         {{{"1", "0", "1", ""}, {"1", "2", "3", ""}},
          {{"5", "0", "1", ""}, {"5", "2", "3", ""}, {"6", "4", "5", ""}, {"6", "6", "6", ""}},
-         "1 PROFIBUS byte used twice, 3 register addresses used twice \u2014 see Byte Map"},
+         244,
+         "1 PROFIBUS byte used twice, 3 register addresses used twice \u2014 see Byte Map",
+         0,
+         4},
         {{{"1", "243", "244", ""}},
          {{"1", "244", "0", ""}},
-         "2 PROFIBUS bytes outside the exchanged data \u2014 see Byte Map"},
+         244,
+         "2 PROFIBUS bytes outside the exchanged data \u2014 see Byte Map",
+         0,
+         2},
+        // The byte count lowered below what the map uses: the cells past it are refused.
+        {{{"1", "0", "1", ""}, {"2", "8", "9", ""}, {"3", "10", "11", ""}},
+         {},
+         8,
+         "3 cells out of range, 1 PROFIBUS byte outside the exchanged data \u2014 see Byte Map",
+         3,
+         1},
+        {{{"x", "0", "1", ""}}, {}, 244, "1 cell out of range \u2014 see Byte Map", 1, 0},
     };
     for (const auto& c : cases) {
         project::SdoMap sdo;
         sdo.in = c.in;
         sdo.out = c.out;
-        EXPECT_EQ(DoubleUseSummary(BuildByteMap(sdo, 244, 244), BuiltInTexts()), c.summary);
+        const std::vector<Finding> findings = CheckRegisterMap(sdo, c.byteIn, 244, BuiltInTexts());
+        EXPECT_EQ(MapSummary(findings, BuiltInTexts()), c.summary);
+        // The whole check of the same files finds the same in the map.
+        project::Configuration config;
+        config.communication = project::CommunicationParameters::FromFields({});
+        config.communication->Set("Profi_NB_IN", std::to_string(c.byteIn));
+        config.registerMap = project::RegisterMapSections::FromCells(sdo);
+        const CheckResult whole = CheckConfiguration(config, BuiltInTexts());
+        EXPECT_EQ(whole.Errors(), c.errors) << c.summary;
+        EXPECT_EQ(whole.Warnings(), c.warnings) << c.summary;
     }
 }
 

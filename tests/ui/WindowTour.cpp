@@ -275,6 +275,15 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
              "/home/user/.local/share/Tessel_ModbusTCPs_PROFIBUS/PROJECTS", "Permission denied"}};
         boxes.Error(&m, platform::Q(DescribeUnwritableFolders(problems, m.State().UiTexts)));
     });
+    // Set Communication's question before it saves byte counts that leave rows of the map
+    // outside the exchanged data, asked by a dialog with real boxes; No returns to the count.
+    CommSettingsDialog parGen(m.State().UiTexts, m.State().Active, boxes, &m);
+    parGen.show();
+    Settle();
+    parGen.findChild<QLineEdit*>(QStringLiteral("E_B_IN_PROFI_Slave"))
+        ->setText(QStringLiteral("2"));
+    VisitModal("set-communication-rows-outside", visit, [&] { parGen.SaveAndClose(); });
+    parGen.hide();
     VisitModal("error-nothing-read", visit,
                [&] { boxes.Error(&m, text(Text::NothingReadFromDevice)); });
     // Cancel on a configuration read from a device asks before it is dropped.
