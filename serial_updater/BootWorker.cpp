@@ -196,6 +196,7 @@ void BootWorker::ReadProtectionStep() {
     // loader) would only keep the user waiting. The word of a failed read is 0, as the block was
     // cleared, and the read counts as failed.
     NoteTry();
+    reply_came_ = false;  // a frame that cannot be sent gets no reply
     if (SendCommand(kProgramMemory, kProtectionAddress, kBlockSize, kCommandRead) &&
         ReceiveBlock()) {
         protection_word_.store(ProtectionWordOf(block_));

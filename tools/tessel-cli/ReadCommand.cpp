@@ -140,7 +140,7 @@ int WriteWhatWasRead(const updater::ReadResult& result, const ReadRequest& reque
     outputs::RecoveredConfiguration recovered;
     try {
         const std::span<const std::uint8_t> region(result.configurationBytes);
-        outputs::DecodeImage(region.first(RecoverableLength(region)));
+        outputs::DecodeImage(region.first(outputs::ImageLength(region, region.size())));
         recovered = outputs::WriteRecoveredConfiguration(region, request.dir, options);
     } catch (const outputs::ImageDecodeError& e) {
         std::cerr << "The device's configuration region holds no configuration image of ours: "
