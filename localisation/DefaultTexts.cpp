@@ -665,6 +665,23 @@ constexpr AddedText kAddedTexts[] = {
      "The loop check was not saved: %1 Make sure the configuration folder can be written, then try "
      "again."},
 
+    // The trend and the recording of the Live window (564-574)
+    {564, "Trend"},
+    {565,
+     "Tick up to 8 rows to draw their values over the last 10 minutes, one point per poll; a gap "
+     "is a poll that brought the row no value."},
+    {566, "The trend draws at most %1 rows: clear one of them first."},
+    {567, "Tick the rows to draw in the list on the left."},
+    {568, "The trend starts with the next poll: Connect to poll the device."},
+    {569, "Record..."},
+    {570, "Stop Recording"},
+    {571, "Recording to %1: %2 polls"},
+    {572, "%2 polls recorded in %1"},
+    {573, "The recording stopped: %1 The polls recorded up to then are in %2."},
+    {574,
+     "The recording cannot start: %1 If that file is what is left of a recording that did not end, "
+     "keep it under another name or remove it; or choose another file."},
+
     // Value descriptions of the map rows: types, scale, offset, unit (600-625)
     {600, "."},
     {601,

@@ -450,6 +450,19 @@ enum class Text : int {
     LiveCheckRefused = 562,
     LiveCheckNotSaved = 563,
 
+    // The trend and the recording of the Live window (564-574)
+    LiveTrendTab = 564,
+    LiveTrendNote = 565,
+    LiveTrendFull = 566,
+    LiveTrendNoRows = 567,
+    LiveTrendWaiting = 568,
+    LiveRecord = 569,
+    LiveStopRecording = 570,
+    LiveRecording = 571,
+    LiveRecorded = 572,
+    LiveRecordFailed = 573,
+    LiveRecordCannotStart = 574,
+
     // Value descriptions of the map rows: types, scale, offset, unit (600-625)
     DecimalMark = 600,
     ValueTypeUnknown = 601,

@@ -47,6 +47,12 @@ std::string TypedText(const LiveRow& row, const RowReading& reading,
 std::string TypedReading(const LiveRow& row, const RowReading& reading,
                          const project::NumberFormat& format);
 
+// The value a row holds as of its last request: none before the first value, and none while its
+// last request failed (the value from before may no longer hold).
+inline std::optional<std::uint16_t> CurrentValue(const RowReading& reading) {
+    return reading.error ? std::nullopt : reading.value;
+}
+
 struct SessionStatus {
     bool connected = false;
     std::string endpoint;             // "host:port" as given

@@ -29,12 +29,12 @@ std::vector<ImageByte> ImageLayout::Fill(const std::vector<RowReading>& readings
         for (const outputs::ByteUse& use : UsesOf(b)) {
             const auto index = static_cast<std::size_t>(use.row - 1);
             const RowReading* reading = index < readings.size() ? &readings[index] : nullptr;
-            // A row whose last request failed keeps its earlier value, which may no longer hold.
-            if (!reading || !reading->value || reading->error) {
+            const auto current = reading ? CurrentValue(*reading) : std::nullopt;
+            if (!current) {
                 missing = true;
                 continue;
             }
-            const std::uint8_t value = ByteOf(*reading->value, use.half);
+            const std::uint8_t value = ByteOf(*current, use.half);
             if (first) {
                 byte = {ImageByte::State::Known, value, reading->sent};
                 first = false;

@@ -20,6 +20,7 @@
 #include "platform/QtText.h"
 #include "platform/TimeText.h"
 #include "platform/XmlRules.h"
+#include "shell/LivePageNote.h"
 #include "shell/LoopCheckModel.h"
 #include "widgets/ByteGrid.h"
 
@@ -67,10 +68,7 @@ LiveCheckPage::LiveCheckPage(const UiTextTable& texts, platform::Prompts& prompt
     E_Checked_By->setObjectName(QStringLiteral("E_Checked_By"));
     E_Checked_By->setMaxLength(kLongestName);
     L_Checked_By->setBuddy(E_Checked_By);
-    L_Check_Note = new QLabel(this);
-    L_Check_Note->setObjectName(QStringLiteral("L_Check_Note"));
-    L_Check_Note->setTextFormat(Qt::PlainText);
-    L_Check_Note->setWordWrap(true);
+    L_Check_Note = MakePageNote(this, "L_Check_Note");
     TV_Check = new QTableView(this);
     TV_Check->setObjectName(QStringLiteral("TV_Check"));
     TV_Check->setModel(model_);
@@ -86,7 +84,6 @@ LiveCheckPage::LiveCheckPage(const UiTextTable& texts, platform::Prompts& prompt
     nameRow->addWidget(L_Checked_By);
     nameRow->addWidget(E_Checked_By);
     nameRow->addStretch(1);
-    L_Check_Note->setContentsMargins(4, 4, 4, 4);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -31,7 +31,9 @@
 #include "project/ValuesFile.h"
 #include "shell/LiveCheckPage.h"
 #include "shell/LiveImagePage.h"
+#include "shell/LiveRecorder.h"
 #include "shell/LiveTableModel.h"
+#include "shell/LiveTrendPage.h"
 #include "widgets/Mnemonics.h"
 #include "widgets/ScreenPlacement.h"
 #include "widgets/TitlePanel.h"
@@ -121,6 +123,8 @@ LiveDialog::LiveDialog(const UiTextTable& texts, const ActiveConfiguration& acti
     PC_Live->addTab(TS_Live_Write, QString());
     TS_Live_Image = new LiveImagePage(texts_);
     PC_Live->addTab(TS_Live_Image, QString());
+    TS_Live_Trend = new LiveTrendPage(texts_, prompts_);
+    PC_Live->addTab(TS_Live_Trend, QString());
     TS_Live_Check = new LiveCheckPage(texts_, prompts_);
     PC_Live->addTab(TS_Live_Check, QString());
 
@@ -132,7 +136,9 @@ LiveDialog::LiveDialog(const UiTextTable& texts, const ActiveConfiguration& acti
                              [this] { reject(); });
     auto* closeRow = new QHBoxLayout;
     closeRow->setContentsMargins(8, 6, 8, 6);
-    closeRow->addStretch(1);
+    P_Record = new LiveRecorder(texts_, prompts_, this);
+    closeRow->addWidget(P_Record, 1);
+    closeRow->addSpacing(8);
     closeRow->addWidget(Btn_Close);
 
     auto* layout = new QVBoxLayout(this);
@@ -380,8 +386,11 @@ void LiveDialog::ApplyTexts() {
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Write), Q(texts_[Text::ModbusWriteTab]));
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Image), Q(texts_[Text::LiveImageTab]));
     TS_Live_Image->ApplyTexts();
+    PC_Live->setTabText(PC_Live->indexOf(TS_Live_Trend), Q(texts_[Text::LiveTrendTab]));
+    TS_Live_Trend->ApplyTexts();
     PC_Live->setTabText(PC_Live->indexOf(TS_Live_Check), Q(texts_[Text::LoopCheckTitle]));
     TS_Live_Check->ApplyTexts();
+    P_Record->ApplyTexts();
     L_Read_Kind->setText(
         Q(texts_[map_.readKind == modbus::RegisterKind::Input ? Text::LiveReadAsInput
                                                               : Text::LiveReadAsHolding]));
@@ -433,6 +442,8 @@ bool LiveDialog::LoadFromFiles() {
     writeModel_->SetRows(map_.write);
     TS_Live_Image->SetMap(map_);
     TS_Live_Check->SetMap(map_, active_.Folder());
+    TS_Live_Trend->SetMap(map_);
+    P_Record->SetMap(map_, active_.Folder());
     last_.reset();
     ApplyTexts();
     return true;
@@ -459,10 +470,12 @@ void LiveDialog::hideEvent(QHideEvent* event) {
     if (event->spontaneous()) return;
     clock_.stop();
     Disconnect();
+    P_Record->Stop();
 }
 
 void LiveDialog::done(int result) {
     Disconnect();
+    P_Record->Stop();
     QDialog::done(result);
 }
 
@@ -536,6 +549,8 @@ void LiveDialog::ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot> snapsh
     writeModel_->ShowReadings(last_->write, last_->ended);
     TS_Live_Image->ShowSnapshot(last_);
     TS_Live_Check->ShowSnapshot(last_);
+    TS_Live_Trend->ShowSnapshot(last_);
+    P_Record->ShowSnapshot(*last_);
     ShowStatus();
     if (!last_->multipleWritesRefused.empty() && !splitAsked_) {
         splitAsked_ = true;

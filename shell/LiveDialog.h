@@ -28,6 +28,8 @@ namespace tessel {
 class ActiveConfiguration;
 class LiveCheckPage;
 class LiveImagePage;
+class LiveRecorder;
+class LiveTrendPage;
 class LiveTableModel;
 struct UiTextTable;
 namespace platform {
@@ -75,6 +77,8 @@ class LiveDialog : public QDialog {
     LiveTableModel& WriteTable() { return *writeModel_; }
     LiveImagePage& ImagePage() { return *TS_Live_Image; }
     LiveCheckPage& CheckPage() { return *TS_Live_Check; }
+    LiveTrendPage& TrendPage() { return *TS_Live_Trend; }
+    LiveRecorder& Recorder() { return *P_Record; }
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
@@ -93,6 +97,8 @@ class LiveDialog : public QDialog {
     QWidget* TS_Live_Write = nullptr;
     LiveImagePage* TS_Live_Image = nullptr;
     LiveCheckPage* TS_Live_Check = nullptr;
+    LiveTrendPage* TS_Live_Trend = nullptr;
+    LiveRecorder* P_Record = nullptr;
     QLabel* L_Read_Kind = nullptr;
     QLabel* L_Write_Kind = nullptr;
     QTableView* TV_Read = nullptr;

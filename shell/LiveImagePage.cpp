@@ -11,6 +11,7 @@
 
 #include "localisation/UiTexts.h"
 #include "platform/QtText.h"
+#include "shell/LivePageNote.h"
 #include "shell/ProfibusImageModel.h"
 #include "widgets/ByteGrid.h"
 
@@ -38,11 +39,7 @@ LiveImagePage::LiveImagePage(const UiTextTable& texts, QWidget* parent)
     : QWidget(parent), texts_(texts) {
     setObjectName(QStringLiteral("TS_Live_Image"));
     model_ = new ProfibusImageModel(texts_, this);
-    L_Image_Note = new QLabel(this);
-    L_Image_Note->setObjectName(QStringLiteral("L_Image_Note"));
-    L_Image_Note->setTextFormat(Qt::PlainText);
-    L_Image_Note->setWordWrap(true);
-    L_Image_Note->setContentsMargins(4, 4, 4, 4);
+    L_Image_Note = MakePageNote(this, "L_Image_Note");
     TV_Image = new QTableView(this);
     TV_Image->setObjectName(QStringLiteral("TV_Image"));
     TV_Image->setModel(model_);

@@ -62,8 +62,9 @@ void LoopCheckModel::ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot> sn
             row.table == project::CheckedTable::Read ? snapshot->read : snapshot->write;
         const auto at = static_cast<std::size_t>(row.map.number - 1);
         std::optional<std::string> value;
-        if (at < readings.size() && readings[at].value && !readings[at].error)
-            value = CheckedValueText(*readings[at].value);
+        if (const auto current =
+                at < readings.size() ? modbus::CurrentValue(readings[at]) : std::nullopt)
+            value = CheckedValueText(*current);
         const bool differs = value != row.value;
         row.value = std::move(value);
         return differs;

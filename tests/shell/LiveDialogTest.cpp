@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -23,7 +24,9 @@
 #include "project/ValuesFile.h"
 #include "shell/LiveCheckPage.h"
 #include "shell/LiveImagePage.h"
+#include "shell/LiveRecorder.h"
 #include "shell/LiveTableModel.h"
+#include "shell/LiveTrendPage.h"
 #include "shell/LoopCheckModel.h"
 #include "shell/ProfibusImageModel.h"
 #include "support/LiveConfiguration.h"
@@ -474,6 +477,74 @@ TEST_F(LiveDialogTest, ALoopCheckFileThatCannotBeReadOrWrittenIsNeverWrittenOver
         "Make sure the configuration folder can be written, then try again."));
     EXPECT_EQ(seen.data(Qt::CheckStateRole), Qt::Unchecked);
     EXPECT_EQ(ReadFile(folder / "loopcheck.xml"), "<LoopCheck/>");
+}
+
+// Up to eight rows of either table are drawn, one sample per poll; a ninth is refused.
+TEST_F(LiveDialogTest, TheTrendDrawsUpToEightRowsPollByPoll) {
+    LiveConfiguration configuration;
+    configuration.read = testing::Addresses(100, 9);
+    Open(configuration);
+    LiveTrendPage& trend = dialog_->TrendPage();
+    ASSERT_EQ(trend.LB_Trend_Rows->count(), 11);  // 9 read rows and the 2 written ones
+    EXPECT_EQ(trend.LB_Trend_Rows->item(0)->text(), "Modbus Read 1 in 100");
+    EXPECT_EQ(trend.LB_Trend_Rows->item(9)->text(), "Modbus Write 1 out 200");
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_TRUE(trend.SetTrended({modbus::MapTable::Read, i}, true));
+    // The eighth by its check box, as the user ticks it.
+    trend.LB_Trend_Rows->item(9)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(trend.Store().Has({modbus::MapTable::Write, 0}));
+    trend.LB_Trend_Rows->item(8)->setCheckState(Qt::Checked);
+    EXPECT_EQ(trend.LB_Trend_Rows->item(8)->checkState(), Qt::Unchecked);
+    ASSERT_EQ(prompts_.notices.size(), 1u);
+    EXPECT_EQ(prompts_.notices[0].toStdString(),
+              "The trend draws at most 8 rows: clear one of them first.");
+    EXPECT_EQ(trend.Store().Series().size(), 8u);
+
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(3));
+    const auto& series = trend.Store().Series();
+    ASSERT_GE(series[0].samples.size(), 3u);
+    EXPECT_EQ(series[0].samples.back().value, 4660.0);
+    EXPECT_FALSE(series[7].samples.back().value);  // the Write table cannot be read back
+    trend.SetTrended({modbus::MapTable::Read, 0}, false);
+    EXPECT_EQ(trend.Store().Series().size(), 7u);
+    EXPECT_EQ(trend.LB_Trend_Rows->item(0)->checkState(), Qt::Unchecked);
+}
+
+// Each poll goes into the file in the monitor's form; the file holds the recording once it has
+// ended, here because the window closed.
+TEST_F(LiveDialogTest, RecordWritesThePollsInTheMonitorsFormUntilTheWindowCloses) {
+    Open();
+    LiveRecorder& recorder = dialog_->Recorder();
+    const auto file = dir_ / "polls";
+    prompts_.saveAnswers = {QString::fromStdString(file.string())};
+    recorder.Record();
+    ASSERT_TRUE(recorder.IsRecording());
+    EXPECT_TRUE(recorder.L_Record->text().startsWith("Recording to polls.csv: 0 polls"));
+    std::optional<modbus::RecordingEnd> ended;
+    QObject::connect(&recorder, &LiveRecorder::RecordingEnded,
+                     [&](const modbus::RecordingEnd& end) { ended = end; });
+    dialog_->Connect();
+    ASSERT_TRUE(NextPolls(2));
+    dialog_->reject();
+    ASSERT_TRUE(WaitUntil([&] { return ended.has_value(); }));
+    EXPECT_TRUE(ended->complete) << ended->error;
+    const std::string csv = ReadFile(dir_ / "polls.csv");
+    EXPECT_TRUE(csv.starts_with("time,table,register,value,error\n")) << csv;
+    EXPECT_NE(csv.find(",read,100,4660,\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",write,200,,\n"), std::string::npos) << csv;
+    const auto lines = std::count(csv.begin(), csv.end(), '\n');
+    EXPECT_EQ(lines, 1 + 4 * static_cast<long>(ended->polls));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "polls.csv.part"));
+    EXPECT_TRUE(recorder.L_Record->text().endsWith(
+        "polls recorded in " + QString::fromStdString((dir_ / "polls.csv").string())));
+
+    // A part file left by a recording that did not end is never written over.
+    testing::WriteFile(dir_ / "polls.csv.part", "left");
+    EXPECT_FALSE(recorder.RecordTo(dir_ / "polls.csv"));
+    ASSERT_EQ(prompts_.errors.size(), 1u);
+    EXPECT_TRUE(prompts_.errors[0].startsWith("The recording cannot start: Cannot write \""));
+    EXPECT_EQ(ReadFile(dir_ / "polls.csv.part"), "left");
 }
 
 }  // namespace

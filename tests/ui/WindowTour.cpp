@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -41,6 +43,7 @@
 #include "shell/LiveCheckPage.h"
 #include "shell/LiveDialog.h"
 #include "shell/LiveTableModel.h"
+#include "shell/LiveTrendPage.h"
 #include "shell/MainWindow.h"
 #include "shell/NewConfigurationDialog.h"
 #include "shell/OpenConfigurationDialog.h"
@@ -419,8 +422,19 @@ void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& vis
         live.E_Host->setText(QStringLiteral("127.0.0.1"));
         live.E_Port->setText(QString::number(device.Port()));
         live.SetTimeouts({milliseconds(500), milliseconds(200)});
+        // Three rows in the trend, over a few dozen fast polls with values that move.
+        live.SE_Interval->setValue(50);
+        for (const modbus::TrendRow row : {modbus::TrendRow{modbus::MapTable::Read, 0},
+                                           modbus::TrendRow{modbus::MapTable::Read, 1},
+                                           modbus::TrendRow{modbus::MapTable::Write, 0}})
+            live.TrendPage().SetTrended(row, true);
         live.Connect();
-        pollsShown(1);
+        for (int poll = 0; poll < 24; ++poll) {
+            device.SetHolding(0, static_cast<std::uint16_t>(215 + 12 * std::sin(poll / 3.0)));
+            device.SetHolding(1, static_cast<std::uint16_t>(1013 - poll / 2));
+            pollsShown(1);
+        }
+        live.SE_Interval->setValue(250);
         LiveTableModel& write = live.WriteTable();
         write.setData(write.index(0, write.ColumnOf(LiveTableModel::Send)), QStringLiteral("45"),
                       Qt::EditRole);
@@ -438,8 +452,19 @@ void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& vis
         modbussim::Faults lying;
         lying.lie = modbussim::Lie::OtherValueEchoed;
         device.SetFaults(lying);
+        // Three rows in the trend, over a few dozen fast polls with values that move.
+        live.SE_Interval->setValue(50);
+        for (const modbus::TrendRow row : {modbus::TrendRow{modbus::MapTable::Read, 0},
+                                           modbus::TrendRow{modbus::MapTable::Read, 1},
+                                           modbus::TrendRow{modbus::MapTable::Write, 0}})
+            live.TrendPage().SetTrended(row, true);
         live.Connect();
-        pollsShown(1);
+        for (int poll = 0; poll < 24; ++poll) {
+            device.SetHolding(0, static_cast<std::uint16_t>(215 + 12 * std::sin(poll / 3.0)));
+            device.SetHolding(1, static_cast<std::uint16_t>(1013 - poll / 2));
+            pollsShown(1);
+        }
+        live.SE_Interval->setValue(250);
         LiveTableModel& write = live.WriteTable();
         write.setData(write.index(0, write.ColumnOf(LiveTableModel::Send)), QStringLiteral("50"),
                       Qt::EditRole);
