@@ -682,6 +682,9 @@ constexpr AddedText kAddedTexts[] = {
      "The recording cannot start: %1 If that file is what is left of a recording that did not end, "
      "keep it under another name or remove it; or choose another file."},
 
+    // The trend's scales (575)
+    {575, "A scale for each row"},
+
     // Value descriptions of the map rows: types, scale, offset, unit (600-625)
     {600, "."},
     {601,

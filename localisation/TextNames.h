@@ -463,6 +463,9 @@ enum class Text : int {
     LiveRecordFailed = 573,
     LiveRecordCannotStart = 574,
 
+    // The trend's scales (575)
+    LiveTrendSeparateScales = 575,
+
     // Value descriptions of the map rows: types, scale, offset, unit (600-625)
     DecimalMark = 600,
     ValueTypeUnknown = 601,

@@ -3,9 +3,16 @@
 
 #include <algorithm>
 
+#include "project/ValueCodec.h"
+
 namespace tessel::modbus {
 
 TrendStore::TrendStore(ValueOf valueOf) : valueOf_(std::move(valueOf)) {}
+
+void TrendStore::Reset(ValueOf valueOf) {
+    Clear();
+    valueOf_ = std::move(valueOf);
+}
 
 bool TrendStore::Add(const TrendRow& row) {
     if (Has(row) || series_.size() >= kMaxTrendRows) return false;
@@ -39,12 +46,19 @@ void TrendStore::Append(const LiveSnapshot& snapshot) {
     }
 }
 
-std::optional<double> RawTrendValue(const LiveSnapshot& snapshot, const TrendRow& row) {
-    const auto& readings = row.table == MapTable::Read ? snapshot.read : snapshot.write;
-    if (row.index >= readings.size()) return std::nullopt;
-    const auto value = CurrentValue(readings[row.index]);
-    if (!value) return std::nullopt;
-    return static_cast<double>(*value);
+std::optional<double> TrendValue(const LiveRow& row, const RowReading& reading) {
+    if (!CurrentValue(reading) || row.partOfRow) return std::nullopt;
+    return project::EngineeringValue(row.value, reading.Words());
+}
+
+TrendStore::ValueOf TrendValuesOf(LiveMap map) {
+    return [map = std::move(map)](const LiveSnapshot& snapshot, const TrendRow& row) {
+        const auto& rows = map.Rows(row.table);
+        const auto& readings = row.table == MapTable::Read ? snapshot.read : snapshot.write;
+        if (row.index >= rows.size() || row.index >= readings.size())
+            return std::optional<double>();
+        return TrendValue(rows[row.index], readings[row.index]);
+    };
 }
 
 }  // namespace tessel::modbus

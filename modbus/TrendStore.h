@@ -44,6 +44,8 @@ class TrendStore {
     using ValueOf = std::function<std::optional<double>(const LiveSnapshot&, const TrendRow&)>;
 
     explicit TrendStore(ValueOf valueOf);
+    // Values from now on through `valueOf` (a new map); the series are cleared.
+    void Reset(ValueOf valueOf);
 
     // Adds a series for `row` (no samples yet); false when the row has one already or
     // kMaxTrendRows rows are drawn.
@@ -67,8 +69,12 @@ class TrendStore {
     std::chrono::system_clock::time_point newestWall_{};
 };
 
-// A row's value as the trend draws it, from the poll's readings: the raw register value; none
-// while its last request failed.
-std::optional<double> RawTrendValue(const LiveSnapshot& snapshot, const TrendRow& row);
+// A row's value as the trend draws it: its engineering value, typed and scaled as values.xml says
+// (project::EngineeringValue); none while its last request failed, for a row that is part of
+// another row's 32-bit value and for a 32-bit row without its second word.
+std::optional<double> TrendValue(const LiveRow& row, const RowReading& reading);
+
+// The values of `map`'s rows in a poll, for a TrendStore.
+TrendStore::ValueOf TrendValuesOf(LiveMap map);
 
 }  // namespace tessel::modbus

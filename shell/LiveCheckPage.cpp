@@ -163,16 +163,11 @@ void LiveCheckPage::Tick(int row) {
     }
     const auto name = CheckerName();
     if (!name) return;
-    const project::LoopCheck check{table,
-                                   mapRow.number,
-                                   mapRow.address,
-                                   mapRow.high,
-                                   mapRow.low,
-                                   mapRow.mnemonic,
-                                   *value,
-                                   {},
-                                   platform::UtcText(std::chrono::system_clock::now(), false),
-                                   *name};
+    project::LoopCheck check{
+        table,       mapRow.number,     mapRow.address,
+        mapRow.high, mapRow.low,        mapRow.mnemonic,
+        *value,      mapRow.value.unit, platform::UtcText(std::chrono::system_clock::now(), false),
+        *name};
     try {
         model_->SetChecks(project::AddLoopCheck(folder_, check), true);
     } catch (const platform::FileError& e) {

@@ -2,6 +2,7 @@
 // ten minutes at the poll rate.
 #include "shell/LiveTrendPage.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -36,21 +37,31 @@ QIcon Swatch(const QColor& colour) {
 }  // namespace
 
 LiveTrendPage::LiveTrendPage(const UiTextTable& texts, platform::Prompts& prompts, QWidget* parent)
-    : QWidget(parent), texts_(texts), prompts_(prompts), store_(modbus::RawTrendValue) {
+    : QWidget(parent), texts_(texts), prompts_(prompts), store_(modbus::TrendValuesOf({})) {
     setObjectName(QStringLiteral("TS_Live_Trend"));
     L_Trend_Note = MakePageNote(this, "L_Trend_Note");
     LB_Trend_Rows = new QListWidget(this);
     LB_Trend_Rows->setObjectName(QStringLiteral("LB_Trend_Rows"));
     LB_Trend_Rows->setFixedWidth(kListWidth);
+    CB_Trend_Scales = new QCheckBox(this);
+    CB_Trend_Scales->setObjectName(QStringLiteral("CB_Trend_Scales"));
+    CB_Trend_Scales->setChecked(true);
     PB_Trend = new TrendView(this);
     PB_Trend->SetStore(&store_);
+    PB_Trend->SetSeparateScales(true);
+    connect(CB_Trend_Scales, &QCheckBox::toggled, PB_Trend, &TrendView::SetSeparateScales);
     platform::ConnectGuarded(LB_Trend_Rows, &QListWidget::itemChanged, this, prompts_,
                              [this](QListWidgetItem* item) { OnItemChanged(item); });
 
+    auto* side = new QVBoxLayout;
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(4);
+    side->addWidget(LB_Trend_Rows, 1);
+    side->addWidget(CB_Trend_Scales);
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    body->addWidget(LB_Trend_Rows);
+    body->addLayout(side);
     body->addWidget(PB_Trend, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +73,7 @@ LiveTrendPage::LiveTrendPage(const UiTextTable& texts, platform::Prompts& prompt
 
 void LiveTrendPage::ApplyTexts() {
     L_Trend_Note->setText(Q(texts_[Text::LiveTrendNote]));
+    CB_Trend_Scales->setText(Q(texts_[Text::LiveTrendSeparateScales]));
     PB_Trend->SetEmptyTexts(Q(texts_[Text::LiveTrendNoRows]), Q(texts_[Text::LiveTrendWaiting]));
     PB_Trend->SetNumberFormat(project::NumberFormatOf(texts_));
     const QSignalBlocker quiet(LB_Trend_Rows);
@@ -79,14 +91,16 @@ QString LiveTrendPage::RowName(std::size_t item) const {
 }
 
 void LiveTrendPage::SetMap(const modbus::LiveMap& map) {
-    store_.Clear();
+    store_.Reset(modbus::TrendValuesOf(map));
     rows_.clear();
     mnemonics_.clear();
+    units_.clear();
     for (const auto& [table, section] :
          {std::pair{MapTable::Read, &map.read}, std::pair{MapTable::Write, &map.write}}) {
         for (std::size_t i = 0; i < section->size(); ++i) {
             rows_.push_back({table, i});
             mnemonics_.push_back(Q((*section)[i].mnemonic));
+            units_.push_back(Q((*section)[i].value.unit));
         }
     }
     const QSignalBlocker quiet(LB_Trend_Rows);
@@ -144,7 +158,7 @@ void LiveTrendPage::ShowSeries() {
     for (const auto& s : series) {
         const auto item = std::find(rows_.begin(), rows_.end(), s.row) - rows_.begin();
         names.push_back(RowName(static_cast<std::size_t>(item)));
-        units.emplace_back();
+        units.push_back(units_[static_cast<std::size_t>(item)]);
     }
     PB_Trend->SetNames(std::move(names), std::move(units));
 }

@@ -10,6 +10,7 @@
 #include "modbus/LivePoller.h"
 #include "modbus/TrendStore.h"
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -23,9 +24,10 @@ class Prompts;
 }
 
 // A line on what the page does, the rows of both tables with a check box each (ticked: drawn, in
-// the colour of its line), and the plot (TrendView). A ninth row is refused with a notice. The
-// samples are kept while the window stays open, also while the page is not in front; a new map
-// starts afresh.
+// the colour of its line), a check box for a scale of each row's own (on at first: rows of other
+// units and sizes each fill a band of their own), and the plot (TrendView). A ninth row is refused
+// with a notice. The samples are kept while the window stays open, also while the page is not in
+// front; a new map starts afresh.
 class LiveTrendPage : public QWidget {
     Q_OBJECT
   public:
@@ -40,6 +42,7 @@ class LiveTrendPage : public QWidget {
 
     QLabel* L_Trend_Note = nullptr;
     QListWidget* LB_Trend_Rows = nullptr;
+    QCheckBox* CB_Trend_Scales = nullptr;
     TrendView* PB_Trend = nullptr;
 
   private:
@@ -50,8 +53,8 @@ class LiveTrendPage : public QWidget {
     const UiTextTable& texts_;
     platform::Prompts& prompts_;
     modbus::TrendStore store_;
-    std::vector<modbus::TrendRow> rows_;  // the list's items, in order
-    std::vector<QString> mnemonics_;
+    std::vector<modbus::TrendRow> rows_;      // the list's items, in order
+    std::vector<QString> mnemonics_, units_;  // of the list's items
 };
 
 }  // namespace tessel

@@ -8,6 +8,7 @@
 #include "localisation/UiTexts.h"
 #include "platform/QtText.h"
 #include "platform/TimeText.h"
+#include "project/ValueTexts.h"
 #include "shell/ChangedRuns.h"
 
 namespace tessel {
@@ -23,12 +24,8 @@ QString LocalCheckTime(const std::string& utc) {
 
 }  // namespace
 
-std::string CheckedValueText(std::uint16_t value) {
-    return std::to_string(value);
-}
-
 LoopCheckModel::LoopCheckModel(const UiTextTable& texts, QObject* parent)
-    : QAbstractTableModel(parent), texts_(texts) {}
+    : QAbstractTableModel(parent), texts_(texts), format_(project::NumberFormatOf(texts)) {}
 
 void LoopCheckModel::SetRows(const modbus::LiveMap& map) {
     beginResetModel();
@@ -62,9 +59,10 @@ void LoopCheckModel::ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot> sn
             row.table == project::CheckedTable::Read ? snapshot->read : snapshot->write;
         const auto at = static_cast<std::size_t>(row.map.number - 1);
         std::optional<std::string> value;
-        if (const auto current =
-                at < readings.size() ? modbus::CurrentValue(readings[at]) : std::nullopt)
-            value = CheckedValueText(*current);
+        if (at < readings.size() && modbus::CurrentValue(readings[at])) {
+            std::string typed = modbus::TypedText(row.map, readings[at], format_);
+            if (!typed.empty()) value = std::move(typed);
+        }
         const bool differs = value != row.value;
         row.value = std::move(value);
         return differs;
@@ -75,6 +73,8 @@ void LoopCheckModel::ShowSnapshot(std::shared_ptr<const modbus::LiveSnapshot> sn
 }
 
 void LoopCheckModel::ApplyTexts() {
+    // Values read from now on take the language's number format; those kept stay as they were seen.
+    format_ = project::NumberFormatOf(texts_);
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
     if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
@@ -117,7 +117,9 @@ QVariant LoopCheckModel::Display(const Row& row, Column column) const {
         case Mnemonic:
             return Q(row.map.mnemonic);
         case Value:
-            return row.value ? Q(*row.value) : QVariant();
+            if (!row.value) return {};
+            return Q(row.map.value.unit.empty() ? *row.value
+                                                : *row.value + " " + row.map.value.unit);
         case Seen:
             return {};
         case CheckedAt:

@@ -9,6 +9,7 @@
 
 #include "modbus/LivePoller.h"
 #include "project/LoopCheckFile.h"
+#include "project/ValueCodec.h"
 
 namespace tessel {
 
@@ -47,8 +48,9 @@ class LoopCheckModel : public QAbstractTableModel {
     // A row of the page: its table and its row of the map.
     project::CheckedTable TableOf(int row) const;
     const modbus::LiveRow& MapRow(int row) const;
-    // The value of the last poll as the page shows it; none while the row has none or its last
-    // request failed.
+    // The value of the last poll as the PLC sees it, typed and scaled in the language's number
+    // format, without the unit (what a tick keeps); none while the row has none, its last request
+    // failed, or it is part of another row's value.
     std::optional<std::string> ValueNow(int row) const;
     // The check that stands for the row; none while it is not ticked.
     const project::LoopCheck* CheckOf(int row) const;
@@ -79,9 +81,7 @@ class LoopCheckModel : public QAbstractTableModel {
     std::vector<Row> rows_;
     std::vector<project::LoopCheck> checks_;
     bool changeable_ = false;
+    project::NumberFormat format_;
 };
-
-// How the loop check shows a register value (the value that is kept when a row is ticked).
-std::string CheckedValueText(std::uint16_t value);
 
 }  // namespace tessel

@@ -19,6 +19,7 @@ namespace {
 using modbus::Clock;
 
 constexpr int kMargin = 6;
+constexpr int kBandGap = 6;  // between the bands of separate scales
 constexpr int kSwatchWidth = 16;
 constexpr int kValueTicks = 6;
 constexpr int kTimeTicks = 6;
@@ -30,12 +31,14 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// The lowest and highest value of the samples at or after `start`; none without a value.
+// The lowest and highest value of the samples of `series` at or after `start`; none without a
+// value.
 std::optional<std::pair<double, double>> ValueRange(const modbus::TrendStore& store,
+                                                    const std::vector<std::size_t>& series,
                                                     Clock::time_point start) {
     std::optional<std::pair<double, double>> range;
-    for (const auto& series : store.Series()) {
-        for (const auto& sample : series.samples) {
+    for (const std::size_t s : series) {
+        for (const auto& sample : store.Series()[s].samples) {
             if (sample.at < start || !sample.value) continue;
             const double v = *sample.value;
             if (!range) range = {v, v};
@@ -83,12 +86,20 @@ std::chrono::seconds TrendWindow(Clock::duration covered) {
     return std::chrono::seconds(kWindows.back());
 }
 
-struct TrendView::Frame {
-    QRectF plot;
-    Clock::time_point start, end;
-    double low = 0, high = 1;
+// One value axis and the series drawn against it.
+struct TrendView::Band {
+    QRectF rect;
+    double low = 0, high = 1, step = 1;
     std::vector<double> ticks;
-    double step = 1;
+    std::vector<std::size_t> series;  // into the store's series
+
+    double YOf(double v) const { return rect.bottom() - (v - low) / (high - low) * rect.height(); }
+};
+
+struct TrendView::Frame {
+    QRectF plot;  // every band
+    Clock::time_point start, end;
+    std::vector<Band> bands;
 };
 
 TrendView::TrendView(QWidget* parent) : QWidget(parent) {
@@ -117,39 +128,61 @@ QString TrendView::NumberText(double value, double step) const {
     return text;
 }
 
+// The axis of values from `low` to `high`: round ticks, at most `most` of them, the ends on ticks.
+void TrendView::FitAxis(Band& band, double low, double high, int most) {
+    if (high - low < 1e-12) {
+        const double pad = std::max(1.0, std::abs(low) * 0.1);
+        low -= pad;
+        high += pad;
+    }
+    band.ticks = NiceTicks(low, high, most);
+    band.step = band.ticks.size() > 1 ? band.ticks[1] - band.ticks[0] : high - low;
+    band.low = std::min(low, std::floor(low / band.step) * band.step);
+    band.high = std::max(high, std::ceil(high / band.step) * band.step);
+    band.ticks = NiceTicks(band.low, band.high, most);
+}
+
 // Where things go: the legend on top (a line for each two series), the value labels on the left,
-// the time labels under the plot; the axes' ranges from the samples in the time window.
+// the time labels under the plot; one band with every series, or with a scale of its own for each
+// row one band per series, top to bottom; the axes' ranges from the samples in the time window.
 TrendView::Frame TrendView::FrameOf() const {
     Frame frame;
     const int line = fontMetrics().height();
-    const int legendLines = static_cast<int>((store_->Series().size() + 1) / 2);
-    const int top = kMargin + legendLines * line + kMargin;
+    const std::size_t count = store_->Series().size();
+    const int top = kMargin + static_cast<int>((count + 1) / 2) * line + kMargin;
     const auto newest = *store_->Newest();
     Clock::time_point oldest = newest;
     for (const auto& series : store_->Series())
         if (!series.samples.empty()) oldest = std::min(oldest, series.samples.front().at);
     frame.end = newest;
     frame.start = newest - TrendWindow(newest - oldest);
-    const auto range = ValueRange(*store_, frame.start);
-    double low = range ? range->first : 0, high = range ? range->second : 1;
-    if (high - low < 1e-12) {
-        const double pad = std::max(1.0, std::abs(low) * 0.1);
-        low -= pad;
-        high += pad;
-    }
-    frame.ticks = NiceTicks(low, high, kValueTicks);
-    frame.step = frame.ticks.size() > 1 ? frame.ticks[1] - frame.ticks[0] : high - low;
-    frame.low = std::min(low, std::floor(low / frame.step) * frame.step);
-    frame.high = std::max(high, std::ceil(high / frame.step) * frame.step);
-    frame.ticks = NiceTicks(frame.low, frame.high, kValueTicks);
+    const double plotHeight = height() - top - kMargin - line - kMargin;
+    const std::size_t bands = separate_ ? count : 1;
+    const double bandHeight =
+        (plotHeight - kBandGap * static_cast<double>(bands - 1)) / static_cast<double>(bands);
+    const int most = separate_
+                         ? std::clamp(static_cast<int>(bandHeight / (1.5 * line)), 1, kValueTicks)
+                         : kValueTicks;
     int labelWidth = 0;
-    for (const double tick : frame.ticks)
-        labelWidth =
-            std::max(labelWidth, fontMetrics().horizontalAdvance(NumberText(tick, frame.step)));
+    for (std::size_t b = 0; b < bands; ++b) {
+        Band& band = frame.bands.emplace_back();
+        for (std::size_t s = 0; s < count; ++s)
+            if (!separate_ || s == b) band.series.push_back(s);
+        const auto range = ValueRange(*store_, band.series, frame.start);
+        FitAxis(band, range ? range->first : 0, range ? range->second : 1, most);
+        for (const double tick : band.ticks)
+            labelWidth =
+                std::max(labelWidth, fontMetrics().horizontalAdvance(NumberText(tick, band.step)));
+    }
     frame.plot = QRectF(kMargin + labelWidth + kMargin, top,
                         width() - 3 * kMargin - labelWidth -
                             fontMetrics().horizontalAdvance(QStringLiteral("00:00")) / 2,
-                        height() - top - kMargin - line - kMargin);
+                        plotHeight);
+    for (std::size_t b = 0; b < bands; ++b) {
+        frame.bands[b].rect =
+            QRectF(frame.plot.left(), top + static_cast<double>(b) * (bandHeight + kBandGap),
+                   frame.plot.width(), bandHeight);
+    }
     return frame;
 }
 
@@ -192,18 +225,21 @@ void TrendView::PaintLegend(QPainter& p) const {
 }
 
 void TrendView::PaintAxes(QPainter& p, const Frame& frame) const {
-    const QRectF& plot = frame.plot;
     const QColor grid = palette().color(QPalette::Mid);
     const QColor text = palette().color(QPalette::Text);
     const int line = fontMetrics().height();
-    for (const double tick : frame.ticks) {
-        const double y =
-            plot.bottom() - (tick - frame.low) / (frame.high - frame.low) * plot.height();
-        p.setPen(QPen(grid, 0, Qt::DotLine));
-        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        p.setPen(text);
-        p.drawText(QRectF(0, y - line / 2.0, plot.left() - kMargin, line),
-                   Qt::AlignRight | Qt::AlignVCenter, NumberText(tick, frame.step));
+    for (const Band& band : frame.bands) {
+        for (const double tick : band.ticks) {
+            const double y = band.YOf(tick);
+            p.setPen(QPen(grid, 0, Qt::DotLine));
+            p.drawLine(QPointF(band.rect.left(), y), QPointF(band.rect.right(), y));
+            p.setPen(text);
+            // The labels of the ends stay beside their band, clear of the band next to it.
+            const double labelTop = std::clamp(y - line / 2.0, band.rect.top() - kBandGap / 2.0,
+                                               band.rect.bottom() + kBandGap / 2.0 - line);
+            p.drawText(QRectF(0, labelTop, band.rect.left() - kMargin, line),
+                       Qt::AlignRight | Qt::AlignVCenter, NumberText(tick, band.step));
+        }
     }
     // Time ticks on whole multiples of their step in wall-clock time.
     const double window = Seconds(frame.end - frame.start);
@@ -224,72 +260,78 @@ void TrendView::PaintAxes(QPainter& p, const Frame& frame) const {
         const std::chrono::system_clock::time_point wall{std::chrono::seconds(t)};
         const double offset = std::chrono::duration<double>(wall - wallStart).count();
         if (offset > window) break;
-        const double x = plot.left() + offset / window * plot.width();
+        const double x = frame.plot.left() + offset / window * frame.plot.width();
         p.setPen(QPen(grid, 0, Qt::DotLine));
-        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        for (const Band& band : frame.bands)
+            p.drawLine(QPointF(x, band.rect.top()), QPointF(x, band.rect.bottom()));
         p.setPen(text);
         const QString label = platform::Q(platform::LocalTimeText(wall, true).substr(11));
-        p.drawText(QRectF(x - 40, plot.bottom() + kMargin / 2.0, 80, line), Qt::AlignCenter, label);
+        p.drawText(QRectF(x - 40, frame.plot.bottom() + kMargin / 2.0, 80, line), Qt::AlignCenter,
+                   label);
     }
     p.setPen(text);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(plot);
+    for (const Band& band : frame.bands) p.drawRect(band.rect);
 }
 
 // Each series as lines through its samples, broken at gaps. Within one pixel column only the
 // lowest and highest value are drawn, so that a full span costs no more than the plot is wide.
 void TrendView::PaintSeries(QPainter& p, const Frame& frame) const {
+    for (const Band& band : frame.bands) {
+        for (const std::size_t i : band.series) PaintOneSeries(p, frame, band, i);
+    }
+}
+
+void TrendView::PaintOneSeries(QPainter& p, const Frame& frame, const Band& band,
+                               std::size_t i) const {
     const QRectF& plot = frame.plot;
     const double window = Seconds(frame.end - frame.start);
     const auto xOf = [&](Clock::time_point at) {
         return plot.left() + Seconds(at - frame.start) / window * plot.width();
     };
-    const auto yOf = [&](double v) {
-        return plot.bottom() - (v - frame.low) / (frame.high - frame.low) * plot.height();
-    };
+    const auto yOf = [&](double v) { return band.YOf(v); };
     p.save();
-    p.setClipRect(plot);
+    p.setClipRect(band.rect);
+    // Smoothed lines one device pixel wide: a wider smoothed pen costs some forty times as much
+    // to draw (live_bench --trend: 55 ms against 1.4 ms for a full trend).
     p.setRenderHint(QPainter::Antialiasing, true);
-    const auto& series = store_->Series();
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        p.setPen(QPen(TrendColour(i), 1.5));
-        QPolygonF segment;
-        int column = -1, sampleAt = 0, lowestAt = 0, highestAt = 0;
-        double lowest = 0, highest = 0;
-        const auto flush = [&] {
-            if (column < 0) return;
-            const double x = column + 0.5;
-            const bool lowFirst = lowestAt <= highestAt;
-            segment << QPointF(x, yOf(lowFirst ? lowest : highest));
-            if (highest != lowest) segment << QPointF(x, yOf(lowFirst ? highest : lowest));
-            column = -1;
-        };
-        const auto draw = [&] {
-            flush();
-            if (segment.size() == 1) p.drawPoint(segment.front());
-            if (segment.size() > 1) p.drawPolyline(segment);
-            segment.clear();
-        };
-        for (const auto& sample : series[i].samples) {
-            if (sample.at < frame.start) continue;
-            if (!sample.value) {
-                draw();
-                continue;
-            }
-            const int x = static_cast<int>(xOf(sample.at));
-            const double v = *sample.value;
-            ++sampleAt;
-            if (x != column) {
-                flush();
-                column = x;
-                lowest = highest = v;
-                lowestAt = highestAt = sampleAt;
-            }
-            if (v < lowest) lowest = v, lowestAt = sampleAt;
-            if (v > highest) highest = v, highestAt = sampleAt;
+    p.setPen(QPen(TrendColour(i), 0));
+    QPolygonF segment;
+    int column = -1, sampleAt = 0, lowestAt = 0, highestAt = 0;
+    double lowest = 0, highest = 0;
+    const auto flush = [&] {
+        if (column < 0) return;
+        const double x = column + 0.5;
+        const bool lowFirst = lowestAt <= highestAt;
+        segment << QPointF(x, yOf(lowFirst ? lowest : highest));
+        if (highest != lowest) segment << QPointF(x, yOf(lowFirst ? highest : lowest));
+        column = -1;
+    };
+    const auto draw = [&] {
+        flush();
+        if (segment.size() == 1) p.drawPoint(segment.front());
+        if (segment.size() > 1) p.drawPolyline(segment);
+        segment.clear();
+    };
+    for (const auto& sample : store_->Series()[i].samples) {
+        if (sample.at < frame.start) continue;
+        if (!sample.value) {
+            draw();
+            continue;
         }
-        draw();
+        const int x = static_cast<int>(xOf(sample.at));
+        const double v = *sample.value;
+        ++sampleAt;
+        if (x != column) {
+            flush();
+            column = x;
+            lowest = highest = v;
+            lowestAt = highestAt = sampleAt;
+        }
+        if (v < lowest) lowest = v, lowestAt = sampleAt;
+        if (v > highest) highest = v, highestAt = sampleAt;
     }
+    draw();
     p.restore();
 }
 

@@ -26,7 +26,8 @@ std::vector<double> NiceTicks(double low, double high, int most);
 std::chrono::seconds TrendWindow(modbus::Clock::duration covered);
 
 // Paints the store's series: a legend line per series (its name, the newest value and the unit),
-// the value axis with its ticks in the language's number format, the time axis with the local
+// the value axis with its ticks in the language's number format (one for all, or a band with an
+// axis of its own for each series), the time axis with the local
 // time of its ticks, and each series as a line broken where a poll brought no value. Without
 // series, or before the first poll, a line says so.
 class TrendView : public QWidget {
@@ -41,6 +42,11 @@ class TrendView : public QWidget {
     void SetNumberFormat(project::NumberFormat format) { format_ = format; }
     // What shows while there is nothing to draw: no series, or no poll yet.
     void SetEmptyTexts(QString noSeries, QString noPoll);
+    // Each series in a band of its own, on its own scale, rather than all on one scale.
+    void SetSeparateScales(bool separate) {
+        separate_ = separate;
+        update();
+    }
 
     QSize sizeHint() const override { return {600, 300}; }
 
@@ -48,17 +54,21 @@ class TrendView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    struct Band;
     struct Frame;
+    static void FitAxis(Band& band, double low, double high, int most);
     Frame FrameOf() const;
     void PaintLegend(QPainter& p) const;
     void PaintAxes(QPainter& p, const Frame& frame) const;
     void PaintSeries(QPainter& p, const Frame& frame) const;
+    void PaintOneSeries(QPainter& p, const Frame& frame, const Band& band, std::size_t i) const;
     QString NumberText(double value, double step) const;
 
     const modbus::TrendStore* store_ = nullptr;
     std::vector<QString> names_, units_;
     project::NumberFormat format_;
     QString noSeries_, noPoll_;
+    bool separate_ = false;
 };
 
 }  // namespace tessel

@@ -1,14 +1,17 @@
 // The live view's speed: polls per second of full register maps against the local test server,
-// and the Live window's processor use while it polls every 250 ms. Prints figures with their
-// definitions; asserts nothing.
+// the Live window's processor use while it polls every 250 ms (also with 8 rows in its trend),
+// and the cost of drawing a full trend. Prints figures with their definitions; asserts nothing.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -24,6 +27,8 @@
 #include "project/SdoFile.h"
 #include "project/ValuesFile.h"
 #include "shell/LiveDialog.h"
+#include "shell/LiveTrendPage.h"
+#include "shell/TrendView.h"
 #include "tools/modbussim/TestServer.h"
 
 namespace {
@@ -154,8 +159,22 @@ double WorkerShare(const LiveMap& map, std::uint16_t port) {
     return share;
 }
 
+// What the window draws besides the tables: nothing, or 8 rows in the trend (4 of each table),
+// drawn only while the Trend page is in front.
+enum class Trend { None, Kept, Shown };
+
+void ShowTrend(tessel::LiveDialog& live, Trend trend) {
+    if (trend == Trend::None) return;
+    for (std::size_t i = 0; i < tessel::modbus::kMaxTrendRows; ++i) {
+        live.TrendPage().SetTrended(
+            {i % 2 ? tessel::modbus::MapTable::Write : tessel::modbus::MapTable::Read, i / 2 * 60},
+            true);
+    }
+    if (trend == Trend::Shown) live.PC_Live->setCurrentWidget(&live.TrendPage());
+}
+
 void MeasureWindow(const char* name, std::uint16_t port, const std::vector<std::uint16_t>& read,
-                   const std::vector<std::uint16_t>& write, bool typed) {
+                   const std::vector<std::uint16_t>& write, bool typed, Trend trend = Trend::None) {
     QTemporaryDir dir;
     const std::filesystem::path projects = dir.path().toStdString();
     WriteConfiguration(projects / "Bench", port, read, write, typed);
@@ -166,6 +185,7 @@ void MeasureWindow(const char* name, std::uint16_t port, const std::vector<std::
     tessel::platform::FakePrompts prompts;
     tessel::LiveDialog live(texts, active, prompts);
     live.show();
+    ShowTrend(live, trend);
     CoreShare(kWarmUp);  // the first showing lays out and draws everything once
     const double idle = CoreShare(kIdleSpan);
     live.Connect();
@@ -182,6 +202,40 @@ void MeasureWindow(const char* name, std::uint16_t port, const std::vector<std::
         "%llu polls, %llu requests)\n",
         name, polling, worker, idle, static_cast<unsigned long long>(polls),
         static_cast<unsigned long long>(requests));
+}
+
+// The trend drawn with 10 minutes of samples in each of its 8 rows (2400 polls at 250 ms, every
+// value changing): processor time per drawing of a 900 x 330 plot, and what 4 drawings a second
+// cost.
+void MeasureFullTrend() {
+    std::size_t poll = 0;
+    tessel::modbus::TrendStore store([&](const tessel::modbus::LiveSnapshot&,
+                                         const tessel::modbus::TrendRow& row) {
+        return std::optional<double>(1000 +
+                                     500 * std::sin(static_cast<double>(poll + row.index) / 40));
+    });
+    for (std::size_t i = 0; i < tessel::modbus::kMaxTrendRows; ++i)
+        store.Add({tessel::modbus::MapTable::Read, i});
+    tessel::modbus::LiveSnapshot snapshot;
+    const auto polls = tessel::modbus::kTrendSpan / tessel::modbus::kDefaultPollInterval;
+    for (poll = 0; poll < static_cast<std::size_t>(polls); ++poll) {
+        snapshot.ended =
+            tessel::modbus::Clock::time_point{} + poll * tessel::modbus::kDefaultPollInterval;
+        store.Append(snapshot);
+    }
+    tessel::TrendView view;
+    view.SetStore(&store);
+    view.resize(900, 330);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    constexpr int kDrawings = 100;
+    const double before = ProcessorSeconds();
+    for (int i = 0; i < kDrawings; ++i) view.render(&image);
+    const double each = (ProcessorSeconds() - before) / kDrawings;
+    std::printf(
+        "\nThe trend with 8 rows of 10 minutes each (%zu samples a row), drawn %d times into a "
+        "900 x 330\nimage: %.2f ms of processor time a drawing, %.2f %% of one core at 4 drawings "
+        "a second.\n",
+        store.Series()[0].samples.size(), kDrawings, 1000 * each, 100 * 4 * each);
 }
 
 int MeasureWindows() {
@@ -209,6 +263,16 @@ int MeasureWindows() {
         MeasureWindow("scattered (2 x 244 in 2000 regs)", port, Scattered(0, 2000, 1),
                       Scattered(3000, 2000, 2), typed);
     }
+    std::printf(
+        "typed rows with 8 of them in the trend (4 of each table; kept: a table in front, the "
+        "trend\nonly takes its samples; shown: the Trend page in front, drawn at every poll):\n");
+    for (const Trend trend : {Trend::Kept, Trend::Shown}) {
+        const bool shown = trend == Trend::Shown;
+        MeasureWindow(shown ? "contiguous, trend shown" : "contiguous, trend kept", port,
+                      Contiguous(0), Contiguous(3000), true, trend);
+        MeasureWindow(shown ? "scattered, trend shown" : "scattered, trend kept", port,
+                      Scattered(0, 2000, 1), Scattered(3000, 2000, 2), true, trend);
+    }
     device.kill();
     device.waitForFinished();
     return 0;
@@ -219,6 +283,11 @@ int MeasureWindows() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // --trend: the drawing of a full trend alone.
+    if (argc > 1 && std::string(argv[1]) == "--trend") {
+        MeasureFullTrend();
+        return 0;
+    }
     std::printf(
         "Polls of a full map against the local test server (libmodbus's server side on "
         "127.0.0.1,\nin this process), back to back for %lld s; a poll reads every row of "
@@ -231,5 +300,6 @@ int main(int argc, char** argv) {
     MeasurePolls("  typed", Map(Scattered(0, 2000, 1), Scattered(3000, 2000, 2), true));
     MeasurePolls("scattered (2 x 244 in 65536 regs)",
                  Map(Scattered(0, 65536, 3), Scattered(0, 65536, 4)));
+    MeasureFullTrend();
     return MeasureWindows();
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "project/ValueDescription.h"
+
 namespace tessel::modbus {
 namespace {
 
@@ -22,8 +24,16 @@ RowReading Value(std::uint16_t value) {
     return reading;
 }
 
+// Two rows of the Read table: a plain u16, and an s16 with a scale.
+LiveMap TwoRows() {
+    LiveMap map;
+    map.read = {{1, "10", "0", "1", "", 10}, {2, "11", "2", "3", "", 11}};
+    map.read[1].value = {*project::ParseValueType("s16"), 0.5, -1, "bar", ""};
+    return map;
+}
+
 TEST(TrendStore, AtMostEightRowsEachOnce) {
-    TrendStore store(RawTrendValue);
+    TrendStore store(TrendValuesOf(TwoRows()));
     for (std::size_t i = 0; i < kMaxTrendRows; ++i) EXPECT_TRUE(store.Add({MapTable::Read, i}));
     EXPECT_FALSE(store.Add({MapTable::Write, 0}));  // the ninth
     store.Remove({MapTable::Read, 3});
@@ -36,21 +46,21 @@ TEST(TrendStore, AtMostEightRowsEachOnce) {
 }
 
 TEST(TrendStore, OneSamplePerPollWithGapsAndNothingOlderThanTheSpan) {
-    TrendStore store(RawTrendValue);
+    TrendStore store(TrendValuesOf(TwoRows()));
     store.Add({MapTable::Read, 1});
     const Clock::time_point start{};
     RowReading refused = Value(7);  // the value from before a failed request is no value now
     refused.error = {Failure::Exception, 2, {}};
-    store.Append(Poll(start, {Value(1), Value(10)}));
+    store.Append(Poll(start, {Value(1), Value(22)}));
     store.Append(Poll(start + 1s, {Value(1), refused}));
     store.Append(Poll(start + 2s, {Value(1)}));  // the row is past the readings
-    store.Append(Poll(start + 3s, {Value(1), Value(13)}));
+    store.Append(Poll(start + 3s, {Value(1), Value(0xFFFE)}));
     const auto& samples = store.Series()[0].samples;
     ASSERT_EQ(samples.size(), 4u);
-    EXPECT_EQ(samples[0].value, 10.0);
+    EXPECT_EQ(samples[0].value, 10.0);  // 22 x 0.5 - 1
     EXPECT_FALSE(samples[1].value);
     EXPECT_FALSE(samples[2].value);
-    EXPECT_EQ(samples[3].value, 13.0);
+    EXPECT_EQ(samples[3].value, -2.0);  // -2 x 0.5 - 1
     EXPECT_EQ(samples[3].at, start + 3s);
     EXPECT_EQ(store.Newest(), start + 3s);
 
@@ -62,6 +72,21 @@ TEST(TrendStore, OneSamplePerPollWithGapsAndNothingOlderThanTheSpan) {
     for (std::size_t i = 0; i < kMaxTrendSamples + 10; ++i)
         store.Append(Poll(start + kTrendSpan + 2s + i * 1ms, {Value(1), Value(2)}));
     EXPECT_EQ(samples.size(), kMaxTrendSamples);
+}
+
+// A 32-bit row draws the value of both its words; the row of its second register draws nothing.
+TEST(TrendStore, AWideValueTakesBothWords) {
+    LiveMap map;
+    map.read = {{1, "20", "0", "1", "", 20}, {2, "21", "2", "3", "", 21}};
+    map.read[0].value = {*project::ParseValueType("f32-abcd"), 1, 0, "", ""};
+    map.read[1].partOfRow = 1;
+    RowReading wide = Value(0x41AC);
+    const auto trend = TrendValuesOf(map);
+    EXPECT_FALSE(trend(Poll({}, {wide, Value(0)}), {MapTable::Read, 0}));  // no second word yet
+    wide.second = 0x0000;
+    EXPECT_EQ(trend(Poll({}, {wide, Value(0)}), {MapTable::Read, 0}), 21.5);
+    EXPECT_FALSE(trend(Poll({}, {wide, Value(0)}), {MapTable::Read, 1}));
+    EXPECT_FALSE(trend(Poll({}, {wide}), {MapTable::Write, 0}));  // no such row
 }
 
 }  // namespace

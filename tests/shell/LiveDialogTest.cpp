@@ -18,6 +18,7 @@
 
 #include "app/ActiveConfiguration.h"
 #include "localisation/UiTexts.h"
+#include "modbus/PollCsv.h"
 #include "platform/Prompts.h"
 #include "platform/TimeText.h"
 #include "project/LoopCheckFile.h"
@@ -383,7 +384,10 @@ TEST_F(LiveDialogTest, TheProfibusPageShowsTheBytesTheRowsFill) {
 // A tick keeps the row's value, the time and the name in loopcheck.xml; it needs a name and a
 // value read, and clearing it asks first.
 TEST_F(LiveDialogTest, TheLoopCheckKeepsWhatWasSeenAtThePlc) {
-    Open();
+    LiveConfiguration configuration;
+    configuration.read = {"100", "101"};
+    configuration.Typed(true, 101, "s16", 0.5, 0, "bar");  // 7 reads as 3.5 bar
+    Open(configuration);
     LiveCheckPage& page = dialog_->CheckPage();
     LoopCheckModel& checks = page.Model();
     const auto folder = dir_ / "PROJECTS" / "P";
@@ -392,7 +396,7 @@ TEST_F(LiveDialogTest, TheLoopCheckKeepsWhatWasSeenAtThePlc) {
     checks.setData(seen, Qt::Checked, Qt::CheckStateRole);  // nothing read yet
     dialog_->Connect();
     ASSERT_TRUE(NextPolls(1));
-    EXPECT_EQ(checks.index(1, LoopCheckModel::Value).data().toString(), "7");
+    EXPECT_EQ(checks.index(1, LoopCheckModel::Value).data().toString(), "3.5 bar");
     checks.setData(seen, Qt::Checked, Qt::CheckStateRole);  // no name yet
     ASSERT_EQ(prompts_.errors.size(), 2u);
     EXPECT_EQ(prompts_.errors[0].toStdString(),
@@ -413,20 +417,21 @@ TEST_F(LiveDialogTest, TheLoopCheckKeepsWhatWasSeenAtThePlc) {
     EXPECT_EQ(check.row, 2);
     EXPECT_EQ(check.address, "101");
     EXPECT_EQ(check.mnemonic, "in 101");
-    EXPECT_EQ(check.value, "7");
+    EXPECT_EQ(check.value, "3.5");
+    EXPECT_EQ(check.unit, "bar");
     EXPECT_EQ(check.checkedBy, "M. Rossi");
     const auto at = platform::ParseUtcText(check.checkedAt);
     ASSERT_TRUE(at);
     EXPECT_GE(*at, before);
     EXPECT_LE(*at, std::chrono::system_clock::now());
     EXPECT_EQ(checks.index(1, LoopCheckModel::CheckedBy).data().toString(), "M. Rossi");
-    EXPECT_EQ(checks.index(1, LoopCheckModel::ValueChecked).data().toString(), "7");
+    EXPECT_EQ(checks.index(1, LoopCheckModel::ValueChecked).data().toString(), "3.5 bar");
 
     prompts_.confirmAnswers = {false, true};
     checks.setData(seen, Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_EQ(seen.data(Qt::CheckStateRole), Qt::Checked);
     ASSERT_EQ(prompts_.questions.size(), 1u);
-    EXPECT_TRUE(prompts_.questions[0].startsWith("Clear the check of Modbus Read row 2 (7, "))
+    EXPECT_TRUE(prompts_.questions[0].startsWith("Clear the check of Modbus Read row 2 (3.5 bar, "))
         << prompts_.questions[0].toStdString();
     EXPECT_TRUE(prompts_.questions[0].endsWith(" by M. Rossi)?"));
     checks.setData(seen, Qt::Unchecked, Qt::CheckStateRole);
@@ -530,9 +535,9 @@ TEST_F(LiveDialogTest, RecordWritesThePollsInTheMonitorsFormUntilTheWindowCloses
     ASSERT_TRUE(WaitUntil([&] { return ended.has_value(); }));
     EXPECT_TRUE(ended->complete) << ended->error;
     const std::string csv = ReadFile(dir_ / "polls.csv");
-    EXPECT_TRUE(csv.starts_with("time,table,register,value,error\n")) << csv;
-    EXPECT_NE(csv.find(",read,100,4660,\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",write,200,,\n"), std::string::npos) << csv;
+    EXPECT_TRUE(csv.starts_with(std::string(modbus::kPollCsvHeader) + "\n")) << csv;
+    EXPECT_NE(csv.find(",read,100,4660,,u16,4660,\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",write,200,,,u16,,\n"), std::string::npos) << csv;
     const auto lines = std::count(csv.begin(), csv.end(), '\n');
     EXPECT_EQ(lines, 1 + 4 * static_cast<long>(ended->polls));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "polls.csv.part"));

@@ -56,12 +56,11 @@ TEST(TrendView, ASeriesBreaksWhereAPollBroughtNoValue) {
     QImage image(view.size(), QImage::Format_RGB32);
     view.render(&image);
 
-    const QColor line = TrendColour(0);
+    // The first series' blue, smoothed into the white around it; grid, frame and text are grey.
+    ASSERT_GT(TrendColour(0).blue() - TrendColour(0).red(), 100);
     const auto isLine = [&](int x, int y) {
         const QColor c = image.pixelColor(x, y);
-        return std::abs(c.red() - line.red()) + std::abs(c.green() - line.green()) +
-                   std::abs(c.blue() - line.blue()) <
-               60;
+        return c.blue() - c.red() > 30;
     };
     // The legend's swatch is in the top lines; the plot's columns are below it.
     const int top = 2 * view.fontMetrics().height() + 12;
@@ -85,6 +84,43 @@ TEST(TrendView, ASeriesBreaksWhereAPollBroughtNoValue) {
     const double share = static_cast<double>(gaps[0]) / static_cast<double>(last - first);
     EXPECT_GT(share, 0.12);
     EXPECT_LT(share, 0.3);
+}
+
+// Two rows of very different sizes: on one scale the small one is a flat line, each on a scale of
+// its own it fills its band.
+TEST(TrendView, EachRowCanHaveAScaleOfItsOwn) {
+    modbus::LiveSnapshot poll;
+    int n = 0;
+    modbus::TrendStore store([&](const modbus::LiveSnapshot&, const modbus::TrendRow& row) {
+        const double wave = (n % 4) / 3.0;  // 0 to 1 and back to 0
+        return std::optional<double>(row.index == 0 ? 20 + wave : 1000 + 100 * wave);
+    });
+    store.Add({modbus::MapTable::Read, 0});
+    store.Add({modbus::MapTable::Read, 1});
+    for (n = 0; n < 20; ++n) {
+        poll.ended = Clock::time_point{} + n * 1s;
+        store.Append(poll);
+    }
+    TrendView view;
+    view.SetStore(&store);
+    view.resize(600, 400);
+    // The rows of pixels the first (blue) series is drawn on, below the legend.
+    const auto blueRows = [&] {
+        QImage image(view.size(), QImage::Format_RGB32);
+        view.render(&image);
+        int first = image.height(), last = -1;
+        for (int y = 2 * view.fontMetrics().height() + 12; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() - c.red() > 30) first = std::min(first, y), last = std::max(last, y);
+            }
+        return last - first;
+    };
+    const int oneScale = blueRows();
+    view.SetSeparateScales(true);
+    const int ownScale = blueRows();
+    EXPECT_LT(oneScale, 15);
+    EXPECT_GT(ownScale, 80);
 }
 
 }  // namespace

@@ -452,19 +452,8 @@ void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& vis
         modbussim::Faults lying;
         lying.lie = modbussim::Lie::OtherValueEchoed;
         device.SetFaults(lying);
-        // Three rows in the trend, over a few dozen fast polls with values that move.
-        live.SE_Interval->setValue(50);
-        for (const modbus::TrendRow row : {modbus::TrendRow{modbus::MapTable::Read, 0},
-                                           modbus::TrendRow{modbus::MapTable::Read, 1},
-                                           modbus::TrendRow{modbus::MapTable::Write, 0}})
-            live.TrendPage().SetTrended(row, true);
         live.Connect();
-        for (int poll = 0; poll < 24; ++poll) {
-            device.SetHolding(0, static_cast<std::uint16_t>(215 + 12 * std::sin(poll / 3.0)));
-            device.SetHolding(1, static_cast<std::uint16_t>(1013 - poll / 2));
-            pollsShown(1);
-        }
-        live.SE_Interval->setValue(250);
+        pollsShown(1);
         LiveTableModel& write = live.WriteTable();
         write.setData(write.index(0, write.ColumnOf(LiveTableModel::Send)), QStringLiteral("50"),
                       Qt::EditRole);
