@@ -2,11 +2,14 @@
 // ten minutes at the poll rate.
 #include "shell/LiveTrendPage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -26,7 +29,10 @@ using modbus::MapTable;
 using modbus::TrendRow;
 using platform::Q;
 
-constexpr int kListWidth = 220;
+// The row list is as wide as its longest entry, within these bounds; a longer one is cut, and its
+// tool tip holds it whole.
+constexpr int kNarrowestList = 220;
+constexpr int kWidestList = 360;
 
 QIcon Swatch(const QColor& colour) {
     QPixmap pixmap(12, 12);
@@ -42,7 +48,7 @@ LiveTrendPage::LiveTrendPage(const UiTextTable& texts, platform::Prompts& prompt
     L_Trend_Note = MakePageNote(this, "L_Trend_Note");
     LB_Trend_Rows = new QListWidget(this);
     LB_Trend_Rows->setObjectName(QStringLiteral("LB_Trend_Rows"));
-    LB_Trend_Rows->setFixedWidth(kListWidth);
+    LB_Trend_Rows->setFixedWidth(kNarrowestList);
     CB_Trend_Scales = new QCheckBox(this);
     CB_Trend_Scales->setObjectName(QStringLiteral("CB_Trend_Scales"));
     CB_Trend_Scales->setChecked(true);
@@ -77,9 +83,19 @@ void LiveTrendPage::ApplyTexts() {
     PB_Trend->SetEmptyTexts(Q(texts_[Text::LiveTrendNoRows]), Q(texts_[Text::LiveTrendWaiting]));
     PB_Trend->SetNumberFormat(project::NumberFormatOf(texts_));
     const QSignalBlocker quiet(LB_Trend_Rows);
-    for (int i = 0; i < LB_Trend_Rows->count(); ++i)
-        LB_Trend_Rows->item(i)->setText(RowName(static_cast<std::size_t>(i)));
+    for (int i = 0; i < LB_Trend_Rows->count(); ++i) {
+        const QString name = RowName(static_cast<std::size_t>(i));
+        LB_Trend_Rows->item(i)->setText(name);
+        LB_Trend_Rows->item(i)->setToolTip(name);
+    }
+    FitList();
     ShowSeries();
+}
+
+void LiveTrendPage::FitList() {
+    const int room = LB_Trend_Rows->sizeHintForColumn(0) + 2 * LB_Trend_Rows->frameWidth() +
+                     LB_Trend_Rows->verticalScrollBar()->sizeHint().width();
+    LB_Trend_Rows->setFixedWidth(std::clamp(room, kNarrowestList, kWidestList));
 }
 
 // "Modbus Read 3 Pump 3 speed"
@@ -107,9 +123,11 @@ void LiveTrendPage::SetMap(const modbus::LiveMap& map) {
     LB_Trend_Rows->clear();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         auto* item = new QListWidgetItem(RowName(i), LB_Trend_Rows);
+        item->setToolTip(item->text());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
     }
+    FitList();
     ShowSeries();
 }
 

@@ -48,6 +48,7 @@ class LiveTrendPage : public QWidget {
   private:
     void OnItemChanged(QListWidgetItem* item);
     void ShowSeries();
+    void FitList();
     QString RowName(std::size_t item) const;
 
     const UiTextTable& texts_;
