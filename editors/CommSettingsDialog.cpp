@@ -16,6 +16,7 @@
 
 #include "app/ActiveConfiguration.h"
 #include "app/Product.h"
+#include "editors/StartOver.h"
 #include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
 #include "outputs/ByteMapText.h"
@@ -161,9 +162,13 @@ void CommSettingsDialog::showEvent(QShowEvent* event) {
 bool CommSettingsDialog::LoadFromFiles() {
     const project::Configuration config = project::ReadConfiguration(
         active_.Folder(), project::ConfigurationFiles::CommunicationOnly);
-    if (config.parGenFile.Refused()) {
-        prompts_.Error(isVisible() ? this : parentWidget(),
-                       Q(project::FileFaultText(config.parGenFile, texts_)));
+    // A file that cannot be used: the way out is to start from the default values, keeping the
+    // old file beside the new one when OK saves.
+    setAsideOnSave_ = config.parGenFile.Refused();
+    if (setAsideOnSave_ &&
+        !prompts_.Confirm(
+            isVisible() ? this : parentWidget(),
+            Q(StartOverQuestion(config.parGenFile, Text::StartFromDefaultsQuestion, texts_)))) {
         return false;
     }
     asLoaded_ = config.communication;
@@ -290,9 +295,11 @@ void CommSettingsDialog::SelectField(std::string project::ParGenFields::*field) 
 void CommSettingsDialog::SaveAndClose() {
     if (!Validate() || !ConfirmReplacingChangedFile() || !ConfirmRowsLeftOutside()) return;
     const project::ParGenFields fields = project::FieldsToSave(ReadControls());
-    // A write failure names the file and the reason; the dialog stays open with every value.
-    const bool saved = platform::RunGuarded(
-        prompts_, this, [&] { project::WriteParGen(active_.ParGenPath(), fields); });
+    // A write failure names the file and the reason; the dialog stays open with every value. The
+    // file that could not be used is kept beside the new one.
+    const bool saved = SaveKeepingTheOldFile(
+        active_.ParGenPath(), setAsideOnSave_,
+        [&] { project::WriteParGen(active_.ParGenPath(), fields); }, texts_, prompts_, this);
     if (!saved) return;
     asLoaded_ = project::CommunicationParameters::FromFields(fields);
     accept();
@@ -304,6 +311,8 @@ bool CommSettingsDialog::ConfirmReplacingChangedFile() {
     const project::Configuration now = project::ReadConfiguration(
         active_.Folder(), project::ConfigurationFiles::CommunicationOnly);
     if (!now.parGenFile.Refused() && now.communication == asLoaded_) return true;
+    // Still the file that could not be used, which OK keeps beside the new one.
+    if (setAsideOnSave_ && now.parGenFile.Refused()) return true;
     return prompts_.Confirm(this, Q(FillText(texts_[Text::ParGenChangedQuestion],
                                              {platform::ShownPath(active_.ParGenPath())})));
 }

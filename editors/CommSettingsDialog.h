@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "project/CommSettingsModel.h"
+#include "project/Configuration.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,8 +29,9 @@ class Prompts;
 // PROFIBUS slave and Modbus TCP slave. The sections stack vertically and each can be collapsed to
 // its title strip; the collapsed state lasts for the whole run.
 //
-// exec() fills the fields from the file first; when the file cannot be read (not well-formed
-// XML, unreadable) it shows the reason and returns Rejected without opening the window.
+// exec() fills the fields from the file first; when the file cannot be used (not well-formed
+// XML, unreadable) it names the reason and offers to start from the default values; without that
+// it returns Rejected without opening the window.
 class CommSettingsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -43,8 +45,10 @@ class CommSettingsDialog : public QDialog {
     // Return in a field moves to the next field when set; otherwise it presses OK.
     void SetJumpFieldOnEnter(bool on) { jumpFieldOnEnter_ = on; }
     // Fills every field from ParGen.xml, or the defaults when there is none, then clears
-    // edited and lays the window out. On a file that cannot be read it shows the error,
-    // fills nothing and returns false: the dialog must not open.
+    // edited and lays the window out. A file that is there but cannot be used is named with the
+    // offer to start from the default values: Yes fills the defaults (OK then keeps the old file
+    // beside the new one, project/UnreadableFile.h), No fills nothing and returns false: the
+    // dialog must not open.
     bool LoadFromFiles();
     // Keeps the title bar reachable: a window placed above the screen's top edge moves down to it.
     void FormActivate();
@@ -128,6 +132,9 @@ class CommSettingsDialog : public QDialog {
     bool filledForExec_ = false;
     // What ParGen.xml held when the fields were filled from it (none: there was no file).
     std::optional<project::CommunicationParameters> asLoaded_;
+    // The fields started from the defaults over a ParGen.xml that cannot be used: the next save
+    // keeps that file beside the new one.
+    bool setAsideOnSave_ = false;
     bool jumpFieldOnEnter_ = false;
 
     QLabel* L_SW_Code = nullptr;

@@ -2,6 +2,7 @@
 #include "editors/RegisterMapDialog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
@@ -24,6 +26,7 @@
 #include "editors/ByteMapPage.h"
 #include "editors/RegisterTable.h"
 #include "editors/RegisterTableEditing.h"
+#include "editors/StartOver.h"
 #include "editors/TableRows.h"
 #include "editors/ValuePanel.h"
 #include "localisation/FillText.h"
@@ -42,8 +45,10 @@
 #include "project/RegisterMapTransfer.h"
 #include "project/RegisterValuesModel.h"
 #include "project/SdoFile.h"
+#include "project/UnreadableFile.h"
 #include "project/ValueTexts.h"
 #include "project/ValuesFile.h"
+#include "widgets/ByteGrid.h"
 #include "widgets/Mnemonics.h"
 #include "widgets/PassingNote.h"
 #include "widgets/ScreenPlacement.h"
@@ -116,6 +121,19 @@ RegisterMapDialog::RegisterMapDialog(const UiTextTable& texts, const ActiveConfi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(BuildTitlePanel());
+    // Why the tables start as they do when a project file cannot be used; hidden otherwise.
+    L_Files_Note = new QLabel(this);
+    L_Files_Note->setObjectName(QStringLiteral("L_Files_Note"));
+    L_Files_Note->setTextFormat(Qt::PlainText);
+    L_Files_Note->setWordWrap(true);
+    L_Files_Note->setContentsMargins(8, 4, 8, 4);
+    L_Files_Note->setAutoFillBackground(true);
+    QPalette notePalette = L_Files_Note->palette();
+    notePalette.setColor(QPalette::Window, widgets::OutsideExchangeColour());
+    notePalette.setColor(QPalette::WindowText, Qt::black);
+    L_Files_Note->setPalette(notePalette);
+    L_Files_Note->hide();
+    layout->addWidget(L_Files_Note);
     layout->addWidget(PC_Access, 1);
     P_Value = new ValuePanel(texts_, this);
     layout->addWidget(P_Value);
@@ -246,13 +264,44 @@ void RegisterMapDialog::ApplyTexts() {
     }
 }
 
+// Project files that cannot be used have a way out: a ParGen.xml gives the default bounds, with
+// a line saying so; an sdo.xml gives empty tables when the user says so, and the next save keeps
+// the old file beside the new one. False when the user declines.
+bool RegisterMapDialog::TakeUnreadableFiles(project::Configuration& config, QWidget* owner) {
+    const bool mapRefused = config.sdoFile.Refused();
+    if (mapRefused) {
+        const std::string question =
+            StartOverQuestion(config.sdoFile, Text::StartWithEmptyTablesQuestion, texts_);
+        if (!prompts_.Confirm(owner, Q(question))) return false;
+    }
+    QStringList notes, reasons;
+    if (config.parGenFile.Refused()) {
+        notes << Q(FillText(texts_[Text::AccessDefaultBoundsNote], {config.parGenFile.Name()}));
+        reasons << Q(project::FileFaultText(config.parGenFile, texts_));
+        config =
+            project::AsMissing(std::move(config), project::ConfigurationFiles::CommunicationOnly);
+    }
+    if (mapRefused) {
+        notes << Q(FillText(texts_[Text::AccessEmptyTablesNote], {config.sdoFile.Name()}));
+        reasons << Q(project::FileFaultText(config.sdoFile, texts_));
+        config =
+            project::AsMissing(std::move(config), project::ConfigurationFiles::RegisterMapOnly);
+    }
+    setAsideOnSave_ = mapRefused;
+    L_Files_Note->setText(notes.join(QLatin1Char('\n')));
+    L_Files_Note->setToolTip(reasons.join(QStringLiteral("\n\n")));
+    L_Files_Note->setVisible(!notes.isEmpty());
+    return true;
+}
+
 bool RegisterMapDialog::LoadFromFiles() {
     project::AccessData data;
     QWidget* owner = isVisible() ? this : parentWidget();
+    project::Configuration config = project::ReadConfiguration(active_.Folder());
+    if (!TakeUnreadableFiles(config, owner)) return false;
     // Both files are read into `data` first, so a failure leaves no half-filled table.
     std::optional<project::RegisterMapSections> map;
     const bool read = platform::RunGuarded(prompts_, owner, [&] {
-        project::Configuration config = project::ReadConfiguration(active_.Folder());
         project::ThrowFileFaults(config, texts_);
         const project::ValuesRead values = project::ReadValues(active_.Folder());
         if (values.file.Refused())
@@ -405,6 +454,8 @@ void RegisterMapDialog::ShowValuePanel() {
 bool RegisterMapDialog::FileChangedSinceLoading() const {
     const project::Configuration now =
         project::ReadConfiguration(active_.Folder(), project::ConfigurationFiles::RegisterMapOnly);
+    // Still the file that could not be used, which the save keeps beside the new one.
+    if (setAsideOnSave_ && now.sdoFile.Refused()) return false;
     return now.sdoFile.Refused() || now.registerMap != mapAsLoaded_;
 }
 
@@ -418,8 +469,10 @@ void RegisterMapDialog::SaveAndClose() {
     }
     const project::TextGrid read = GridFromTable(*ASG_Read), write = GridFromTable(*ASG_Write);
     const project::SdoMap map = project::MapFromGrids(read, write);
-    const bool saved =
-        platform::RunGuarded(prompts_, this, [&] { project::WriteSdo(active_.SdoPath(), map); });
+    // The file that could not be used is kept beside the new one.
+    const bool saved = SaveKeepingTheOldFile(
+        active_.SdoPath(), setAsideOnSave_, [&] { project::WriteSdo(active_.SdoPath(), map); },
+        texts_, prompts_, this);
     if (!saved) return;
     mapAsLoaded_ = project::RegisterMapSections::FromCells(map);
     // The descriptions of the rows saved, by register; those of registers no row names go.

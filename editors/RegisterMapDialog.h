@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "project/Configuration.h"
 #include "project/SdoFile.h"
 
 class QLabel;
@@ -47,9 +48,12 @@ class RegisterMapDialog : public QDialog {
     void SetJumpFieldOnEnter(bool on);
 
     // Rebuilds both bounds and both tables from ParGen.xml and sdo.xml. Both files are read in
-    // full before anything is shown; when one cannot be read (unreadable, not well-formed, a
-    // section missing) the error box shows the reason, the dialog keeps what it held and the
-    // result is false.
+    // full before anything is shown. A ParGen.xml that cannot be used gives the default bounds
+    // (244) and a line over the tables saying so. An sdo.xml that cannot be used (unreadable, not
+    // well-formed, a section missing) is named with the offer to start with empty tables: Yes
+    // empties them (the next save keeps the old file beside the new one, project/
+    // UnreadableFile.h), No keeps what the dialog held and gives false. Any other failure shows
+    // its reason and gives false.
     bool LoadFromFiles();
 
     // The modal showing: fills the tables first and opens only when that succeeded; otherwise
@@ -101,6 +105,7 @@ class RegisterMapDialog : public QDialog {
     // front, which the table keeps in hidden columns after the mnemonic; hidden on the Byte Map.
     ValuePanel* P_Value = nullptr;
     QLabel* L_Map_Summary = nullptr;
+    QLabel* L_Files_Note = nullptr;  // over the tables: a project file that cannot be used
     widgets::PassingNote* exportNote_ = nullptr;  // the file an export wrote, over the summary
     // Clipboard keys, undo and redo of both tables; its grids are what the tables hold.
     RegisterTableEditing* Editing = nullptr;
@@ -123,6 +128,7 @@ class RegisterMapDialog : public QDialog {
     void ShowCell(QTableWidget& table, QWidget& page, int row, int column);
     // sdo.xml no longer holds what the tables were filled from, or cannot be read now.
     bool FileChangedSinceLoading() const;
+    bool TakeUnreadableFiles(project::Configuration& config, QWidget* owner);
     // The Byte Map page and the summary line for what the tables hold now.
     void ShowByteMap();
     void ShowMapSummary();
@@ -137,6 +143,9 @@ class RegisterMapDialog : public QDialog {
     char csvSeparator_ = ',';
     // Rows of sdo.xml that the tables cannot hold, told to the user once the window is shown.
     QString surplusNotice_;
+    // The tables started empty over an sdo.xml that cannot be used: the next save keeps that
+    // file beside the new one.
+    bool setAsideOnSave_ = false;
     // The register map sdo.xml held when the tables were filled (none: there was no file).
     std::optional<project::RegisterMapSections> mapAsLoaded_;
 };

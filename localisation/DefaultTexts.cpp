@@ -817,6 +817,29 @@ constexpr AddedText kAddedTexts[] = {
     {665, "%1 cell out of range"},
     {666, "%1 cells out of range"},
 
+    // a project file that cannot be read: the way out in Set Communication, Set Access and the main
+    // window (667-673)
+    {667,
+     "Set Communication can start again from the default values and keeps the unreadable file "
+     "beside the new one. Set Access still shows the register map, and tessel-cli map export still "
+     "writes it as CSV."},
+    {668,
+     "Set Access can start again with empty tables, which Import... can fill from a CSV file, and "
+     "keeps the unreadable file beside the new one."},
+    {669,
+     "Start from the default values? OK then saves a new %1 and keeps the unreadable one beside "
+     "it, renamed to %1.unreadable- and the date and time."},
+    {670,
+     "Start with empty tables? OK then saves a new %1 and keeps the unreadable one beside it, "
+     "renamed to %1.unreadable- and the date and time."},
+    {671, "The unreadable file was kept as %1."},
+    {672,
+     "%1 cannot be read, so the PROFIBUS addresses are checked against the default 244 bytes until "
+     "Set Communication saves it again."},
+    {673,
+     "%1 cannot be read: the tables start empty, and OK keeps the unreadable file beside the new "
+     "one."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

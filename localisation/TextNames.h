@@ -544,6 +544,16 @@ enum class Text : int {
     ParGenChangedQuestion = 664,
     OneCellOutOfRange = 665,
     CellsOutOfRange = 666,
+
+    // a project file that cannot be read: the way out in Set Communication, Set Access and the main
+    // window (667-673)
+    ParGenWayOut = 667,
+    SdoWayOut = 668,
+    StartFromDefaultsQuestion = 669,
+    StartWithEmptyTablesQuestion = 670,
+    UnreadableKeptAs = 671,
+    AccessDefaultBoundsNote = 672,
+    AccessEmptyTablesNote = 673,
 };
 
 // The language-file number of a text.

@@ -108,4 +108,15 @@ void ThrowFileFaults(const Configuration& config, const UiTextTable& texts) {
     }
 }
 
+std::string UnreadableFilesNotice(const Configuration& config, const UiTextTable& texts) {
+    std::string notice;
+    for (const auto& [status, wayOut] : {std::pair{&config.parGenFile, Text::ParGenWayOut},
+                                         std::pair{&config.sdoFile, Text::SdoWayOut}}) {
+        if (!status->Refused()) continue;
+        if (!notice.empty()) notice += "\n\n";
+        notice += FileFaultText(*status, texts) + "\n\n" + texts[wayOut];
+    }
+    return notice;
+}
+
 }  // namespace tessel::project

@@ -18,4 +18,10 @@ std::string FileFaultText(const ProjectFileStatus& status, const UiTextTable& te
 // says it in the user's language. Nothing when every file was read or is missing.
 void ThrowFileFaults(const Configuration& config, const UiTextTable& texts);
 
+// What the main window says once when a configuration opens whose ParGen.xml or sdo.xml is there
+// but cannot be used: for each such file its fault and the way out that the dialogs offer
+// (starting over, the old file kept beside the new one; what still works meanwhile). Empty when
+// both files were read or are missing.
+std::string UnreadableFilesNotice(const Configuration& config, const UiTextTable& texts);
+
 }  // namespace tessel::project

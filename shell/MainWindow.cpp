@@ -23,6 +23,7 @@
 #include "platform/QtTranslation.h"
 #include "project/Configuration.h"
 #include "project/DeviceGeneration.h"
+#include "project/FileFaultText.h"
 #include "shell/AboutBox.h"
 #include "shell/GsdExport.h"
 #include "shell/LiveDialog.h"
@@ -143,7 +144,18 @@ void MainWindow::RestoreConfiguration() {
     if (!name.empty() &&
         std::filesystem::is_directory(state_.ProjectsDir / platform::PathFromUtf8(name), ec)) {
         state_.Active.Open(state_.ProjectsDir, name);
+        // Told once the window is up and speaks the language in use.
+        QTimer::singleShot(0, this, [this] { TellUnreadableFiles(); });
     }
+}
+
+// A project file of the configuration just opened that cannot be used is named once, with the
+// way out that Set Communication and Set Access offer, before a step refuses it.
+void MainWindow::TellUnreadableFiles() {
+    if (!state_.Active.IsOpen()) return;
+    const std::string notice = project::UnreadableFilesNotice(
+        project::ReadConfiguration(state_.Active.Folder()), state_.UiTexts);
+    if (!notice.empty()) prompts_.Notice(this, Q(notice));
 }
 
 QToolButton* MainWindow::MakeButton(const char* name, QStyle::StandardPixmap icon, QSize size) {
@@ -445,6 +457,7 @@ void MainWindow::OpenConfigurationStep() {
         state_.CloseConfiguration();
     }
     ShowActiveConfiguration();
+    TellUnreadableFiles();
 }
 
 // Checks the active configuration (errors stop here, warnings ask), compiles it into bank.bin,

@@ -110,6 +110,7 @@ class MainWindow : public QWidget {
   private:
     void StartUp(const AppFolders& folders);
     void RestoreConfiguration();
+    void TellUnreadableFiles();
     void CreateControls();
     void LayoutControls();
     void ShowActiveConfiguration();

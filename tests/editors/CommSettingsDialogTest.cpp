@@ -288,7 +288,9 @@ TEST_F(ParGenDialog, FileThatCannotBeWrittenKeepsTheDialogOpenWithTheValues) {
     EXPECT_TRUE(dlg_->edited);
 }
 
-TEST_F(ParGenDialog, MalformedFileIsReportedAndTheDialogDoesNotOpen) {
+// A ParGen.xml that cannot be used is named with the way out: starting from the default values.
+// No leaves the file as it is and the dialog closed.
+TEST_F(ParGenDialog, UnreadableFileOffersTheDefaultsAndNoKeepsItClosed) {
     Show();
     Edit("E_IP1")->setText("left from before");
     dlg_->reject();
@@ -300,14 +302,17 @@ TEST_F(ParGenDialog, MalformedFileIsReportedAndTheDialogDoesNotOpen) {
         opened = dlg_->isVisible();
         dlg_->reject();
     });
+    prompts_.confirmAnswers = {false};
     EXPECT_EQ(dlg_->exec(), QDialog::Rejected);
     EXPECT_FALSE(opened);
     QApplication::processEvents();  // let the guard timer run while the dialog is still alive
 
-    // The message comes from the text table, in the user's language (FileFaultText fills in the
-    // file and the line).
-    ASSERT_EQ(prompts_.errors.size(), 1u);
-    EXPECT_EQ(prompts_.errors[0], NumberedText(TextNumber(Text::FileNotWellFormed)));
+    // The fault comes from the text table, in the user's language (FileFaultText fills in the
+    // file and the line), then the question.
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_EQ(prompts_.questions[0], NumberedText(TextNumber(Text::FileNotWellFormed)) + "\n\n" +
+                                         NumberedText(TextNumber(Text::StartFromDefaultsQuestion)));
+    EXPECT_TRUE(prompts_.errors.empty());
     EXPECT_EQ(Edit("E_IP1")->text(), "left from before") << "nothing is filled";
     EXPECT_EQ(ReadFile(state_.Active.ParGenPath()), broken) << "nothing is written";
 
@@ -315,7 +320,49 @@ TEST_F(ParGenDialog, MalformedFileIsReportedAndTheDialogDoesNotOpen) {
     dlg_->open();
     QApplication::processEvents();
     EXPECT_FALSE(dlg_->isVisible());
-    EXPECT_EQ(prompts_.errors.size(), 2u);
+    EXPECT_EQ(prompts_.questions.size(), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(state_.Active.Folder()), {}), 2);  // and bin
+}
+
+// Yes starts from the default values; OK saves a new ParGen.xml and keeps the unreadable one
+// beside it, which the user is told.
+TEST_F(ParGenDialog, UnreadableFileIsKeptBesideTheNewOneFromTheDefaults) {
+    FillDefaultTexts(state_.UiTexts);
+    const std::string broken = "<GeneralParameter><TCP_IP_1>10</GeneralParameter>";
+    WriteFile(state_.Active.ParGenPath(), broken);
+    prompts_.confirmAnswers = {true};
+    QString shownPort;
+    QTimer::singleShot(0, dlg_.get(), [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+        shownPort = Edit("E_PORT")->text();
+        Edit("E_PORT")->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(nullptr, "503");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // OK
+    });
+    EXPECT_EQ(dlg_->exec(), QDialog::Accepted);
+    EXPECT_EQ(shownPort, "502");
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_TRUE(prompts_.questions[0].endsWith(
+        "Start from the default values? OK then saves a new ParGen.xml and keeps the unreadable "
+        "one beside it, renamed to ParGen.xml.unreadable- and the date and time."))
+        << prompts_.questions[0].toStdString();
+    const std::string saved = ReadFile(state_.Active.ParGenPath());
+    EXPECT_NE(saved.find("<TCP_PORT>503</TCP_PORT><TCP_En_Read_WriteRegs>"), std::string::npos);
+    EXPECT_NE(saved.find("<Profi_NB_IN>244</Profi_NB_IN>"), std::string::npos);
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(state_.Active.Folder()))
+        if (entry.path().filename().string().starts_with("ParGen.xml.unreadable-"))
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), broken);
+    ASSERT_EQ(prompts_.notices.size(), 1u);
+    EXPECT_EQ(prompts_.notices[0].toStdString(),
+              "The unreadable file was kept as " + platform::ShownPath(aside[0]) + ".");
+    // The next showing reads the new file: no question, nothing more set aside.
+    Show();
+    dlg_->SaveAndClose();
+    EXPECT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(state_.Active.Folder()), {}), 3);
 }
 
 // Everything the user can change, to see that a refused Cancel or a failed save lost nothing.

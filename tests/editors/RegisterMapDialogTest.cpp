@@ -368,27 +368,22 @@ TEST_F(SetAccess, RefusedOkSelectsTheFailingCell) {
     dlg.hide();
 }
 
-TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {
+// An sdo.xml that cannot be used is named with the way out, empty tables; No leaves it as it is
+// and the dialog closed, with what the tables held.
+TEST_F(SetAccess, UnreadableMapOffersEmptyTablesAndNoKeepsItClosed) {
     const Cells kept{"1", "2", "3", "kept"};
     const std::string good =
         SdoXml("<row Address=\"1\" Add_Profi_Hi=\"2\" Add_Profi_Lo=\"3\" Mnemonic=\"kept\"/>", "");
-    struct Case {
-        const char* file;
-        std::string content;
-        std::string reason;  // part of the error text
+    const std::pair<std::string, std::string> cases[] = {
+        // the content, and part of the question
+        {"<COBID><ProfiBUS_IN><row Address=\"9\"/></ProfiBUS_IN></COBID>", "ProfiBUS_OUT"},
+        {"<COBID><ProfiBUS_IN><row Address=\"9\"/>", "not well-formed"},
     };
-    const Case cases[] = {
-        {"sdo.xml", "<COBID><ProfiBUS_IN><row Address=\"9\"/></ProfiBUS_IN></COBID>",
-         "ProfiBUS_OUT"},
-        {"sdo.xml", "<COBID><ProfiBUS_IN><row Address=\"9\"/>", "not well-formed"},
-        {"ParGen.xml", "<GeneralParameter><Profi_NB_IN>8</Profi_NB_IN>", "not well-formed"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& [content, reason] : cases) {
         dir.Write("sdo.xml", good);
-        std::filesystem::remove(state.Active.ParGenPath());
         ASSERT_TRUE(dlg.LoadFromFiles());
-        dir.Write(c.file, c.content);
-        prompts.errors.clear();
+        dir.Write("sdo.xml", content);
+        prompts.questions.clear();
         bool opened = false;
         QTimer guard;
         guard.setSingleShot(true);
@@ -397,20 +392,60 @@ TEST_F(SetAccess, UnreadableFileReportsAndNeverOpens) {
             dlg.reject();
         });
         guard.start(0);
-        EXPECT_EQ(dlg.exec(), QDialog::Rejected) << c.content;
+        EXPECT_EQ(dlg.exec(), QDialog::Rejected) << content;
         guard.stop();
-        EXPECT_FALSE(opened) << c.content;
-        ASSERT_EQ(prompts.errors.size(), 1u) << c.content;
-        EXPECT_NE(S(prompts.errors[0]).find(c.reason), std::string::npos) << S(prompts.errors[0]);
-        EXPECT_EQ(RowOf(*dlg.ASG_Read, 1), kept) << c.content;
-        EXPECT_EQ(dlg.Byte_IN, 244) << c.content;
+        EXPECT_FALSE(opened) << content;
+        ASSERT_EQ(prompts.questions.size(), 1u) << content;
+        const std::string question = S(prompts.questions[0]);
+        EXPECT_NE(question.find(reason), std::string::npos) << question;
+        EXPECT_TRUE(
+            question.ends_with("Start with empty tables? OK then saves a new sdo.xml and "
+                               "keeps the unreadable one beside it, renamed to "
+                               "sdo.xml.unreadable- and the date and time."))
+            << question;
+        EXPECT_TRUE(prompts.errors.empty());
+        EXPECT_EQ(RowOf(*dlg.ASG_Read, 1), kept) << content;
+        EXPECT_EQ(ReadFile(state.Active.SdoPath()), content);
 
-        // A showing that bypasses exec() reports the same and closes again at once.
+        // A showing that bypasses exec() asks the same and closes again at once.
         dlg.show();
         QApplication::processEvents();
-        EXPECT_FALSE(dlg.isVisible()) << c.content;
-        EXPECT_EQ(prompts.errors.size(), 2u) << c.content;
+        EXPECT_FALSE(dlg.isVisible()) << content;
+        EXPECT_EQ(prompts.questions.size(), 2u) << content;
     }
+}
+
+// A ParGen.xml that cannot be used does not keep the map from showing: its bounds are the default
+// 244 bytes, and a line over the tables says why; OK saves sdo.xml alone.
+TEST_F(SetAccess, UnreadableCommunicationFileShowsTheMapWithTheDefaultBounds) {
+    dir.Write(
+        "sdo.xml",
+        SdoXml("<row Address=\"1\" Add_Profi_Hi=\"200\" Add_Profi_Lo=\"3\" Mnemonic=\"m\"/>", ""));
+    const std::string broken = "<GeneralParameter><Profi_NB_IN>8</Profi_NB_IN>";
+    dir.Write("ParGen.xml", broken);
+    std::string note, tip;
+    bool noteShown = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        note = S(dlg.L_Files_Note->text());
+        tip = S(dlg.L_Files_Note->toolTip());
+        noteShown = dlg.L_Files_Note->isVisible();
+        dlg.SaveAndClose();
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_EQ(dlg.Byte_IN, 244);
+    EXPECT_EQ(RowOf(*dlg.ASG_Read, 1), (Cells{"1", "200", "3", "m"}));
+    EXPECT_TRUE(noteShown);
+    EXPECT_EQ(note,
+              "ParGen.xml cannot be read, so the PROFIBUS addresses are checked against the "
+              "default 244 bytes until Set Communication saves it again.");
+    EXPECT_NE(tip.find("not well-formed"), std::string::npos) << tip;
+    EXPECT_EQ(ReadFile(state.Active.ParGenPath()), broken);
+    // A readable ParGen.xml again: no line.
+    WriteParGen("244", "244");
+    ASSERT_TRUE(dlg.LoadFromFiles());
+    EXPECT_TRUE(dlg.L_Files_Note->isHidden());
 }
 
 TEST_F(SetAccess, UnwritableFileKeepsTheDialogOpenWithTheTables) {

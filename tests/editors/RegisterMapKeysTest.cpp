@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -254,6 +255,49 @@ TEST(SetAccessKeys, OpensWithTheFocusOnTheFirstCellOfTheTableInFront) {
         EXPECT_EQ(seen.typed, "12");
         EXPECT_TRUE(seen.stillOpen);
     }
+}
+
+// Over an sdo.xml that cannot be used, Yes starts with empty tables, typed from the keyboard;
+// Ctrl+Return saves the new file and keeps the old one beside it, which the user is told.
+TEST(SetAccessKeys, UnreadableMapIsKeptBesideTheNewOneTypedIntoEmptyTables) {
+    TempDir dir;
+    AppState state;
+    FillDefaultTexts(state.UiTexts);
+    state.Active.Open(dir.path().parent_path(), platform::PathToUtf8(dir.path().filename()));
+    const std::string broken = "<COBID><ProfiBUS_IN><row Address=\"9\"/>";
+    dir.Write("sdo.xml", broken);
+    platform::FakePrompts prompts;
+    prompts.confirmAnswers = {true};
+    RegisterMapDialog dlg{state.UiTexts, state.Active, state.SaveTo, prompts};
+    dlg.ApplyTexts();
+    std::string note;
+    QTimer::singleShot(0, &dlg, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        note = S(dlg.L_Files_Note->text());
+        Type("7");
+        Press(Qt::Key_Tab);
+        Type("0");
+        Press(Qt::Key_Tab);
+        Type("1");
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(note,
+              "sdo.xml cannot be read: the tables start empty, and OK keeps the unreadable file "
+              "beside the new one.");
+    const project::SdoMap saved = project::ReadSdo(state.Active.SdoPath());
+    EXPECT_TRUE(saved.in.empty());
+    ASSERT_EQ(saved.out.size(), 1u);  // the first showing is on Modbus Write
+    EXPECT_EQ(saved.out[0].Address, "7");
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().starts_with("sdo.xml.unreadable-"))
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(testing::ReadFile(aside[0]), broken);
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    EXPECT_EQ(S(prompts.notices[0]),
+              "The unreadable file was kept as " + platform::ShownPath(aside[0]) + ".");
 }
 
 TEST(SetAccessKeys, ReturnOnTheFocusedOkSaves) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -52,6 +53,12 @@ QToolButton* Button(QWidget& w, const char* name) {
     return w.findChild<QToolButton*>(name);
 }
 
+// Tessel.xml naming the configuration `name` as the one to open at start.
+void ReopenAtStart(const TempDir& dir, const std::string& name) {
+    dir.Write("Tessel.xml", "<Conf_Settings><lastproj><projectname>" + name +
+                                "</projectname></lastproj></Conf_Settings>");
+}
+
 TEST(MainWindow, FirstStartInAnEmptyFolder) {
     TempDir dir;
     platform::FakePrompts prompts;
@@ -83,9 +90,7 @@ TEST(MainWindow, FirstStartInAnEmptyFolder) {
 
 TEST(MainWindow, RestoresTheSavedConfigurationOnlyWhenItsFolderExists) {
     TempDir dir;
-    dir.Write(
-        "Tessel.xml",
-        "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj></Conf_Settings>");
+    ReopenAtStart(dir, "Line 4");
     platform::FakePrompts prompts;
     {
         MainWindow w(dir.path(), prompts);
@@ -165,6 +170,39 @@ TEST(MainWindow, StepsThatNeedAConfigurationSaySoInTheirToolTips) {
     w.ApplyTexts();
     for (const auto& [name, hint] : steps)
         EXPECT_EQ(Button(w, name)->toolTip().toStdString(), Defaults()[TextNumber(hint)]) << name;
+}
+
+// A configuration whose ParGen.xml or sdo.xml cannot be used is named once as it opens, at start
+// and by Open, with the way out; one whose files are fine says nothing.
+TEST(MainWindow, UnreadableProjectFilesAreNamedOnceWhenTheConfigurationOpens) {
+    TempDir dir;
+    dir.Write("PROJECTS/Line 4/ParGen.xml", "<GeneralParameter><TCP_IP_1>");
+    dir.Write("PROJECTS/Line 5/sdo.xml", "<COBID><ProfiBUS_IN/></COBID>");
+    std::filesystem::create_directories(dir / "PROJECTS" / "Line 6");
+    ReopenAtStart(dir, "Line 4");
+    platform::FakePrompts prompts;
+    MainWindow w(dir.path(), prompts);
+    QApplication::processEvents();
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    const std::string atStart = prompts.notices[0].toStdString();
+    EXPECT_NE(atStart.find("ParGen.xml"), std::string::npos) << atStart;
+    EXPECT_NE(atStart.find("not well-formed"), std::string::npos) << atStart;
+    EXPECT_TRUE(atStart.ends_with(Defaults()[TextNumber(Text::ParGenWayOut)])) << atStart;
+
+    OpenConfigurationDialog& open = w.OpenConfDialog();
+    for (const char* name : {"Line 5", "Line 6"}) {
+        QTimer::singleShot(0, &open, [&open, name] {
+            auto* list = open.findChild<QListWidget*>("ListBox1");
+            list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
+            open.findChild<QPushButton*>("Btn_OK")->click();
+        });
+        w.RunStepButton(Button(w, "Btn_Open"));
+    }
+    ASSERT_EQ(prompts.notices.size(), 2u);  // Line 6 is fine: nothing said
+    const std::string opened = prompts.notices[1].toStdString();
+    EXPECT_NE(opened.find("ProfiBUS_OUT"), std::string::npos) << opened;
+    EXPECT_TRUE(opened.ends_with(Defaults()[TextNumber(Text::SdoWayOut)])) << opened;
+    EXPECT_TRUE(prompts.errors.empty());
 }
 
 // Update Device with no configuration open: nothing to update, but a device to read a lost
@@ -321,9 +359,7 @@ TEST(MainWindow, LanguageChosenInOptionsRecaptionsEveryComposedLine) {
         dir.Write(std::string("LANGUAGE/") + language + ".lng",
                   ReadFile(shipped / (std::string(language) + ".lng")));
     std::filesystem::create_directories(dir / "PROJECTS" / "Line 4");
-    dir.Write("Tessel.xml",
-              "<Conf_Settings><lastproj><projectname>Line 4</projectname>"
-              "</lastproj></Conf_Settings>");
+    ReopenAtStart(dir, "Line 4");
     platform::FakePrompts prompts;
     MainWindow w(dir.path(), prompts);
     w.SetHttpGet([](const std::string&) { return std::optional<std::string>("VER. 9.999"); });

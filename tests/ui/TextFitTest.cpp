@@ -111,7 +111,10 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
             // its own, in English; folders, files and the system's reasons are no texts of the
             // table.
             if (stop.name == "report-save-as" || stop.name.starts_with("serial-updater") ||
-                stop.name == "folders-not-writable" || stop.name == "error-file-refused") {
+                stop.name == "folders-not-writable" || stop.name == "error-file-refused" ||
+                stop.name == "main-window-unreadable" ||
+                stop.name == "set-communication-unreadable" ||
+                stop.name == "set-access-unreadable-map") {
                 return;
             }
             const auto foreign = TextsNotFromTable(stop.window, table, untranslated);
@@ -132,6 +135,12 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
                                    "set-access-TS_Mod_Read",
                                    "set-access-TS_Mod_Write",
                                    "set-access-TS_Byte_Map",
+                                   "set-access-opened",
+                                   "set-communication-rows-outside",
+                                   "main-window-unreadable",
+                                   "set-communication-unreadable",
+                                   "set-access-unreadable-communication",
+                                   "set-access-unreadable-map",
                                    "live-TS_Live_Read",
                                    "live-TS_Live_Write",
                                    "live-out-of-step-TS_Live_Write",

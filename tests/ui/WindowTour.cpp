@@ -32,6 +32,7 @@
 #include "platform/Paths.h"
 #include "platform/PortList.h"
 #include "platform/QtText.h"
+#include "project/Configuration.h"
 #include "project/FileFaultText.h"
 #include "project/SdoFile.h"
 #include "project/ValueDescription.h"
@@ -231,6 +232,8 @@ QStringList WindowTour::UntranslatedTexts() const {
                          QStringLiteral("GX4810"),
                          QString::fromUtf8(kMessageBoxCaption),
                          QStringLiteral("Auto Baudrate"),
+                         QStringLiteral("ParGen.xml"),
+                         QStringLiteral("sdo.xml"),
                          QStringLiteral("ttyUSB0")};
     for (const platform::PortInfo& port : platform::AvailableSerialPorts()) texts.append(port.name);
     for (const char* mnemonic : kMnemonics) texts.append(QString::fromUtf8(mnemonic));
@@ -259,6 +262,7 @@ void WindowTour::Visit(const std::function<void(const TourStop&)>& visit) {
     VisitLiveWindow(visit);
     VisitUpdateDialogs(visit);
     VisitMessageBoxes(visit);
+    VisitUnreadableFiles(visit);
     main_->hide();
     VisitUpdaterWindow(visit);
 }
@@ -316,6 +320,37 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
         const project::Configuration broken = project::ReadConfiguration(folder);
         boxes.Error(&m, platform::Q(project::FileFaultText(broken.parGenFile, m.State().UiTexts)));
     });
+}
+
+void WindowTour::VisitUnreadableFiles(const std::function<void(const TourStop&)>& visit) {
+    MainWindow& m = *main_;
+    platform::QtPrompts boxes(QString::fromUtf8(kMessageBoxCaption));
+    const fs::path folder = m.State().Active.Folder();
+    const project::SdoMap map = project::ReadSdo(folder / "sdo.xml");
+    platform::WriteFileAtomic(folder / "ParGen.xml",
+                              "<GeneralParameter>\n<TCP_IP_1>10</TCP_IP_2>\n</GeneralParameter>");
+    // What the main window says as the configuration opens, then the offer of Set Communication.
+    VisitModal("main-window-unreadable", visit, [&] {
+        boxes.Notice(&m, platform::Q(project::UnreadableFilesNotice(
+                             project::ReadConfiguration(folder), m.State().UiTexts)));
+    });
+    CommSettingsDialog parGen(m.State().UiTexts, m.State().Active, boxes, &m);
+    VisitModal("set-communication-unreadable", visit, [&] { parGen.LoadFromFiles(); });
+    // Set Access shows the map all the same, with the default bounds and the line saying why.
+    RegisterMapDialog& access = m.SetAccessDialog();
+    access.show();
+    Settle();
+    visit({"set-access-unreadable-communication", access, true});
+    access.hide();
+    std::filesystem::remove(folder / "ParGen.xml");
+    // An sdo.xml that cannot be used: the offer of empty tables.
+    platform::WriteFileAtomic(folder / "sdo.xml", "<COBID><ProfiBUS_IN/></COBID>");
+    RegisterMapDialog accessWithBoxes(m.State().UiTexts, m.State().Active, m.State().SaveTo, boxes,
+                                      &m);
+    accessWithBoxes.ApplyTexts();
+    VisitModal("set-access-unreadable-map", visit, [&] { accessWithBoxes.LoadFromFiles(); });
+    project::WriteSdo(folder / "sdo.xml", map);
+    Settle();
 }
 
 // The serial updater, a program of its own: its empty service window, then its status lines
@@ -385,6 +420,11 @@ void WindowTour::VisitDialogs(const std::function<void(const TourStop&)>& visit)
             .findChild<QComboBox*>(QStringLiteral("CB_Select_Device"))
             ->setCurrentIndex(1);
     });
+    // As Set Access opens: the focus on the first cell of the table in front.
+    m.SetAccessDialog().show();
+    Settle();
+    visit({"set-access-opened", m.SetAccessDialog(), true});
+    m.SetAccessDialog().hide();
     VisitDialog(m.SetAccessDialog(), "set-access", visit);
     // The buttons as a keyboard user reaches them: Ctrl+Tab out of the table.
     RegisterMapDialog& access = m.SetAccessDialog();

@@ -56,6 +56,8 @@ class WindowTour {
     void VisitDialogs(const std::function<void(const TourStop&)>& visit);
     void VisitUpdateDialogs(const std::function<void(const TourStop&)>& visit);
     void VisitMessageBoxes(const std::function<void(const TourStop&)>& visit);
+    // The way out that a ParGen.xml and an sdo.xml that cannot be used offer.
+    void VisitUnreadableFiles(const std::function<void(const TourStop&)>& visit);
     void VisitUpdaterWindow(const std::function<void(const TourStop&)>& visit);
     void VisitLiveWindow(const std::function<void(const TourStop&)>& visit);
 
