@@ -63,6 +63,8 @@ class CommSettingsDialog : public QDialog {
     void SaveAndClose();
     // Closes with Rejected; after a change only when the user confirms dropping it.
     void CancelEditing();
+    // True after a change that OK has not saved yet.
+    bool HasUnsavedChanges() const { return edited; }
 
     // Collapse or expand the section that owns the pressed button.
     void CollapseSection(QGroupBox* section);

@@ -370,6 +370,10 @@ void RegisterMapDialog::SetJumpFieldOnEnter(bool on) {
         static_cast<RegisterTable*>(table)->SetReturnMovesRight(on);
 }
 
+bool RegisterMapDialog::HasUnsavedChanges() const {
+    return Editing->Edited();
+}
+
 void RegisterMapDialog::CancelEditing() {
     if (Editing->Edited() && !prompts_.Confirm(this, Q(texts_[Text::DropChangesQuestion]))) return;
     reject();

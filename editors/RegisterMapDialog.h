@@ -74,6 +74,8 @@ class RegisterMapDialog : public QDialog {
     // Cancel and Escape: closes with Rejected; when the tables changed since the showing began,
     // only after the user confirms dropping the changes.
     void CancelEditing();
+    // True after a change in the tables that OK has not saved yet.
+    bool HasUnsavedChanges() const;
     // Delete Row / Insert Row on the row of the current cell of the page in front.
     void DeleteCurrentRow();
     void InsertRowAtCurrent();

@@ -840,6 +840,21 @@ constexpr AddedText kAddedTexts[] = {
      "%1 cannot be read: the tables start empty, and OK keeps the unreadable file beside the new "
      "one."},
 
+    // What the configurator could not keep when the system ended it, told at the next start
+    // (690-693)
+    {690,
+     "The configurator was ended by the system the last time (a log-off, a shut-down or a stop "
+     "request), and not everything could be kept:"},
+    {691,
+     "The settings file %1 could not be written (%2): the configuration, the language and the "
+     "options of that run are not kept. Make the file writable, or remove what stands in its "
+     "place."},
+    {692,
+     "The values typed in %1 had not been confirmed with OK and are not saved: enter them again."},
+    {693,
+     "The configuration read from the device had no name yet: it is kept as %1; open it with Open "
+     "Configuration."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

@@ -554,6 +554,13 @@ enum class Text : int {
     UnreadableKeptAs = 671,
     AccessDefaultBoundsNote = 672,
     AccessEmptyTablesNote = 673,
+
+    // What the configurator could not keep when the system ended it, told at the next start
+    // (690-693)
+    UnsavedAtQuitIntro = 690,
+    UnsavedSettingsFile = 691,
+    UnsavedDialogValues = 692,
+    UnsavedReadConfigurationKept = 693,
 };
 
 // The language-file number of a text.

@@ -11,10 +11,6 @@
 namespace tessel::platform {
 namespace {
 
-std::string Describe(const std::filesystem::path& p, const char* what, const std::string& reason) {
-    return std::string("Cannot ") + what + " \"" + PathToUtf8(p) + "\": " + reason;
-}
-
 std::filesystem::path TempNameBeside(const std::filesystem::path& target) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     auto name = target.filename();
@@ -62,13 +58,18 @@ class TemporaryFileNote {
 
 }  // namespace
 
+WriteError::WriteError(std::filesystem::path file, std::string reason)
+    : FileError("Cannot write \"" + PathToUtf8(file) + "\": " + reason),
+      file_(std::move(file)),
+      reason_(std::move(reason)) {}
+
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
-    if (IsReadOnlyFile(target)) throw FileError(Describe(target, "write", "the file is read-only"));
+    if (IsReadOnlyFile(target)) throw WriteError(target, "the file is read-only");
     const auto temp = TempNameBeside(target);
     const TemporaryFileNote note(temp);
     NewFile file;
     if (!file.Create(temp, PermissionsOf(target))) {
-        throw FileError(Describe(target, "write", file.Error()));
+        throw WriteError(target, file.Error());
     }
     std::string reason;
     if (!file.Write(bytes) || !file.SyncAndClose()) reason = file.Error();
@@ -77,7 +78,7 @@ void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes
         file.Close();
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        throw FileError(Describe(target, "write", reason));
+        throw WriteError(target, reason);
     }
 }
 

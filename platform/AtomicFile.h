@@ -13,9 +13,22 @@ class FileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A file that could not be written: the message names it and gives the system's reason.
+class WriteError : public FileError {
+  public:
+    WriteError(std::filesystem::path file, std::string reason);
+    const std::filesystem::path& File() const noexcept { return file_; }
+    // The system's reason ("Permission denied", "the file is read-only").
+    const std::string& Reason() const noexcept { return reason_; }
+
+  private:
+    std::filesystem::path file_;
+    std::string reason_;
+};
+
 // Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
 // the target, so a reader sees either the old file whole or the new one whole. A file that is
-// replaced keeps its permissions; a read-only one is not replaced. Throws FileError; the
+// replaced keeps its permissions; a read-only one is not replaced. Throws WriteError; the
 // temporary file is gone on every failure.
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
 

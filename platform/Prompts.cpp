@@ -24,30 +24,36 @@ std::optional<std::filesystem::path> FileToWrite(
 }
 
 void QtPrompts::Error(QWidget* parent, const QString& text) {
+    if (silenced_) return;
     QMessageBox::critical(parent, caption_, text, QMessageBox::Ok);
 }
 
 void QtPrompts::Notice(QWidget* parent, const QString& text) {
+    if (silenced_) return;
     QMessageBox::warning(parent, caption_, text, QMessageBox::Ok);
 }
 
 bool QtPrompts::Confirm(QWidget* parent, const QString& text) {
+    if (silenced_) return false;
     return QMessageBox::question(parent, caption_, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString QtPrompts::SaveFileName(QWidget* parent, const QString& folder, const QString& filter) {
+    if (silenced_) return {};
     // No overwrite question from the dialog itself: the caller asks its own.
     return QFileDialog::getSaveFileName(parent, QString(), folder, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtPrompts::OpenFileName(QWidget* parent, const QString& folder, const QString& filter) {
+    if (silenced_) return {};
     return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
 }
 
 QString QtPrompts::SaveFileNameOfType(QWidget* parent, const QString& folder,
                                       const QStringList& filters, int& chosen) {
+    if (silenced_) return {};
     QString selected = filters.value(chosen);
     const QString name = QFileDialog::getSaveFileName(parent, QString(), folder, filters.join(";;"),
                                                       &selected, QFileDialog::DontConfirmOverwrite);
@@ -57,6 +63,7 @@ QString QtPrompts::SaveFileNameOfType(QWidget* parent, const QString& folder,
 
 bool QtPrompts::Proceed(QWidget* parent, const QString& text, const QString& go,
                         const QString& stop) {
+    if (silenced_) return false;
     QMessageBox box(QMessageBox::Warning, caption_, text, QMessageBox::NoButton, parent);
     QPushButton* goButton = box.addButton(go, QMessageBox::AcceptRole);
     QPushButton* stopButton = box.addButton(stop, QMessageBox::RejectRole);
@@ -80,17 +87,23 @@ T Next(std::deque<T>& answers, T otherwise) {
 }  // namespace
 
 bool FakePrompts::Confirm(QWidget*, const QString& text) {
+    if (silenced_) {
+        silenced.push_back(text);
+        return false;
+    }
     questions.push_back(text);
     return Next(confirmAnswers, false);
 }
 
 QString FakePrompts::SaveFileName(QWidget*, const QString& folder, const QString& filter) {
+    if (silenced_) return {};
     lastSaveFolder = folder;
     lastSaveFilter = filter;
     return Next(saveAnswers, QString());
 }
 
 QString FakePrompts::OpenFileName(QWidget*, const QString& folder, const QString& filter) {
+    if (silenced_) return {};
     lastOpenFolder = folder;
     lastOpenFilter = filter;
     return Next(openAnswers, QString());
@@ -98,6 +111,7 @@ QString FakePrompts::OpenFileName(QWidget*, const QString& folder, const QString
 
 QString FakePrompts::SaveFileNameOfType(QWidget*, const QString& folder, const QStringList& filters,
                                         int& chosen) {
+    if (silenced_) return {};
     lastSaveFolder = folder;
     lastSaveFilters = filters;
     lastChosenFilter = chosen;
@@ -106,6 +120,10 @@ QString FakePrompts::SaveFileNameOfType(QWidget*, const QString& folder, const Q
 }
 
 bool FakePrompts::Proceed(QWidget*, const QString& text, const QString&, const QString&) {
+    if (silenced_) {
+        silenced.push_back(text);
+        return false;
+    }
     warnings.push_back(text);
     return Next(proceedAnswers, false);
 }

@@ -41,6 +41,15 @@ class Prompts {
     // True for `go`.
     virtual bool Proceed(QWidget* parent, const QString& text, const QString& go,
                          const QString& stop) = 0;
+
+    // From now on no box or file dialog is shown: every call gives at once the answer that keeps
+    // things as they are (No, stop, cancel), for a program that the system is ending and that
+    // must not wait for a click.
+    void Silence() { silenced_ = true; }
+    bool Silenced() const { return silenced_; }
+
+  protected:
+    bool silenced_ = false;
 };
 
 // The real boxes (QMessageBox, QFileDialog), with `caption` as the title of the message boxes.
@@ -63,11 +72,16 @@ class QtPrompts : public Prompts {
 
 // Scripted answers for tests: records every text shown, answers from the queues
 // (Confirm and Proceed: No and stop, the file dialogs: cancel, once a queue is empty;
-// SaveFileNameOfType leaves `chosen` alone when chosenFilters is empty).
+// SaveFileNameOfType leaves `chosen` alone when chosenFilters is empty). Silenced, it records
+// what would have been shown in `silenced` and answers No, stop and cancel.
 class FakePrompts : public Prompts {
   public:
-    void Error(QWidget*, const QString& text) override { errors.push_back(text); }
-    void Notice(QWidget*, const QString& text) override { notices.push_back(text); }
+    void Error(QWidget*, const QString& text) override {
+        (silenced_ ? silenced : errors).push_back(text);
+    }
+    void Notice(QWidget*, const QString& text) override {
+        (silenced_ ? silenced : notices).push_back(text);
+    }
     bool Confirm(QWidget*, const QString& text) override;
     QString SaveFileName(QWidget*, const QString& folder, const QString& filter) override;
     QString OpenFileName(QWidget*, const QString& folder, const QString& filter) override;
@@ -85,6 +99,7 @@ class FakePrompts : public Prompts {
     int lastChosenFilter = -1;      // `chosen` as SaveFileNameOfType was called
     std::vector<QString> errors;
     std::vector<QString> notices;
+    std::vector<QString> silenced;  // every text asked for once silenced
     std::vector<QString> questions;
     QString lastSaveFolder, lastSaveFilter;
     QString lastOpenFolder, lastOpenFilter;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QStyle>
 
@@ -54,6 +55,32 @@ constexpr int kUpdateLinkRight = kClientWidth - 5 * 54 - 12;
 
 using platform::Q;
 using widgets::ShowElided;
+
+// Every dialog and box that waits for the user ends as its Cancel would, without asking, topmost
+// first; each exec() that waits for one returns once control gets back to it.
+void CloseModalWindows() {
+    constexpr int kDeepestStack = 64;
+    for (int i = 0; i < kDeepestStack; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->done(QDialog::Rejected);
+        } else {
+            modal->hide();
+        }
+    }
+}
+
+// A configuration name in `projects` that nothing has yet: `base`, or `base 2`, `base 3`, ...;
+// empty when there is none.
+std::string FreeConfigurationName(const std::filesystem::path& projects, std::string base) {
+    if (!platform::IsPlainPathComponent(base)) base = "Read from device";
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = n == 1 ? base : base + " " + std::to_string(n);
+        if (!platform::FileExists(projects / platform::PathFromUtf8(name))) return name;
+    }
+    return {};
+}
 
 // The icon drawn at `size`: a theme that has only smaller pictures of it gets it scaled up, so
 // every button's caption starts at the same place.
@@ -114,6 +141,7 @@ void MainWindow::StartUp(const AppFolders& folders) {
             prompts_.Error(this, Q(DescribeUnwritableFolders(problems, state_.UiTexts)));
         });
     }
+    TellUnsavedAtQuit();
     state_.Maker = platform::LoadMakerSettings(folders.shippedDir);
     L_Norvane->setText(Q(state_.Maker.webHost));
     ReadSettings(state_);
@@ -570,9 +598,63 @@ void MainWindow::RunHelperProgram(const QString& program, const QString& Paramet
 }
 
 void MainWindow::CloseOnQuitRequest() {
+    if (std::exchange(quitting_, true)) {
+        QCoreApplication::quit();
+        return;
+    }
+    // Nothing waits for a click from here on; what was said goes to the next start's note.
+    prompts_.Silence();
+    timerUpdate_.stop();
     helper_.LetWindowsClose();
+    UnsavedAtQuit unsaved;
+    unsaved.dialogs = DialogsWithUnsavedValues();
+    unsaved.keptReadConfiguration = KeepReadConfiguration();
+    // Written now rather than on the way out: a log-off may end the program once this returns.
+    try {
+        WriteSettings(state_);
+    } catch (const platform::WriteError& e) {
+        unsaved.settings = {platform::ShownPath(e.File()), e.Reason()};
+    }
+    settingsWrittenAtQuit_ = true;
+    try {
+        WriteUnsavedAtQuit(state_.SettingsFolder(), unsaved);
+    } catch (const platform::FileError&) {
+        // The settings folder takes no file at all: the next start names it as not writable.
+    }
     if (NewConfigurationDialog* naming = newProject_.IfMade()) naming->DropWithoutAsking();
+    CloseModalWindows();
     QApplication::closeAllWindows();
+}
+
+std::vector<DroppedDialog> MainWindow::DialogsWithUnsavedValues() const {
+    std::vector<DroppedDialog> dropped;
+    if (const CommSettingsDialog* d = parGen_.IfMade();
+        d && d->isVisible() && d->HasUnsavedChanges())
+        dropped.push_back(DroppedDialog::CommunicationSettings);
+    if (const RegisterMapDialog* d = setAccess_.IfMade();
+        d && d->isVisible() && d->HasUnsavedChanges())
+        dropped.push_back(DroppedDialog::RegisterMap);
+    return dropped;
+}
+
+std::string MainWindow::KeepReadConfiguration() {
+    const NewConfigurationDialog* naming = newProject_.IfMade();
+    if (!naming || !naming->isVisible() || naming->Adopting().empty()) return {};
+    const std::string name =
+        FreeConfigurationName(state_.ProjectsDir, state_.T(Text::ReadFromDevice));
+    std::error_code ec;
+    if (name.empty()) return {};
+    std::filesystem::rename(naming->Adopting(), state_.ProjectsDir / platform::PathFromUtf8(name),
+                            ec);
+    return ec ? std::string() : name;
+}
+
+void MainWindow::TellUnsavedAtQuit() {
+    if (auto unsaved = TakeUnsavedAtQuit(state_.SettingsFolder())) {
+        QTimer::singleShot(0, this, [this, unsaved = std::move(*unsaved)] {
+            prompts_.Notice(this, Q(UnsavedAtQuitText(unsaved, state_.UiTexts)));
+        });
+    }
 }
 
 void MainWindow::OpenMakerWebSite() {
@@ -618,7 +700,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    FormClose();
+    if (!settingsWrittenAtQuit_) FormClose();
     event->accept();
 }
 

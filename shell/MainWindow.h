@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QLabel>
 #include <QStyle>
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include "app/AppState.h"
+#include "app/UnsavedAtQuit.h"
 #include "outputs/ConfigImage.h"
 #include "platform/Prompts.h"
 #include "platform/StartProgram.h"
@@ -70,8 +73,12 @@ class MainWindow : public QWidget {
     // then `ended` hears how (shell/HelperProgram.h).
     void RunHelperProgram(const QString& program, const QString& Parameter,
                           platform::ProgramEnded ended);
-    // The system asks the program to end (logging out, kill): every window closes as its close
-    // box does, also while a started program runs, which is left running.
+    // The system asks the program to end (logging out, shutting down, kill): whatever dialog or
+    // box is open, the settings are written at once, every dialog and box ends as its Cancel
+    // would without asking, and the windows close, also while a started program runs, which is
+    // left running. What could not be kept (Tessel.xml, values typed in a dialog) is noted for
+    // the next start, a configuration read from the device is kept under a name of its own. A
+    // second request while this one is on its way ends the event loop.
     void CloseOnQuitRequest();
     // True while a started program runs.
     bool HelperProgramRunning() const { return helper_.Running(); }
@@ -119,6 +126,13 @@ class MainWindow : public QWidget {
     void TellFileSaved(const std::optional<std::filesystem::path>& file);
     QString FileSavedText() const;
     void FormClose();
+    // What the dialogs open now hold that is not saved.
+    std::vector<DroppedDialog> DialogsWithUnsavedValues() const;
+    // Moves a configuration read from the device that the user was naming into PROJECTS under a
+    // name of its own; the name, or empty when there was none or it could not be moved.
+    std::string KeepReadConfiguration();
+    // Tells what the last run could not keep, once the window is up.
+    void TellUnsavedAtQuit();
     QToolButton* MakeButton(const char* name, QStyle::StandardPixmap icon, QSize size);
 
     // How each dialog is made, on its first showing.
@@ -141,6 +155,8 @@ class MainWindow : public QWidget {
     std::chrono::milliseconds startProgramCap_ = platform::kStartProgramCap;
     platform::ProgramStarter starter_;
     HelperProgram helper_{*this};
+    bool quitting_ = false;  // CloseOnQuitRequest is under way
+    bool settingsWrittenAtQuit_ = false;
     HttpGetFn httpGet_;
 
     QLabel *L_SW_Code = nullptr, *L_SW_Desc = nullptr, *L_Begin = nullptr;

@@ -40,6 +40,8 @@ class NewConfigurationDialog : public QDialog {
     // From now on a read configuration is dropped without a question (the system ends the
     // program, and nobody is there to answer).
     void DropWithoutAsking() { askBeforeDropping_ = false; }
+    // The folder of a read configuration that the dialog names now; empty for New.
+    const std::filesystem::path& Adopting() const { return adopting_; }
     void reject() override;
     void done(int result) override;
 

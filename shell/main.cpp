@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QSessionManager>
 
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/ConfiguratorFolders.h"
 #include "app/Product.h"
 #include "platform/AtomicFile.h"
+#include "platform/CloseRequests.h"
 #include "platform/Prompts.h"
 #include "platform/StopSignals.h"
 #include "shell/ApplicationSetup.h"
@@ -69,12 +71,19 @@ int main(int argc, char** argv) {
     tessel::SetUpApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSEL_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TESSEL_APP_ID)));
-    // A quit request from the system closes the windows as the close box does. Taken from here
-    // on, since the window's start already makes folders; it is acted on once the window runs.
+    // A quit that the system asks for (SIGTERM, SIGHUP, a log-off or shut-down, another program's
+    // close) ends the program whatever box is open, keeping what it can. Taken from here on, since
+    // the window's start already makes folders; it is acted on once the window runs.
     tessel::MainWindow* running = nullptr;
-    tessel::platform::CallOnStopSignal(&app, [&running] {
+    const auto quit = [&running] {
         if (running) running->CloseOnQuitRequest();
-    });
+    };
+    tessel::platform::CallOnStopSignal(&app, quit);
+    tessel::platform::CallOnCloseFromAnotherProgram(&app, quit);
+    // The session ends (a log-off, a shut-down): the settings must be written now, since the
+    // program may be ended as soon as the session manager has heard back.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [quit](QSessionManager&) { quit(); });
     tessel::platform::QtPrompts prompts(QString::fromUtf8(tessel::kMessageBoxCaption));
     tessel::MainWindow window(FoldersForThisRun(argv[0]), prompts);
     running = &window;

@@ -23,6 +23,7 @@
 
 #include "app/AppState.h"
 #include "app/Product.h"
+#include "app/UnsavedAtQuit.h"
 #include "device_update/EthernetUpdateDialog.h"
 #include "device_update/SerialUpdateDialog.h"
 #include "editors/CommSettingsDialog.h"
@@ -319,6 +320,14 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
                                   "<Device_Type>0</Device_Type>\n</GeneralParameter>");
         const project::Configuration broken = project::ReadConfiguration(folder);
         boxes.Error(&m, platform::Q(project::FileFaultText(broken.parGenFile, m.State().UiTexts)));
+    });
+    // What the start tells after the system ended the last run and not everything was kept.
+    VisitModal("notice-unsaved-at-quit", visit, [&] {
+        const UnsavedAtQuit unsaved{
+            UnsavedAtQuit::SettingsFile{"C:\\Tessel-CX4810\\Tessel.xml", "Access denied"},
+            {DroppedDialog::CommunicationSettings},
+            "Read from device"};
+        boxes.Notice(&m, platform::Q(UnsavedAtQuitText(unsaved, m.State().UiTexts)));
     });
 }
 
