@@ -17,15 +17,23 @@ mkdir -p "$home"
 config="$home/.config/Tessel_ModbusTCPs_PROFIBUS"
 data="$home/.local/share/Tessel_ModbusTCPs_PROFIBUS"
 
+# Whether the process catches SIGTERM (its SigCgt mask has bit 15): the configurator takes up the
+# quit request once its window is made, a moment after it made its folders.
+catches_quit_request() {
+  local mask
+  mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (((0x$mask >> 14) & 1))
+}
+
 # Runs the installed configurator as a user whose home is $home until it has made its folders
-# (an empty MASTER taken away before is made again at every start); then asks it to quit as a
-# desktop session does, and waits for its end.
+# (an empty MASTER taken away before is made again at every start) and takes quit requests; then
+# asks it to quit as a desktop session does, and waits for its end.
 run_installed() {
   rmdir "$data/MASTER" 2>/dev/null || true
   env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_DATA_DIRS HOME="$home" \
     QT_QPA_PLATFORM=offscreen "$program" &
   local pid=$! waited=0
-  until [ -d "$data/MASTER" ]; do
+  until [ -d "$data/MASTER" ] && catches_quit_request "$pid"; do
     kill -0 "$pid" 2>/dev/null || fail "the configurator ended before creating its folders"
     [ $waited -lt 600 ] || { kill "$pid"; fail "no user folders after 60 s"; }
     sleep 0.1
