@@ -13,6 +13,7 @@
 #include "device_update/UpdateTestSupport.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFile.h"
+#include "platform/SystemFile.h"
 
 namespace tessel::testing {
 namespace {
@@ -406,6 +407,9 @@ TEST_F(SerialDialogTest, WhatTheUpdateNeedsIsNamedBeforeAnythingStarts) {
         {"no firmware image, firmware not ticked", firmware, false, Text::NewOk},
         {"no bank.bin", bank, true, Text::ConfigurationImageMissing},
     };
+    // The system's own reason for a file that is not there ("No such file or directory" on
+    // Linux, "File not found" on Windows).
+    const std::string missingReason = platform::WhyNotReadable(appDir() / "not-there.bin");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PutUpdateFiles();
@@ -425,10 +429,9 @@ TEST_F(SerialDialogTest, WhatTheUpdateNeedsIsNamedBeforeAnythingStarts) {
         }
         EXPECT_TRUE(started.empty());
         ASSERT_EQ(prompts.errors.size(), 1u);
-        EXPECT_EQ(prompts.errors[0].toStdString(),
-                  "#" + std::to_string(TextNumber(c.message)) + " " +
-                      platform::ShownPath(c.removed) + " (" +
-                      std::error_code(ENOENT, std::generic_category()).message() + ")");
+        EXPECT_EQ(prompts.errors[0].toStdString(), "#" + std::to_string(TextNumber(c.message)) +
+                                                       " " + platform::ShownPath(c.removed) + " (" +
+                                                       missingReason + ")");
     }
 }
 

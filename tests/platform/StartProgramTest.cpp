@@ -80,7 +80,10 @@ TEST(StartProgram, OutputBeyondWhatIsKeptNeverHoldsTheProgram) {
     ASSERT_TRUE(started.Ended());
     EXPECT_EQ(started.outcome->ending, Ending::Exited);
     EXPECT_EQ(started.outcome->standardOutput.size(), kKeptProgramOutput);
-    EXPECT_TRUE(started.outcome->standardOutput.starts_with("0123456789|\n0123456789|\n"));
+    // Windows programs end their lines with CR LF.
+    std::string lines = started.outcome->standardOutput;
+    std::erase(lines, '\r');
+    EXPECT_TRUE(lines.starts_with("0123456789|\n0123456789|\n"));
 }
 
 TEST(StartProgram, MissingProgramIsToldWithTheSystemsReason) {
