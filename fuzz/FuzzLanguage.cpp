@@ -1,4 +1,5 @@
-// Language files come from the LANGUAGE folder, which anyone may fill.
+// Language files come from the LANGUAGE folder, which anyone may fill. No text they give carries
+// a control character into the window or the report.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include "localisation/UiTexts.h"
+#include "platform/XmlRules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto file = std::filesystem::temp_directory_path() /
@@ -16,5 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tessel::FillDefaultTexts(texts);
     tessel::LoadLanguageFile(texts, file);
     if (texts.items.size() != static_cast<std::size_t>(tessel::kUiTextCount)) __builtin_trap();
+    for (const std::string& text : texts.items) {
+        if (tessel::platform::FirstCharXmlCannotHold(text) != std::string::npos) __builtin_trap();
+    }
     return 0;
 }

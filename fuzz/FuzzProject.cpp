@@ -1,20 +1,30 @@
 // ParGen.xml and sdo.xml may be edited by hand; the reading and the image compiler on top of it
 // must end in an image or a clean error. The input holds both files, split at the first 0xFF byte.
+// What is read holds no character a text field cannot show, and a file that is refused says so in
+// words that name it, in English and in the user's language.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 #include <unistd.h>
 
 #include "outputs/ConfigImage.h"
+#include "platform/XmlRules.h"
 #include "project/Configuration.h"
+#include "project/FileFaultText.h"
 
 namespace {
 
 void Write(const std::filesystem::path& p, std::string_view bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A text read from a file holds no control character other than tab and line breaks.
+void RequireShowable(const std::string& text) {
+    if (tessel::platform::FirstCharXmlCannotHold(text) != std::string::npos) __builtin_trap();
 }
 
 }  // namespace
@@ -33,7 +43,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Write(dir / "sdo.xml",
           split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
     const auto config = tessel::project::ReadConfiguration(dir);
-    if (config.communication) (void)config.communication->IntOr("Profi_NB_IN", 244);
+    if (config.communication) {
+        (void)config.communication->IntOr("Profi_NB_IN", 244);
+        for (const auto& element : tessel::project::kParGenElements) {
+            if (const auto text = config.communication->Text(element.name)) RequireShowable(*text);
+        }
+    }
+    if (config.registerMap) {
+        for (const auto* section : {&config.registerMap->in, &config.registerMap->out}) {
+            for (const auto& row : section->rows) {
+                const auto cells = row.Cells();
+                for (const auto* cell :
+                     {&cells.Address, &cells.Add_Profi_Hi, &cells.Add_Profi_Lo, &cells.Mnemonic})
+                    RequireShowable(*cell);
+            }
+        }
+    }
+    for (const auto* status : {&config.parGenFile, &config.sdoFile}) {
+        if (status->Refused() &&
+            (status->message.find(status->Name()) == std::string::npos ||
+             tessel::project::FileFaultText(*status, tessel::BuiltInTexts()).empty()))
+            __builtin_trap();
+    }
     const auto map = config.MapCells();
     if (map.in.size() > tessel::project::kTableRows || map.out.size() > tessel::project::kTableRows)
         __builtin_trap();

@@ -1,12 +1,32 @@
-// Tessel.xml is read at every start; a damaged file must never stop the start-up.
+// The configurator's own small XML files are read at every start: Tessel.xml, Maker.xml beside
+// the program and the note of what the last quit could not keep (Tessel-unsaved.xml). A damaged
+// file must never stop the start-up, and nothing read from one may leave its folder or carry a
+// control character into the window.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include <unistd.h>
 
 #include "app/Settings.h"
+#include "app/UnsavedAtQuit.h"
+#include "platform/MakerSettings.h"
 #include "platform/Paths.h"
+#include "platform/XmlRules.h"
+
+namespace {
+
+void Write(const std::filesystem::path& p, std::string_view bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void RequireShowable(const std::string& text) {
+    if (tessel::platform::FirstCharXmlCannotHold(text) != std::string::npos) __builtin_trap();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto dir = [] {
@@ -15,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::create_directories(d);
         return d;
     }();
-    std::ofstream(dir / "Tessel.xml", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    Write(dir / "Tessel.xml", input);
     tessel::AppState state;
     state.AppDir = dir;
     tessel::ReadSettings(state);
@@ -25,5 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !tessel::platform::IsPlainPathComponent(state.ConfigurationToReopen))
         __builtin_trap();
     if (!tessel::platform::IsPlainPathComponent(state.LanguageName)) __builtin_trap();
+    RequireShowable(state.LastIpAddress);
+
+    Write(dir / "Maker.xml", input);
+    const tessel::platform::MakerSettings maker = tessel::platform::LoadMakerSettings(dir);
+    for (const std::string* text :
+         {&maker.webHost, &maker.gsdCompany, &maker.gsdStreet, &maker.gsdTown, &maker.gsdRegion,
+          &maker.gsdPhone, &maker.gsdFax, &maker.gsdEmail})
+        RequireShowable(*text);
+
+    Write(dir / tessel::kUnsavedAtQuitFile, input);
+    if (const auto unsaved = tessel::TakeUnsavedAtQuit(dir)) {
+        (void)tessel::UnsavedAtQuitText(*unsaved, tessel::BuiltInTexts());
+    }
+    // Told once: the note is gone whatever it held.
+    if (std::filesystem::exists(dir / tessel::kUnsavedAtQuitFile)) __builtin_trap();
     return 0;
 }

@@ -243,9 +243,8 @@ std::size_t FirstCharXmlCannotHold(std::string_view utf8) {
 
 std::optional<std::string> ElementText(pugi::xml_node parent, const char* name) {
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element &&
-            std::char_traits<char>::compare(child.name(), name,
-                                            std::char_traits<char>::length(name) + 1) == 0) {
+        // Compared as whole names: a shorter name must not be read past its end.
+        if (child.type() == pugi::node_element && std::string_view(child.name()) == name) {
             return std::string(child.text().get());
         }
     }
