@@ -21,9 +21,9 @@ TEST(UnsavedAtQuit, IsReadBackOnceAndTellsEachThingNotKept) {
     EXPECT_EQ(TakeUnsavedAtQuit(dir.path()), std::nullopt) << "told once";
 
     const std::string text = UnsavedAtQuitText(unsaved, BuiltInTexts());
-    for (const char* said : {"ended by the system", "\"/a/Tessel.xml\" could not be written",
-                             "(Is a directory)", "typed in Set Communication",
-                             "typed in Set Access", "kept as \"Read from device 2\""}) {
+    for (const char* said :
+         {"ended by the system", "\"/a/Tessel.xml\" could not be written", "(Is a directory)",
+          "typed in Set Communication", "typed in Set Access", "kept as \"Read from device 2\""}) {
         EXPECT_NE(text.find(said), std::string::npos) << said << " in\n" << text;
     }
     // Nothing to tell: no note is left, and an old one goes.

@@ -114,8 +114,7 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
                 stop.name == "folders-not-writable" || stop.name == "error-file-refused" ||
                 stop.name == "main-window-unreadable" ||
                 stop.name == "set-communication-unreadable" ||
-                stop.name == "set-access-unreadable-map" ||
-                stop.name == "notice-unsaved-at-quit") {
+                stop.name == "set-access-unreadable-map" || stop.name == "notice-unsaved-at-quit") {
                 return;
             }
             const auto foreign = TextsNotFromTable(stop.window, table, untranslated);
