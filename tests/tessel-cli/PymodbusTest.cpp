@@ -1,8 +1,8 @@
 // tessel-cli monitor and write against a Modbus TCP server that no one here wrote: pymodbus
 // (Debian's python3-pymodbus), started from pymodbus_server.py. Each type and word order is read
 // and written to the exact bit pattern, with scaling and bit fields; a 32-bit value goes in one
-// function-16 request, and a device that refuses function 16 is told apart. Skipped, saying so,
-// where pymodbus is not installed.
+// function-16 request, and a device that refuses function 16 is told apart; the PROFIBUS image of
+// a map with swapped halves and shared bytes. Skipped, saying so, where pymodbus is not installed.
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -219,6 +219,36 @@ TEST_F(Pymodbus, ADeviceThatRefusesFunctionSixteenGetsTwoWritesOnlyWhenAsked) {
     // A single register is written as ever.
     EXPECT_EQ(RunProgram(kProgram, Command({"write", "110", "-40"})).exitCode, 0);
     EXPECT_EQ(device.Ask("get 110 1"), "0x0000");
+}
+
+// The PROFIBUS image of a map with halves swapped (Read row 2, Write row 1) and bytes shared
+// (Read rows 1 and 3 on byte 1, both halves of Write row 2 on byte 2), as pymodbus serves the
+// registers: each byte is what its rows put there, "!!" once they disagree, "--" where no row is.
+TEST_F(Pymodbus, TheProfibusImageOfSwappedHalvesAndSharedBytes) {
+    PymodbusDevice device(false);
+    LiveConfiguration configuration;
+    configuration.port = device.Port();
+    configuration.writeReadable = true;
+    configuration.read = {"100", "101", "102"};
+    configuration.readBytes = {{"0", "1"}, {"3", "2"}, {"4", "1"}};
+    configuration.inputBytes = "6";
+    configuration.write = {"200", "201"};
+    configuration.writeBytes = {{"1", "0"}, {"2", "2"}};
+    configuration.outputBytes = "4";
+    configuration.WriteTo(dir_.path());
+    ASSERT_EQ(device.Ask("set 100 0x1234 0xABCD 0x5634"), "ok");
+    ASSERT_EQ(device.Ask("set 200 0x0102 0x7777"), "ok");
+    const auto image = [&] {
+        return RunProgram(kProgram, Command({"monitor", "--profibus", "--count", "1"}));
+    };
+    auto result = image();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "IN 12 34 CD AB 56 --\nOUT 02 01 77 --\n");
+    ASSERT_EQ(device.Ask("set 102 0x5699"), "ok");
+    ASSERT_EQ(device.Ask("set 201 0x7778"), "ok");
+    result = image();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "IN 12 !! CD AB 56 --\nOUT 02 01 !! --\n");
 }
 
 }  // namespace
