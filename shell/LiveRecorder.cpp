@@ -60,6 +60,12 @@ void LiveRecorder::ApplyTexts() {
 void LiveRecorder::ShowState() {
     widgets::SetCaptionsWithMnemonics(
         {{Btn_Record, Q(texts_[IsRecording() ? Text::LiveStopRecording : Text::LiveRecord])}});
+    ShowLine();
+}
+
+// Where the recording goes and how many polls it holds, or how the last one ended; the button's
+// caption changes only with the state, the line with every poll.
+void LiveRecorder::ShowLine() {
     if (IsRecording()) {
         L_Record->setText(Q(FillText(texts_[Text::LiveRecording],
                                      {platform::PathToUtf8(recorder_->File().filename()),
@@ -116,7 +122,7 @@ void LiveRecorder::Stop() {
 void LiveRecorder::ShowSnapshot(const modbus::LiveSnapshot& snapshot) {
     if (!recorder_) return;
     recorder_->Append(modbus::PollCsv(map_, snapshot, BuiltInTexts()));
-    ShowState();
+    ShowLine();
 }
 
 // Recordings are told apart by their file: two at once cannot share one (the second could not

@@ -57,6 +57,7 @@ class LiveRecorder : public QWidget {
   private:
     void Ended(const modbus::RecordingEnd& end);
     void ShowState();
+    void ShowLine();
 
     const UiTextTable& texts_;
     platform::Prompts& prompts_;
