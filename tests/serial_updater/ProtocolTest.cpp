@@ -62,11 +62,23 @@ TEST(BootFrames, WriteFrameCarriesBlockAndItsXor) {
     EXPECT_EQ(WriteFrame(0x00, 0x27F80, zeros).substr(270), "00\r");
 }
 
+// The verdict is all four characters: a reply spoiled in any one of them is no acknowledgement,
+// the last included ("O.K?"), which a check of the first three alone would take.
 TEST(BootReplies, AcknowledgementNeedsOKAtPositionsThreeToSix) {
     const std::pair<const char*, bool> cases[] = {
-        {">07O.K.\r\n", true}, {"xyzO.K.", true},   {"\r\n>O.K.", true},
-        {"O.K.", false},       {"O.K.O.K.", false}, {">07O.X.\r\n", false},
-        {">07o.k.", false},    {"", false},         {">07O.K", false},
+        {">07O.K.\r\n", true},
+        {"xyzO.K.", true},
+        {"\r\n>O.K.", true},
+        {"O.K.", false},
+        {"O.K.O.K.", false},
+        {">07o.k.", false},
+        {"", false},
+        {">07O.K", false},
+        {">070.K.\r\n", false},
+        {">07O,K.\r\n", false},
+        {">07O.X.\r\n", false},
+        {">07O.K?\r\n", false},
+        {">07O.K\r\n", false},
     };
     for (auto [reply, ok] : cases) EXPECT_EQ(AckOk(reply), ok) << reply;
 }
@@ -285,14 +297,24 @@ TEST(BootReplies, ProtectionWordIsFirstFourBytesMostSignificantFirst) {
     EXPECT_EQ(ProtectionWordOf(block), -1);
 }
 
-TEST(BootMemoryMap, RegionsAsTheUpdaterWritesThem) {
+// The command line's region numbers choose the two regions and nothing else; the regions are
+// whole blocks that neither overlap nor reach the protection block, so no write of one spoils the
+// other or the word that guards the device. (Their addresses are what bootsim's memory map
+// checks, end to end.)
+TEST(BootMemoryMap, RegionsAreWholeBlocksApartFromEachOtherAndTheProtection) {
     ASSERT_TRUE(RegionOf(0) && RegionOf(1));
-    EXPECT_EQ(RegionOf(0)->First, 0x4000u);
-    EXPECT_EQ(RegionOf(0)->Size(), 128u * 1024);
-    EXPECT_EQ(RegionOf(1)->First, 0x24000u);
-    EXPECT_EQ(RegionOf(1)->Size(), 16u * 1024);
     EXPECT_FALSE(RegionOf(2));
     EXPECT_FALSE(RegionOf(-1));
+    const Region firmware = *RegionOf(0), configuration = *RegionOf(1);
+    for (const Region& r : {firmware, configuration}) {
+        EXPECT_LT(r.First, r.End);
+        EXPECT_EQ(r.First % kBlockSize, 0u);
+        EXPECT_EQ(r.End % kBlockSize, 0u);
+        EXPECT_TRUE(kProtectionAddress + kBlockSize <= r.First || kProtectionAddress >= r.End);
+    }
+    EXPECT_TRUE(firmware.End <= configuration.First || configuration.End <= firmware.First);
+    // The largest generation-0 image (244 rows in each table) fits its region.
+    EXPECT_GE(configuration.Size(), 32u + 4 * (244 + 244));
 }
 
 TEST(TimeBudgets, ReadFromTheEnvironmentText) {
