@@ -2,6 +2,7 @@
 #include "project/ValuesFile.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 #include <pugixml.hpp>
@@ -65,13 +66,17 @@ class SectionReader {
 
     TableValues Read(pugi::xml_node section) const {
         TableValues values;
+        std::set<std::uint16_t> named;
         for (pugi::xml_node entry = section.first_child(); entry; entry = entry.next_sibling()) {
             if (entry.type() != pugi::node_element) continue;
             if (std::string_view(entry.name()) != kEntry)
                 Refuse(entry, "<" + std::string(entry.name()) + "> is not a Value element");
             const auto [reg, description] = ReadEntry(entry);
-            if (!values.emplace(reg, description).second)
+            if (!named.insert(reg).second)
                 Refuse(entry, "register " + std::to_string(reg) + " has a second Value");
+            // A register described as the default is as one not described (the writer leaves it
+            // out).
+            if (!description.IsDefault()) values.emplace(reg, description);
         }
         return values;
     }

@@ -148,8 +148,11 @@ TEST(ValuesFile, IsWrittenOnlyWhereThereIsSomethingToKeep) {
     EXPECT_EQ(missing.values, ValueTable{});
 
     // A file that is there is replaced, also by one without descriptions.
-    dir.Write("values.xml", "<Values><Read><Value Register=\"1\" Type=\"s16\"/></Read></Values>");
+    dir.Write("values.xml",
+              "<Values><Read><Value Register=\"1\" Type=\"s16\"/><Value Register=\"2\" "
+              "Kind=\"f32\"/></Read></Values>");
     EXPECT_EQ(ReadValues(dir.path()).values.read.at(1).type.kind, ValueKind::S16);
+    EXPECT_FALSE(ReadValues(dir.path()).values.read.contains(2));  // the default: as none
     WriteValues(dir.path(), defaults);
     EXPECT_EQ(ReadFile(dir / "values.xml"), "<Values Version=\"1\"><Read/><Write/></Values>");
 }
