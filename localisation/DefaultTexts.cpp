@@ -547,10 +547,10 @@ constexpr AddedText kAddedTexts[] = {
     {500, "\"%1\" is not a register value: 0 to 65535, -32768 to -1 or 0x0000 to 0xFFFF."},
     {501, "Read as holding registers (function 3)"},
     {502, "Read as input registers (function 4)"},
-    {503, "Written with function 6 and read back with function 3"},
+    {503, "Written with function 6 (16 for a 32-bit value) and read back with function 3"},
     {504,
-     "Written with function 6; the device does not let them be read, so the values shown are the "
-     "ones sent"},
+     "Written with function 6 (16 for a 32-bit value); the device does not let them be read, so "
+     "the values shown are the ones sent"},
     {505, "%1 s"},
     {506, "ms"},
 
