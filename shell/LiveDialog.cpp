@@ -65,7 +65,7 @@ int WidthOf(Column column, const QFontMetrics& font, bool wideRows) {
         case Column::Number:
             return 40;
         case Column::Mnemonic:
-            return 100;
+            return 95;
         case Column::Send:
             return 70;
         case Column::Type:
@@ -79,7 +79,7 @@ int WidthOf(Column column, const QFontMetrics& font, bool wideRows) {
         case Column::Age:
             return 40;
         case Column::Error:
-            return 75;
+            return 70;
         default:
             return 55;
     }
