@@ -19,8 +19,7 @@
 #include "device_update/UpdatePreflight.h"
 #include "localisation/FillText.h"
 #include "platform/ActionGuard.h"
-#include "platform/AsciiText.h"
-#include "platform/IntConv.h"
+#include "platform/HostAddress.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
@@ -32,20 +31,6 @@ const QColor kFoundColour(0, 128, 0);
 const QColor kNotFoundColour(255, 0, 0);
 constexpr int kFieldLefts[] = {35, 91, 147, 203};
 constexpr int kDotLefts[] = {83, 139, 195};
-
-// Moves the trimmed text before the first "." of `rest` into `part`; false without a ".".
-bool TakePart(std::string_view& rest, std::string& part) {
-    const auto dot = rest.find('.');
-    if (dot == std::string_view::npos) return false;
-    part = platform::TrimBlanks(rest.substr(0, dot));
-    rest = platform::TrimBlanks(rest.substr(dot + 1));
-    return true;
-}
-
-bool IsOctet(const std::string& part) {
-    const int value = platform::ParseIntOr(part, 1000);  // a part that is no number never passes
-    return value >= 0 && value <= 255;
-}
 
 }  // namespace
 
@@ -159,10 +144,9 @@ void EthernetUpdateDialog::FillControls() {
     ShowPage1();
     LPing->clear();
     LPing->setToolTip({});
-    std::array<std::string, 4> parts;
-    if (!state_.LastIpAddress.empty() &&
-        IsValidIpAddress(state_.LastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
-        for (std::size_t i = 0; i < parts.size(); ++i) E_IP_[i]->setText(platform::Q(parts[i]));
+    if (const auto remembered = platform::ParseIpv4(state_.LastIpAddress)) {
+        for (std::size_t i = 0; i < E_IP_.size(); ++i)
+            E_IP_[i]->setText(QString::number(remembered->Octets[i]));
     }
     L_IP_Address->setText(platform::Q(state_.T(Text::EthernetAddressLabel)) +
                           QStringLiteral(" GX4810"));
@@ -186,14 +170,6 @@ void EthernetUpdateDialog::ShowPage2() {
     for (QWidget* w : std::initializer_list<QWidget*>{L_IP_Address, L_Ping, Btn_Ping, LPing})
         w->hide();
     SwitchToPage2(frame_, page2_);
-}
-
-bool EthernetUpdateDialog::IsValidIpAddress(std::string_view IP, std::string& ip1, std::string& ip2,
-                                            std::string& ip3, std::string& ip4) {
-    std::string_view rest = platform::TrimBlanks(IP);
-    if (!TakePart(rest, ip1) || !TakePart(rest, ip2) || !TakePart(rest, ip3)) return false;
-    ip4 = rest;
-    return IsOctet(ip1) && IsOctet(ip2) && IsOctet(ip3) && IsOctet(ip4);
 }
 
 bool EthernetUpdateDialog::DotMovesOn(const QString& typed, QLineEdit* next) {
@@ -243,19 +219,12 @@ void EthernetUpdateDialog::ShowPingResult(Text text, const QColor& colour) {
     LPing->setText(platform::Q(state_.T(text)));
 }
 
-// The address the ping goes to: each field read as a number the way IsValidIpAddress reads it, so
-// that "010" is octet 10. Fields that are no octet are passed on as typed, and the echo client
-// refuses them.
+// The address the ping goes to, in plain decimal ("010" is octet 10). Fields that are no octet
+// are passed on as typed, and the echo client refuses them.
 std::string EthernetUpdateDialog::PingHost() const {
     const std::string typed = platform::S(AddressText());
-    std::array<std::string, 4> parts;
-    if (!IsValidIpAddress(typed, parts[0], parts[1], parts[2], parts[3])) return typed;
-    std::string host;
-    for (const std::string& part : parts) {
-        if (!host.empty()) host += '.';
-        host += std::to_string(platform::ParseIntOr(part, 0));
-    }
-    return host;
+    if (const auto address = platform::ParseIpv4(typed)) return address->Text();
+    return typed;
 }
 
 void EthernetUpdateDialog::PingDevice() {

@@ -61,10 +61,6 @@ class EthernetUpdateDialog : public QDialog {
     void ApplyTexts();
     // Page 1, the remembered address when it is valid, no ping result; runs at every showing.
     void FillControls();
-    // Splits a dotted address text into its four trimmed parts; true when each part is an
-    // integer from 0 to 255. The parts are set even when the result is false.
-    static bool IsValidIpAddress(std::string_view IP, std::string& ip1, std::string& ip2,
-                                 std::string& ip3, std::string& ip4);
     // Writes Lanflash.xml (beside the program, or installed in the data folder) from the controls.
     // Throws platform::FileError.
     void WriteLanflashFile();

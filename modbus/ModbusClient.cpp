@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "modbus/DeviceAddress.h"
 #include "modbus/ModbusFrame.h"
+#include "platform/HostAddress.h"
 #include "platform/Sockets.h"
 
 namespace tessel::modbus {
@@ -84,10 +84,10 @@ void ModbusClient::Close() {
 
 ModbusError ModbusClient::Connect() {
     if (IsConnected()) return {};
-    const auto host = CheckedHost(host_);
+    const auto host = platform::CheckedHost(host_);
     if (!host) return {Failure::InvalidHost, 0, host_};
     if (port_ == 0) return {Failure::InvalidPort, 0, "0"};
-    const auto address = NormalizedIpv4(*host) ? host : platform::LookUpIpv4(*host);
+    const auto address = platform::ParseIpv4(*host) ? host : platform::LookUpIpv4(*host);
     if (!address) return {Failure::UnknownHost, 0, *host};
     address_ = *address;
 

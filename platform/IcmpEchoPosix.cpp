@@ -1,5 +1,4 @@
 // ICMP echo (ping) over the system's ICMP socket, for the Ethernet update's device check.
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/HostAddress.h"
 #include "platform/IcmpEcho.h"
 
 namespace tessel::platform {
@@ -58,10 +58,13 @@ IcmpSocket OpenIcmpSocket() {
                     SystemReason(error));
 }
 
-in_addr ParseIpv4(const std::string& host) {
-    in_addr addr{};
-    if (::inet_pton(AF_INET, host.c_str(), &addr) != 1)
+in_addr AddressOf(const std::string& host) {
+    const auto address = ParseIpv4(host);
+    if (!address)
         throw IcmpError(IcmpError::Kind::NotAnAddress, "Not an IPv4 address: \"" + host + "\"");
+    in_addr addr{};
+    static_assert(sizeof addr == sizeof address->Octets);
+    std::memcpy(&addr, address->Octets.data(), sizeof addr);  // network order is written order
     return addr;
 }
 
@@ -119,7 +122,7 @@ class SystemIcmpEcho final : public IcmpEcho {
                      std::chrono::milliseconds timeout) override {
         sockaddr_in to{};
         to.sin_family = AF_INET;
-        to.sin_addr = ParseIpv4(host);
+        to.sin_addr = AddressOf(host);
         IcmpSocket s = OpenIcmpSocket();
         const std::uint16_t seq = ++seq_;
         const auto request = EchoRequest(id_, seq, data);

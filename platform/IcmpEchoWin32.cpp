@@ -1,25 +1,29 @@
 // ICMP echo (ping) through Windows' own ICMP service (IcmpSendEcho of iphlpapi), which needs no
 // special right, for the Ethernet update's device check.
 #include <winsock2.h>
-#include <ws2tcpip.h>
 // After winsock2.h, which it needs.
 #include <iphlpapi.h>
 
 // After iphlpapi.h, whose types it uses.
 #include <icmpapi.h>
 
+#include <cstring>
 #include <vector>
 
+#include "platform/HostAddress.h"
 #include "platform/IcmpEcho.h"
 #include "platform/Win32Text.h"
 
 namespace tessel::platform {
 namespace {
 
-IN_ADDR ParseIpv4(const std::string& host) {
-    IN_ADDR addr{};
-    if (::inet_pton(AF_INET, host.c_str(), &addr) != 1)
+IN_ADDR AddressOf(const std::string& host) {
+    const auto address = ParseIpv4(host);
+    if (!address)
         throw IcmpError(IcmpError::Kind::NotAnAddress, "Not an IPv4 address: \"" + host + "\"");
+    IN_ADDR addr{};
+    static_assert(sizeof addr == sizeof address->Octets);
+    std::memcpy(&addr, address->Octets.data(), sizeof addr);  // network order is written order
     return addr;
 }
 
@@ -43,7 +47,7 @@ class SystemIcmpEcho final : public IcmpEcho {
   public:
     std::size_t Echo(const std::string& host, std::string_view data,
                      std::chrono::milliseconds timeout) override {
-        const IN_ADDR to = ParseIpv4(host);
+        const IN_ADDR to = AddressOf(host);
         IcmpHandle icmp;
         // Room for one reply with its data, and the error record that the service may add.
         std::vector<unsigned char> reply(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + 64);

@@ -25,6 +25,7 @@
 #include "modbus/LiveTexts.h"
 #include "platform/ActionGuard.h"
 #include "platform/AtomicFile.h"
+#include "platform/HostAddress.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "project/FileFaultText.h"
@@ -483,7 +484,7 @@ void LiveDialog::Connect() {
     if (IsPolling()) return;
     const std::string hostText = S(E_Host->text().trimmed());
     const std::string portText = S(E_Port->text().trimmed());
-    const auto host = modbus::CheckedHost(hostText);
+    const auto host = platform::CheckedHost(hostText);
     const auto port = modbus::CheckedPort(portText);
     if (!host || !port) {
         const modbus::ModbusError refused =

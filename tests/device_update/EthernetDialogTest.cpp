@@ -89,37 +89,6 @@ class EthernetDialogTest : public UpdateDialogTest {
     EthernetUpdateDialog dialog;
 };
 
-TEST(EthernetAddress, ValidIpSplitsTrimsAndChecksEachPart) {
-    struct Case {
-        const char* ip;
-        bool valid;
-        std::array<const char*, 4> parts;  // checked when valid
-    };
-    const Case cases[] = {
-        {"192.168.1.100", true, {"192", "168", "1", "100"}},
-        {" 1. 2 .3.4 ", true, {"1", "2", "3", "4"}},
-        {"010.0.0.255", true, {"010", "0", "0", "255"}},
-        {"300.1.1.1", false, {}},
-        {"1.2.3.256", false, {}},
-        {"1.2.3", false, {}},
-        {"", false, {}},
-        {"1.2.3.4.5", false, {}},
-        {"1..3.4", false, {}},
-        {"a.b.c.d", false, {}},
-        {"-1.0.0.0", false, {}},
-    };
-    for (const Case& c : cases) {
-        std::array<std::string, 4> parts;
-        EXPECT_EQ(
-            EthernetUpdateDialog::IsValidIpAddress(c.ip, parts[0], parts[1], parts[2], parts[3]),
-            c.valid)
-            << '"' << c.ip << '"';
-        if (c.valid) {
-            for (int i = 0; i < 4; ++i) EXPECT_EQ(parts[i], c.parts[i]) << c.ip;
-        }
-    }
-}
-
 TEST_F(EthernetDialogTest, ShowingTakesTheRememberedAddressOnlyWhenValid) {
     struct Case {
         const char* remembered;
@@ -129,7 +98,9 @@ TEST_F(EthernetDialogTest, ShowingTakesTheRememberedAddressOnlyWhenValid) {
                           {"300.1.1.1", {"10", "0", "0", "7"}},
                           {"1.2.3", {"10", "0", "0", "7"}},
                           {"", {"10", "0", "0", "7"}},
-                          {" 1. 2 .3.4 ", {"1", "2", "3", "4"}}};
+                          {" 1. 2 .3.4 ", {"1", "2", "3", "4"}},
+                          {"010.0.0.255", {"10", "0", "0", "255"}},
+                          {"1.2.3.+4", {"10", "0", "0", "7"}}};
     for (const Case& c : cases) {
         SetFields({"10", "0", "0", "7"});
         state.LastIpAddress = c.remembered;
@@ -214,9 +185,9 @@ TEST_F(EthernetDialogTest, PingGoesToTheOctetsAsNumbers) {
         QStringList fields;
         const char* host;
     } cases[] = {
-        {{"127", "0", "0", "01"}, "127.0.0.1"},     {{"192", "168", "001", "010"}, "192.168.1.10"},
-        {{" 127", "000", "0 ", "+1"}, "127.0.0.1"}, {{"127", "0", "0", "one"}, "127.0.0.one"},
-        {{"127", "0", "0", "256"}, "127.0.0.256"},
+        {{"127", "0", "0", "01"}, "127.0.0.1"},    {{"192", "168", "001", "010"}, "192.168.1.10"},
+        {{" 127", "000", "0 ", "1"}, "127.0.0.1"}, {{"127", "0", "0", "one"}, "127.0.0.one"},
+        {{"127", "0", "0", "256"}, "127.0.0.256"}, {{"127", "0", "0", "+1"}, "127.0.0.+1"},
     };
     for (const auto& c : cases) {
         log = {};
@@ -269,14 +240,14 @@ TEST_F(EthernetDialogTest, NextNeedsAFoundDeviceAndRemembersTheAddress) {
     EXPECT_EQ(dialog.ConfirmedAddress(), "127.0.0.010");
 
     // The next showing starts over: page 1, no result, a new ping needed, the address that the
-    // main window kept.
+    // main window kept, each octet as the device takes it.
     state.LastIpAddress = *dialog.ConfirmedAddress();
     dialog.FillControls();
     EXPECT_EQ(dialog.ConfirmedAddress(), std::nullopt);
     EXPECT_FALSE(OnPage2());
     EXPECT_FALSE(dialog.pingAnswered);
     EXPECT_EQ(Result()->text(), "");
-    EXPECT_EQ(Fields(), QStringList({"127", "0", "0", "010"}));
+    EXPECT_EQ(Fields(), QStringList({"127", "0", "0", "10"}));
 }
 
 TEST_F(EthernetDialogTest, ExecuteWritesLanflashXmlBeforeStartingTheUpdater) {

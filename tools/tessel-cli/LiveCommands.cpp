@@ -21,6 +21,7 @@
 #include "modbus/PollCsv.h"
 #include "modbus/ProfibusImage.h"
 #include "modbus/TypedWrite.h"
+#include "platform/HostAddress.h"
 #include "platform/IntConv.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
@@ -177,7 +178,7 @@ Endpoint DeviceEndpoint(const modbus::LiveMap& map, const std::optional<std::str
     };
     Endpoint endpoint;
     const std::string hostText = host.value_or(map.host);
-    const auto checkedHost = modbus::CheckedHost(hostText);
+    const auto checkedHost = platform::CheckedHost(hostText);
     if (!checkedHost) return refuse(host, modbus::Failure::InvalidHost, hostText);
     const std::string portText = port.value_or(map.port);
     const auto checkedPort = modbus::CheckedPort(portText);
