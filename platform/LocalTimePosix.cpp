@@ -3,9 +3,9 @@
 
 namespace tessel::platform {
 
-std::tm LocalCalendarTime(std::time_t moment) {
+std::optional<std::tm> LocalCalendarTime(std::time_t moment) {
     std::tm local{};
-    if (!::localtime_r(&moment, &local)) return {};
+    if (!::localtime_r(&moment, &local)) return std::nullopt;
     return local;
 }
 

@@ -3,9 +3,9 @@
 
 namespace tessel::platform {
 
-std::tm LocalCalendarTime(std::time_t moment) {
+std::optional<std::tm> LocalCalendarTime(std::time_t moment) {
     std::tm local{};
-    if (::localtime_s(&local, &moment) != 0) return {};
+    if (::localtime_s(&local, &moment) != 0) return std::nullopt;
     return local;
 }
 

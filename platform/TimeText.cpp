@@ -27,21 +27,33 @@ std::optional<int> Digits(std::string_view text, std::size_t from, std::size_t c
     return value;
 }
 
+// The calendar fields of a moment in UTC, computed here for any year.
+std::tm UtcCalendar(std::chrono::sys_seconds moment) {
+    const sys_days day = std::chrono::floor<days>(moment);
+    const year_month_day date(day);
+    const std::chrono::hh_mm_ss time(moment - day);
+    std::tm fields{};
+    fields.tm_year = static_cast<int>(date.year()) - 1900;
+    fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    fields.tm_hour = static_cast<int>(time.hours().count());
+    fields.tm_min = static_cast<int>(time.minutes().count());
+    fields.tm_sec = static_cast<int>(time.seconds().count());
+    return fields;
+}
+
 }  // namespace
 
 std::string UtcText(std::chrono::system_clock::time_point moment, bool milliseconds) {
     const auto since = std::chrono::floor<std::chrono::milliseconds>(moment);
-    const sys_days day = std::chrono::floor<days>(since);
-    const year_month_day date(day);
-    const std::chrono::hh_mm_ss time(since - day);
+    const auto whole = std::chrono::floor<std::chrono::seconds>(since);
+    const std::tm f = UtcCalendar(whole);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", f.tm_year + 1900,
+                  f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
     std::string result = text;
     if (milliseconds) {
-        std::snprintf(text, sizeof text, ".%03d", static_cast<int>(time.subseconds().count()));
+        std::snprintf(text, sizeof text, ".%03d", static_cast<int>((since - whole).count()));
         result += text;
     }
     return result + "Z";
@@ -73,12 +85,21 @@ std::optional<std::chrono::system_clock::time_point> ParseUtcText(std::string_vi
            std::chrono::milliseconds(*millis);
 }
 
+// Callers cut parts out of this text (the trend's clock times), so it keeps its layout for any
+// moment: one that the system's calendar cannot place is written in UTC, the best it can be.
 std::string LocalTimeText(std::chrono::system_clock::time_point moment, bool seconds) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(moment);
-    const std::tm local = LocalCalendarTime(t);
-    char text[32] = {};
-    std::strftime(text, sizeof text, seconds ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d %H:%M", &local);
-    return text;
+    const auto whole = std::chrono::floor<std::chrono::seconds>(moment);
+    const std::tm f =
+        LocalCalendarTime(std::chrono::system_clock::to_time_t(whole)).value_or(UtcCalendar(whole));
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", f.tm_year + 1900, f.tm_mon + 1,
+                  f.tm_mday, f.tm_hour, f.tm_min);
+    std::string result = text;
+    if (seconds) {
+        std::snprintf(text, sizeof text, ":%02d", f.tm_sec);
+        result += text;
+    }
+    return result;
 }
 
 }  // namespace tessel::platform

@@ -54,7 +54,7 @@ LocalTime LocalTimeNow() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-    const std::tm local = tessel::platform::LocalCalendarTime(seconds);
+    const std::tm local = tessel::platform::LocalCalendarTime(seconds).value_or(std::tm{});
     return {local.tm_year + 1900,
             local.tm_mon + 1,
             local.tm_mday,

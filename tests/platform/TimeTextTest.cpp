@@ -1,4 +1,5 @@
-// Moments as ISO 8601 text in UTC: written, read back, and every other text refused.
+// Moments as ISO 8601 text in UTC: written, read back, and every other text refused; the local
+// text's layout.
 #include "platform/TimeText.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,21 @@ TEST(TimeText, AnyOtherUtcTextIsRefused) {
           "2026-12-18T09:15:60Z", "1969-12-31T23:59:59Z", "2026-12-18T09:15:30.25Z",
           "2026-12-18T09:15:30,250Z", "+026-12-18T09:15:30Z", "2026-12-18T09:15:30+01:00"}) {
         EXPECT_FALSE(ParseUtcText(text)) << text;
+    }
+}
+
+// The local text keeps its layout for every moment, also one that the system's calendar cannot
+// place (Windows' refuses moments before 1970): callers cut the clock time out of it.
+TEST(TimeText, LocalTextKeepsItsLayoutForAnyMoment) {
+    const auto layoutOf = [](std::string text) {
+        for (char& c : text)
+            if (c >= '0' && c <= '9') c = 'n';
+        return text;
+    };
+    for (const auto seconds : {1'797'585'330LL, 0LL, -9LL, -86'400LL * 400}) {
+        const system_clock::time_point moment{std::chrono::seconds(seconds)};
+        EXPECT_EQ(layoutOf(LocalTimeText(moment, true)), "nnnn-nn-nn nn:nn:nn") << seconds;
+        EXPECT_EQ(layoutOf(LocalTimeText(moment)), "nnnn-nn-nn nn:nn") << seconds;
     }
 }
 
