@@ -3,75 +3,18 @@
 
 #include <cstdint>
 
+#include "platform/Utf8.h"
+
 namespace tessel {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+using platform::AppendUtf8;
+using platform::RepairUtf8;
+using platform::Utf8SequenceLength;
+constexpr char32_t kReplacement = platform::kReplacementCharacter;
 
 std::uint8_t Byte(std::string_view s, std::size_t i) {
     return static_cast<std::uint8_t>(s[i]);
-}
-
-// Length of the well-formed UTF-8 sequence at `pos`, or 0 when the bytes there are not one.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t pos) {
-    const std::uint8_t lead = Byte(s, pos);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // overlong
-        if (lead == 0xED) high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // overlong
-        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (pos + length > s.size()) return 0;
-    if (Byte(s, pos + 1) < low || Byte(s, pos + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((Byte(s, pos + k) & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
-
-// Copies UTF-8 bytes, putting U+FFFD in place of every byte that starts no valid sequence.
-std::string RepairUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = Utf8SequenceLength(bytes, i);
-        if (n == 0) {
-            AppendUtf8(out, kReplacement);
-            ++i;
-        } else {
-            out.append(bytes.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
 }
 
 // Decodes UTF-16 units into `out`. A unit that is half of a surrogate pair without its other

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/Json.h"
+
 namespace tessel::outputs {
 namespace {
 
@@ -70,13 +72,15 @@ std::string Rows(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " row" : " rows");
 }
 
-void JsonRows(std::ostringstream& out, const std::vector<ImageRow>& rows) {
-    out << '[';
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        out << (i ? "," : "") << "{\"Address\":" << rows[i].address
-            << ",\"Add_Profi_Hi\":" << rows[i].high << ",\"Add_Profi_Lo\":" << rows[i].low << '}';
+platform::JsonValue JsonRows(const std::vector<ImageRow>& rows) {
+    platform::JsonValue list = platform::JsonValue::Array();
+    for (const ImageRow& row : rows) {
+        list.Push(platform::JsonValue::Object()
+                      .Add("Address", row.address)
+                      .Add("Add_Profi_Hi", row.high)
+                      .Add("Add_Profi_Lo", row.low));
     }
-    out << ']';
+    return list;
 }
 
 void RowDifferences(const std::string& table, std::size_t index, const ImageRow* device,
@@ -124,36 +128,28 @@ std::string ImageAsText(const DecodedImage& image) {
 }
 
 std::string ImageAsJson(const DecodedImage& image) {
-    std::ostringstream out;
-    out << "{\"schema\":1,\"generation\":" << image.generation << ",\"length\":" << image.length
-        << ",\"checksum\":";
-    if (image.checksum)
-        out << *image.checksum;
-    else
-        out << "null";
-    out << ",\"settings\":";
+    using platform::JsonValue;
+    JsonValue json = JsonValue::Object();
+    // "schema" is the member of the first layout, kept for the scripts that read it.
+    json.Add("schema", 1)
+        .Add("schema_version", 1)
+        .Add("generation", image.generation)
+        .Add("length", image.length);
+    json.Add("checksum", image.checksum ? JsonValue(*image.checksum) : JsonValue());
+    JsonValue settings;
     if (image.settings) {
-        out << '{';
-        for (std::size_t i = 0; i < image.settings->size(); ++i) {
-            const ImageSetting& s = (*image.settings)[i];
-            out << (i ? "," : "") << '"' << s.key << "\":" << s.value;
-        }
-        out << '}';
-    } else {
-        out << "null";
+        settings = JsonValue::Object();
+        for (const ImageSetting& s : *image.settings) settings.Add(std::string(s.key), s.value);
     }
-    out << ",\"registerMap\":";
+    json.Add("settings", std::move(settings));
+    JsonValue map;
     if (image.registerMap) {
-        out << "{\"ProfiBUS_IN\":";
-        JsonRows(out, image.registerMap->in);
-        out << ",\"ProfiBUS_OUT\":";
-        JsonRows(out, image.registerMap->out);
-        out << '}';
-    } else {
-        out << "null";
+        map = JsonValue::Object()
+                  .Add("ProfiBUS_IN", JsonRows(image.registerMap->in))
+                  .Add("ProfiBUS_OUT", JsonRows(image.registerMap->out));
     }
-    out << "}\n";
-    return out.str();
+    json.Add("registerMap", std::move(map));
+    return platform::JsonText(json) + "\n";
 }
 
 std::vector<std::string> ImageDifferences(const DecodedImage& device,

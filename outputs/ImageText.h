@@ -16,7 +16,7 @@ namespace tessel::outputs {
 std::string ImageAsText(const DecodedImage& image);
 
 // The same as one JSON object (schema 1, described in the README):
-//   {"schema":1,"generation":0,"length":40,"checksum":null,
+//   {"schema":1,"schema_version":1,"generation":0,"length":40,"checksum":null,
 //    "settings":{"TCP_IP_1":192,...} or null,
 //    "registerMap":{"ProfiBUS_IN":[{"Address":100,"Add_Profi_Hi":1,"Add_Profi_Lo":2}],
 //                   "ProfiBUS_OUT":[]} or null}

@@ -88,16 +88,22 @@ void RequireRegularFile(const fs::path& file) {
     }
 }
 
-// Up to `maxBytes` of a file that RequireRegularFile let through.
-InputFileStart ReadStart(const fs::path& file, std::size_t maxBytes) {
-    InputHandle in;
+constexpr std::size_t kPiece = 64 * 1024;
+
+// Opens a file that RequireRegularFile let through.
+void OpenRegularFile(InputHandle& in, const fs::path& file) {
     if (!in.Open(file)) Refuse(InputFault::Unreadable, file, in.Error());
     // Something else may have taken the name since it was looked at.
     if (!in.IsRegularFile()) {
         Refuse(InputFault::NotAFile, file, "it is not a regular file.", NotAFileKind::Other);
     }
+}
+
+// Up to `maxBytes` of a file that RequireRegularFile let through.
+InputFileStart ReadStart(const fs::path& file, std::size_t maxBytes) {
+    InputHandle in;
+    OpenRegularFile(in, file);
     InputFileStart start;
-    constexpr std::size_t kPiece = 64 * 1024;
     while (start.bytes.size() <= maxBytes) {
         const std::size_t old = start.bytes.size();
         start.bytes.resize(old + kPiece);
@@ -156,6 +162,20 @@ std::string ReadInputFile(const fs::path& file, std::size_t maxBytes) {
     InputFileStart start = ReadStart(file, maxBytes);
     if (start.cut) throw InputFileError::TooLarge(file, maxBytes);
     return std::move(start.bytes);
+}
+
+void ReadInputFilePieces(const fs::path& file,
+                         const std::function<void(std::string_view piece)>& take) {
+    RequireRegularFile(file);
+    InputHandle in;
+    OpenRegularFile(in, file);
+    std::string piece(kPiece, '\0');
+    for (;;) {
+        const std::ptrdiff_t got = in.Read(piece.data(), piece.size());
+        if (got < 0) Refuse(InputFault::Unreadable, file, in.Error());
+        if (got == 0) return;
+        take(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+    }
 }
 
 }  // namespace tessel::platform

@@ -8,7 +8,9 @@
 // refused permission for a file that was never written.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/AtomicFile.h"
 
@@ -76,5 +78,11 @@ struct InputFileStart {
     bool cut = false;  // the file holds more than `bytes`
 };
 InputFileStart ReadInputFileStart(const std::filesystem::path& file, std::size_t maxBytes);
+
+// The bytes of `file` piece by piece, for a file that grows without a bound of its own (the audit
+// log): `take` gets each piece as it is read, so memory does not grow with the file. The same
+// refusals as ReadInputFile but for the size.
+void ReadInputFilePieces(const std::filesystem::path& file,
+                         const std::function<void(std::string_view piece)>& take);
 
 }  // namespace tessel::platform

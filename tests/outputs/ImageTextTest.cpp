@@ -42,7 +42,8 @@ TEST(ImageText, TextAndJsonOfBothGenerations) {
               "  row 1: address 100, high byte 1, low byte 2\n"
               "Modbus Write (ProfiBUS_OUT): 0 rows\n");
     EXPECT_EQ(ImageAsJson(gen0),
-              "{\"schema\":1,\"generation\":0,\"length\":36,\"checksum\":null,\"settings\":{"
+              "{\"schema\":1,\"schema_version\":1,\"generation\":0,\"length\":36,\"checksum\":null,"
+              "\"settings\":{"
               "\"TCP_IP_1\":192,\"TCP_IP_2\":168,\"TCP_IP_3\":0,\"TCP_IP_4\":5,\"TCP_SM_1\":255,"
               "\"TCP_SM_2\":255,\"TCP_SM_3\":255,\"TCP_SM_4\":0,\"TCP_GA_1\":192,\"TCP_GA_2\":168,"
               "\"TCP_GA_3\":0,\"TCP_GA_4\":1,\"TCP_PORT\":502,\"TCP_EN_GAT\":1,\"Profi_ID\":1,"
@@ -57,7 +58,8 @@ TEST(ImageText, TextAndJsonOfBothGenerations) {
     EXPECT_NE(ImageAsText(gen1).find("Read with input registers: no\n"), std::string::npos);
     EXPECT_EQ(ImageAsText(gen1).find("baud"), std::string::npos);
     EXPECT_EQ(ImageAsJson(Decoded(std::nullopt, std::nullopt)),
-              "{\"schema\":1,\"generation\":0,\"length\":8,\"checksum\":null,\"settings\":null,"
+              "{\"schema\":1,\"schema_version\":1,\"generation\":0,\"length\":8,\"checksum\":null,"
+              "\"settings\":null,"
               "\"registerMap\":null}\n");
     EXPECT_EQ(ImageAsText(Decoded(std::nullopt, std::nullopt)),
               "generation 0, 8 bytes\n"
