@@ -855,6 +855,28 @@ constexpr AddedText kAddedTexts[] = {
      "The configuration read from the device had no name yet: it is kept as %1; open it with Open "
      "Configuration."},
 
+    // Compare configurations: Open Configuration's "Compare with...", its window and the
+    // differences in words (694-712)
+    {694, "Compare with..."},
+    {695, "Compare the selected configuration with another one"},
+    {696, "Compare Configurations"},
+    {697, "What differs between two configurations"},
+    {698, "Compare %1 with:"},
+    {699, "Choose the configuration to compare with"},
+    {700, "Close"},
+    {701, "%1: %2 in %3, %4 in %5"},
+    {702, "%1 row %2"},
+    {703, "%1 row %2 (row %3 in %4)"},
+    {704, "%1 added in %2: %3"},
+    {705, "%1 removed in %2: %3"},
+    {706, "ticked"},
+    {707, "not ticked"},
+    {708, "none"},
+    {709, "%1 and %2 hold the same settings and register map"},
+    {710, "%1 and %2 differ"},
+    {711, "%1 cannot be compared: %2"},
+    {712, "There is no other configuration to compare with."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

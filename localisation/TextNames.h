@@ -561,6 +561,28 @@ enum class Text : int {
     UnsavedSettingsFile = 691,
     UnsavedDialogValues = 692,
     UnsavedReadConfigurationKept = 693,
+
+    // Compare configurations: Open Configuration's "Compare with...", its window and the
+    // differences in words (694-712)
+    CompareWithButton = 694,
+    CompareWithHint = 695,
+    CompareTitle = 696,
+    CompareDescription = 697,
+    CompareWithLabel = 698,
+    CompareOtherHint = 699,
+    CompareClose = 700,
+    CompareValues = 701,
+    CompareRow = 702,
+    CompareRowMoved = 703,
+    CompareRowAdded = 704,
+    CompareRowRemoved = 705,
+    CompareTicked = 706,
+    CompareNotTicked = 707,
+    CompareNone = 708,
+    CompareSame = 709,
+    CompareDiffer = 710,
+    CompareFailed = 711,
+    CompareNoOther = 712,
 };
 
 // The language-file number of a text.
