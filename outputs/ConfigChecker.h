@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "localisation/UiTexts.h"
+#include "outputs/MapTable.h"
 #include "project/Configuration.h"
 
 namespace tessel::outputs {
@@ -55,9 +56,6 @@ enum class FindingKind {
     ByteUsedTwice,        // one PROFIBUS byte used more than once
     ByteOutsideExchange,  // a PROFIBUS byte used that the master does not exchange
 };
-
-// The register table a finding is about.
-enum class MapTable { None, Read, Write };
 
 struct Finding {
     Severity severity = Severity::Error;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outputs/ImageDecoder.h"
+#include "outputs/MapTable.h"
 #include "project/Configuration.h"
 
 namespace tessel::outputs {
@@ -71,8 +72,6 @@ struct SettingDifference {
     SettingValue a, b;
     bool operator==(const SettingDifference&) const = default;
 };
-
-enum class MapTable { Read, Write };  // Modbus Read (ProfiBUS_IN), Modbus Write (ProfiBUS_OUT)
 
 struct MapRow {
     ImageRow cells;
