@@ -90,7 +90,10 @@ std::vector<Cell> Cells(const MapRow& row) {
     std::vector<Cell> cells = {{Text::ReadColumnRegister, std::to_string(row.cells.address)},
                                {Text::ReadColumnHigh, std::to_string(row.cells.high)},
                                {Text::ReadColumnLow, std::to_string(row.cells.low)}};
-    if (row.mnemonic) cells.push_back({Text::ReadColumnMnemonic, "\"" + *row.mnemonic + "\""});
+    // Quoted as JSON quotes it, so that a line break or tab in a mnemonic stays on its line.
+    if (row.mnemonic)
+        cells.push_back(
+            {Text::ReadColumnMnemonic, platform::JsonText(platform::JsonValue(*row.mnemonic))});
     return cells;
 }
 

@@ -127,14 +127,10 @@ std::string ImageAsText(const DecodedImage& image) {
     return out.str();
 }
 
-std::string ImageAsJson(const DecodedImage& image) {
+platform::JsonValue ImageJson(const DecodedImage& image) {
     using platform::JsonValue;
     JsonValue json = JsonValue::Object();
-    // "schema" is the member of the first layout, kept for the scripts that read it.
-    json.Add("schema", 1)
-        .Add("schema_version", 1)
-        .Add("generation", image.generation)
-        .Add("length", image.length);
+    json.Add("schema", 1).Add("generation", image.generation).Add("length", image.length);
     json.Add("checksum", image.checksum ? JsonValue(*image.checksum) : JsonValue());
     JsonValue settings;
     if (image.settings) {
@@ -149,7 +145,11 @@ std::string ImageAsJson(const DecodedImage& image) {
                   .Add("ProfiBUS_OUT", JsonRows(image.registerMap->out));
     }
     json.Add("registerMap", std::move(map));
-    return platform::JsonText(json) + "\n";
+    return json;
+}
+
+std::string ImageAsJson(const DecodedImage& image) {
+    return platform::JsonText(ImageJson(image)) + "\n";
 }
 
 std::vector<std::string> ImageDifferences(const DecodedImage& device,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "outputs/ImageDecoder.h"
+#include "platform/Json.h"
 
 namespace tessel::outputs {
 
@@ -16,12 +17,15 @@ namespace tessel::outputs {
 std::string ImageAsText(const DecodedImage& image);
 
 // The same as one JSON object (schema 1, described in the README):
-//   {"schema":1,"schema_version":1,"generation":0,"length":40,"checksum":null,
+//   {"schema":1,"generation":0,"length":40,"checksum":null,
 //    "settings":{"TCP_IP_1":192,...} or null,
 //    "registerMap":{"ProfiBUS_IN":[{"Address":100,"Add_Profi_Hi":1,"Add_Profi_Lo":2}],
 //                   "ProfiBUS_OUT":[]} or null}
 // Settings appear in the order the image holds them; numbers are the values it holds.
 std::string ImageAsJson(const DecodedImage& image);
+
+// The same object as a value, for a document that holds it (tessel-cli decode --json).
+platform::JsonValue ImageJson(const DecodedImage& image);
 
 // What differs between the image on a device and the image of a configuration, one line each:
 //   "IP address: device 192.168.0.7, configuration 192.168.0.5"

@@ -42,7 +42,7 @@ TEST(ImageText, TextAndJsonOfBothGenerations) {
               "  row 1: address 100, high byte 1, low byte 2\n"
               "Modbus Write (ProfiBUS_OUT): 0 rows\n");
     EXPECT_EQ(ImageAsJson(gen0),
-              "{\"schema\":1,\"schema_version\":1,\"generation\":0,\"length\":36,\"checksum\":null,"
+              "{\"schema\":1,\"generation\":0,\"length\":36,\"checksum\":null,"
               "\"settings\":{"
               "\"TCP_IP_1\":192,\"TCP_IP_2\":168,\"TCP_IP_3\":0,\"TCP_IP_4\":5,\"TCP_SM_1\":255,"
               "\"TCP_SM_2\":255,\"TCP_SM_3\":255,\"TCP_SM_4\":0,\"TCP_GA_1\":192,\"TCP_GA_2\":168,"
@@ -58,7 +58,7 @@ TEST(ImageText, TextAndJsonOfBothGenerations) {
     EXPECT_NE(ImageAsText(gen1).find("Read with input registers: no\n"), std::string::npos);
     EXPECT_EQ(ImageAsText(gen1).find("baud"), std::string::npos);
     EXPECT_EQ(ImageAsJson(Decoded(std::nullopt, std::nullopt)),
-              "{\"schema\":1,\"schema_version\":1,\"generation\":0,\"length\":8,\"checksum\":null,"
+              "{\"schema\":1,\"generation\":0,\"length\":8,\"checksum\":null,"
               "\"settings\":null,"
               "\"registerMap\":null}\n");
     EXPECT_EQ(ImageAsText(Decoded(std::nullopt, std::nullopt)),
@@ -105,19 +105,27 @@ TEST(ImageText, DecodeCommand) {
     const auto huge = dir.Write("huge.bin", std::string(70000, '\0'));
     const std::filesystem::path cli = std::filesystem::path(TESSEL_BIN_DIR) / "tessel-cli";
     const auto decoded = DecodeImage(image);
+    // With --json, the image's object within the document every command prints.
+    const std::string document =
+        "{\"schema_version\":1,\"command\":\"decode\",\"exit_status\":0,\"error\":null," +
+        ImageAsJson(decoded).substr(1);
+    const std::string notAnImage = erased.string() +
+                                   " is not a configuration image of ours: offset 0: erased memory "
+                                   "(0xFF): no configuration image starts here";
     const struct {
         std::vector<std::string> args;
         int status;
         std::string out, err;
     } cases[] = {
         {{"decode", bank.string()}, 0, ImageAsText(decoded), ""},
-        {{"decode", "--json", bank.string()}, 0, ImageAsJson(decoded), ""},
-        {{"decode", bank.string(), "--json"}, 0, ImageAsJson(decoded), ""},
-        {{"decode", erased.string()},
+        {{"decode", "--json", bank.string()}, 0, document, ""},
+        {{"decode", bank.string(), "--json"}, 0, document, ""},
+        {{"decode", erased.string()}, 6, "", notAnImage + "\n"},
+        {{"decode", erased.string(), "--json"},
          6,
-         "",
-         erased.string() + " is not a configuration image of ours: offset 0: erased memory "
-                           "(0xFF): no configuration image starts here\n"},
+         "{\"schema_version\":1,\"command\":\"decode\",\"exit_status\":6,\"error\":\"" +
+             notAnImage + "\"}\n",
+         notAnImage + "\n"},
         {{"decode", huge.string()},
          6,
          "",

@@ -67,7 +67,7 @@ TEST(TesselCli, HelpAfterACommandShowsItsHelp) {
         {{"gsd", "dir", "-h"}, "  tessel-cli gsd DIR FILE\n"},
         {{"map", "--help"}, "  tessel-cli map export DIR"},
         {{"map", "import", "dir", "file.csv", "--help"}, "  tessel-cli map export DIR"},
-        {{"check", "--help"}, "  tessel-cli check DIR\n"},
+        {{"check", "--help"}, "  tessel-cli check DIR [--json]\n"},
         {{"report", "--help"}, "  tessel-cli report DIR"},
         {{"update", "--help"}, "  tessel-cli update PORT DIR"},
         {{"update", "/dev/ttyUSB0", "dir", "--quiet", "--help"}, "  tessel-cli update PORT DIR"},

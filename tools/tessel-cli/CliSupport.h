@@ -22,6 +22,18 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A command that ends before its result with this exit status; the text says why, and goes to
+// standard error (with --json also into the result document).
+class CommandFailure : public std::runtime_error {
+  public:
+    CommandFailure(int status, const std::string& what)
+        : std::runtime_error(what), status_(status) {}
+    int Status() const { return status_; }
+
+  private:
+    int status_;
+};
+
 // Throws platform::FileError naming the folder when it is not an existing folder, with what
 // stands there instead or why it cannot be looked at (a name too long for the system).
 inline void RequireConfigurationFolder(const std::filesystem::path& dir) {

@@ -16,39 +16,44 @@ const char* const kDecodeHelp =
     "  tessel-cli decode FILE [--json]\n"
     "      Prints what the configuration image FILE (a bank.bin) holds: its generation and\n"
     "      length, every setting and both register tables, as text or, with --json, as one\n"
-    "      JSON object (the schema is in the README). Bytes that no compiler of ours writes are\n"
+    "      JSON document (the schema is in the README). Bytes that no compiler of ours writes are\n"
     "      refused with exit status 6 and the offset where they go wrong.\n";
 
 namespace {
 
 int Decode(const std::string& file, bool json) {
-    // One byte more than the largest image tells a file that is too long.
-    const std::vector<std::uint8_t> bytes =
-        ReadFileUpTo(platform::PathFromUtf8(file), outputs::kImageStoreSize + 1);
-    try {
-        if (bytes.size() > outputs::kImageStoreSize) {
-            throw outputs::ImageDecodeError(outputs::kImageStoreSize,
-                                            "the file is longer than any configuration image");
-        }
-        const outputs::DecodedImage image = outputs::DecodeImage(bytes);
-        std::cout << (json ? outputs::ImageAsJson(image) : outputs::ImageAsText(image));
-        return kExitOk;
-    } catch (const outputs::ImageDecodeError& e) {
-        std::cerr << file << " is not a configuration image of ours: " << e.what() << "\n";
-        return kExitNotAnImage;
+    const outputs::DecodedImage image =
+        DecodeImageFile(file, [](const auto& bytes) { return outputs::DecodeImage(bytes); });
+    if (json) {
+        PrintDocument(ResultDocument("decode", kExitOk, std::nullopt, outputs::ImageJson(image)));
+    } else {
+        std::cout << outputs::ImageAsText(image);
     }
+    return kExitOk;
 }
 
 }  // namespace
 
-std::optional<int> RunDecodeCommand(const std::vector<std::string>& args) {
-    if (args.empty() || args[0] != "decode") return std::nullopt;
-    if (args.size() == 2 && args[1] != "--json") return Decode(args[1], false);
-    if (args.size() == 3 && (args[1] == "--json" || args[2] == "--json")) {
-        const std::string& file = args[1] == "--json" ? args[2] : args[1];
-        if (file != "--json") return Decode(file, true);
+std::vector<std::uint8_t> ReadImageFile(const std::string& file) {
+    // One byte more than the largest image tells a file that is too long.
+    std::vector<std::uint8_t> bytes =
+        ReadFileUpTo(platform::PathFromUtf8(file), outputs::kImageStoreSize + 1);
+    if (bytes.size() > outputs::kImageStoreSize) {
+        throw NotAnImage(
+            file, outputs::ImageDecodeError(outputs::kImageStoreSize,
+                                            "the file is longer than any configuration image"));
     }
-    return std::nullopt;
+    return bytes;
+}
+
+CommandFailure NotAnImage(const std::string& file, const outputs::ImageDecodeError& error) {
+    return CommandFailure(kExitNotAnImage,
+                          file + " is not a configuration image of ours: " + error.what());
+}
+
+std::optional<int> RunDecode(const std::vector<std::string>& args, const OutputOptions& output) {
+    if (args.size() != 1 || args[0].empty()) return std::nullopt;
+    return Decode(args[0], output.json);
 }
 
 }  // namespace tessel::cli

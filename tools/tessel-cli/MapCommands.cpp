@@ -1,5 +1,4 @@
-// tessel-cli map export, map import and check: the register map as CSV, and the configuration
-// check, from the command line.
+// tessel-cli map export and map import: the register map as CSV, from the command line.
 #include "tools/tessel-cli/MapCommands.h"
 
 #include <filesystem>
@@ -8,7 +7,6 @@
 
 #include "localisation/FillText.h"
 #include "localisation/UiTexts.h"
-#include "outputs/ConfigChecker.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "project/Configuration.h"
@@ -17,7 +15,6 @@
 #include "project/RegisterMapTransfer.h"
 #include "project/SdoFile.h"
 #include "project/ValuesFile.h"
-#include "tools/tessel-cli/BankFreshness.h"
 #include "tools/tessel-cli/CliSupport.h"
 
 namespace tessel::cli {
@@ -45,15 +42,6 @@ const char* const kMapHelp =
     "      register keeps its description. Rows without a register\n"
     "      address are left out with a warning that names their lines. A file without any\n"
     "      row would empty the map: it is refused unless --allow-empty is given.\n";
-
-const char* const kCheckHelp =
-    "  tessel-cli check DIR\n"
-    "      Checks the configuration: prints one line per finding, \"error: ...\" (what a\n"
-    "      dialog or the image compiler would refuse) or \"warning: ...\" (double use of\n"
-    "      PROFIBUS bytes or register addresses, a PROFIBUS byte the master does not exchange,\n"
-    "      no ParGen.xml, an empty map, long sections, a bin/bank.bin that differs from what\n"
-    "      the configuration compiles to now).\n"
-    "      Exit status 0 when there is no error, 1 when there is one.\n";
 
 namespace {
 
@@ -125,27 +113,6 @@ int ImportMap(const fs::path& dir, const fs::path& file, bool allowEmpty) {
     return kExitOk;
 }
 
-int Check(const fs::path& dir) {
-    RequireConfigurationFolder(dir);
-    const project::Configuration config = project::ReadConfiguration(dir);
-    const outputs::CheckResult result = outputs::CheckConfiguration(config, BuiltInTexts());
-    for (const outputs::Finding& finding : result.findings) {
-        std::cout << outputs::FindingLine(finding) << "\n";
-    }
-    if (result.HasErrors()) return kExitFailed;
-    // Only a configuration that compiles can be compared; update refuses an outdated image.
-    try {
-        if (BankMatchesConfiguration(dir, config) == false) {
-            std::cout << "warning: bin/bank.bin is older than the configuration; tessel-cli bank "
-                         "or update --compile compiles it anew\n";
-        }
-    } catch (const std::exception& e) {
-        std::cout << "warning: bin/bank.bin cannot be compared with the configuration: " << e.what()
-                  << "\n";
-    }
-    return kExitOk;
-}
-
 // map export DIR [FILE] [--sep SEP], the options in any order after DIR.
 std::optional<int> RunExport(const std::vector<std::string>& args) {
     if (args.size() < 3) return std::nullopt;
@@ -185,7 +152,6 @@ std::optional<int> RunImport(const std::vector<std::string>& args) {
 }  // namespace
 
 std::optional<int> RunMapCommand(const std::vector<std::string>& args) {
-    if (args.size() == 2 && args[0] == "check") return Check(platform::PathFromUtf8(args[1]));
     if (args.empty() || args[0] != "map" || args.size() < 2) return std::nullopt;
     if (args[1] == "export") return RunExport(args);
     if (args[1] == "import") return RunImport(args);

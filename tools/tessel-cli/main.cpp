@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/ConfiguratorFolders.h"
 #include "app/Folders.h"
 #include "app/Product.h"
 #include "localisation/UiTexts.h"
@@ -27,13 +28,17 @@
 #include "platform/StopSignals.h"
 #include "platform/ThisProgram.h"
 #include "project/Configuration.h"
+#include "tools/tessel-cli/CheckCommand.h"
 #include "tools/tessel-cli/CheckGate.h"
 #include "tools/tessel-cli/CliSupport.h"
+#include "tools/tessel-cli/CompareCommand.h"
 #include "tools/tessel-cli/DecodeCommand.h"
 #include "tools/tessel-cli/LiveCommands.h"
+#include "tools/tessel-cli/LogCommand.h"
 #include "tools/tessel-cli/MapCommands.h"
 #include "tools/tessel-cli/ReadCommand.h"
 #include "tools/tessel-cli/ReportCommand.h"
+#include "tools/tessel-cli/ResultDocument.h"
 #include "tools/tessel-cli/UpdateCommand.h"
 
 namespace {
@@ -49,10 +54,11 @@ using tessel::cli::kExitUsage;
 constexpr const char* kUsage =
     "usage: tessel-cli bank DIR [--no-check] | tessel-cli gsd DIR FILE | tessel-cli map export DIR "
     "[FILE] "
-    "[--sep ';'] | tessel-cli map import DIR FILE [--allow-empty] | tessel-cli check DIR | "
-    "tessel-cli report DIR FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | "
+    "[--sep ';'] | tessel-cli map import DIR FILE [--allow-empty] | tessel-cli check DIR [--json] "
+    "| tessel-cli report DIR FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | "
     "tessel-cli read PORT DIR [options] | tessel-cli verify PORT DIR [options] | "
-    "tessel-cli decode FILE [--json] | tessel-cli monitor DIR [options] | "
+    "tessel-cli decode FILE [--json] | tessel-cli compare A B [--json] | "
+    "tessel-cli log [options] | tessel-cli monitor DIR [options] | "
     "tessel-cli write DIR REGISTER VALUE [options] | tessel-cli [COMMAND] --help | "
     "tessel-cli --version";
 
@@ -82,9 +88,12 @@ constexpr const char* kHelpEnd =
     "  tessel-cli --version\n"
     "      Shows the version.\n"
     "\n"
-    "Exit status (update, read, verify, decode, monitor and write have their own, above):\n"
-    "0 done, 1 the command failed (the reason is on standard error), 2 unknown command or\n"
-    "missing arguments.\n";
+    "Exit status (update, read, verify, decode, compare, monitor and write have their own,\n"
+    "above): 0 done, 1 the command failed (the reason is on standard error), 2 unknown command\n"
+    "or missing arguments.\n"
+    "\n"
+    "Results for programs: --json (check, decode, compare, log) prints one JSON document on\n"
+    "standard output instead of the text. The schemas are in the README.\n";
 
 // The help of each command, in the order of the whole help text.
 struct CommandHelp {
@@ -101,6 +110,8 @@ const CommandHelp kCommandHelp[] = {
     {"read", tessel::cli::kReadHelp},
     {"verify", tessel::cli::kReadHelp},
     {"decode", tessel::cli::kDecodeHelp},
+    {"compare", tessel::cli::kCompareHelp},
+    {"log", tessel::cli::kLogHelp},
     {"monitor", tessel::cli::kLiveHelp},
     {"write", tessel::cli::kLiveHelp},
 };
@@ -199,6 +210,43 @@ int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir
     return kExitOk;
 }
 
+// The configurator's data folder, which holds the audit log unless told otherwise.
+fs::path DataFolder(const fs::path& programDir) {
+    return tessel::ConfiguratorFolders(programDir).dataDir;
+}
+
+// The command `command` with the arguments after its name, its output options taken out.
+std::optional<int> RunCommand(const std::string& command, std::vector<std::string> args,
+                              const tessel::cli::OutputOptions& output,
+                              const fs::path& programDir) {
+    namespace cli = tessel::cli;
+    if (command == "check") return cli::RunCheck(args, output);
+    if (command == "decode") return cli::RunDecode(args, output);
+    if (command == "compare") return cli::RunCompare(args, output);
+    if (command == "log") return cli::RunLog(args, output, DataFolder(programDir));
+    if (command == "bank") return RunBank(args);
+    if (command == "read") return cli::RunRead(args);
+    if (command == "verify") return cli::RunVerify(args);
+    if (command == "update") {
+        return cli::RunUpdate(args, programDir,
+                              [](const fs::path& dir, const auto& config) { Bank(dir, config); });
+    }
+    if (command == "monitor") return cli::RunMonitor(args);
+    if (command == "write") return cli::RunWrite(args);
+    if (args.size() == 2 && command == "gsd")
+        return Gsd(PathFromUtf8(args[0]), args[1], programDir);
+    if (args.size() == 2 && command == "report")
+        return cli::Report(PathFromUtf8(args[0]), args[1], programDir);
+    return std::nullopt;
+}
+
+// Why the command ended before its result, on standard error; with --json also as its document.
+int Failed(const std::string& command, bool json, int status, const std::string& reason) {
+    std::cerr << reason << "\n";
+    if (json) tessel::cli::PrintDocument(tessel::cli::ResultDocument(command, status, reason));
+    return status;
+}
+
 int Run(const std::vector<std::string>& args, const fs::path& programDir) {
     if (const auto help = HelpAsked(args)) {
         std::cout << *help;
@@ -208,30 +256,30 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
         std::cout << "tessel-cli " << tessel::ProgramVersion << "\n";
         return kExitOk;
     }
-    if (const auto status = tessel::cli::RunMapCommand(args)) return *status;
-    if (const auto status = tessel::cli::RunDecodeCommand(args)) return *status;
-    if (!args.empty() && args[0] == "bank") {
-        if (const auto status = RunBank({args.begin() + 1, args.end()})) return *status;
+    const std::string command = args.empty() ? std::string() : args[0];
+    std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
+    const bool json = tessel::cli::TakesJson(command) &&
+                      std::find(rest.begin(), rest.end(), "--json") != rest.end();
+    try {
+        if (command == "map") {
+            if (const auto status = tessel::cli::RunMapCommand(args)) return *status;
+        }
+        const tessel::cli::OutputOptions output = tessel::cli::TakeOutputOptions(rest, command);
+        if (const auto status = RunCommand(command, std::move(rest), output, programDir))
+            return *status;
+    } catch (const tessel::cli::UsageError& e) {
+        return Failed(command, json, kExitUsage,
+                      "tessel-cli " + command + ": " + e.what() + " (see tessel-cli --help)");
+    } catch (const tessel::cli::CommandFailure& e) {
+        return Failed(command, json, e.Status(), e.what());
+    } catch (const std::filesystem::filesystem_error& e) {
+        // The library's own wording ("filesystem error: status: ...") is no message for a user.
+        return Failed(command, json, kExitFailed,
+                      "Cannot use \"" + PathToUtf8(e.path1()) + "\": " + e.code().message() + ".");
+    } catch (const std::exception& e) {
+        return Failed(command, json, kExitFailed, e.what());
     }
-    if (!args.empty() && args[0] == "read")
-        return tessel::cli::RunRead({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "verify")
-        return tessel::cli::RunVerify({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "update") {
-        return tessel::cli::RunUpdate(
-            {args.begin() + 1, args.end()}, programDir,
-            [](const fs::path& dir, const auto& config) { Bank(dir, config); });
-    }
-    if (!args.empty() && args[0] == "monitor")
-        return tessel::cli::RunMonitor({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "write")
-        return tessel::cli::RunWrite({args.begin() + 1, args.end()});
-    if (args.size() == 3 && args[0] == "gsd")
-        return Gsd(PathFromUtf8(args[1]), args[2], programDir);
-    if (args.size() == 3 && args[0] == "report")
-        return tessel::cli::Report(PathFromUtf8(args[1]), args[2], programDir);
-    std::cerr << kUsage << "\n";
-    return kExitUsage;
+    return Failed(command, json, kExitUsage, kUsage);
 }
 
 }  // namespace
@@ -242,15 +290,5 @@ int main(int argc, char** argv) {
     // A command stopped while it writes a file leaves neither the temporary file nor a changed
     // one; update and monitor take the signals over to stop in their own way.
     tessel::platform::RemoveTemporaryFilesOnStopSignal();
-    try {
-        return Run(args, tessel::RunningProgramDir(argv[0]));
-    } catch (const std::filesystem::filesystem_error& e) {
-        // The library's own wording ("filesystem error: status: ...") is no message for a user.
-        std::cerr << "Cannot use \"" << PathToUtf8(e.path1()) << "\": " << e.code().message()
-                  << ".\n";
-        return kExitFailed;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return kExitFailed;
-    }
+    return Run(args, tessel::RunningProgramDir(argv[0]));
 }
