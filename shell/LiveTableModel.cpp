@@ -202,7 +202,8 @@ QVariant LiveTableModel::data(const QModelIndex& index, int role) const {
             return Display(at, column);
         case Qt::ToolTipRole:
             if (column == Send) return Q(texts_[Text::LiveSendEveryPoll]);
-            if (column == Error) return Display(at, column);
+            // The mnemonic and the error may be longer than their columns.
+            if (column == Mnemonic || column == Error) return Display(at, column);
             // A value too long for its column shows whole; the row's note goes with it.
             if (column == Type || column == Value) {
                 QString tip = column == Value ? Display(at, column).toString() : QString();

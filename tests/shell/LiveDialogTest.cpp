@@ -153,6 +153,12 @@ TEST_F(LiveDialogTest, ShowsTypedValuesAndKeepsATypeChosenWithShowAs) {
     EXPECT_EQ(Cell(read, 1, Column::Value), "Teil von Zeile 1");
     EXPECT_EQ(Cell(read, 1, Column::Hex), "0x0000");
     EXPECT_EQ(Cell(read, 2, Column::Value), "65535");
+    // Texts that a narrow column may cut show whole in their tool tips.
+    const auto tip = [&](int row, Column column) {
+        return read.index(row, read.ColumnOf(column)).data(Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(tip(1, Column::Value), "Teil von Zeile 1");
+    EXPECT_EQ(tip(1, Column::Mnemonic), "in 101");
 
     dialog_->ShowAs(modbus::MapTable::Read, 2, *project::ParseValueType("s16"));
     EXPECT_EQ(Cell(read, 2, Column::Type), "s16");
