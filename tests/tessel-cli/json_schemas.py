@@ -3,9 +3,12 @@
 
 Each case runs tessel-cli with --json and checks that standard output is one JSON document that
 its command's schema accepts, and that the document's exit_status is the program's own.
-Usage: json_schemas.py TESSEL_CLI SCHEMA_DIR GOLDEN_DIR
+update, read and verify run against bootsim; 16 updates at once append 16 whole lines to one
+audit log, whose digests are those of the images sent.
+Usage: json_schemas.py TESSEL_CLI SCHEMA_DIR GOLDEN_DIR BOOTSIM
 Exit status 77 (skipped) where Debian's python3-jsonschema is missing.
 """
+import hashlib
 import json
 import pathlib
 import shutil
@@ -24,7 +27,7 @@ except ImportError:
         print("skipped: no jsonschema module (scripts/setup installs python3-jsonschema)")
         sys.exit(77)
 
-CLI, SCHEMAS, GOLDEN = (pathlib.Path(a) for a in sys.argv[1:4])
+CLI, SCHEMAS, GOLDEN, BOOTSIM = (pathlib.Path(a) for a in sys.argv[1:5])
 failures = []
 
 
@@ -40,10 +43,14 @@ def validator(schema_name):
     return jsonschema.Draft202012Validator(schema, resolver=resolver)
 
 
-def run_json(command, args, expected_status, env=None):
+def run_json(command, args, expected_status):
     """Runs `tessel-cli command args --json`; the document, after checking it."""
     argv = [str(CLI), command, *map(str, args), "--json"]
-    done = subprocess.run(argv, capture_output=True, text=True, timeout=120, env=env)
+    return check_document(command, argv, subprocess.run(argv, capture_output=True, text=True,
+                                                        timeout=120), expected_status)
+
+
+def check_document(command, argv, done, expected_status):
     where = " ".join(argv)
     lines = done.stdout.splitlines()
     if done.returncode != expected_status:
@@ -83,6 +90,61 @@ def configuration(root, name, ip_last=None, drop_last_read_row=False):
         sdo = sdo[:start] + sdo[sdo.index("/>", start) + 2:]
     (folder / "sdo.xml").write_text(sdo, encoding="utf-8")
     return folder
+
+
+def sha256(path):
+    return hashlib.sha256(path.read_bytes()).hexdigest()
+
+
+def device_operations(root, plant, log):
+    """update (16 at once), verify and read against bootsim, each with --json, into one log."""
+    firmware = root / "firmware.sim"
+    firmware.write_bytes(bytes(range(256)) * 8)
+    bank = subprocess.run([str(CLI), "bank", str(plant), "--no-check"], capture_output=True,
+                          text=True, timeout=120)
+    expect(bank.returncode == 0, f"bank: {bank.stderr}")
+    devices = []
+    try:
+        for n in range(16):
+            device = subprocess.Popen([str(BOOTSIM), "--dump", str(root / f"dump{n}")],
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            devices.append((device, device.stdout.readline().strip()))
+        common = ["--firmware", firmware, "--no-check", "--audit-log", log, "--json"]
+        updates = []
+        for _, port in devices:
+            argv = [str(CLI), "update", port, str(plant), *map(str, common)]
+            updates.append((argv, subprocess.Popen(argv, stdout=subprocess.PIPE,
+                                                   stderr=subprocess.PIPE, text=True)))
+        for argv, update in updates:
+            out, err = update.communicate(timeout=300)
+            done = subprocess.CompletedProcess(argv, update.returncode, out, err)
+            document = check_document("update", argv, done, 0)
+            expect(document and document["result"] == "verified" and document["audit"]["written"],
+                   f"update: {document}")
+        lines = log.read_text().splitlines()
+        expect(len(lines) == 16, f"{len(lines)} lines in the log after 16 updates")
+        record_schema = validator("audit-record.schema.json")
+        for line in lines:
+            record = json.loads(line)  # a torn line fails here
+            for error in record_schema.iter_errors(record):
+                failures.append(f"audit line {line}: {error.message}")
+            expect(record["image"]["sha256"] == sha256(plant / "bin" / "bank.bin")
+                   and record["firmware"]["sha256"] == sha256(firmware)
+                   and record["operation"] == "update" and record["exit_status"] == 0,
+                   f"audit line: {line}")
+        port = devices[0][1]
+        run_json("verify", [port, plant, "--firmware", firmware, "--audit-log", log], 0)
+        run_json("read", [port, root / "recovered", "--audit-log", log], 0)
+        document = run_json("update", [port, root / "missing", "--audit-log", log], 1)
+        expect(document and document["result"] == "refused" and document["error"],
+               f"update of a missing folder: {document}")
+        document = run_json("log", ["--audit-log", log, "--port", port], 0)
+        expect(document and [r["operation"] for r in document["records"]] ==
+               ["update", "verify", "read", "update"], f"log of one port: {document}")
+    finally:
+        for device, _ in devices:
+            device.terminate()
+            device.wait(timeout=30)
 
 
 def main():
@@ -131,6 +193,8 @@ def main():
         document = run_json("log", ["--audit-log", log], 0)
         expect(document and document["problems"][0]["line"] == 1, f"log: {document}")
         run_json("log", ["--since", "yesterday", "--audit-log", log], 2)
+
+        device_operations(root, plant, root / "devices.jsonl")
 
     for failure in failures:
         print(failure)

@@ -12,6 +12,7 @@
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
 #include "tools/tessel-cli/CliSupport.h"
+#include "tools/tessel-cli/OperationAudit.h"
 
 namespace tessel::cli {
 namespace {
@@ -82,7 +83,7 @@ UpdateProgress ProgressForThisRun(bool quiet) {
                                            : ProgressStyle::Lines;
     if (style == ProgressStyle::Bars)
         platform::EnableEscapeSequences(platform::StandardStream::Error);
-    return UpdateProgress(style, std::cerr, stopRequested, TerminalWidth());
+    return UpdateProgress(style, ProgressStream(), stopRequested, TerminalWidth());
 }
 
 void ReportDeviceFailure(updater::DeviceResult device, const std::string& port,

@@ -39,7 +39,8 @@ const char* const kReadHelp =
     "      device 192.168.0.7, configuration 192.168.0.5\"). Nothing is written to the device.\n"
     "\n"
     "      Both show their progress as update does and end on SIGINT, SIGTERM or SIGHUP after\n"
-    "      the block on the line, writing nothing. Exit status of read and verify:\n"
+    "      the block on the line, writing nothing. Like update they take --json and\n"
+    "      --audit-log FILE. Exit status of read and verify:\n"
     "        0  read and written (read); the device holds what DIR compiles to (verify)\n"
     "        1  any other failure: DIR holds a configuration (read, without --replace), DIR\n"
     "           does not compile or FILE cannot be read (verify), a file cannot be written\n"
@@ -276,10 +277,12 @@ ReadRequest ParseReadArguments(const std::vector<std::string>& args, bool verify
     return request;
 }
 
-int RunRead(const std::vector<std::string>& args) {
+int RunRead(const std::vector<std::string>& args, OperationFacts& facts) {
     ReadRequest request;
     try {
         request = ParseReadArguments(args, false);
+        facts.port = request.port;
+        facts.folder = request.dir;
         outputs::CheckRecoveryTarget(request.dir, {request.replace, request.keepMnemonics});
         if (request.firmware) CheckFirmwareTarget(*request.firmware);
     } catch (const UsageError& e) {
@@ -303,18 +306,28 @@ int RunRead(const std::vector<std::string>& args) {
         std::cerr << "Stopped before anything was written.\n";
         return 4;
     }
-    return WriteWhatWasRead(result, request);
+    const int status = WriteWhatWasRead(result, request);
+    if (status == kExitOk) {
+        facts.image = DigestOf(
+            ReadFileUpTo(request.dir / "bin" / "bank.bin", updater::kConfigurationRegion.Size()));
+        facts.firmware = request.firmware;
+    }
+    return status;
 }
 
-int RunVerify(const std::vector<std::string>& args) {
+int RunVerify(const std::vector<std::string>& args, OperationFacts& facts) {
     ReadRequest request;
     outputs::ConfigImage compiler;
     std::vector<std::uint8_t> firmware;
     try {
         request = ParseReadArguments(args, true);
+        facts.port = request.port;
+        facts.folder = request.dir;
         RequireConfigurationFolder(request.dir);
         compiler.CompileBankImage(project::ReadConfiguration(request.dir));
+        facts.image = DigestOf({compiler.Image().begin(), compiler.Image().end()});
         if (request.firmware) firmware = ReadFirmwareImage(*request.firmware);
+        facts.firmware = request.firmware;
     } catch (const UsageError& e) {
         std::cerr << "tessel-cli verify: " << e.what() << " (see tessel-cli --help)\n";
         return kExitUsage;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/tessel-cli/CliSupport.h"
+#include "tools/tessel-cli/OperationAudit.h"
 
 namespace tessel::cli {
 
@@ -28,8 +29,9 @@ struct ReadRequest {
 ReadRequest ParseReadArguments(const std::vector<std::string>& args, bool verify);
 
 // Run tessel-cli read and verify with the arguments after the command's name; the exit status.
-int RunRead(const std::vector<std::string>& args);
-int RunVerify(const std::vector<std::string>& args);
+// `facts` gets the port, the folder and the images read or compared, for the operation's record.
+int RunRead(const std::vector<std::string>& args, OperationFacts& facts);
+int RunVerify(const std::vector<std::string>& args, OperationFacts& facts);
 
 extern const char* const kReadHelp;
 

@@ -18,10 +18,9 @@ struct CommandOutputs {
     bool json, progress, auditLog;
 };
 constexpr CommandOutputs kCommandOutputs[] = {
-    {"check", true, false, false},
-    {"decode", true, false, false},
-    {"compare", true, false, false},
-    {"log", true, false, true},
+    {"check", true, false, false}, {"decode", true, false, false}, {"compare", true, false, false},
+    {"log", true, false, true},    {"update", true, false, true},  {"read", true, false, true},
+    {"verify", true, false, true},
 };
 
 const CommandOutputs* OutputsOf(std::string_view command) {

@@ -49,6 +49,10 @@ const char* const kUpdateHelp =
     "                       errors in (its error lines still go to standard error); the\n"
     "                       image holds the low-order bits of each value\n"
     "      --quiet          print only the result\n"
+    "      --json           print one JSON document instead of the result line (the schema\n"
+    "                       is in the README)\n"
+    "      --audit-log FILE append the operation's line to FILE rather than to the audit\n"
+    "                       log (see log)\n"
     "      --               the options end: PORT and DIR follow, also one beginning with -\n"
     "\n"
     "      On a terminal each transfer shows a progress bar on standard error (bytes, rate,\n"
@@ -289,7 +293,7 @@ int UpdateExitStatus(const updater::SequenceResult& result) {
 }
 
 int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
-              const CompileBank& compile) {
+              const CompileBank& compile, OperationFacts& facts) {
     UpdateRequest request;
     try {
         request = ParseUpdateArguments(args);
@@ -297,12 +301,20 @@ int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
         std::cerr << "tessel-cli update: " << e.what() << " (see tessel-cli --help)\n";
         return kUpdateUsage;
     }
+    facts.port = request.port;
+    facts.folder = request.dir;
+    facts.verifies = request.verify;
     updater::UpdateArguments options;
     try {
         options = PrepareUpdate(request, programDir, compile);
     } catch (const UpdateFailure& e) {
         std::cerr << e.what() << "\n";
         return kUpdateFailed;
+    }
+    if (options.doFirmware) facts.firmware = platform::PathFromUtf8(options.firmwareFile);
+    if (options.doProject) {
+        facts.image = DigestOf(
+            ReadFileUpTo(request.dir / "bin" / "bank.bin", updater::kConfigurationRegion.Size()));
     }
     CatchStopSignals();
     UpdateProgress progress = ProgressForThisRun(request.quiet);

@@ -10,6 +10,7 @@
 #include "project/Configuration.h"
 #include "serial_updater/UpdateSequence.h"
 #include "tools/tessel-cli/CliSupport.h"
+#include "tools/tessel-cli/OperationAudit.h"
 
 namespace tessel::cli {
 
@@ -52,8 +53,9 @@ using CompileBank =
 
 // Runs tessel-cli update with the arguments after "update"; the exit status. programDir holds
 // MASTER with the firmware images.
+// `facts` gets the port, the folder and the images sent, for the operation's record.
 int RunUpdate(const std::vector<std::string>& args, const std::filesystem::path& programDir,
-              const CompileBank& compile);
+              const CompileBank& compile, OperationFacts& facts);
 
 extern const char* const kUpdateHelp;
 

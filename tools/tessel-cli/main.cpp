@@ -36,6 +36,7 @@
 #include "tools/tessel-cli/LiveCommands.h"
 #include "tools/tessel-cli/LogCommand.h"
 #include "tools/tessel-cli/MapCommands.h"
+#include "tools/tessel-cli/OperationAudit.h"
 #include "tools/tessel-cli/ReadCommand.h"
 #include "tools/tessel-cli/ReportCommand.h"
 #include "tools/tessel-cli/ResultDocument.h"
@@ -92,8 +93,10 @@ constexpr const char* kHelpEnd =
     "above): 0 done, 1 the command failed (the reason is on standard error), 2 unknown command\n"
     "or missing arguments.\n"
     "\n"
-    "Results for programs: --json (check, decode, compare, log) prints one JSON document on\n"
-    "standard output instead of the text. The schemas are in the README.\n";
+    "Results for programs: --json (check, update, read, verify, decode, compare, log) prints\n"
+    "one JSON document on standard output instead of the text. The schemas are in the README.\n"
+    "update, read and verify append one line to the audit log (see log) once they reach a\n"
+    "port; --audit-log FILE names another log.\n";
 
 // The help of each command, in the order of the whole help text.
 struct CommandHelp {
@@ -215,6 +218,53 @@ fs::path DataFolder(const fs::path& programDir) {
     return tessel::ConfiguratorFolders(programDir).dataDir;
 }
 
+// update, read or verify; its line in the audit log once it has touched a port, and with --json
+// its document instead of its text.
+int RunDeviceOperation(const std::string& command, const std::vector<std::string>& args,
+                       const tessel::cli::OutputOptions& output, const fs::path& programDir) {
+    namespace cli = tessel::cli;
+    using tessel::audit::Operation;
+    cli::OperationFacts facts;
+    facts.operation = command == "read"     ? Operation::Read
+                      : command == "verify" ? Operation::Verify
+                                            : Operation::Update;
+    int status = kExitFailed;
+    std::string reason;
+    std::vector<std::string> lines;
+    {
+        const cli::CommandOutputCopy copy(output.json);
+        try {
+            if (command == "read") {
+                status = cli::RunRead(args, facts);
+            } else if (command == "verify") {
+                status = cli::RunVerify(args, facts);
+            } else {
+                status = cli::RunUpdate(
+                    args, programDir,
+                    [](const fs::path& dir, const auto& config) { Bank(dir, config); }, facts);
+            }
+        } catch (const std::filesystem::filesystem_error&) {
+            throw;  // told in the library's words only by Run
+        } catch (const std::exception& e) {
+            // A folder or file the command cannot use: refused, and recorded as such.
+            std::cerr << e.what() << "\n";
+            status = kExitFailed;
+        }
+        reason = copy.Reason();
+        lines = copy.OutputLines();
+    }
+    // A command line that names no port touched no device: nothing to record.
+    if (facts.port.empty()) {
+        if (output.json) cli::PrintDocument(cli::ResultDocument(command, status, reason));
+        return status;
+    }
+    const tessel::audit::AuditRecord record = cli::OperationRecord(facts, status, reason);
+    const tessel::platform::JsonValue written =
+        cli::AppendOperationRecord(record, output, DataFolder(programDir));
+    if (output.json) cli::PrintDocument(cli::OperationDocument(command, record, lines, written));
+    return status;
+}
+
 // The command `command` with the arguments after its name, its output options taken out.
 std::optional<int> RunCommand(const std::string& command, std::vector<std::string> args,
                               const tessel::cli::OutputOptions& output,
@@ -225,12 +275,8 @@ std::optional<int> RunCommand(const std::string& command, std::vector<std::strin
     if (command == "compare") return cli::RunCompare(args, output);
     if (command == "log") return cli::RunLog(args, output, DataFolder(programDir));
     if (command == "bank") return RunBank(args);
-    if (command == "read") return cli::RunRead(args);
-    if (command == "verify") return cli::RunVerify(args);
-    if (command == "update") {
-        return cli::RunUpdate(args, programDir,
-                              [](const fs::path& dir, const auto& config) { Bank(dir, config); });
-    }
+    if (command == "read" || command == "verify" || command == "update")
+        return RunDeviceOperation(command, args, output, programDir);
     if (command == "monitor") return cli::RunMonitor(args);
     if (command == "write") return cli::RunWrite(args);
     if (args.size() == 2 && command == "gsd")
