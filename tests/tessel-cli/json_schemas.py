@@ -138,6 +138,18 @@ def device_operations(root, plant, log):
         document = run_json("update", [port, root / "missing", "--audit-log", log], 1)
         expect(document and document["result"] == "refused" and document["error"],
                f"update of a missing folder: {document}")
+        # A pinned firmware: its digest in the record; another digest refused before the port
+        # is opened (a port that does not exist would give 5); a pin that is no digest.
+        pinned = ["--firmware", firmware, "--no-check", "--audit-log", log]
+        document = run_json("update", [devices[1][1], plant, *pinned,
+                                       "--firmware-sha256", sha256(firmware).upper()], 0)
+        expect(document and document["firmware"]["pinned_sha256"] == sha256(firmware),
+               f"pinned update: {document}")
+        document = run_json("update", [root / "no-such-port", plant, *pinned,
+                                       "--firmware-sha256", "0" * 64], 1)
+        expect(document and "not the pinned " + "0" * 64 in document["reason"],
+               f"update with another pin: {document}")
+        run_json("update", [devices[1][1], plant, *pinned, "--firmware-sha256", "abc"], 2)
         document = run_json("log", ["--audit-log", log, "--port", port], 0)
         expect(document and [r["operation"] for r in document["records"]] ==
                ["update", "verify", "read", "update"], f"log of one port: {document}")

@@ -3,14 +3,17 @@
 #include "tools/tessel-cli/DeviceFront.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "device_update/PortAccessMessage.h"
 #include "localisation/UiTexts.h"
 #include "platform/Paths.h"
 #include "platform/PortAccess.h"
+#include "platform/Sha256.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "serial_updater/BootProtocol.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/OperationAudit.h"
 
@@ -35,6 +38,34 @@ void ReportPortFailure(const std::string& port, const std::string& reason) {
 
 }  // namespace
 
+namespace {
+
+// 64 hexadecimal digits, as sha256sum prints them (either case), in lower case.
+std::string PinnedDigest(const std::string& text) {
+    std::string digest;
+    for (const char c : text)
+        digest += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (digest.size() != 64 || digest.find_first_not_of("0123456789abcdef") != std::string::npos)
+        throw UsageError("--firmware-sha256 wants the 64 hexadecimal digits of a SHA-256, not \"" +
+                         text + "\"");
+    return digest;
+}
+
+}  // namespace
+
+void RequirePinnedFirmware(const std::filesystem::path& file,
+                           const std::optional<std::string>& pinned) {
+    if (!pinned) return;
+    const std::vector<std::uint8_t> bytes = ReadFileUpTo(file, updater::kFirmwareRegion.Size() + 1);
+    const std::string actual = platform::Sha256Hex(bytes);
+    if (actual == *pinned) return;
+    throw CommandFailure(kExitFailed, "The firmware image \"" + platform::PathToUtf8(file) +
+                                          "\" has SHA-256 " + actual + ", not the pinned " +
+                                          *pinned +
+                                          "; nothing was sent. Give the firmware file with that "
+                                          "digest, or pin the digest of this one.");
+}
+
 DeviceArguments ParseDeviceArguments(const std::vector<std::string>& args,
                                      const std::string& command,
                                      const std::vector<std::pair<std::string, bool*>>& flags) {
@@ -55,6 +86,10 @@ DeviceArguments ParseDeviceArguments(const std::vector<std::string>& args,
             if (i + 1 >= args.size()) throw UsageError("--firmware wants a file");
             if (parsed.firmware) throw UsageError("--firmware is given twice");
             parsed.firmware = platform::PathFromUtf8(args[++i]);
+        } else if (arg == "--firmware-sha256" && command != "read") {
+            if (i + 1 >= args.size()) throw UsageError("--firmware-sha256 wants a SHA-256");
+            if (parsed.firmwareSha256) throw UsageError("--firmware-sha256 is given twice");
+            parsed.firmwareSha256 = PinnedDigest(args[++i]);
         } else if (arg.starts_with("-") && arg != "-") {
             throw UsageError("unknown option " + arg);
         } else {
@@ -64,6 +99,8 @@ DeviceArguments ParseDeviceArguments(const std::vector<std::string>& args,
     if (places.size() != 2 || places[0].empty() || places[1].empty()) {
         throw UsageError(command + " wants a port and a configuration folder");
     }
+    if (parsed.firmwareSha256 && !parsed.firmware && command == "verify")
+        throw UsageError("--firmware-sha256 pins the firmware that --firmware names");
     // A port is named as in the window: ttyUSB0 is /dev/ttyUSB0.
     parsed.port = platform::TypedPortDevice(places[0]);
     parsed.dir = platform::PathFromUtf8(places[1]);

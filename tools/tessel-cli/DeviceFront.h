@@ -18,7 +18,14 @@ struct DeviceArguments {
     std::string port;
     std::filesystem::path dir;
     std::optional<std::filesystem::path> firmware;
+    // --firmware-sha256 HEX (update and verify): the digest the firmware must have, lower case.
+    std::optional<std::string> firmwareSha256;
 };
+
+// Throws CommandFailure (exit status 1) when `pinned` is set and `file` has another SHA-256,
+// before the port is opened.
+void RequirePinnedFirmware(const std::filesystem::path& file,
+                           const std::optional<std::string>& pinned);
 
 // Reads PORT DIR, --firmware FILE and the command's own flags (each sets its bool), in any order;
 // after "--" every argument is PORT or DIR, also one that begins with "-". Throws UsageError

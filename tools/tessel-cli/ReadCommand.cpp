@@ -32,11 +32,13 @@ const char* const kReadHelp =
     "      the same table, address and byte positions. --firmware FILE also reads the firmware\n"
     "      region (128 KiB) into FILE and prints its SHA-256. Nothing is written to the device.\n"
     "\n"
-    "  tessel-cli verify PORT DIR [--firmware FILE] [--quiet]\n"
+    "  tessel-cli verify PORT DIR [--firmware FILE [--firmware-sha256 HEX]] [--quiet]\n"
     "      Compiles DIR in memory, reads back from the device what Update Device would have\n"
     "      written there (the configuration image and, with --firmware, the firmware image\n"
     "      FILE) and compares. What differs is printed in words, one line each (\"IP address:\n"
     "      device 192.168.0.7, configuration 192.168.0.5\"). Nothing is written to the device.\n"
+    "      --firmware-sha256 HEX refuses a firmware FILE with another SHA-256 before the port\n"
+    "      is opened.\n"
     "\n"
     "      Both show their progress as update does and end on SIGINT, SIGTERM or SIGHUP after\n"
     "      the block on the line, writing nothing. Like update they take --json and\n"
@@ -274,6 +276,7 @@ ReadRequest ParseReadArguments(const std::vector<std::string>& args, bool verify
     request.port = std::move(parsed.port);
     request.dir = std::move(parsed.dir);
     request.firmware = std::move(parsed.firmware);
+    request.firmwareSha256 = std::move(parsed.firmwareSha256);
     return request;
 }
 
@@ -326,8 +329,12 @@ int RunVerify(const std::vector<std::string>& args, OperationFacts& facts) {
         RequireConfigurationFolder(request.dir);
         compiler.CompileBankImage(project::ReadConfiguration(request.dir));
         facts.image = DigestOf({compiler.Image().begin(), compiler.Image().end()});
-        if (request.firmware) firmware = ReadFirmwareImage(*request.firmware);
+        if (request.firmware) {
+            firmware = ReadFirmwareImage(*request.firmware);
+            RequirePinnedFirmware(*request.firmware, request.firmwareSha256);
+        }
         facts.firmware = request.firmware;
+        facts.pinnedFirmwareSha256 = request.firmwareSha256;
     } catch (const UsageError& e) {
         std::cerr << "tessel-cli verify: " << e.what() << " (see tessel-cli --help)\n";
         return kExitUsage;

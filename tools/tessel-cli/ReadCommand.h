@@ -19,8 +19,9 @@ struct ReadRequest {
     std::string port;
     std::filesystem::path dir;
     std::optional<std::filesystem::path> firmware;
-    bool replace = false;        // read only
-    bool keepMnemonics = false;  // read only
+    std::optional<std::string> firmwareSha256;  // verify: the digest the firmware must have
+    bool replace = false;                       // read only
+    bool keepMnemonics = false;                 // read only
     bool quiet = false;
 };
 

@@ -16,7 +16,8 @@
 namespace tessel::cli {
 
 const char* const kUpdateHelp =
-    "  tessel-cli update PORT DIR [--firmware FILE] [--no-firmware] [--no-config]\n"
+    "  tessel-cli update PORT DIR [--firmware FILE] [--firmware-sha256 HEX] [--no-firmware]\n"
+    "                    [--no-config]\n"
     "                    [--no-verify] [--compile | --no-compile-check] [--no-check]\n"
     "                    [--quiet]\n"
     "      Loads the firmware and the configuration image DIR/bin/bank.bin into the device on\n"
@@ -39,6 +40,9 @@ const char* const kUpdateHelp =
     "                       the user's data folder) that Update Device uses for the\n"
     "                       configuration's generation (sim4810.sim; sim4810K.sim for\n"
     "                       generation 1)\n"
+    "      --firmware-sha256 HEX  refuse, before the port is opened, a firmware image whose\n"
+    "                       SHA-256 is not HEX (as sha256sum prints it); the audit log\n"
+    "                       records the pinned digest\n"
     "      --no-firmware    leave the firmware as it is\n"
     "      --no-config      leave the configuration as it is\n"
     "      --no-verify      write without reading back\n"
@@ -156,7 +160,10 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     if (!generation) throw UpdateFailure(project::DeviceGenerationProblem(config));
     const fs::path firmware =
         request.firmware.value_or(FirmwareImageFor(MasterFolder(programDir), *generation));
-    if (request.writeFirmware) CheckImage(firmware, "firmware image", updater::kFirmwareRegion);
+    if (request.writeFirmware) {
+        CheckImage(firmware, "firmware image", updater::kFirmwareRegion);
+        RequirePinnedFirmware(firmware, request.firmwareSha256);
+    }
     // What the check calls an error is neither compiled nor sent; the firmware alone leaves the
     // configuration as the device holds it.
     if (request.compile || request.writeConfiguration) {
@@ -271,6 +278,10 @@ UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args) {
     request.compileCheck = !noCompileCheck;
     request.check = !noCheck;
     request.firmware = std::move(parsed.firmware);
+    request.firmwareSha256 = std::move(parsed.firmwareSha256);
+    if (request.firmwareSha256 && !request.writeFirmware) {
+        throw UsageError("--firmware-sha256 and --no-firmware contradict each other");
+    }
     if (!request.writeFirmware && !request.writeConfiguration) {
         throw UsageError("--no-firmware and --no-config leave nothing to update");
     }
@@ -304,6 +315,7 @@ int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
     facts.port = request.port;
     facts.folder = request.dir;
     facts.verifies = request.verify;
+    facts.pinnedFirmwareSha256 = request.firmwareSha256;
     updater::UpdateArguments options;
     try {
         options = PrepareUpdate(request, programDir, compile);

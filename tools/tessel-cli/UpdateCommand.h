@@ -31,6 +31,7 @@ struct UpdateRequest {
     std::string port;
     std::filesystem::path dir;
     std::optional<std::filesystem::path> firmware;  // none: the MASTER image for the generation
+    std::optional<std::string> firmwareSha256;      // the digest the firmware must have
     bool writeFirmware = true;
     bool writeConfiguration = true;
     bool verify = true;
