@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audit/AuditLog.h"
 #include "modbus/LiveTexts.h"
 #include "modbus/PollCsv.h"
 #include "serial_updater/support/Child.h"
@@ -237,6 +238,38 @@ TEST_F(LiveCommands, ExitStatusesOfMonitorAndWrite) {
     EXPECT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(server_.Holding(200), 0xFFFE);
     EXPECT_EQ(written.out, "127.0.0.1:" + port + ": register 200 = 65534 (0xFFFE)\n");
+}
+
+// A write that reaches the point of sending is recorded with the register and the words, whether
+// the device took them or not; one refused on its command line touches no device and is not.
+TEST_F(LiveCommands, WriteIsRecordedInTheAuditLog) {
+    const std::filesystem::path log = dir_.path() / "audit.jsonl";
+    const std::string where = "127.0.0.1:" + std::to_string(server_.Port());
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } runs[] = {
+        {{"write", "200", "-2"}, 0},
+        {{"write", "200", "70000"}, 2},
+        {{"write", "200", "7", "--port", "1"}, 5},
+    };
+    for (const auto& run : runs) {
+        std::vector<std::string> args = Command(run.args);
+        args.insert(args.end(), {"--audit-log", log.string()});
+        EXPECT_EQ(RunProgram(kProgram, args).exitCode, run.status) << run.args[2];
+    }
+    const tessel::audit::AuditLogContents contents = tessel::audit::ReadAuditLog(log);
+    ASSERT_EQ(contents.entries.size(), 2u);
+    const tessel::audit::AuditRecord& written = contents.entries[0].record;
+    EXPECT_EQ(written.operation, tessel::audit::Operation::Write);
+    EXPECT_EQ(written.port, where);
+    EXPECT_EQ(written.result, "written");
+    EXPECT_EQ(written.registerWrite, (tessel::audit::RegisterWrite{"ProfiBUS_OUT", 200, {0xFFFE}}));
+    const tessel::audit::AuditRecord& refused = contents.entries[1].record;
+    EXPECT_EQ(refused.port, "127.0.0.1:1");
+    EXPECT_EQ(refused.result, "no_connection");
+    EXPECT_EQ(refused.exitStatus, 5);
+    EXPECT_NE(refused.reason.find("127.0.0.1:1"), std::string::npos) << refused.reason;
 }
 
 // Halves swapped (Read row 2, Write row 1) and bytes shared (Read rows 1 and 3 on byte 1, both

@@ -394,10 +394,11 @@ project::RowWords WordsOf(const modbus::WriteWords& words) {
 
 }  // namespace
 
-int RunWrite(const std::vector<std::string>& args) {
+int RunWrite(const std::vector<std::string>& args, OperationFacts& facts) {
     const auto prepared = Prepare("write", args, ParseWriteArguments);
     if (!prepared) return kExitUsage;
     const auto& [request, map, endpoint] = *prepared;
+    facts.folder = request.dir;
     const auto row = std::find_if(map.write.begin(), map.write.end(),
                                   [&](const auto& r) { return r.reg == request.reg; });
     if (row == map.write.end()) {
@@ -417,12 +418,16 @@ int RunWrite(const std::vector<std::string>& args) {
     };
     const TypedWords typed =
         WordsToWrite(request, map, static_cast<std::size_t>(row - map.write.begin()), client);
+    // Recorded once the device was asked (a bit field's word) or is about to be; a value refused
+    // before touched no device.
+    if (typed.words || typed.connectError || typed.error) facts.port = where;
     if (typed.connectError) return cannotConnect(*typed.connectError);
     if (typed.error) return failed(*typed.error, "");
     if (!typed.words) {
         std::cerr << "tessel-cli write: " << typed.refusal << "\n";
         return typed.usage ? kExitUsage : kExitFailed;
     }
+    facts.registerWrite = audit::RegisterWrite{"ProfiBUS_OUT", request.reg, *typed.words};
     if (const auto error = client.Connect()) return cannotConnect(error);
     if (const auto error = modbus::SendWords(client, request.reg, *typed.words, request.functionSix,
                                              [](const auto& call) { return call(); })) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/tessel-cli/CliSupport.h"
+#include "tools/tessel-cli/OperationAudit.h"
 
 namespace tessel::cli {
 
@@ -41,7 +42,8 @@ WriteRequest ParseWriteArguments(const std::vector<std::string>& args);
 
 // Run the commands with the arguments after their name; the exit status.
 int RunMonitor(const std::vector<std::string>& args);
-int RunWrite(const std::vector<std::string>& args);
+// write fills `facts` with the device's address, the folder and the words sent, for its record.
+int RunWrite(const std::vector<std::string>& args, OperationFacts& facts);
 
 extern const char* const kLiveHelp;
 

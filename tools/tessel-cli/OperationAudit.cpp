@@ -47,6 +47,8 @@ std::string ResultWord(const OperationFacts& facts, int exitStatus) {
                     return facts.verifies ? "verified" : "written";
                 case audit::Operation::Read:
                     return "read";
+                case audit::Operation::Write:
+                    return "written";
                 default:
                     return "matches";
             }
@@ -59,11 +61,13 @@ std::string ResultWord(const OperationFacts& facts, int exitStatus) {
         case 4:
             return "failed";
         case 5:
-            return "port_failed";
+            return facts.operation == audit::Operation::Write ? "no_connection" : "port_failed";
         case 6:
             return "no_image";
         case 7:
             return "differs";
+        case 8:
+            return "exception";
         default:
             return "failed";
     }
@@ -84,6 +88,7 @@ audit::AuditRecord OperationRecord(const OperationFacts& facts, int exitStatus,
             audit::ConfigurationPlace{platform::PathToUtf8(name), platform::PathToUtf8(folder)};
     }
     record.image = facts.image;
+    record.registerWrite = facts.registerWrite;
     record.firmware = FirmwareOf(facts);
     record.result = ResultWord(facts, exitStatus);
     if (exitStatus != kExitOk) record.reason = reason;

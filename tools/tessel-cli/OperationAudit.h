@@ -1,5 +1,5 @@
-// What tessel-cli knows of a device operation (update, read, verify), for its line in the audit
-// log and its --json document.
+// What tessel-cli knows of a device operation (update, read, verify, write), for its line in the
+// audit log and its --json document.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +24,8 @@ struct OperationFacts {
     std::optional<audit::ImageDigest> image;        // the image sent, read or compared
     std::optional<std::filesystem::path> firmware;  // the firmware file sent or compared
     std::optional<std::string> pinnedFirmwareSha256;
-    bool verifies = true;  // update: the parts written are read back
+    std::optional<audit::RegisterWrite> registerWrite;  // write: the register and words sent
+    bool verifies = true;                               // update: the parts written are read back
 };
 
 audit::ImageDigest DigestOf(const std::vector<std::uint8_t>& bytes);

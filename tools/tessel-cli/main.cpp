@@ -95,7 +95,7 @@ constexpr const char* kHelpEnd =
     "\n"
     "Results for programs: --json (check, update, read, verify, decode, compare, log) prints\n"
     "one JSON document on standard output instead of the text. The schemas are in the README.\n"
-    "update, read and verify append one line to the audit log (see log) once they reach a\n"
+    "update, read, verify and write append one line to the audit log (see log) once they reach a\n"
     "port; --audit-log FILE names another log.\n";
 
 // The help of each command, in the order of the whole help text.
@@ -218,8 +218,8 @@ fs::path DataFolder(const fs::path& programDir) {
     return tessel::ConfiguratorFolders(programDir).dataDir;
 }
 
-// update, read or verify; its line in the audit log once it has touched a port, and with --json
-// its document instead of its text.
+// update, read, verify or write; its line in the audit log once it has touched a port, and with
+// --json its document instead of its text.
 int RunDeviceOperation(const std::string& command, const std::vector<std::string>& args,
                        const tessel::cli::OutputOptions& output, const fs::path& programDir) {
     namespace cli = tessel::cli;
@@ -227,6 +227,7 @@ int RunDeviceOperation(const std::string& command, const std::vector<std::string
     cli::OperationFacts facts;
     facts.operation = command == "read"     ? Operation::Read
                       : command == "verify" ? Operation::Verify
+                      : command == "write"  ? Operation::Write
                                             : Operation::Update;
     int status = kExitFailed;
     std::string reason;
@@ -234,7 +235,9 @@ int RunDeviceOperation(const std::string& command, const std::vector<std::string
     {
         const cli::CommandOutputCopy copy(output.json);
         try {
-            if (command == "read") {
+            if (command == "write") {
+                status = cli::RunWrite(args, facts);
+            } else if (command == "read") {
                 status = cli::RunRead(args, facts);
             } else if (command == "verify") {
                 status = cli::RunVerify(args, facts);
@@ -275,10 +278,9 @@ std::optional<int> RunCommand(const std::string& command, std::vector<std::strin
     if (command == "compare") return cli::RunCompare(args, output);
     if (command == "log") return cli::RunLog(args, output, DataFolder(programDir));
     if (command == "bank") return RunBank(args);
-    if (command == "read" || command == "verify" || command == "update")
+    if (command == "read" || command == "verify" || command == "update" || command == "write")
         return RunDeviceOperation(command, args, output, programDir);
     if (command == "monitor") return cli::RunMonitor(args);
-    if (command == "write") return cli::RunWrite(args);
     if (args.size() == 2 && command == "gsd")
         return Gsd(PathFromUtf8(args[0]), args[1], programDir);
     if (args.size() == 2 && command == "report")
