@@ -56,10 +56,14 @@ QByteArray ReportHtmlFile(const CommissioningReport& report, const UiTextTable& 
         .toUtf8();
 }
 
+QByteArray ReportBytes(ReportFormat format, const CommissioningReport& report,
+                       const UiTextTable& texts) {
+    return format == ReportFormat::Pdf ? ReportPdf(report, texts) : ReportHtmlFile(report, texts);
+}
+
 void WriteReport(const std::filesystem::path& file, ReportFormat format,
                  const CommissioningReport& report, const UiTextTable& texts) {
-    const QByteArray bytes =
-        format == ReportFormat::Pdf ? ReportPdf(report, texts) : ReportHtmlFile(report, texts);
+    const QByteArray bytes = ReportBytes(format, report, texts);
     platform::WriteFileAtomic(
         file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

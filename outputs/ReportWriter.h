@@ -28,6 +28,10 @@ QByteArray ReportPdf(const CommissioningReport& report, const UiTextTable& texts
 // The report as one HTML file in UTF-8, the byte map embedded as a PNG data URL.
 QByteArray ReportHtmlFile(const CommissioningReport& report, const UiTextTable& texts);
 
+// The report in `format`: ReportPdf or ReportHtmlFile.
+QByteArray ReportBytes(ReportFormat format, const CommissioningReport& report,
+                       const UiTextTable& texts);
+
 // Writes the report in `format` to `file`, replacing an existing file atomically, so a failure
 // leaves no partial file. Throws platform::FileError naming the path and the reason.
 // ReportPdf, ReportHtmlFile and WriteReport need a QGuiApplication (fonts and painting).

@@ -356,25 +356,30 @@ std::string MapToCsv(const SdoMap& map, const CsvStyle& style, const ValueTable&
     return text;
 }
 
+CsvHeaderStart FindCsvHeader(std::string_view utf8) {
+    CsvHeaderStart start{utf8, 1, NamedSeparator(FirstLine(utf8))};
+    if (start.namedSeparator) {
+        start.fromHeader = utf8.substr(FirstLine(utf8).size());
+        start.fromHeader.remove_prefix(start.fromHeader.empty() ? 0
+                                                                : LineEndAt(start.fromHeader, 0));
+        start.headerLine = 2;
+    }
+    return start;
+}
+
 MapCsvContent ReadMapCsv(std::string_view utf8) {
     MapCsvContent content;
-    std::string_view body = utf8;
-    int headerLine = 1;
-    std::optional<char> separator = NamedSeparator(FirstLine(utf8));
-    if (separator) {
-        body = utf8.substr(FirstLine(utf8).size());
-        body.remove_prefix(body.empty() ? 0 : LineEndAt(body, 0));
-        headerLine = 2;
-    } else {
-        separator = HeaderSeparator(FirstLine(utf8));
-    }
+    const CsvHeaderStart start = FindCsvHeader(utf8);
+    const std::string_view body = start.fromHeader;
+    const std::optional<char> separator =
+        start.namedSeparator ? start.namedSeparator : HeaderSeparator(FirstLine(body));
     content.headerFields = separator ? HeaderLineFields(FirstLine(body), *separator) : 0;
     if (content.headerFields == 0) {
-        SetFault(content, MapCsvFault::NotHeader, headerLine);
+        SetFault(content, MapCsvFault::NotHeader, start.headerLine);
         return content;
     }
     content.separator = *separator;
-    ReadRows(body, headerLine, content);
+    ReadRows(body, start.headerLine, content);
     return content;
 }
 

@@ -14,6 +14,7 @@
 // (RFC 4180). The separator is a comma, a semicolon (spreadsheets set to Italian or German) or a
 // tab. The text here is UTF-8; decoding a file's bytes is the caller's step.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,17 @@ struct CsvStyle {
 // than the default, every line carries the value columns (kMapCsvValuesHeader) with the
 // description of its row's register; otherwise the file is as it has always been.
 std::string MapToCsv(const SdoMap& map, const CsvStyle& style, const ValueTable& values = {});
+
+// Where the header of a CSV file starts: a first line "sep=;" (as spreadsheets write it to name
+// the separator, also quoted or followed by more separators) names the separator, and the header
+// is the line after it; otherwise the header is line 1 and the separator is for the reader to find
+// from the header's names.
+struct CsvHeaderStart {
+    std::string_view fromHeader;  // the text from the header line on
+    int headerLine = 1;
+    std::optional<char> namedSeparator;
+};
+CsvHeaderStart FindCsvHeader(std::string_view utf8);
 
 // Reading a map CSV file.
 enum class MapCsvTable { Read, Write };

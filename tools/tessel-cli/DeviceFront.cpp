@@ -25,15 +25,15 @@ std::atomic<bool> stopRequested{false};
 
 // The system's reason, and for a port that refuses this user the group to join and how, or that
 // another program holds it.
-void ReportPortFailure(const std::string& port, const std::string& reason) {
-    std::cerr << "Cannot open the port: " << reason << "\n";
+std::string PortFailureText(const std::string& port, const std::string& reason) {
+    std::string text = "Cannot open the port: " + reason + "\n";
     const platform::PortAccess access = platform::CheckPortAccess(port);
     if (access.outcome != platform::PortAccess::PermissionDenied &&
         access.outcome != platform::PortAccess::InUse)
-        return;
+        return text;
     UiTextTable english;
     FillDefaultTexts(english);
-    std::cerr << PortAccessMessage(access, port, platform::CurrentUserName(), english) << "\n";
+    return text + PortAccessMessage(access, port, platform::CurrentUserName(), english) + "\n";
 }
 
 }  // namespace
@@ -123,23 +123,26 @@ UpdateProgress ProgressForThisRun(bool quiet) {
     return UpdateProgress(style, ProgressStream(), stopRequested, TerminalWidth());
 }
 
-void ReportDeviceFailure(updater::DeviceResult device, const std::string& port,
-                         const std::string& portError, const std::string& action) {
+std::string DeviceFailureText(updater::DeviceResult device, const std::string& port,
+                              const std::string& portError, const std::string& action) {
     switch (device) {
         case updater::DeviceResult::Protected:
-            std::cerr << "The device refuses the " << action
-                      << ": its protection word is not accepted, or it did not answer.\n";
-            break;
+            return "The device refuses the " + action +
+                   ": its protection word is not accepted, or it did not answer.\n";
         case updater::DeviceResult::NotFound:
-            ReportPortFailure(port, portError);
-            break;
+            return PortFailureText(port, portError);
         case updater::DeviceResult::Stopped:
-            std::cerr << "Stopped before the device was checked; nothing was written.\n";
-            break;
+            return "Stopped before the device was checked; nothing was written.\n";
         case updater::DeviceResult::NotTried:
         case updater::DeviceResult::Ready:
             break;
     }
+    return {};
+}
+
+void ReportDeviceFailure(updater::DeviceResult device, const std::string& port,
+                         const std::string& portError, const std::string& action) {
+    std::cerr << DeviceFailureText(device, port, portError, action);
 }
 
 int DeviceExitStatus(updater::DeviceResult device) {

@@ -43,8 +43,11 @@ const std::atomic<bool>& CatchStopSignals();
 // when quiet. Its waits end once a stop signal came.
 UpdateProgress ProgressForThisRun(bool quiet);
 
-// Why the device check stopped the command, on standard error; nothing when the device is ready.
-// `action` names what the device refused ("update", "read").
+// Why the device check stopped the command, on standard error (the text: a line each, ending in
+// a line end); nothing when the device is ready. `action` names what the device refused
+// ("update", "read").
+std::string DeviceFailureText(updater::DeviceResult device, const std::string& port,
+                              const std::string& portError, const std::string& action);
 void ReportDeviceFailure(updater::DeviceResult device, const std::string& port,
                          const std::string& portError, const std::string& action);
 

@@ -265,6 +265,30 @@ std::vector<std::uint8_t> ReadFirmwareImage(const fs::path& file) {
 
 }  // namespace
 
+bool DeviceHolds(const std::string& port, std::span<const std::uint8_t> image,
+                 std::span<const std::uint8_t> firmware, updater::SequenceFront& front) {
+    const std::vector<std::uint8_t> expected = AsTheDeviceReadsIt(image);
+    const std::size_t firstBlock = std::min<std::size_t>(expected.size(), updater::kBlockSize);
+    // A first block that differs ends the read there: nothing more needs reading to tell.
+    const updater::ImageExtent extent = [&](std::span<const std::uint8_t> block) {
+        if (block.size() < firstBlock ||
+            !std::equal(expected.begin(), expected.begin() + firstBlock, block.begin()))
+            throw std::runtime_error("the device holds another image");
+        return static_cast<std::uint32_t>(expected.size());
+    };
+    const updater::ReadRequest read{port, extent, static_cast<std::uint32_t>(firmware.size())};
+    const updater::ReadResult result = updater::RunReadSequence(read, front);
+    const auto holds = [](std::span<const std::uint8_t> wanted,
+                          const std::vector<std::uint8_t>& read) {
+        return read.size() >= wanted.size() &&
+               std::equal(wanted.begin(), wanted.end(), read.begin());
+    };
+    return result.Device == updater::DeviceResult::Ready &&
+           result.Configuration == PartResult::Ok &&
+           (firmware.empty() || result.Firmware == PartResult::Ok) &&
+           holds(expected, result.configurationBytes) && holds(firmware, result.firmwareBytes);
+}
+
 ReadRequest ParseReadArguments(const std::vector<std::string>& args, bool verify) {
     ReadRequest request;
     std::vector<std::pair<std::string, bool*>> flags = {{"--quiet", &request.quiet}};

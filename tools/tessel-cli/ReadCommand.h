@@ -1,11 +1,14 @@
 // tessel-cli read and verify: what a device holds, read back over its serial boot loader, as a
 // configuration folder, or compared with one.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "serial_updater/UpdateSequence.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/OperationAudit.h"
 
@@ -33,6 +36,13 @@ ReadRequest ParseReadArguments(const std::vector<std::string>& args, bool verify
 // `facts` gets the port, the folder and the images read or compared, for the operation's record.
 int RunRead(const std::vector<std::string>& args, OperationFacts& facts);
 int RunVerify(const std::vector<std::string>& args, OperationFacts& facts);
+
+// Whether the device on `port` holds `image` in its configuration region, as an update leaves
+// it, and, when `firmware` is not empty, `firmware` at the start of its firmware region: read
+// back through `front`, nothing written. A device that cannot be read counts as not holding them;
+// a first block that differs ends the read there.
+bool DeviceHolds(const std::string& port, std::span<const std::uint8_t> image,
+                 std::span<const std::uint8_t> firmware, updater::SequenceFront& front);
 
 extern const char* const kReadHelp;
 

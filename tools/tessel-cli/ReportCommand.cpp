@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "outputs/CommissioningReport.h"
 #include "outputs/ReportWriter.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/TimeText.h"
 #include "tools/tessel-cli/CliSupport.h"
@@ -40,13 +41,7 @@ std::string ConfigurationName(const fs::path& dir) {
 
 }  // namespace
 
-int Report(const fs::path& dir, const std::string& file, const fs::path& programDir) {
-    const auto format = outputs::ReportFormatOf(file);
-    if (!format) {
-        std::cerr << "usage: " << kReportUsage << "\n";
-        return kExitUsage;
-    }
-    RequireConfigurationFolder(dir);
+ReportMaker::ReportMaker(const fs::path& programDir) {
     // Fonts and painting need a GUI application; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
@@ -54,14 +49,31 @@ int Report(const fs::path& dir, const std::string& file, const fs::path& program
     static char* argv[] = {name, nullptr};
     // Qt's own notes (a missing runtime folder and the like) are no concern of the caller.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QGuiApplication app(argc, argv);
+    app_ = std::make_unique<QGuiApplication>(argc, argv);
+    texts_ = TextsInUse(programDir);
+}
 
-    const UiTextTable texts = TextsInUse(programDir);
+ReportMaker::~ReportMaker() = default;
+
+QByteArray ReportMaker::Make(const fs::path& dir, outputs::ReportFormat format) const {
     const auto report = outputs::GatherReport(
         project::ReadConfiguration(dir), project::ReadLoopCheck(dir), ConfigurationName(dir),
-        platform::LocalTimeText(std::chrono::system_clock::now()), texts);
-    const fs::path target = platform::PathFromUtf8(file);
-    outputs::WriteReport(target, *format, report, texts);
+        platform::LocalTimeText(std::chrono::system_clock::now()), texts_);
+    return outputs::ReportBytes(format, report, texts_);
+}
+
+int Report(const fs::path& dir, const std::string& file, const fs::path& programDir) {
+    const auto format = outputs::ReportFormatOf(file);
+    if (!format) {
+        std::cerr << "usage: " << kReportUsage << "\n";
+        return kExitUsage;
+    }
+    RequireConfigurationFolder(dir);
+    const ReportMaker maker(programDir);
+    const QByteArray bytes = maker.Make(dir, *format);
+    platform::WriteFileAtomic(
+        platform::PathFromUtf8(file),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     std::cout << file << "\n";
     return kExitOk;
 }

@@ -92,12 +92,6 @@ namespace fs = std::filesystem;
 using platform::PathToUtf8;
 using updater::PartResult;
 
-// What went wrong before anything was sent: exit status 1 with this text.
-class UpdateFailure : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 std::string Quoted(const fs::path& path) {
     return "\"" + PathToUtf8(path) + "\"";
 }
@@ -144,7 +138,64 @@ fs::path MasterFolder(const fs::path& programDir) {
     return (folders.mode == FolderMode::Portable ? folders.programDir : folders.dataDir) / "MASTER";
 }
 
-// The updater's options for the request, after checking its files.
+const char* PartName(updater::StatusLine line) {
+    return line == updater::StatusLine::Firmware ? "firmware" : "configuration";
+}
+
+// Why a part failed, for standard error; empty when it did not. `reason` is the sequence's own
+// account of a failure for its files.
+std::string PartFailure(updater::StatusLine line, PartResult part, const std::string& reason) {
+    const std::string name = PartName(line);
+    switch (part) {
+        case PartResult::ReadBackFileFailed:
+            return reason;
+        case PartResult::FileMissing:
+            return "The " + name + " image was not found.";
+        case PartResult::TooLong:
+            return "The " + name + " image is longer than its region.";
+        case PartResult::NotStarted:
+            return "The " + name + " image cannot be read.";
+        case PartResult::WriteFailed:
+            return "The " + name + " write was given up: the device stopped answering or the " +
+                   "line failed.";
+        case PartResult::ReadBackFailed:
+            return "The " + name + " read-back was given up: the device stopped answering or " +
+                   "the line failed.";
+        case PartResult::Differs:
+            return "The " + name + " read back differs from the image.";
+        case PartResult::Stopped:
+            return "Stopped before the " + name + " was written whole; the device may hold part " +
+                   "of it.";
+        case PartResult::CheckStopped:
+            return "Stopped during the " + name + " check: the " + name +
+                   " was written whole; only its read-back was stopped, so it is not verified.";
+        default:
+            return {};
+    }
+}
+
+int PartExit(PartResult part) {
+    switch (part) {
+        case PartResult::FileMissing:
+        case PartResult::Empty:
+        case PartResult::TooLong:
+        case PartResult::NotStarted:
+        case PartResult::ReadBackNotStarted:
+            return kUpdateFailed;
+        case PartResult::WriteFailed:
+        case PartResult::ReadBackFailed:
+        case PartResult::ReadBackFileFailed:
+        case PartResult::Differs:
+        case PartResult::Stopped:
+        case PartResult::CheckStopped:
+            return kUpdatePartFailed;
+        default:
+            return kUpdated;
+    }
+}
+
+}  // namespace
+
 updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::path& programDir,
                                        const CompileBank& compile) {
     RequireConfigurationFolder(request.dir);
@@ -192,73 +243,17 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     return options;
 }
 
-const char* PartName(updater::StatusLine line) {
-    return line == updater::StatusLine::Firmware ? "firmware" : "configuration";
-}
-
-// Why a part failed, for standard error; empty when it did not. `reason` is the sequence's own
-// account of a failure for its files.
-std::string PartFailure(updater::StatusLine line, PartResult part, const std::string& reason) {
-    const std::string name = PartName(line);
-    switch (part) {
-        case PartResult::ReadBackFileFailed:
-            return reason;
-        case PartResult::FileMissing:
-            return "The " + name + " image was not found.";
-        case PartResult::TooLong:
-            return "The " + name + " image is longer than its region.";
-        case PartResult::NotStarted:
-            return "The " + name + " image cannot be read.";
-        case PartResult::WriteFailed:
-            return "The " + name + " write was given up: the device stopped answering or the " +
-                   "line failed.";
-        case PartResult::ReadBackFailed:
-            return "The " + name + " read-back was given up: the device stopped answering or " +
-                   "the line failed.";
-        case PartResult::Differs:
-            return "The " + name + " read back differs from the image.";
-        case PartResult::Stopped:
-            return "Stopped before the " + name + " was written whole; the device may hold part " +
-                   "of it.";
-        case PartResult::CheckStopped:
-            return "Stopped during the " + name + " check: the " + name +
-                   " was written whole; only its read-back was stopped, so it is not verified.";
-        default:
-            return {};
-    }
-}
-
-void ReportFailures(const updater::SequenceResult& result, const std::string& port) {
-    if (result.Device == updater::DeviceResult::NotTried) std::cerr << result.Reason << "\n";
-    ReportDeviceFailure(result.Device, port, result.PortError, "update");
+std::string UpdateReason(const updater::SequenceResult& result, const std::string& port) {
+    std::string reason =
+        result.Device == updater::DeviceResult::NotTried ? result.Reason + "\n" : "";
+    reason += DeviceFailureText(result.Device, port, result.PortError, "update");
     for (auto [line, part] : {std::pair{updater::StatusLine::Firmware, result.Firmware},
                               std::pair{updater::StatusLine::Project, result.Project}}) {
         if (auto text = PartFailure(line, part, result.Reason); !text.empty())
-            std::cerr << text << "\n";
+            reason += text + "\n";
     }
+    return reason;
 }
-
-int PartExit(PartResult part) {
-    switch (part) {
-        case PartResult::FileMissing:
-        case PartResult::Empty:
-        case PartResult::TooLong:
-        case PartResult::NotStarted:
-        case PartResult::ReadBackNotStarted:
-            return kUpdateFailed;
-        case PartResult::WriteFailed:
-        case PartResult::ReadBackFailed:
-        case PartResult::ReadBackFileFailed:
-        case PartResult::Differs:
-        case PartResult::Stopped:
-        case PartResult::CheckStopped:
-            return kUpdatePartFailed;
-        default:
-            return kUpdated;
-    }
-}
-
-}  // namespace
 
 UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args) {
     UpdateRequest request;
@@ -331,7 +326,7 @@ int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
     CatchStopSignals();
     UpdateProgress progress = ProgressForThisRun(request.quiet);
     const updater::SequenceResult result = updater::RunUpdateSequence(options, progress);
-    ReportFailures(result, request.port);
+    std::cerr << UpdateReason(result, request.port);
     std::cout << ResultLine(request.port, progress, result.Device == updater::DeviceResult::Stopped,
                             result.Firmware, result.Project)
               << std::endl;

@@ -44,6 +44,16 @@ struct UpdateRequest {
 // Reads the arguments after "update": PORT DIR and the options, in any order. Throws UsageError.
 UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args);
 
+// What went wrong before anything was sent: exit status 1 with this text.
+class UpdateFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Why a finished sequence failed, a line each (the files, the device, each part), as update
+// prints it on standard error; empty when nothing failed.
+std::string UpdateReason(const updater::SequenceResult& result, const std::string& port);
+
 // The exit status that a finished sequence gives.
 int UpdateExitStatus(const updater::SequenceResult& result);
 
@@ -51,6 +61,13 @@ int UpdateExitStatus(const updater::SequenceResult& result);
 // failure.
 using CompileBank =
     std::function<void(const std::filesystem::path& dir, const project::Configuration& config)>;
+
+// The updater's options for the request, after checking its files and the configuration (and
+// compiling it, with request.compile): throws UpdateFailure (exit status 1), or what reading the
+// folder throws, when nothing may be sent.
+updater::UpdateArguments PrepareUpdate(const UpdateRequest& request,
+                                       const std::filesystem::path& programDir,
+                                       const CompileBank& compile);
 
 // Runs tessel-cli update with the arguments after "update"; the exit status. programDir holds
 // MASTER with the firmware images.

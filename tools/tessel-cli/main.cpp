@@ -37,6 +37,7 @@
 #include "tools/tessel-cli/LogCommand.h"
 #include "tools/tessel-cli/MapCommands.h"
 #include "tools/tessel-cli/OperationAudit.h"
+#include "tools/tessel-cli/ProvisionCommand.h"
 #include "tools/tessel-cli/ReadCommand.h"
 #include "tools/tessel-cli/ReportCommand.h"
 #include "tools/tessel-cli/ResultDocument.h"
@@ -57,6 +58,7 @@ constexpr const char* kUsage =
     "[FILE] "
     "[--sep ';'] | tessel-cli map import DIR FILE [--allow-empty] | tessel-cli check DIR [--json] "
     "| tessel-cli report DIR FILE.pdf|FILE.html | tessel-cli update PORT DIR [options] | "
+    "tessel-cli provision MANIFEST.csv --out DIR [options] | "
     "tessel-cli read PORT DIR [options] | tessel-cli verify PORT DIR [options] | "
     "tessel-cli decode FILE [--json] | tessel-cli compare A B [--json] | "
     "tessel-cli log [options] | tessel-cli monitor DIR [options] | "
@@ -89,9 +91,9 @@ constexpr const char* kHelpEnd =
     "  tessel-cli --version\n"
     "      Shows the version.\n"
     "\n"
-    "Exit status (update, read, verify, decode, compare, monitor and write have their own,\n"
-    "above): 0 done, 1 the command failed (the reason is on standard error), 2 unknown command\n"
-    "or missing arguments.\n"
+    "Exit status (update, provision, read, verify, decode, compare, monitor and write have\n"
+    "their own, above): 0 done, 1 the command failed (the reason is on standard error), 2\n"
+    "unknown command or missing arguments.\n"
     "\n"
     "Results for programs: --json (check, update, read, verify, decode, compare, log) prints\n"
     "one JSON document on standard output instead of the text. The schemas are in the README.\n"
@@ -110,6 +112,7 @@ const CommandHelp kCommandHelp[] = {
     {"check", tessel::cli::kCheckHelp},
     {"report", tessel::cli::kReportHelp},
     {"update", tessel::cli::kUpdateHelp},
+    {"provision", tessel::cli::kProvisionHelp},
     {"read", tessel::cli::kReadHelp},
     {"verify", tessel::cli::kReadHelp},
     {"decode", tessel::cli::kDecodeHelp},
@@ -148,7 +151,9 @@ std::string EnglishText(tessel::Text text) {
     return texts[text];
 }
 
-int Bank(const fs::path& dir, const tessel::project::Configuration& config) {
+// Compiles the configuration into DIR/bin/bank.bin.
+tessel::outputs::ConfigImage CompileBank(const fs::path& dir,
+                                         const tessel::project::Configuration& config) {
     tessel::outputs::ConfigImage compiler;
     compiler.CompileBankImage(config);
     // Only after a successful compilation, so a failed one leaves the folder as it was.
@@ -159,6 +164,11 @@ int Bank(const fs::path& dir, const tessel::project::Configuration& config) {
                                           "\": " + ec.message());
     }
     compiler.SaveBankFile(dir);
+    return compiler;
+}
+
+int Bank(const fs::path& dir, const tessel::project::Configuration& config) {
+    const tessel::outputs::ConfigImage compiler = CompileBank(dir, config);
     std::cout << "generation " << compiler.Generation() << ", " << compiler.ImageLength()
               << " bytes, " << PathToUtf8(dir / "bin" / "bank.bin") << "\n";
     return kExitOk;
@@ -280,6 +290,11 @@ std::optional<int> RunCommand(const std::string& command, std::vector<std::strin
     if (command == "bank") return RunBank(args);
     if (command == "read" || command == "verify" || command == "update" || command == "write")
         return RunDeviceOperation(command, args, output, programDir);
+    if (command == "provision") {
+        return cli::RunProvision(args, programDir, [](const fs::path& dir, const auto& config) {
+            CompileBank(dir, config);
+        });
+    }
     if (command == "monitor") return cli::RunMonitor(args);
     if (args.size() == 2 && command == "gsd")
         return Gsd(PathFromUtf8(args[0]), args[1], programDir);
