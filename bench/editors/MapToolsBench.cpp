@@ -29,6 +29,7 @@
 #include "project/RegisterMapCsv.h"
 #include "project/RegisterMapTransfer.h"
 #include "project/SdoFile.h"
+#include "support/FakePrompts.h"
 
 namespace {
 

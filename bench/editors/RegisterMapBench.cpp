@@ -21,6 +21,7 @@
 #include "project/ParGenFile.h"
 #include "project/RegisterMapModel.h"
 #include "project/SdoFile.h"
+#include "support/FakePrompts.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "shell/LiveDialog.h"
 #include "shell/LiveTrendPage.h"
 #include "shell/TrendView.h"
+#include "support/FakePrompts.h"
 #include "tools/modbussim/TestServer.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "device_update/SerialUpdateDialog.h"
 #include "localisation/UiTexts.h"
 #include "platform/Prompts.h"
+#include "support/FakePrompts.h"
 #include "widgets/DialogFont.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
 #include "platform/StartProgram.h"
+#include "support/FakePrompts.h"
 #include "support/NumberedTexts.h"
 #include "support/TempDir.h"
 

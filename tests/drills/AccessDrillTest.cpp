@@ -24,6 +24,7 @@
 #include "platform/Prompts.h"
 #include "shell/MainWindow.h"
 #include "shell/NewConfigurationDialog.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel::drills {

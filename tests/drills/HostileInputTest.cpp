@@ -28,6 +28,7 @@
 #include "platform/QtText.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel::drills {

@@ -32,6 +32,7 @@
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
 #include "shell/MainWindow.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel::drills {

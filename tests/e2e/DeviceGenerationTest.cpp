@@ -16,6 +16,7 @@
 #include "project/ParGenFile.h"
 #include "serial_updater/support/DeviceStandIn.h"
 #include "shell/MainWindow.h"
+#include "support/FakePrompts.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 

@@ -14,6 +14,7 @@
 #include "platform/QtText.h"
 #include "project/ParGenFile.h"
 #include "shell/MainWindow.h"
+#include "support/FakePrompts.h"
 #include "support/FileOpens.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"

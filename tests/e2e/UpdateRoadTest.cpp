@@ -31,6 +31,7 @@
 #include "project/SdoFile.h"
 #include "shell/MainWindow.h"
 #include "shell/NewConfigurationDialog.h"
+#include "support/FakePrompts.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 

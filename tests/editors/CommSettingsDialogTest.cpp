@@ -29,6 +29,7 @@
 #include "platform/Prompts.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
+#include "support/FakePrompts.h"
 #include "support/NumberedTexts.h"
 #include "support/TempDir.h"
 

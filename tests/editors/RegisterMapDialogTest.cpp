@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel {

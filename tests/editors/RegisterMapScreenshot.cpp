@@ -28,6 +28,7 @@
 #include "platform/Prompts.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
+#include "support/FakePrompts.h"
 #include "widgets/DialogFont.h"
 
 namespace {

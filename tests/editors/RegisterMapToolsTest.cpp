@@ -24,6 +24,7 @@
 #include "platform/QtText.h"
 #include "project/ParGenFile.h"
 #include "project/SdoFile.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel {

@@ -25,6 +25,7 @@
 #include "project/RegisterValuesModel.h"
 #include "project/SdoFile.h"
 #include "project/ValuesFile.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Prompts.h"
+#include "support/FakePrompts.h"
 
 namespace tessel::platform {
 namespace {

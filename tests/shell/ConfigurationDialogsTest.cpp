@@ -21,6 +21,7 @@
 #include "platform/Prompts.h"
 #include "shell/NewConfigurationDialog.h"
 #include "shell/OpenConfigurationDialog.h"
+#include "support/FakePrompts.h"
 #include "support/NumberedTexts.h"
 
 namespace tessel {

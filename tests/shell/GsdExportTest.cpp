@@ -9,6 +9,7 @@
 #include "platform/QtText.h"
 #include "shell/GsdExport.h"
 #include "shell/ReportExport.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel::outputs {

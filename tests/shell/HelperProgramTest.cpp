@@ -19,6 +19,7 @@
 #include "device_update/SerialUpdateDialog.h"
 #include "platform/Prompts.h"
 #include "shell/MainWindow.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel::testing {

@@ -30,6 +30,7 @@
 #include "shell/LiveTrendPage.h"
 #include "shell/LoopCheckModel.h"
 #include "shell/ProfibusImageModel.h"
+#include "support/FakePrompts.h"
 #include "support/LiveConfiguration.h"
 #include "support/TempDir.h"
 #include "tools/modbussim/TestServer.h"

@@ -5,6 +5,7 @@
 
 #include "platform/Prompts.h"
 #include "shell/MainWindow.h"
+#include "support/FakePrompts.h"
 #include "widgets/DialogFont.h"
 
 int main(int argc, char** argv) {

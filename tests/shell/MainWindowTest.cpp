@@ -31,6 +31,7 @@
 #include "shell/NewConfigurationDialog.h"
 #include "shell/OpenConfigurationDialog.h"
 #include "shell/OptionsDialog.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel {

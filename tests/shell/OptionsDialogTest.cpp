@@ -27,6 +27,7 @@
 #include "localisation/UiTexts.h"
 #include "platform/Prompts.h"
 #include "shell/OptionsDialog.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel {

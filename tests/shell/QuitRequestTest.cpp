@@ -27,6 +27,7 @@
 #include "project/SdoFile.h"
 #include "shell/MainWindow.h"
 #include "shell/NewConfigurationDialog.h"
+#include "support/FakePrompts.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 

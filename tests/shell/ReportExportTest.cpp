@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
 #include "shell/ReportExport.h"
+#include "support/FakePrompts.h"
 #include "support/TempDir.h"
 
 namespace tessel::outputs {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "platform/Prompts.h"
+#include "support/FakePrompts.h"
 
 class QWidget;
 
