@@ -522,13 +522,6 @@ void MainWindow::OpenReadConfiguration(const std::filesystem::path& folder) {
     ShowActiveConfiguration();
 }
 
-// The device generation of the active configuration; none when it names none or cannot be read.
-std::optional<int> MainWindow::ActiveDeviceGeneration() const {
-    if (!state_.Active.IsOpen()) return 0;
-    return project::DeviceGeneration(project::ReadConfiguration(
-        state_.Active.Folder(), project::ConfigurationFiles::CommunicationOnly));
-}
-
 void MainWindow::ApplyTexts() {
     L_Begin->setText(Q(state_.T(Text::Begin)));
     static constexpr Text kSteps[8] = {Text::Step1, Text::Step2, Text::Step3, Text::Step4,

@@ -61,7 +61,6 @@ class MainWindow : public QWidget {
     // The configuration read from a device into `folder` is named by the user (the New dialog's
     // rules) and opened; it is dropped only when the user confirms that it should be.
     void OpenReadConfiguration(const std::filesystem::path& folder);
-    std::optional<int> ActiveDeviceGeneration() const;
     void ApplyTexts();
     void ApplyTextsToAllWindows();
     // Loads the language `name` into the texts and re-captions every window; gives the language

@@ -282,33 +282,6 @@ TEST(MainWindow, LiveButtonBesideReportOpensTheLiveViewOfTheOpenConfiguration) {
     EXPECT_FALSE(w.LiveView().IsPolling());
 }
 
-TEST(MainWindow, DeviceTypeOfTheActiveConfiguration) {
-    TempDir dir;
-    platform::FakePrompts prompts;
-    MainWindow w(dir.path(), prompts);
-    std::filesystem::create_directories(dir / "PROJECTS" / "P");
-    w.State().OpenConfiguration("P");
-    const struct {
-        const char* file;
-        std::optional<int> type;  // none: the configuration names no generation
-    } cases[] = {
-        {"<GeneralParameter><Device_Type>1</Device_Type></GeneralParameter>", 1},
-        {"<GeneralParameter><Device_Type>0</Device_Type></GeneralParameter>", 0},
-        {"<GeneralParameter><Device_Type>2</Device_Type></GeneralParameter>", std::nullopt},
-        {"<GeneralParameter><Device_Type>01</Device_Type></GeneralParameter>", std::nullopt},
-        {"<GeneralParameter><Device_Type>x</Device_Type></GeneralParameter>", std::nullopt},
-        {"<GeneralParameter><Device_Type></Device_Type></GeneralParameter>", std::nullopt},
-        {"<GeneralParameter></GeneralParameter>", 0},
-        {"<GeneralParameter><Device_Type>1</Device_Type>", std::nullopt},
-        {nullptr, 0},
-    };
-    for (const auto& c : cases) {
-        std::filesystem::remove(w.State().Active.ParGenPath());
-        if (c.file) dir.Write("PROJECTS/P/ParGen.xml", c.file);
-        EXPECT_EQ(w.ActiveDeviceGeneration(), c.type) << (c.file ? c.file : "(no file)");
-    }
-}
-
 // A save tells the file it wrote under the steps, in the language in use; a cancelled one tells
 // nothing.
 TEST(MainWindow, SavesTellTheFileTheyWrote) {
