@@ -9,19 +9,13 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/ThisProgram.h"
 
 namespace tessel {
 
-// Suffix of program files on this system.
-#ifdef _WIN32
-inline constexpr const char* kExecutableSuffix = ".exe";
-#else
-inline constexpr const char* kExecutableSuffix = "";
-#endif
-
 // Full path of the program `baseName` in `folder`, with native separators.
 inline QString ExecutablePath(const std::filesystem::path& folder, const std::string& baseName) {
-    const auto file = (folder / (baseName + kExecutableSuffix)).make_preferred();
+    const auto file = (folder / (baseName + platform::ExecutableSuffix())).make_preferred();
     return QString::fromStdString(platform::PathToUtf8(file));
 }
 
@@ -31,7 +25,7 @@ inline QString FindProgram(const std::vector<std::filesystem::path>& folders,
                            const std::string& baseName) {
     for (const auto& folder : folders) {
         std::error_code ec;
-        const auto file = folder / (baseName + kExecutableSuffix);
+        const auto file = folder / (baseName + platform::ExecutableSuffix());
         if (std::filesystem::is_regular_file(file, ec)) return ExecutablePath(folder, baseName);
     }
     return ExecutablePath(folders.empty() ? std::filesystem::path() : folders.front(), baseName);

@@ -16,15 +16,7 @@
 namespace tessel::modbus {
 namespace {
 
-void SetWait(modbus_t* context, std::chrono::milliseconds wait) {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
-    const auto seconds = static_cast<std::uint32_t>(micros / 1'000'000);
-    const auto rest = static_cast<std::uint32_t>(micros % 1'000'000);
-    modbus_set_response_timeout(context, seconds, rest);
-    modbus_set_byte_timeout(context, seconds, rest);
-}
-
-// What errno says after libmodbus's connect failed.
+// What errno says after a libmodbus call failed.
 ModbusError FromErrno(int error) {
     switch (error) {
         case ETIMEDOUT:
@@ -94,11 +86,8 @@ ModbusError ModbusClient::Connect() {
     auto context = std::make_unique<Context>();
     context->modbus = modbus_new_tcp(address_.c_str(), port_);
     if (context->modbus == nullptr) return FromErrno(errno);
-    // libmodbus waits for its connection as long as its reply time-outs say.
-    SetWait(context->modbus, timeouts_.connect);
-#ifdef _WIN32
-    // libmodbus would report a refused connection as a time-out there: the connection is made
-    // here and handed to it.
+    // The connection is made here and handed to libmodbus, which on Windows would report a
+    // refused connection as a time-out after the whole wait.
     const platform::TcpConnection tcp = platform::ConnectTcp(address_, port_, timeouts_.connect);
     switch (tcp.result) {
         case platform::TcpConnection::Result::Refused:
@@ -111,15 +100,6 @@ ModbusError ModbusClient::Connect() {
             break;
     }
     modbus_set_socket(context->modbus, static_cast<int>(tcp.socket));
-#else
-    const auto started = std::chrono::steady_clock::now();
-    if (modbus_connect(context->modbus) == -1) {
-        const int error = errno;
-        if (std::chrono::steady_clock::now() - started >= timeouts_.connect)
-            return {Failure::TimedOut, 0, {}};
-        return FromErrno(error);
-    }
-#endif
     context->connected = true;
     context_ = std::move(context);
     return {};

@@ -43,7 +43,6 @@ Transfer SendAll(std::intptr_t socket, std::span<const std::uint8_t> bytes,
 Transfer ReceiveAll(std::intptr_t socket, std::span<std::uint8_t> into,
                     std::chrono::steady_clock::time_point deadline);
 
-#ifdef _WIN32
 // How a TCP connection attempt ended; `socket` is the connected socket (non-blocking, Nagle's
 // delay off), `reason` the system's words for Failed.
 struct TcpConnection {
@@ -54,9 +53,9 @@ struct TcpConnection {
 
 // Connects to `ipv4`:`port`, waiting at most `wait`. A refusal is told as soon as the system
 // knows it (libmodbus on Windows waits only for the socket to become writable, which a refused
-// connection never does, and so reports a refusal as a time-out after the whole wait).
+// connection never does, and so reports a refusal as a time-out after the whole wait); the Modbus
+// client makes its connections here on every system and hands them to libmodbus.
 TcpConnection ConnectTcp(const std::string& ipv4, std::uint16_t port,
                          std::chrono::milliseconds wait);
-#endif
 
 }  // namespace tessel::platform

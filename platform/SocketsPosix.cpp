@@ -4,8 +4,10 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -66,6 +68,16 @@ bool WaitReady(int socket, short events, Deadline deadline) {
     }
 }
 
+// How the connection attempt of the non-blocking `socket` ended, waiting until `deadline`: 0 when
+// connected, else the system's error (ETIMEDOUT when the wait ran out).
+int ConnectionError(int socket, Deadline deadline) {
+    if (!WaitReady(socket, POLLOUT, deadline)) return ETIMEDOUT;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    return error;
+}
+
 // The result of a failed send or receive with `error` in errno.
 Transfer Failed(int error) {
     if (error == ECONNRESET || error == EPIPE || error == ENOTCONN)
@@ -78,6 +90,31 @@ bool WouldBlock(int error) {
 }
 
 }  // namespace
+
+TcpConnection ConnectTcp(const std::string& ipv4, std::uint16_t port,
+                         std::chrono::milliseconds wait) {
+    using Result = TcpConnection::Result;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (::inet_pton(AF_INET, ipv4.c_str(), &address.sin_addr) != 1)
+        return {Result::Failed, -1, "not an IPv4 address: " + ipv4};
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (s < 0) return {Result::Failed, -1, std::system_category().message(errno)};
+    const int noDelay = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    int error = 0;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error = errno;
+        if (error == EINPROGRESS || error == EINTR) error = ConnectionError(s, deadline);
+    }
+    if (error == 0) return {Result::Connected, s, {}};
+    ::close(s);
+    if (error == ECONNREFUSED) return {Result::Refused, -1, {}};
+    if (error == ETIMEDOUT) return {Result::TimedOut, -1, {}};
+    return {Result::Failed, -1, std::system_category().message(error)};
+}
 
 Transfer SendAll(std::intptr_t socket, std::span<const std::uint8_t> bytes, Deadline deadline) {
     const int s = static_cast<int>(socket);

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include <QProcess>
-#include <QStringList>
 #include <QTimer>
 
-#include "platform/CommandLine.h"
+#include "platform/ProcessCommandLine.h"
 
 namespace tessel::platform {
 namespace {
@@ -37,20 +36,6 @@ void Abandon(QProcess* process) {
         list.erase(std::remove(list.begin(), list.end(), process), list.end());
         process->deleteLater();
     });
-}
-
-void SetCommandLine(QProcess& process, const QString& commandLine) {
-#ifdef Q_OS_WIN
-    // A Windows program receives one command-line text and splits it itself: it gets the text
-    // exactly as built. Splitting it here would have Qt quote each argument again by the C
-    // runtime's rule, under which a quoted folder ending in a backslash reads differently.
-    process.setNativeArguments(commandLine);
-#else
-    QStringList args;
-    for (const auto& a : SplitCommandLine(commandLine.toStdString()))
-        args << QString::fromStdString(a);
-    process.setArguments(args);
-#endif
 }
 
 }  // namespace
@@ -99,7 +84,7 @@ void ProgramRun::Start(const QString& program, const QString& commandLine,
     run.process = new QProcess();
     QProcess* process = run.process;
     process->setProgram(program);
-    SetCommandLine(*process, commandLine);
+    SetProcessCommandLine(*process, commandLine);
     if (!workingDir.isEmpty()) process->setWorkingDirectory(workingDir);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(process, &QProcess::readyReadStandardOutput, &run.context,

@@ -23,6 +23,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // elsewhere the caller split it already and argv is taken as it is.
 std::vector<std::string> ArgumentsOfOwnCommandLine(int argc, char** argv);
 
+// What the names of program files end with on this system: ".exe" on Windows, nothing elsewhere.
+const char* ExecutableSuffix();
+
 // Text that the program writes to a console shows as UTF-8 from now on (a Windows console shows
 // its OEM code page otherwise); nothing to do elsewhere.
 void UseUtf8Console();

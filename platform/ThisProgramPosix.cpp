@@ -20,6 +20,10 @@ std::vector<std::string> ArgumentsOfOwnCommandLine(int argc, char** argv) {
     return ProgramArguments(argc, argv);
 }
 
+const char* ExecutableSuffix() {
+    return "";
+}
+
 void UseUtf8Console() {}
 
 }  // namespace tessel::platform

@@ -46,4 +46,8 @@ void UseUtf8Console() {
     ::SetConsoleOutputCP(CP_UTF8);
 }
 
+const char* ExecutableSuffix() {
+    return ".exe";
+}
+
 }  // namespace tessel::platform

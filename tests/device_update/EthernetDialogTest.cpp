@@ -262,7 +262,7 @@ TEST_F(EthernetDialogTest, ExecuteWritesLanflashXmlBeforeStartingTheUpdater) {
 
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].program.toStdString(),
-              platform::PathToUtf8(appDir() / "Lanflash") + kExecutableSuffix);
+              platform::PathToUtf8(appDir() / "Lanflash") + platform::ExecutableSuffix());
     EXPECT_EQ(started[0].commandLine, "");
     pugi::xml_document doc;
     ASSERT_NO_THROW(platform::LoadXmlText(doc, seenAtStart, "Lanflash.xml"));
@@ -281,7 +281,7 @@ TEST_F(EthernetDialogTest, ExecuteWritesLanflashXmlBeforeStartingTheUpdater) {
 // written: a missing one is named with its path, and nothing is written or started.
 TEST_F(EthernetDialogTest, MissingUpdaterOrImageIsNamedBeforeAnythingIsWritten) {
     namespace fs = std::filesystem;
-    const fs::path lanflash = appDir() / (std::string("Lanflash") + kExecutableSuffix);
+    const fs::path lanflash = appDir() / (std::string("Lanflash") + platform::ExecutableSuffix());
     const fs::path firmware = state.MasterDir / "sim4810K.sim";
     const std::pair<fs::path, Text> cases[] = {{lanflash, Text::EthernetUpdaterMissing},
                                                {firmware, Text::FirmwareImageMissing}};
@@ -324,7 +324,7 @@ TEST_F(EthernetDialogTest, InstalledTheParameterFileGoesToTheUsersDataFolder) {
     PutUpdateFiles();  // the images in the user's data folder
     const auto helpers = dir.path() / "usr" / "libexec" / "tessel-cx4810";
     std::filesystem::create_directories(helpers);
-    const auto lanflash = helpers / (std::string("Lanflash") + kExecutableSuffix);
+    const auto lanflash = helpers / (std::string("Lanflash") + platform::ExecutableSuffix());
     WriteFile(lanflash, "");
     std::filesystem::permissions(lanflash, std::filesystem::perms::owner_all);
     PingLoopbackFound();
@@ -335,7 +335,7 @@ TEST_F(EthernetDialogTest, InstalledTheParameterFileGoesToTheUsersDataFolder) {
     EXPECT_FALSE(std::filesystem::exists(bin / "Lanflash.xml"));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].program.toStdString(),
-              platform::PathToUtf8(helpers / "Lanflash") + kExecutableSuffix);
+              platform::PathToUtf8(helpers / "Lanflash") + platform::ExecutableSuffix());
 }
 
 TEST_F(EthernetDialogTest, PagesPlaceTheirControlsWhereTheUserExpectsThem) {

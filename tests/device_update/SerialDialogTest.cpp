@@ -331,9 +331,9 @@ TEST_F(SerialDialogTest, PortThisUserMayNotOpenIsReportedAndNothingStarts) {
 TEST_F(SerialDialogTest, UpdaterIsFoundBesideTheProgramOrInTheHelperFolder) {
     const auto helpers = dir.path() / "libexec";
     std::filesystem::create_directories(helpers);
-    const std::string updater = std::string("Ser_4810_Update") + kExecutableSuffix;
+    const std::string updater = std::string("Ser_4810_Update") + platform::ExecutableSuffix();
     std::filesystem::remove(appDir() / updater);
-    std::filesystem::remove(appDir() / (std::string("Lanflash") + kExecutableSuffix));
+    std::filesystem::remove(appDir() / (std::string("Lanflash") + platform::ExecutableSuffix()));
     WriteFile(helpers / updater, "#!/bin/sh\n");
     const std::vector<std::filesystem::path> folders = {appDir(), helpers};
     EXPECT_EQ(FindProgram(folders, "Ser_4810_Update"), ExecutablePath(helpers, "Ser_4810_Update"));
@@ -393,7 +393,8 @@ TEST_F(SerialDialogTest, ReadFromDeviceHandsTheFolderTheUpdaterFilledToTheMainWi
 // is not ticked is not needed.
 TEST_F(SerialDialogTest, WhatTheUpdateNeedsIsNamedBeforeAnythingStarts) {
     namespace fs = std::filesystem;
-    const fs::path updater = appDir() / (std::string("Ser_4810_Update") + kExecutableSuffix);
+    const fs::path updater =
+        appDir() / (std::string("Ser_4810_Update") + platform::ExecutableSuffix());
     const fs::path firmware = state.MasterDir / "sim4810.sim";
     const fs::path bank = state.Active.Folder() / "bin" / "bank.bin";
     const struct {
@@ -441,8 +442,8 @@ TEST_F(SerialDialogTest, UpdaterThatDidNotRunToItsEndIsTold) {
     using Ending = platform::ProgramOutcome::Ending;
     for (const Text text : {Text::SerialUpdaterMissing, Text::HelperProgramCrashed})
         state.UiTexts.items[static_cast<std::size_t>(TextNumber(text))] += " %1 (%2)";
-    const std::string updater =
-        platform::ShownPath(appDir() / (std::string("Ser_4810_Update") + kExecutableSuffix));
+    const std::string updater = platform::ShownPath(
+        appDir() / (std::string("Ser_4810_Update") + platform::ExecutableSuffix()));
     const struct {
         platform::ProgramOutcome outcome;
         std::optional<Text> told;

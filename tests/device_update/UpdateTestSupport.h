@@ -58,7 +58,7 @@ class UpdateDialogTest : public ::testing::Test {
     // The updaters and the images they send, where the dialogs look for them.
     void PutUpdateFiles() {
         for (const char* program : {"Ser_4810_Update", "Lanflash"}) {
-            const auto file = appDir() / (std::string(program) + kExecutableSuffix);
+            const auto file = appDir() / (std::string(program) + platform::ExecutableSuffix());
             WriteFile(file, "");
             std::filesystem::permissions(file, std::filesystem::perms::owner_all);
         }
