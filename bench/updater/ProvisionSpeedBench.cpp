@@ -60,7 +60,7 @@ Measured Provision(const fs::path& scratch, std::size_t count) {
     updater_test::Child cli(
         {Cli, "provision", (run / "manifest.csv").string(), "--out", (run / "out").string(),
          "--firmware", (scratch / "firmware.sim").string()},
-        {{}, (run / "cli.err").string()});
+        {{"TESSEL_AUDIT_LOG=" + (run / "audit.jsonl").string()}, (run / "cli.err").string()});
     const int status = cli.Wait(900s).value_or(-1);
     Measured m;
     m.run = std::chrono::duration<double>(Clock::now() - started).count();

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "CliUpdateFixture.h"
+#include "audit/AuditLog.h"
 #include "outputs/ImageDecoder.h"
+#include "platform/Json.h"
 #include "platform/Sha256.h"
 #include "project/ParGenFile.h"
 #include "project/RegisterMapCsv.h"
@@ -16,6 +18,7 @@ namespace {
 using tessel::cli::ManifestColumn;
 using tessel::cli::ManifestError;
 using tessel::cli::ReadManifest;
+using tessel::platform::JsonValue;
 
 const std::string kNoStartWait = "TESSEL_UPDATER_BUDGETS=start=1";
 
@@ -183,9 +186,10 @@ class CliProvision : public CliUpdate {
                                          "--firmware", Firmware().string()};
         args.insert(args.end(), options.begin(), options.end());
         command_ = "provision";
-        return Run(args, Program, {kNoStartWait});
+        return Run(args, Program, {kNoStartWait, "TESSEL_AUDIT_LOG=" + AuditLog().string()});
     }
     fs::path Out() const { return root_ / "out"; }
+    fs::path AuditLog() const { return root_ / "audit.jsonl"; }
     // The result column of each line of provision.csv.
     std::vector<std::string> Results() const {
         std::vector<std::string> results;
@@ -214,9 +218,16 @@ TEST_F(CliProvision, FourDevicesEachWithItsOwnAddressThenARerunSkipsThem) {
     Put(Firmware(), Bytes(4096, 7));
     StartDevices(4);
     const std::vector<std::string> addresses = {"10.0.0.10", "10.0.0.11", "10.0.0.12", "10.0.0.13"};
-    RunResult r = Provision(Manifest(addresses));
+    RunResult r = Provision(Manifest(addresses), {"--json"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(Results(), std::vector<std::string>(4, "verified"));
+    const JsonValue document = tessel::platform::ParseJson(r.out);
+    EXPECT_EQ(document.Find("command")->AsString(), "provision");
+    EXPECT_EQ(document.Find("exit_status")->AsInteger(), 0);
+    ASSERT_EQ(document.Find("lines")->Items().size(), 4u);
+    const auto audit = tessel::audit::ReadAuditLog(AuditLog());
+    ASSERT_EQ(audit.entries.size(), 4u);
+    EXPECT_TRUE(audit.problems.empty());
     const auto lines = CsvLines(ReadWholeFile(Out() / "provision.csv"));
     EXPECT_EQ(lines[0],
               (std::vector<std::string>{"name", "port", "result", "update_exit", "reason",
@@ -231,6 +242,18 @@ TEST_F(CliProvision, FourDevicesEachWithItsOwnAddressThenARerunSkipsThem) {
         const auto digest = tessel::platform::Sha256Hex(
             {reinterpret_cast<const std::uint8_t*>(bank.data()), bank.size()});
         EXPECT_EQ(lines[i + 1][5], digest);
+        const JsonValue& line = document.Find("lines")->Items()[i];
+        EXPECT_EQ(line.Find("result")->AsString(), "verified");
+        EXPECT_EQ(line.Find("update_exit")->AsInteger(), 0);
+        EXPECT_EQ(line.Find("image_sha256")->AsString(), digest);
+        EXPECT_TRUE(line.Find("audit")->Find("written")->AsBool());
+        const tessel::audit::AuditRecord& record = audit.entries[i].record;
+        EXPECT_EQ(record.operation, tessel::audit::Operation::Provision);
+        EXPECT_EQ(record.port, devices_[i]->Port());
+        EXPECT_EQ(record.result, "verified");
+        ASSERT_TRUE(record.image);
+        EXPECT_EQ(record.image->sha256, digest);
+        EXPECT_EQ(record.image->size, bank.size());
         EXPECT_TRUE(ReadWholeFile(folder / "report.pdf").starts_with("%PDF"));
     }
 

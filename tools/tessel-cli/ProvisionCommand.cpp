@@ -16,6 +16,7 @@
 #include "serial_updater/BootProtocol.h"
 #include "tools/tessel-cli/DeviceFront.h"
 #include "tools/tessel-cli/Manifest.h"
+#include "tools/tessel-cli/OperationAudit.h"
 #include "tools/tessel-cli/ProvisionPlan.h"
 #include "tools/tessel-cli/ReadCommand.h"
 #include "tools/tessel-cli/ReportCommand.h"
@@ -23,7 +24,8 @@
 namespace tessel::cli {
 
 const char* const kProvisionHelp =
-    "  tessel-cli provision MANIFEST.csv --out DIR [--firmware FILE] [--force]\n"
+    "  tessel-cli provision MANIFEST.csv --out DIR [--firmware FILE] [--force] [--json]\n"
+    "                       [--audit-log FILE]\n"
     "      Gives each device of a production line a configuration of its own: for each line\n"
     "      of MANIFEST.csv it copies the template configuration into DIR/NAME, sets the line's\n"
     "      values in its ParGen.xml (checked as Set Communication checks them), compiles it,\n"
@@ -45,6 +47,9 @@ const char* const kProvisionHelp =
     "      --firmware FILE  the firmware image for every device; without it the one in the\n"
     "                       MASTER folder for each configuration's generation, as update\n"
     "      --force          update also the devices that already hold their images\n"
+    "      --json           print one JSON document instead of the lines (README)\n"
+    "      --audit-log FILE the audit log that gets a line for each device, instead of\n"
+    "                       audit.jsonl in the configurator's data folder\n"
     "\n"
     "      DIR/provision.csv (written whole, replacing the last one) and standard output give\n"
     "      a result for each line: name, port, result (verified, skipped, failed), the exit\n"
@@ -61,6 +66,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using platform::JsonValue;
 
 // A checked line with everything its device gets.
 struct PreparedLine {
@@ -192,6 +198,34 @@ std::vector<LineOutcome> RunLines(const std::vector<PreparedLine>& lines, bool f
     return outcomes;
 }
 
+// The device's line in the audit log.
+audit::AuditRecord AuditRecordOf(const PreparedLine& line, const LineOutcome& outcome) {
+    OperationFacts facts;
+    facts.operation = audit::Operation::Provision;
+    facts.port = line.target.port;
+    facts.folder = line.target.folder;
+    facts.image = DigestOf(line.image);
+    facts.firmware = platform::PathFromUtf8(line.options.firmwareFile);
+    audit::AuditRecord record = OperationRecord(facts, outcome.updateExit.value_or(kExitOk), "");
+    record.result = ResultName(outcome.result);
+    record.reason = outcome.result == LineResult::Failed ? outcome.reason : "";
+    record.exitStatus = outcome.updateExit;
+    return record;
+}
+
+// One line's result as --json gives it: the columns of provision.csv.
+JsonValue OutcomeJson(const LineOutcome& o) {
+    return JsonValue::Object()
+        .Add("name", o.name)
+        .Add("port", o.port)
+        .Add("result", ResultName(o.result))
+        .Add("update_exit", o.updateExit ? JsonValue(*o.updateExit) : JsonValue())
+        .Add("reason", o.reason)
+        .Add("image_sha256", o.imageSha256)
+        .Add("firmware_sha256", o.firmwareSha256)
+        .Add("duration_s", o.seconds);
+}
+
 }  // namespace
 
 ProvisionRequest ParseProvisionArguments(const std::vector<std::string>& args) {
@@ -241,14 +275,8 @@ std::string ProvisionCsv(const std::vector<LineOutcome>& outcomes) {
 }
 
 int RunProvision(const std::vector<std::string>& args, const fs::path& programDir,
-                 const CompileBank& compile) {
-    ProvisionRequest request;
-    try {
-        request = ParseProvisionArguments(args);
-    } catch (const UsageError& e) {
-        std::cerr << "tessel-cli provision: " << e.what() << " (see tessel-cli --help)\n";
-        return kProvisionUsage;
-    }
+                 const CompileBank& compile, const OutputOptions& output, const fs::path& dataDir) {
+    const ProvisionRequest request = ParseProvisionArguments(args);
     std::vector<PreparedLine> lines;
     std::string preparing;  // the line whose folder is being made, for a failure there
     try {
@@ -259,33 +287,51 @@ int RunProvision(const std::vector<std::string>& args, const fs::path& programDi
             PlanProvision(manifest, manifestName, request.manifest.parent_path(), request.out);
         fs::create_directories(request.out);
         for (const ProvisionTarget& target : targets) {
-            preparing = platform::PathToUtf8(request.manifest) + " line " +
-                        std::to_string(target.line) + " (" + target.name + "): ";
+            preparing =
+                manifestName + " line " + std::to_string(target.line) + " (" + target.name + "): ";
             MakeDeviceFolder(target);
             lines.push_back(Prepare(target, request, programDir, compile));
         }
     } catch (const std::exception& e) {
-        std::cerr << preparing << e.what() << "\nNo device was touched.\n";
+        const std::string reason = preparing + e.what() + "\nNo device was touched.";
+        std::cerr << reason << "\n";
+        if (output.json) PrintDocument(ResultDocument("provision", kProvisionRefused, reason));
         return kProvisionRefused;
     }
     const std::vector<LineOutcome> outcomes = RunLines(lines, request.force, programDir);
+    JsonValue results = JsonValue::Array();
     std::size_t verified = 0;
-    for (const LineOutcome& o : outcomes) {
-        std::cout << o.name << " on " << o.port << ": " << ResultName(o.result) << ", "
-                  << Seconds(o.seconds) << " s" << (o.reason.empty() ? "" : "; ") << o.reason
-                  << "\n";
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const LineOutcome& o = outcomes[i];
+        const JsonValue audit = AppendOperationRecord(AuditRecordOf(lines[i], o), output, dataDir);
+        results.Push(OutcomeJson(o).Add("audit", audit));
+        if (!output.json)
+            std::cout << o.name << " on " << o.port << ": " << ResultName(o.result) << ", "
+                      << Seconds(o.seconds) << " s" << (o.reason.empty() ? "" : "; ") << o.reason
+                      << "\n";
         verified += o.result != LineResult::Failed;
     }
-    const fs::path results = request.out / "provision.csv";
+    const fs::path csv = request.out / "provision.csv";
+    std::optional<std::string> csvProblem;
     try {
-        platform::WriteFileAtomic(results, ProvisionCsv(outcomes));
+        platform::WriteFileAtomic(csv, ProvisionCsv(outcomes));
     } catch (const std::exception& e) {
+        csvProblem = e.what();
         std::cerr << e.what() << "\n";
-        return kProvisionLinesFailed;
     }
-    std::cout << verified << " of " << outcomes.size() << " devices verified; "
-              << platform::PathToUtf8(results) << std::endl;
-    return verified == outcomes.size() ? kProvisioned : kProvisionLinesFailed;
+    const int status =
+        verified == outcomes.size() && !csvProblem ? kProvisioned : kProvisionLinesFailed;
+    if (output.json) {
+        JsonValue members = JsonValue::Object();
+        members.Add("results_file", csvProblem ? JsonValue() : JsonValue(platform::PathToUtf8(csv)))
+            .Add("verified", verified)
+            .Add("lines", std::move(results));
+        PrintDocument(ResultDocument("provision", status, csvProblem, members));
+    } else {
+        std::cout << verified << " of " << outcomes.size() << " devices verified; "
+                  << platform::PathToUtf8(csv) << std::endl;
+    }
+    return status;
 }
 
 }  // namespace tessel::cli

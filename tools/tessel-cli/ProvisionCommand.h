@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/tessel-cli/CliSupport.h"
+#include "tools/tessel-cli/ResultDocument.h"
 #include "tools/tessel-cli/UpdateCommand.h"
 
 namespace tessel::cli {
@@ -50,10 +51,13 @@ struct LineOutcome {
 // The whole text of provision.csv: a header and a line for each outcome, in manifest order.
 std::string ProvisionCsv(const std::vector<LineOutcome>& outcomes);
 
-// Runs tessel-cli provision with the arguments after "provision"; the exit status. programDir
-// holds MASTER with the firmware images; `compile` writes bin/bank.bin of a folder.
+// Runs tessel-cli provision with the arguments after "provision" (its output options taken out);
+// the exit status. programDir holds MASTER with the firmware images; `compile` writes bin/bank.bin
+// of a folder; each device's line goes into the audit log (dataDir holds the default one). Throws
+// UsageError for a wrong command line.
 int RunProvision(const std::vector<std::string>& args, const std::filesystem::path& programDir,
-                 const CompileBank& compile);
+                 const CompileBank& compile, const OutputOptions& output,
+                 const std::filesystem::path& dataDir);
 
 extern const char* const kProvisionHelp;
 

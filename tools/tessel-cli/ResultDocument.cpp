@@ -20,7 +20,7 @@ struct CommandOutputs {
 constexpr CommandOutputs kCommandOutputs[] = {
     {"check", true, false, false}, {"decode", true, false, false}, {"compare", true, false, false},
     {"log", true, false, true},    {"update", true, false, true},  {"read", true, false, true},
-    {"verify", true, false, true}, {"write", false, false, true},
+    {"verify", true, false, true}, {"write", false, false, true},  {"provision", true, false, true},
 };
 
 const CommandOutputs* OutputsOf(std::string_view command) {

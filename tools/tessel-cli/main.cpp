@@ -95,10 +95,10 @@ constexpr const char* kHelpEnd =
     "their own, above): 0 done, 1 the command failed (the reason is on standard error), 2\n"
     "unknown command or missing arguments.\n"
     "\n"
-    "Results for programs: --json (check, update, read, verify, decode, compare, log) prints\n"
-    "one JSON document on standard output instead of the text. The schemas are in the README.\n"
-    "update, read, verify and write append one line to the audit log (see log) once they reach a\n"
-    "port; --audit-log FILE names another log.\n";
+    "Results for programs: --json (check, update, provision, read, verify, decode, compare,\n"
+    "log) prints one JSON document on standard output instead of the text. The schemas are in\n"
+    "the README. update, read, verify and write append one line to the audit log (see log) once\n"
+    "they reach a port, provision one for each device; --audit-log FILE names another log.\n";
 
 // The help of each command, in the order of the whole help text.
 struct CommandHelp {
@@ -291,9 +291,10 @@ std::optional<int> RunCommand(const std::string& command, std::vector<std::strin
     if (command == "read" || command == "verify" || command == "update" || command == "write")
         return RunDeviceOperation(command, args, output, programDir);
     if (command == "provision") {
-        return cli::RunProvision(args, programDir, [](const fs::path& dir, const auto& config) {
-            CompileBank(dir, config);
-        });
+        return cli::RunProvision(
+            args, programDir,
+            [](const fs::path& dir, const auto& config) { CompileBank(dir, config); }, output,
+            DataFolder(programDir));
     }
     if (command == "monitor") return cli::RunMonitor(args);
     if (args.size() == 2 && command == "gsd")
