@@ -1,4 +1,5 @@
-// Where a save dialog opens: in the folder the user last saved that kind of file to in this run,
+// Where a save dialog opens: in the folder the user last saved that kind of file to in this run
+// (for CSV files also the folder one was imported from: Import opens there too),
 // or, the first time, in the folder given at the start (the user's Documents folder), never in
 // the folder of the open configuration, which is hidden in the user's data folder once installed.
 #pragma once

@@ -468,7 +468,7 @@ void RegisterMapDialog::SaveAndClose() {
     // A map import from the command line while the dialog was open must not vanish unasked.
     if (FileChangedSinceLoading() &&
         !prompts_.Confirm(this, Q(FillText(texts_[Text::SdoChangedQuestion],
-                                           {platform::PathToUtf8(active_.SdoPath())})))) {
+                                           {platform::ShownPath(active_.SdoPath())})))) {
         return;
     }
     const project::TextGrid read = GridFromTable(*ASG_Read), write = GridFromTable(*ASG_Write);
@@ -510,11 +510,16 @@ void RegisterMapDialog::InsertRowAtCurrent() {
 }
 
 void RegisterMapDialog::ImportCsv() {
-    const QString chosen = prompts_.OpenFileName(this, Q(platform::PathToUtf8(active_.Folder())),
-                                                 Q(texts_[Text::CsvFilesFilter]));
+    // Where the last CSV file went or came from: the configuration's own folder is hidden in the
+    // user's data folder once installed.
+    const QString chosen =
+        prompts_.OpenFileName(this, Q(platform::PathToUtf8(saveTo_.For(SavedFile::Csv))),
+                              Q(texts_[Text::CsvFilesFilter]));
     if (chosen.isEmpty()) return;
-    const project::MapImport imported = project::ImportMapCsv(
-        project::ReadMapCsvFile(platform::PathFromUtf8(S(chosen))), {Byte_IN, Byte_OUT}, texts_);
+    const std::filesystem::path csv = platform::PathFromUtf8(S(chosen));
+    saveTo_.Remember(SavedFile::Csv, csv);
+    const project::MapImport imported =
+        project::ImportMapCsv(project::ReadMapCsvFile(csv), {Byte_IN, Byte_OUT}, texts_);
     if (!imported.map) {
         prompts_.Error(this, Q(imported.fault));
         return;
@@ -554,7 +559,7 @@ void RegisterMapDialog::ExportCsv() {
     const project::ValueTable values = project::ValuesFromGrids(Editing->Read(), Editing->Write(),
                                                                 project::NumberFormatOf(texts_));
     platform::WriteFileAtomic(*file, project::MapToCsv(map, {csvSeparator_, true}, values));
-    exportNote_->Show(Q(texts_[Text::FileSaved]).arg(Q(platform::PathToUtf8(*file))));
+    exportNote_->Show(Q(texts_[Text::FileSaved]).arg(Q(platform::ShownPath(*file))));
 }
 
 void RegisterMapDialog::ShowByteMap() {

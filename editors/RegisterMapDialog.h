@@ -80,7 +80,8 @@ class RegisterMapDialog : public QDialog {
     void DeleteCurrentRow();
     void InsertRowAtCurrent();
     // Import...: a CSV file fills both tables (checked as OK checks them; a fault names its CSV
-    // line and changes nothing); nothing is saved until OK.
+    // line and changes nothing); nothing is saved until OK. The file dialog opens where the last
+    // CSV file was exported to or imported from (the Documents folder the first time).
     void ImportCsv();
     // Export...: after the checks of OK, writes what the tables hold as a CSV file, with commas
     // or semicolons as the file dialog's type says.

@@ -27,7 +27,7 @@ const fs::path kSdo = "sdo.xml";
 const fs::path kBank = fs::path("bin") / "bank.bin";
 
 std::string Quoted(const fs::path& path) {
-    return "\"" + PathToUtf8(path) + "\"";
+    return "\"" + platform::ShownPath(path) + "\"";
 }
 
 [[noreturn]] void Fail(const std::string& what, const fs::path& path, const std::error_code& ec) {

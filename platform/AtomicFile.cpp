@@ -59,7 +59,7 @@ class TemporaryFileNote {
 }  // namespace
 
 WriteError::WriteError(std::filesystem::path file, std::string reason)
-    : FileError("Cannot write \"" + PathToUtf8(file) + "\": " + reason),
+    : FileError("Cannot write \"" + ShownPath(file) + "\": " + reason),
       file_(std::move(file)),
       reason_(std::move(reason)) {}
 

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Quoted(const fs::path& file) {
-    return "\"" + PathToUtf8(file) + "\"";
+    return "\"" + ShownPath(file) + "\"";
 }
 
 NotAFileKind KindOf(fs::file_type type) {

@@ -190,7 +190,7 @@ XmlLines LoadXmlText(pugi::xml_document& doc, const std::string& text, const std
 }
 
 XmlLines LoadXmlFile(pugi::xml_document& doc, const std::filesystem::path& file, BlankText blanks) {
-    return LoadXmlText(doc, ReadInputFile(file), PathToUtf8(file), blanks);
+    return LoadXmlText(doc, ReadInputFile(file), ShownPath(file), blanks);
 }
 
 XmlLines::XmlLines(std::string_view text, pugi::xml_encoding encoding, std::string fileName)

@@ -30,7 +30,7 @@ std::string DeviceGenerationProblem(const Configuration& config) {
     if (DeviceGeneration(config)) return {};
     return "Device_Type " +
            platform::QuotedInMessage(config.communication->Text(kDeviceTypeKey).value_or("")) +
-           " in " + platform::PathToUtf8(config.parGenFile.path) +
+           " in " + platform::ShownPath(config.parGenFile.path) +
            " names no device generation (0 or 1), so nothing is compiled or sent for it. Choose "
            "the device in Set Communication and save.";
 }

@@ -107,8 +107,7 @@ LoopCheckRecord ReadLoopCheck(const fs::path& folder) {
     try {
         record.checks = ReadChecks(record.path);
     } catch (const BadCheck& e) {
-        record.refusal =
-            "The file \"" + platform::PathToUtf8(record.path) + "\", " + e.what() + ".";
+        record.refusal = "The file \"" + platform::ShownPath(record.path) + "\", " + e.what() + ".";
     } catch (const platform::XmlError& e) {
         record.refusal = e.what();
     } catch (const platform::FileError& e) {
@@ -138,9 +137,9 @@ void WriteLoopCheck(const fs::path& folder, const std::vector<LoopCheck>& checks
 std::vector<LoopCheck> AddLoopCheck(const fs::path& folder, const LoopCheck& check) {
     std::vector<LoopCheck> checks = ChecksNow(folder);
     if (checks.size() >= kMaxLoopChecks) {
-        throw platform::FileError(
-            "The file \"" + platform::PathToUtf8(folder / kLoopCheckFileName) + "\" holds " +
-            std::to_string(kMaxLoopChecks) + " checks already, one per row of both tables.");
+        throw platform::FileError("The file \"" + platform::ShownPath(folder / kLoopCheckFileName) +
+                                  "\" holds " + std::to_string(kMaxLoopChecks) +
+                                  " checks already, one per row of both tables.");
     }
     checks.push_back(check);
     WriteLoopCheck(folder, checks);

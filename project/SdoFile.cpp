@@ -97,7 +97,7 @@ std::vector<SdoRow> CellsOf(const RegisterSection& section, std::size_t maxRows)
 }  // namespace
 
 SdoError::SdoError(const std::filesystem::path& file, std::string section)
-    : std::runtime_error("The file \"" + platform::PathToUtf8(file) + "\" has no " + section +
+    : std::runtime_error("The file \"" + platform::ShownPath(file) + "\" has no " + section +
                          " section. Correct it with a text editor."),
       file_(file),
       section_(std::move(section)) {}

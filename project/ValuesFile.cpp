@@ -99,7 +99,7 @@ class SectionReader {
     }
 
     [[noreturn]] void Refuse(pugi::xml_node at, const std::string& what) const {
-        throw ValuesFileError("The file \"" + platform::PathToUtf8(file_) + "\", line " +
+        throw ValuesFileError("The file \"" + platform::ShownPath(file_) + "\", line " +
                               std::to_string(lines_.LineOf(at)) + ": " + what + ".");
     }
 
@@ -122,7 +122,7 @@ ValueTable ReadValuesFile(const fs::path& file) {
     const platform::XmlLines lines = platform::LoadXmlFile(doc, file);
     const pugi::xml_node root = platform::DocumentRoot(doc);
     if (root.type() != pugi::node_element || std::string_view(root.name()) != kRoot) {
-        throw ValuesFileError("The file \"" + platform::PathToUtf8(file) +
+        throw ValuesFileError("The file \"" + platform::ShownPath(file) +
                               "\" is not a values file: it does not start with <Values>.");
     }
     const SectionReader reader(file, lines);

@@ -23,7 +23,7 @@ constexpr int kNameTries = 100;
 constexpr char kPrivateFolderPrefix[] = "tessel-readback-";
 
 std::string Quoted(const fs::path& folder) {
-    return "\"" + tessel::platform::PathToUtf8(folder) + "\"";
+    return "\"" + tessel::platform::ShownPath(folder) + "\"";
 }
 
 // Creates the file under a name nothing holds and makes its room; the system's reason, naming the

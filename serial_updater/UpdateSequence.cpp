@@ -14,6 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 using tessel::platform::PathFromUtf8;
 
+// A path of the command line as the user reads it: quoted, with the system's separators.
+std::string Shown(const std::string& path) {
+    return "\"" + tessel::platform::ShownPath(PathFromUtf8(path)) + "\"";
+}
+
 bool IsFile(const std::string& path) {
     std::error_code ignored;
     return fs::is_regular_file(PathFromUtf8(path), ignored);
@@ -139,7 +144,7 @@ bool Sequence::PreparePart(Part& part, PartResult& result) {
     if (length == 0) {
         result = PartResult::Empty;
         result_.Reason =
-            "The " + std::string(part.name) + " image \"" + part.image + "\" is empty.";
+            "The " + std::string(part.name) + " image " + Shown(part.image) + " is empty.";
     } else if (part.verify && !part.readBack.Create(part.readBackFolder, part.readBackPrefix,
                                                     LocalTimeNow(), ReadBackLength(length))) {
         result = PartResult::ReadBackNotStarted;
@@ -171,8 +176,8 @@ PartResult Sequence::UpdatePart(Part& part) {
         !problem.empty()) {
         // The line says "not found"; what stands there instead is said beside it.
         if (tessel::platform::FileExists(PathFromUtf8(part.image))) {
-            result_.Reason =
-                "The " + std::string(part.name) + " image \"" + part.image + "\" " + problem + ".";
+            result_.Reason = "The " + std::string(part.name) + " image " + Shown(part.image) + " " +
+                             problem + ".";
         }
         SetPartStatus(part.line, kPartFileMissing);
         return PartResult::FileMissing;

@@ -24,8 +24,9 @@ namespace {
 
 using platform::Q;
 
+// With the system's separators: shown, and handed to the file dialog, which takes either.
 QString PathText(const std::filesystem::path& path) {
-    return Q(platform::PathToUtf8(path));
+    return Q(platform::ShownPath(path));
 }
 
 }  // namespace
@@ -135,11 +136,11 @@ void LiveRecorder::Ended(const modbus::RecordingEnd& end) {
     }
     if (end.complete) {
         lastEnd_ = Q(FillText(texts_[Text::LiveRecorded],
-                              {platform::PathToUtf8(end.file), std::to_string(end.polls)}));
+                              {platform::ShownPath(end.file), std::to_string(end.polls)}));
     } else {
         lastEnd_.clear();
         prompts_.Error(this, Q(FillText(texts_[Text::LiveRecordFailed],
-                                        {end.error, platform::PathToUtf8(end.part)})));
+                                        {end.error, platform::ShownPath(end.part)})));
     }
     ShowState();
     emit RecordingEnded(end);

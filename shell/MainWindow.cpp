@@ -553,7 +553,7 @@ void MainWindow::TellFileSaved(const std::optional<std::filesystem::path>& file)
 }
 
 QString MainWindow::FileSavedText() const {
-    return Q(state_.T(Text::FileSaved)).arg(Q(platform::PathToUtf8(savedFile_)));
+    return Q(state_.T(Text::FileSaved)).arg(Q(platform::ShownPath(savedFile_)));
 }
 
 // The confirmed options become the settings, switch the version check and are saved at once.

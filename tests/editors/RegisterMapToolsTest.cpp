@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +159,11 @@ TEST(SetAccessTools, ImportSaysWhatItLeavesOutAndAsksBeforeEmptying) {
     EXPECT_EQ(c.Table(false), (Rows{{"5", "0", "1", "b"}}));
 }
 
+// A folder handed to a file dialog, with the system's separators (Qt takes either).
+std::string Shown(const QString& folder) {
+    return platform::ShownPath(platform::PathFromUtf8(S(folder)));
+}
+
 TEST(SetAccessTools, ExportWritesWhatTheTablesHoldAfterTheChecksOfOk) {
     Configuration c("8", "8");
     c.Save({{{"1", "0", "1", "Speed, set"}}, {{"2", "2", "3", ""}}, 1, 1});
@@ -166,8 +172,9 @@ TEST(SetAccessTools, ExportWritesWhatTheTablesHoldAfterTheChecksOfOk) {
     c.dlg.ASG_Read->item(1, 2)->setText("4");
     c.dlg.ASG_Read->item(1, 3)->setText("5");
 
-    // Semicolons chosen in the file dialog; the name gets ".csv".
-    c.prompts.saveAnswers = {Q(platform::PathToUtf8(c.dir / "out"))};
+    // Semicolons chosen in the file dialog; the name gets ".csv". Qt's file dialog answers with
+    // forward slashes on Windows too.
+    c.prompts.saveAnswers = {QDir::fromNativeSeparators(Q(platform::PathToUtf8(c.dir / "out")))};
     c.prompts.chosenFilters = {1};
     c.dlg.Btn_Export->click();
     ASSERT_TRUE(c.prompts.errors.empty()) << S(c.prompts.errors[0]);
@@ -182,14 +189,17 @@ TEST(SetAccessTools, ExportWritesWhatTheTablesHoldAfterTheChecksOfOk) {
     // when the line is too short for it).
     const QLabel& note = *c.dlg.L_Map_Summary;
     EXPECT_EQ(S(note.toolTip().isEmpty() ? note.text() : note.toolTip()),
-              "File saved: " + platform::PathToUtf8(c.dir / "out.csv"));
+              "File saved: " + platform::ShownPath(c.dir / "out.csv"));
+    // Import opens where the last CSV file went, not in the configuration's own folder.
+    c.dlg.Btn_Import->click();  // cancelled
+    EXPECT_EQ(Shown(c.prompts.lastOpenFolder), platform::ShownPath(c.dir.path()));
 
     // The next export proposes semicolons again and asks before replacing the file.
     c.prompts.saveAnswers = {Q(platform::PathToUtf8(c.dir / "out.csv"))};
     c.prompts.confirmAnswers = {false};
     c.dlg.Btn_Export->click();
     EXPECT_EQ(c.prompts.lastChosenFilter, 1);
-    EXPECT_EQ(c.prompts.lastSaveFolder, Q(platform::PathToUtf8(c.dir.path())));
+    EXPECT_EQ(Shown(c.prompts.lastSaveFolder), platform::ShownPath(c.dir.path()));
     ASSERT_EQ(c.prompts.questions.size(), 1u);
     EXPECT_EQ(S(c.prompts.questions[0]), "File already exists! Do you want to overwrite the file?");
 

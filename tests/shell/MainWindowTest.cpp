@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -313,15 +314,17 @@ TEST(MainWindow, SavesTellTheFileTheyWrote) {
     const auto said = [note] {
         return (note->toolTip().isEmpty() ? note->text() : note->toolTip()).toStdString();
     };
+    // The file dialog answers with forward slashes on Windows too; the line shows the system's.
     for (const auto& s : saves) {
-        prompts.saveAnswers.push_back(Q(platform::PathToUtf8(dir / s.answer)));
+        prompts.saveAnswers.push_back(
+            QDir::fromNativeSeparators(Q(platform::PathToUtf8(dir / s.answer))));
         QTest::keyClick(Button(w, s.button), Qt::Key_Space);
         ASSERT_TRUE(prompts.errors.empty()) << prompts.errors[0].toStdString();
         EXPECT_TRUE(note->isVisible()) << s.written;
-        EXPECT_EQ(said(), "File saved: " + platform::PathToUtf8(dir / s.written));
+        EXPECT_EQ(said(), "File saved: " + platform::ShownPath(dir / s.written));
     }
     w.SwitchLanguage("Italiano");
-    EXPECT_EQ(said(), "File salvato: " + platform::PathToUtf8(dir / "P.gsd"));
+    EXPECT_EQ(said(), "File salvato: " + platform::ShownPath(dir / "P.gsd"));
 }
 
 // A language chosen in Options re-captions the main window at once, the lines it composes from
