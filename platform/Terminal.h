@@ -19,7 +19,16 @@ struct TerminalSize {
 TerminalSize SizeOf(StandardStream stream);
 
 // Lets the terminal act on the escape sequences that move the cursor and clear lines: a Windows
-// console has them switched on here; other terminals always have them.
-void EnableEscapeSequences(StandardStream stream);
+// console has them switched on here; other terminals always have them. False when the stream's
+// console has none (a Windows console before Windows 10, or not a console): what is drawn there
+// must then do without them.
+bool EnableEscapeSequences(StandardStream stream);
+
+// A window program started from a console writes its help and its log there: when the caller
+// handed it no standard output and error (a window program started from cmd gets none), they are
+// joined to the console of the process that started it, if that one has a console. Standard
+// streams that lead somewhere (a file, a pipe, a terminal) stay as they are; a program started
+// from Explorer gets no console window. Nothing to do on POSIX systems.
+void UseCallersConsole();
 
 }  // namespace tessel::platform

@@ -27,6 +27,10 @@ TerminalSize SizeOf(StandardStream stream) {
     return size;
 }
 
-void EnableEscapeSequences(StandardStream) {}
+bool EnableEscapeSequences(StandardStream) {
+    return true;
+}
+
+void UseCallersConsole() {}
 
 }  // namespace tessel::platform

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/StopSignals.h"
+#include "platform/Terminal.h"
 #include "platform/ThisProgram.h"
 #include "serial_updater/UpdateWindow.h"
 
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     // The configurator builds one text by the updater's quoting rule (a folder keeps its trailing
     // separator inside the quotes), and production lines type it so: it is split by that rule.
     std::vector<std::string> arguments = tessel::platform::ArgumentsOfOwnCommandLine(argc, argv);
+    // A window program: started from a console (a production line's script), its help and its
+    // log of status lines go there; started from Explorer or by the configurator, nothing opens.
+    tessel::platform::UseCallersConsole();
     if (arguments == std::vector<std::string>{"--help"}) {
         std::cout << kHelpText;
         return 0;

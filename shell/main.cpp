@@ -15,6 +15,7 @@
 #include "platform/CloseRequests.h"
 #include "platform/Prompts.h"
 #include "platform/StopSignals.h"
+#include "platform/Terminal.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramArguments.h"
@@ -44,9 +45,12 @@ tessel::AppFolders FoldersForThisRun(const char* argv0) {
 int main(int argc, char** argv) {
     // Before the application object, so that the standard locations carry the program's name.
     QCoreApplication::setApplicationName(QString::fromLatin1(tessel::ConfiguratorName));
-    // Help, version and a wrong argument need no window and no display.
+    // Help, version and a wrong argument need no window and no display; started from a console,
+    // this window program answers there.
     const tessel::ProgramArguments arguments =
         tessel::ReadProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (arguments.request != tessel::ProgramRequest::StartWindow)
+        tessel::platform::UseCallersConsole();
     switch (arguments.request) {
         case tessel::ProgramRequest::ShowHelp: {
             std::fputs(kHelp, stdout);

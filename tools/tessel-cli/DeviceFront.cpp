@@ -118,9 +118,9 @@ UpdateProgress ProgressForThisRun(bool quiet) {
     const ProgressStyle style = quiet      ? ProgressStyle::Quiet
                                 : terminal ? ProgressStyle::Bars
                                            : ProgressStyle::Lines;
-    if (style == ProgressStyle::Bars)
-        platform::EnableEscapeSequences(platform::StandardStream::Error);
-    return UpdateProgress(style, ProgressStream(), stopRequested, TerminalWidth());
+    const bool escapes = style == ProgressStyle::Bars &&
+                         platform::EnableEscapeSequences(platform::StandardStream::Error);
+    return UpdateProgress(style, ProgressStream(), stopRequested, TerminalWidth(), escapes);
 }
 
 std::string DeviceFailureText(updater::DeviceResult device, const std::string& port,

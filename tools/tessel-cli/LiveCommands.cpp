@@ -174,7 +174,7 @@ Endpoint DeviceEndpoint(const modbus::LiveMap& map, const std::optional<std::str
                             const std::string& text) -> Endpoint {
         const std::string why = modbus::ErrorText({failure, 0, text}, english);
         if (given) throw UsageError(why);
-        throw platform::FileError(why + " (" + platform::PathToUtf8(dir / "ParGen.xml") + ")");
+        throw platform::FileError(why + " (" + platform::ShownPath(dir / "ParGen.xml") + ")");
     };
     Endpoint endpoint;
     const std::string hostText = host.value_or(map.host);
@@ -309,13 +309,14 @@ int RunMonitor(const std::vector<std::string>& args) {
     modbus::LivePoller poller(map, endpoint.host, endpoint.port, Timeouts(request.timeout),
                               request.interval, snapshots.Sink());
     const modbus::ProfibusImage image(map);
-    const bool table =
-        !request.csv && !request.profibus && platform::IsTerminal(platform::StandardStream::Output);
+    // The table is redrawn in place with escape sequences; a console without them gets the CSV
+    // lines, whole, as a file does.
+    const bool table = !request.csv && !request.profibus &&
+                       platform::IsTerminal(platform::StandardStream::Output) &&
+                       platform::EnableEscapeSequences(platform::StandardStream::Output);
     if (request.profibus) {
         std::cerr << ProfibusNote(map, image);
-    } else if (table) {
-        platform::EnableEscapeSequences(platform::StandardStream::Output);
-    } else {
+    } else if (!table) {
         std::cout << modbus::kPollCsvHeader << "\n" << std::flush;
     }
     MonitorVerdict verdict;
@@ -403,7 +404,7 @@ int RunWrite(const std::vector<std::string>& args, OperationFacts& facts) {
                                   [&](const auto& r) { return r.reg == request.reg; });
     if (row == map.write.end()) {
         std::cerr << "Register " << request.reg << " is not in the Modbus Write table of "
-                  << platform::PathToUtf8(request.dir) << ".\n";
+                  << platform::ShownPath(request.dir) << ".\n";
         return kExitFailed;
     }
     const std::string where = endpoint.host + ":" + std::to_string(endpoint.port);

@@ -83,7 +83,7 @@ int ExportMap(const fs::path& dir, const std::optional<std::string>& file, char 
     }
     const fs::path target = platform::PathFromUtf8(*file);
     platform::WriteFileAtomic(target, text);
-    std::cout << platform::PathToUtf8(target) << "\n";
+    std::cout << platform::ShownPath(target) << "\n";
     return kExitOk;
 }
 
@@ -108,8 +108,8 @@ int ImportMap(const fs::path& dir, const fs::path& file, bool allowEmpty) {
     if (imported.values) project::WriteValues(dir, *imported.values);
     std::cout << RowCount(imported.map->in.size(), "Modbus Read") << ", "
               << RowCount(imported.map->out.size(), "Modbus Write") << ", "
-              << platform::PathToUtf8(dir / "sdo.xml")
-              << (imported.values ? ", " + platform::PathToUtf8(dir / "values.xml") : "") << "\n";
+              << platform::ShownPath(dir / "sdo.xml")
+              << (imported.values ? ", " + platform::ShownPath(dir / "values.xml") : "") << "\n";
     return kExitOk;
 }
 

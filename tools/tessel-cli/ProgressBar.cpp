@@ -47,6 +47,12 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 }  // namespace
 
+std::string BarRedraw(const std::string& bar, int width, bool escapes) {
+    if (escapes) return "\r" + bar + "\x1b[K";
+    const std::size_t columns = static_cast<std::size_t>(std::max(width - 1, 0));
+    return "\r" + bar + std::string(columns - std::min(columns, bar.size()), ' ');
+}
+
 std::string FormatDuration(double seconds) {
     const auto whole = static_cast<long long>(std::ceil(std::max(0.0, seconds)));
     char text[32];

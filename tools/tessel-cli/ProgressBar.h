@@ -21,6 +21,12 @@ struct TransferProgress {
 // gets less: the rate goes first, then the time, then the numbers, and a shorter bar.
 std::string RenderProgressBar(const TransferProgress& progress, int width);
 
+// What redraws `bar` over the line before it on a terminal `width` columns wide: a carriage
+// return, the bar and, where the terminal has escape sequences, the one that clears the rest of
+// the line; without them the bar is padded with blanks to width - 1 columns instead, so that the
+// old line is covered and the new one never wraps.
+std::string BarRedraw(const std::string& bar, int width, bool escapes);
+
 // "0:07", "12:05", "1:02:03": whole seconds, rounded up.
 std::string FormatDuration(double seconds);
 

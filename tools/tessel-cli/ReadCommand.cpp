@@ -40,8 +40,8 @@ const char* const kReadHelp =
     "      --firmware-sha256 HEX refuses a firmware FILE with another SHA-256 before the port\n"
     "      is opened.\n"
     "\n"
-    "      Both show their progress as update does and end on SIGINT, SIGTERM or SIGHUP after\n"
-    "      the block on the line, writing nothing. Like update they take --json and\n"
+    "      Both show their progress as update does and end on {stop}\n"
+    "      after the block on the line, writing nothing. Like update they take --json and\n"
     "      --audit-log FILE. Exit status of read and verify:\n"
     "        0  read and written (read); the device holds what DIR compiles to (verify)\n"
     "        1  any other failure: DIR holds a configuration (read, without --replace), DIR\n"
@@ -60,7 +60,7 @@ namespace fs = std::filesystem;
 using updater::PartResult;
 
 std::string Quoted(const fs::path& path) {
-    return "\"" + platform::PathToUtf8(path) + "\"";
+    return "\"" + platform::ShownPath(path) + "\"";
 }
 
 std::string Hex(std::uint8_t byte) {
@@ -123,7 +123,7 @@ void CheckFirmwareTarget(const fs::path& file) {
 
 std::string Summary(const outputs::RecoveredConfiguration& recovered, const fs::path& dir) {
     const outputs::DecodedImage& image = recovered.image;
-    std::string text = platform::PathToUtf8(dir) + ": generation " +
+    std::string text = platform::ShownPath(dir) + ": generation " +
                        std::to_string(image.generation) + ", " + std::to_string(image.length) +
                        " bytes";
     if (image.registerMap) {
@@ -165,7 +165,7 @@ int WriteWhatWasRead(const updater::ReadResult& result, const ReadRequest& reque
         platform::WriteFileAtomic(
             *request.firmware,
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        std::cout << platform::Sha256Hex(bytes) << "  " << platform::PathToUtf8(*request.firmware)
+        std::cout << platform::Sha256Hex(bytes) << "  " << platform::ShownPath(*request.firmware)
                   << "\n";
     } catch (const std::exception& e) {
         std::cerr << e.what() << " The configuration folder was written.\n";

@@ -21,7 +21,7 @@ const char* const kUpdateHelp =
     "                    [--no-verify] [--compile | --no-compile-check] [--no-check]\n"
     "                    [--quiet]\n"
     "      Loads the firmware and the configuration image DIR/bin/bank.bin into the device on\n"
-    "      the serial port PORT (such as /dev/ttyUSB0), as the serial updater window does: the\n"
+    "      the serial port PORT (such as {port}), as the serial updater window does: the\n"
     "      device's protection word is checked, then each image is written and read back and\n"
     "      compared; after a firmware that failed the configuration is not written. Missing or\n"
     "      empty images, and images longer than their region, are refused before the port is\n"
@@ -31,9 +31,8 @@ const char* const kUpdateHelp =
     "      firmware alone, --no-config without --compile, leaves the configuration out of\n"
     "      the check). Each read-back goes into a new file of its own beside its image, or,\n"
     "      where the user may not create one there or the disk has not the room, into a\n"
-    "      private folder below $TMPDIR; its room is taken before the port is opened.\n"
-    "      A PORT named without a folder, such as ttyUSB0, is the device under /dev, as in the\n"
-    "      window.\n"
+    "      private folder below {temp}; its room is taken before the port is opened.\n"
+    "      {port-name}\n"
     "\n"
     "      --firmware FILE  the firmware image; without it the image in the configurator's\n"
     "                       MASTER folder (beside this program when it runs portable, else in\n"
@@ -62,12 +61,12 @@ const char* const kUpdateHelp =
     "      On a terminal each transfer shows a progress bar on standard error (bytes, rate,\n"
     "      time left); otherwise each status change is one line there, as the updater window\n"
     "      logs it (\"FIRMWARE: Write in Progress...\"). The result is one line on standard\n"
-    "      output, in the window's words: \"PORT: INIT OK; FIRMWARE OK; PROJECT OK\". SIGINT,\n"
-    "      SIGTERM or SIGHUP, or standard error that can no longer be written (its reader\n"
-    "      went away), stops the transfer after the block on the line, removes the read-back\n"
-    "      files and names the part as stopped. TESSEL_UPDATER_BUDGETS in the environment\n"
-    "      sets other reply and block time limits and another wait for the boot loader's\n"
-    "      start (\"ack=MS,data=MS,block=MS,start=MS\").\n"
+    "      output, in the window's words: \"PORT: INIT OK; FIRMWARE OK; PROJECT OK\".\n"
+    "      {stop}, or standard error that can no longer be written (its\n"
+    "      reader went away), stops the transfer after the block on the line, removes the\n"
+    "      read-back files and names the part as stopped. TESSEL_UPDATER_BUDGETS in the\n"
+    "      environment sets other reply and block time limits and another wait for the boot\n"
+    "      loader's start (\"ack=MS,data=MS,block=MS,start=MS\").\n"
     "\n"
     "      Exit status of update:\n"
     "        0  every part asked for was written and verified (written, with --no-verify)\n"
@@ -82,9 +81,7 @@ const char* const kUpdateHelp =
     "           could not be written, the read-back differs, or the update was stopped (a\n"
     "           signal, or standard error went away)\n"
     "        5  the port cannot be opened: missing, refused, held by another program, or\n"
-    "           no serial line (this program's own terminal, /dev/ptmx); the system's reason\n"
-    "           is on standard error, for a port that refuses this user also the group to\n"
-    "           join and the command\n";
+    "           {no-line}\n";
 
 namespace {
 
@@ -93,7 +90,7 @@ using platform::PathToUtf8;
 using updater::PartResult;
 
 std::string Quoted(const fs::path& path) {
-    return "\"" + PathToUtf8(path) + "\"";
+    return "\"" + platform::ShownPath(path) + "\"";
 }
 
 // The image of a part must be a readable file that fits its region.

@@ -48,8 +48,8 @@ int TerminalWidth() {
 }
 
 UpdateProgress::UpdateProgress(ProgressStyle style, std::ostream& out,
-                               const std::atomic<bool>& stop, int width)
-    : style_(style), out_(out), stop_(stop), width_(width) {}
+                               const std::atomic<bool>& stop, int width, bool escapes)
+    : style_(style), out_(out), stop_(stop), width_(width), escapes_(escapes) {}
 
 void UpdateProgress::ShowStatus(int init_status, int firmware_status, int project_status) {
     ShowLine(StatusLine::Init, init_status);
@@ -98,7 +98,7 @@ void UpdateProgress::DrawBar(const updater::BootWorker& worker, updater::Transfe
     progress.done = worker.Address() - worker.StartAddress();
     progress.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     // Back to the line's start, the bar, and the rest of the old line cleared.
-    out_ << '\r' << RenderProgressBar(progress, width_ - 1) << "\x1b[K" << std::flush;
+    out_ << BarRedraw(RenderProgressBar(progress, width_ - 1), width_, escapes_) << std::flush;
     CheckStream();
 }
 

@@ -20,8 +20,10 @@ enum class ProgressStyle {
 // away), and the sequence then stops.
 class UpdateProgress final : public updater::SequenceFront {
   public:
-    UpdateProgress(ProgressStyle style, std::ostream& out, const std::atomic<bool>& stop,
-                   int width);
+    // `escapes`: the terminal acts on escape sequences (platform::EnableEscapeSequences); without
+    // them the bars are redrawn with carriage returns and blanks alone.
+    UpdateProgress(ProgressStyle style, std::ostream& out, const std::atomic<bool>& stop, int width,
+                   bool escapes = true);
 
     void ShowStatus(int init_status, int firmware_status, int project_status) override;
     void Pause(std::chrono::milliseconds time) override;
@@ -42,6 +44,7 @@ class UpdateProgress final : public updater::SequenceFront {
     std::ostream& out_;
     const std::atomic<bool>& stop_;
     int width_;
+    bool escapes_;
     int last_[3] = {-1, -1, -1};
     bool lost_ = false;
 };

@@ -33,6 +33,7 @@
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/CompareCommand.h"
 #include "tools/tessel-cli/DecodeCommand.h"
+#include "tools/tessel-cli/HelpWords.h"
 #include "tools/tessel-cli/LiveCommands.h"
 #include "tools/tessel-cli/LogCommand.h"
 #include "tools/tessel-cli/MapCommands.h"
@@ -47,7 +48,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tessel::platform::PathFromUtf8;
-using tessel::platform::PathToUtf8;
+using tessel::platform::ShownPath;
 
 using tessel::cli::kExitFailed;
 using tessel::cli::kExitOk;
@@ -135,11 +136,11 @@ std::optional<std::string> HelpAsked(const std::vector<std::string>& args) {
             if (help.text != previous) text += std::string(help.text) + "\n";
             previous = help.text;
         }
-        return text + kHelpEnd;
+        return tessel::cli::WithSystemWords(text + kHelpEnd);
     }
     if (args.size() < 2 || std::none_of(args.begin() + 1, args.end(), IsHelp)) return std::nullopt;
     for (const CommandHelp& help : kCommandHelp) {
-        if (args[0] == help.command) return help.text;
+        if (args[0] == help.command) return tessel::cli::WithSystemWords(help.text);
     }
     return std::nullopt;
 }
@@ -160,7 +161,7 @@ tessel::outputs::ConfigImage CompileBank(const fs::path& dir,
     std::error_code ec;
     fs::create_directory(dir / "bin", ec);
     if (ec) {
-        throw tessel::platform::FileError("Cannot create \"" + PathToUtf8(dir / "bin") +
+        throw tessel::platform::FileError("Cannot create \"" + ShownPath(dir / "bin") +
                                           "\": " + ec.message());
     }
     compiler.SaveBankFile(dir);
@@ -170,7 +171,7 @@ tessel::outputs::ConfigImage CompileBank(const fs::path& dir,
 int Bank(const fs::path& dir, const tessel::project::Configuration& config) {
     const tessel::outputs::ConfigImage compiler = CompileBank(dir, config);
     std::cout << "generation " << compiler.Generation() << ", " << compiler.ImageLength()
-              << " bytes, " << PathToUtf8(dir / "bin" / "bank.bin") << "\n";
+              << " bytes, " << ShownPath(dir / "bin" / "bank.bin") << "\n";
     return kExitOk;
 }
 
@@ -219,7 +220,7 @@ int Gsd(const fs::path& dir, const std::string& file, const fs::path& programDir
     const fs::path target = PathFromUtf8(tessel::outputs::WithGsdExtension(file));
     const fs::path makerDir = tessel::MakerFolder(programDir, tessel::BuiltInstallLayout());
     tessel::outputs::WriteGsdFile(target, *counts, tessel::platform::LoadMakerSettings(makerDir));
-    std::cout << PathToUtf8(target) << "\n";
+    std::cout << ShownPath(target) << "\n";
     return kExitOk;
 }
 
@@ -339,7 +340,7 @@ int Run(const std::vector<std::string>& args, const fs::path& programDir) {
     } catch (const std::filesystem::filesystem_error& e) {
         // The library's own wording ("filesystem error: status: ...") is no message for a user.
         return Failed(command, json, kExitFailed,
-                      "Cannot use \"" + PathToUtf8(e.path1()) + "\": " + e.code().message() + ".");
+                      "Cannot use \"" + ShownPath(e.path1()) + "\": " + e.code().message() + ".");
     } catch (const std::exception& e) {
         return Failed(command, json, kExitFailed, e.what());
     }
