@@ -6,6 +6,9 @@ Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
+!include FileFunc.nsh
+!include LogicLib.nsh
+
 !define PRODUCT "Tessel CX4810"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessel-CX4810"
 
@@ -40,9 +43,33 @@ Section "Install"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ; The entry in Windows' list of programs shows the configurator's icon and the folder's size.
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\Tessel_ModbusTCPs_PROFIBUS.exe",0'
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
-; The configurations under PROJECTS are the user's work: the uninstaller leaves them in place.
+; The user's files that the uninstaller leaves, each with what it is, one line each; empty when
+; none of them is there.
+Function un.KeptFiles
+  StrCpy $R0 ""
+  ${If} ${FileExists} "$INSTDIR\PROJECTS\*.*"
+    StrCpy $R0 "$R0$\r$\n  PROJECTS: your configurations"
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\Tessel.xml"
+    StrCpy $R0 "$R0$\r$\n  Tessel.xml: the configurator's settings"
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\Lanflash.xml"
+    StrCpy $R0 "$R0$\r$\n  Lanflash.xml: the last Ethernet update's parameters"
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\MASTER\*.*"
+    StrCpy $R0 "$R0$\r$\n  MASTER: the firmware images you put there"
+  ${EndIf}
+FunctionEnd
+
+; The user's work stays where it is: the configurations under PROJECTS, the settings Tessel.xml,
+; the Ethernet updater's Lanflash.xml and the firmware images in MASTER. The uninstaller says what
+; it kept and where, in a box and in "Kept by the uninstaller.txt" beside them.
 Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Uninstall.lnk"
@@ -61,6 +88,16 @@ Section "Uninstall"
   RMDir /r "$INSTDIR\LANGUAGE"
   RMDir "$INSTDIR\MASTER"
   RMDir "$INSTDIR\PROJECTS"
+  Delete "$INSTDIR\Kept by the uninstaller.txt"
+  Call un.KeptFiles
+  ${If} $R0 != ""
+    StrCpy $R1 "${PRODUCT} is uninstalled. These files of yours were kept in $INSTDIR:$\r$\n$R0$\r$\n$\r$\nDelete the folder yourself when you no longer need them."
+    FileOpen $R2 "$INSTDIR\Kept by the uninstaller.txt" w
+    FileWrite $R2 "$R1$\r$\n"
+    FileClose $R2
+    DetailPrint "Kept in $INSTDIR:$R0"
+    MessageBox MB_OK|MB_ICONINFORMATION "$R1" /SD IDOK
+  ${EndIf}
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
