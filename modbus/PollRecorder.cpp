@@ -28,7 +28,7 @@ struct PollRecorder::Shared {
 namespace {
 
 std::string CannotWrite(const fs::path& file, const std::string& reason) {
-    return "Cannot write \"" + platform::PathToUtf8(file) + "\": " + reason;
+    return "Cannot write \"" + platform::ShownPath(file) + "\": " + reason;
 }
 
 }  // namespace

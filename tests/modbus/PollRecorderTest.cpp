@@ -93,7 +93,7 @@ TEST(PollRecorder, ARecordingThatCannotTakeItsNameStaysInThePartFile) {
     ASSERT_TRUE(end);
     EXPECT_FALSE(end->complete);
     EXPECT_EQ(end->part, dir / "log.csv.part");
-    EXPECT_NE(end->error.find(platform::PathToUtf8(dir / "log.csv")), std::string::npos)
+    EXPECT_NE(end->error.find(platform::ShownPath(dir / "log.csv")), std::string::npos)
         << end->error;
     EXPECT_EQ(ReadFile(dir / "log.csv.part"), "time\nt1\n");
 }
