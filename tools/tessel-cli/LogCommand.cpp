@@ -122,7 +122,7 @@ int RunLog(const std::vector<std::string>& args, const OutputOptions& output,
     const fs::path log = audit::AuditLogPath(output.auditLog, dataDir);
     const audit::AuditLogContents contents = audit::ReadAuditLog(log, filter);
     for (const audit::AuditLineProblem& problem : contents.problems) {
-        std::cerr << "warning: \"" << platform::PathToUtf8(log) << "\" line " << problem.line
+        std::cerr << "warning: \"" << platform::ShownPath(log) << "\" line " << problem.line
                   << " holds no audit record (" << problem.reason << "); it is left aside\n";
     }
     if (output.json) {
@@ -130,7 +130,7 @@ int RunLog(const std::vector<std::string>& args, const OutputOptions& output,
         return kExitOk;
     }
     if (contents.missing) {
-        std::cerr << "The audit log \"" << platform::PathToUtf8(log)
+        std::cerr << "The audit log \"" << platform::ShownPath(log)
                   << "\" does not exist yet: no device operation has been recorded there.\n";
     }
     for (const audit::AuditEntry& entry : contents.entries)
