@@ -14,13 +14,16 @@
 #include <QToolButton>
 
 #include "app/AppState.h"
+#include "app/LastPort.h"
 #include "device_update/ExeName.h"
 #include "device_update/FirmwareImage.h"
 #include "device_update/PortAccessMessage.h"
 #include "device_update/UpdatePreflight.h"
 #include "device_update/UpdaterCommandLine.h"
+#include "localisation/FillText.h"
 #include "outputs/RecoveredConfiguration.h"
 #include "platform/ActionGuard.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFile.h"
 #include "platform/Prompts.h"
@@ -144,22 +147,55 @@ void SerialUpdateDialog::showEvent(QShowEvent* event) {
 }
 
 void SerialUpdateDialog::FillControls() {
+    CB_Com->clear();  // every showing proposes the port chosen last again
     RefreshPortList();
     ShowPage1();
 }
 
 std::vector<platform::PortInfo> SerialUpdateDialog::EnumPorts() const {
     auto ports = portLister_();
-    platform::SortPortsByName(ports);
+    platform::SortPorts(ports);
     return ports;
 }
 
+QString SerialUpdateDialog::PortLabel(const platform::PortInfo& port, const UiTextTable& texts) {
+    const QString said = port.kind == platform::PortInfo::Kind::NoHardware
+                             ? platform::Q(texts[Text::PortNoHardware])
+                             : port.description;
+    return said.isEmpty() ? port.name : port.name + QStringLiteral(" (") + said + u')';
+}
+
+// The port chosen before the refresh when it is still listed; else the one the user chose last,
+// listed or still there to be typed; else the first.
 void SerialUpdateDialog::RefreshPortList() {
+    const QString before = CB_Com->count() > 0 ? ChosenPortLocation() : QString();
     CB_Com->clear();
-    for (const auto& port : EnumPorts()) CB_Com->addItem(port.name, port.systemLocation);
+    for (const auto& port : EnumPorts()) {
+        CB_Com->addItem(PortLabel(port, state_.UiTexts), port.systemLocation);
+        CB_Com->setItemData(CB_Com->count() - 1, port.systemLocation, Qt::ToolTipRole);
+    }
     CB_Com->setCurrentIndex(CB_Com->count() > 0 ? 0 : -1);
-    // The stable names are long: the open list is as wide as its longest entry.
+    const QString last = platform::Q(ReadLastPort(state_.SettingsFolder()));
+    if (const int kept = CB_Com->findData(before); !before.isEmpty() && kept >= 0) {
+        CB_Com->setCurrentIndex(kept);
+    } else if (const int listed = CB_Com->findData(last); !last.isEmpty() && listed >= 0) {
+        CB_Com->setCurrentIndex(listed);
+    } else if (!last.isEmpty() && platform::FileExists(platform::PathFromUtf8(platform::S(last)))) {
+        CB_Com->setEditText(last);
+    }
+    // The names of the adapters are long: the open list is as wide as its longest entry.
     CB_Com->view()->setMinimumWidth(CB_Com->view()->sizeHintForColumn(0) + 8);
+}
+
+// The port the updater is started on is proposed at the next showing, also in a later run. A
+// port that cannot be kept is said once per run; the update goes on.
+void SerialUpdateDialog::RememberPort(const std::string& port) {
+    try {
+        WriteLastPort(state_.SettingsFolder(), port);
+    } catch (const platform::FileError& e) {
+        if (std::exchange(portNotKeptTold_, true)) return;
+        prompts_.Error(this, platform::Q(FillText(state_.T(Text::LastPortNotKept), {e.what()})));
+    }
 }
 
 void SerialUpdateDialog::ShowPage1() {
@@ -236,6 +272,7 @@ void SerialUpdateDialog::StartUpdater() {
                                   state_.MasterDir / kSerialFirmwareImage, state_.Active.Folder(),
                                   Options())))
             return;
+        RememberPort(port);
         StartUpdaterProgram(updater, line, [this, updater](const platform::ProgramOutcome& ended) {
             TellUnusualEnding(ended, updater);
         });
@@ -297,6 +334,7 @@ void SerialUpdateDialog::ReadFromDevice() {
         if (!PortOpens(port)) return;
         const std::filesystem::path updater = UpdaterProgram();
         if (!AllThere({{updater, NeededFile::Use::Run, Text::SerialUpdaterMissing}})) return;
+        RememberPort(port);
         // A folder left by an earlier read that was never named.
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

@@ -24,6 +24,7 @@ class QToolButton;
 
 namespace tessel {
 struct AppState;
+struct UiTextTable;
 namespace platform {
 class Prompts;
 }
@@ -52,10 +53,15 @@ class SerialUpdateDialog : public QDialog {
     void ApplyTexts();
     // Page 1 with a fresh port list; runs at every showing.
     void FillControls();
-    // The ports present now, sorted by name.
+    // The ports present now, in the order they are offered (platform::SortPorts).
     std::vector<platform::PortInfo> EnumPorts() const;
-    // Refills CB_Com and selects the first port.
+    // Refills CB_Com and chooses a port: the one chosen before when it is still listed, else the
+    // one the updater was last started on (listed, or typed when its device is still there), else
+    // the first.
     void RefreshPortList();
+    // How CB_Com names a port: its name, with the adapter's maker and product, the system's name
+    // for it, or that no hardware is behind it.
+    static QString PortLabel(const platform::PortInfo& port, const UiTextTable& texts);
     void GoToUpdatePage();
     // Starts the updater once the port, the updater and the ticked images are there; the dialog
     // hears of its end from the event loop.
@@ -92,6 +98,8 @@ class SerialUpdateDialog : public QDialog {
     bool PortOpens(const std::string& device);
     // Page 1 with the port's text selected.
     void ChoosePortAgain();
+    // Keeps `port` for the next showing (app/LastPort.h).
+    void RememberPort(const std::string& port);
     // Ser_4810_Update beside the configurator (or, installed, in the helper folder).
     std::filesystem::path UpdaterProgram() const;
     // True when every needed file is there; otherwise tells the user which is not, and why.
@@ -121,6 +129,7 @@ class SerialUpdateDialog : public QDialog {
     UpdateOptionsPage page2_;
     bool readOnly_ = false;
     std::optional<std::filesystem::path> readFolder_;
+    bool portNotKeptTold_ = false;
 };
 
 }  // namespace tessel

@@ -877,6 +877,12 @@ constexpr AddedText kAddedTexts[] = {
     {711, "%1 cannot be compared: %2"},
     {712, "There is no other configuration to compare with."},
 
+    // The serial port list: ports with no hardware, the port kept for the next time (713-714)
+    {713, "no port hardware"},
+    {714,
+     "The serial port cannot be kept for the next update: %1. The update goes on; next time choose "
+     "the port again."},
+
     {kUiTextCount, nullptr},  // end mark, not a text
 };
 

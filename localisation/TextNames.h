@@ -583,6 +583,10 @@ enum class Text : int {
     CompareDiffer = 710,
     CompareFailed = 711,
     CompareNoOther = 712,
+
+    // The serial port list: ports with no hardware, the port kept for the next time (713-714)
+    PortNoHardware = 713,
+    LastPortNotKept = 714,
 };
 
 // The language-file number of a text.

@@ -1,5 +1,6 @@
 // Whether this user may open a serial port for reading and writing, and if not, why.
 #pragma once
+#include <filesystem>
 #include <string>
 
 namespace tessel::platform {
@@ -30,7 +31,14 @@ PortAccess CheckPortAccess(const std::string& device);
 // tessel-cli. Blanks at either end are dropped. On Linux a path stays as it is and anything else
 // (ttyUSB0, pts/7) is under /dev; on Windows a name such as COM3 is the device \\.\COM3 and a
 // device path stays as it is.
+// A bare name that is no device under /dev but a stable name under /dev/serial/by-id (as
+// tessel-cli takes "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0") is that one.
 std::string TypedPortDevice(const std::string& typed);
+#ifndef _WIN32
+// The same with the folders of the devices and of their stable names given.
+std::string TypedPortDevice(const std::string& typed, const std::filesystem::path& devFolder,
+                            const std::filesystem::path& stableNames);
+#endif
 
 // Login name of this process's user; empty when the system does not know it.
 std::string CurrentUserName();

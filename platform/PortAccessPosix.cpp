@@ -35,10 +35,21 @@ std::string GroupThatWouldHelp(const struct stat& st) {
 }  // namespace
 
 std::string TypedPortDevice(const std::string& typed) {
+    return TypedPortDevice(typed, "/dev", "/dev/serial/by-id");
+}
+
+std::string TypedPortDevice(const std::string& typed, const std::filesystem::path& devFolder,
+                            const std::filesystem::path& stableNames) {
     const auto first = typed.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     const std::string text = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
-    return text.starts_with('/') ? text : "/dev/" + text;
+    if (text.starts_with('/')) return text;
+    const std::filesystem::path device = devFolder / text;
+    std::error_code ec;
+    if (text.find('/') == std::string::npos && !std::filesystem::exists(device, ec) &&
+        std::filesystem::is_symlink(stableNames / text, ec))
+        return (stableNames / text).string();
+    return device.string();
 }
 
 PortAccess CheckPortAccess(const std::string& device) {

@@ -1,11 +1,10 @@
-// The machine's serial ports: the order they are shown in, and the stable names of a folder of
-// links (what every system shares).
+// The machine's serial ports: the order they are offered in, and the device a typed name stands
+// for (what every system shares).
 #include "platform/PortList.h"
 
 #include <algorithm>
-#include <system_error>
 
-#include "platform/Paths.h"
+#include "platform/PortAccess.h"
 
 namespace tessel::platform {
 namespace {
@@ -43,23 +42,15 @@ bool PortNameLess(const QString& a, const QString& b) {
     return a < b;
 }
 
-void SortPortsByName(std::vector<PortInfo>& ports) {
+void SortPorts(std::vector<PortInfo>& ports) {
     std::stable_sort(ports.begin(), ports.end(), [](const PortInfo& x, const PortInfo& y) {
+        if (x.kind != y.kind) return x.kind < y.kind;
         return PortNameLess(x.name, y.name);
     });
 }
 
-std::vector<PortInfo> StablePortNames(const std::filesystem::path& folder) {
-    std::vector<PortInfo> ports;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code linkError;
-        if (!it->is_symlink(linkError)) continue;
-        const QString path = QString::fromStdString(PathToUtf8(it->path()));
-        ports.push_back({path, path});
-    }
-    return ports;
+QString TypedPortLocation(const QString& typed) {
+    return QString::fromStdString(TypedPortDevice(typed.toStdString()));
 }
 
 }  // namespace tessel::platform

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include "device_update/UpdaterCommandLine.h"
@@ -67,6 +69,18 @@ TEST(PortList, NamesSortByTheirNumbersValue) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::PortNameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
+TEST(PortList, OfferedInOrderAdaptersFirstPortsWithNoHardwareLast) {
+    using Kind = platform::PortInfo::Kind;
+    std::vector<platform::PortInfo> ports = {
+        {"ttyS3", "", "", Kind::NoHardware}, {"ttyS10", "", "", Kind::BuiltIn},
+        {"ttyS2", "", "", Kind::BuiltIn},    {"rfcomm0", "", "", Kind::Other},
+        {"ttyUSB10", "", "", Kind::Adapter}, {"ttyUSB2", "", "", Kind::Adapter}};
+    platform::SortPorts(ports);
+    QStringList names;
+    for (const platform::PortInfo& p : ports) names << p.name;
+    EXPECT_EQ(names, QStringList({"ttyUSB2", "ttyUSB10", "rfcomm0", "ttyS2", "ttyS10", "ttyS3"}));
 }
 
 }  // namespace

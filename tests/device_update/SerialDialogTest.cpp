@@ -478,5 +478,71 @@ TEST_F(SerialDialogTest, UpdaterThatDidNotRunToItsEndIsTold) {
     }
 }
 
+// The list names adapters by maker and product and says which built-in port has no hardware;
+// each showing proposes the port the updater was last started on, also in a later run (a new
+// dialog), listed or typed while its device is there; a rescan keeps the port chosen.
+TEST_F(SerialDialogTest, ProposesThePortChosenLastAmongNamedPorts) {
+    using Kind = PortInfo::Kind;
+    const std::filesystem::path typedDevice = dir.path() / "ttyV0";  // a socat link, say
+    WriteFile(typedDevice, "");
+    const QString ftdi = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    ports = {{"ttyS0", "/dev/ttyS0", "", Kind::BuiltIn},
+             {"ttyS1", "/dev/ttyS1", "", Kind::NoHardware},
+             {"ttyUSB0", ftdi, "FTDI FT232R USB UART", Kind::Adapter}};
+    auto* combo = Child<QComboBox>(dialog, "CB_Com");
+    dialog.FillControls();
+    EXPECT_EQ(ListedPorts(),
+              QStringList({"ttyUSB0 (FTDI FT232R USB UART)", "ttyS0",
+                           "ttyS1 (" + NumberedText(TextNumber(Text::PortNoHardware)) + ")"}));
+    EXPECT_EQ(combo->itemData(0, Qt::ToolTipRole).toString(), ftdi);
+    EXPECT_EQ(combo->currentIndex(), 0) << "nothing kept yet: the first";
+
+    const struct {
+        QString chosen;  // typed into the field
+        QString proposed;
+    } cases[] = {
+        {"ttyS0", "ttyS0"},
+        {"ttyUSB0 (FTDI FT232R USB UART)", "ttyUSB0 (FTDI FT232R USB UART)"},
+        {QString::fromStdString(typedDevice.string()),
+         QString::fromStdString(typedDevice.string())},
+    };
+    for (const auto& c : cases) {
+        combo->setEditText(c.chosen);
+        dialog.GoToUpdatePage();
+        dialog.StartUpdater();
+        SerialUpdateDialog nextRun(state, prompts, Recorder(), nullptr, [this] { return ports; });
+        nextRun.FillControls();
+        EXPECT_EQ(Child<QComboBox>(nextRun, "CB_Com")->currentText(), c.proposed);
+        dialog.FillControls();
+        EXPECT_EQ(combo->currentText(), c.proposed) << "the next showing";
+    }
+    std::filesystem::remove(typedDevice);
+    dialog.FillControls();
+    EXPECT_EQ(combo->currentIndex(), 0) << "a typed port that has gone: the first";
+
+    combo->setCurrentIndex(1);
+    Child<QToolButton>(dialog, "Btn_COM_List")->click();
+    EXPECT_EQ(combo->currentText(), "ttyS0") << "a rescan keeps the port chosen";
+    dialog.ReadFromDevice();
+    dialog.FillControls();
+    EXPECT_EQ(combo->currentText(), "ttyS0") << "a read keeps its port too";
+    EXPECT_EQ(prompts.errors,
+              std::vector<QString>{NumberedText(TextNumber(Text::NothingReadFromDevice))});
+}
+
+// A port that cannot be kept is said once a run, and the update goes on.
+TEST_F(SerialDialogTest, PortThatCannotBeKeptIsToldOnceAndTheUpdateGoesOn) {
+    std::filesystem::create_directories(appDir() / "LastPort.xml");  // a folder: no file there
+    state.UiTexts.items[static_cast<std::size_t>(TextNumber(Text::LastPortNotKept))] = "#661 %1";
+    dialog.FillControls();
+    dialog.GoToUpdatePage();
+    dialog.StartUpdater();
+    dialog.StartUpdater();
+    EXPECT_EQ(started.size(), 2u);
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_TRUE(prompts.errors[0].startsWith("#661 ")) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains("LastPort.xml")) << prompts.errors[0].toStdString();
+}
+
 }  // namespace
 }  // namespace tessel::testing

@@ -24,7 +24,7 @@ done <"$build/installed-files.txt"
 [ $missing -eq 0 ] || fail "files missing from $deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libc6 libstdc++6 libqt6widgets6 libqt6serialport6 libpugixml1v5 libcurl4 libmodbus5 \
+for package in libc6 libstdc++6 libqt6widgets6 libpugixml1v5 libcurl4 libmodbus5 \
                qt6-qpa-plugins fonts-liberation2; do
   sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$package" || fail "Depends lacks $package: $depends"
 done

@@ -7,7 +7,8 @@ namespace tessel::cli {
 extern const std::pair<std::string_view, std::string_view> kSystemWords[5] = {
     {"{port-name}",
      "A PORT named without a folder, such as ttyUSB0, is the device under /dev, as in the\n"
-     "      window."},
+     "      window; where /dev has none of that name, an adapter's stable name under\n"
+     "      /dev/serial/by-id (usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)."},
     {"{port}", "/dev/ttyUSB0"},
     {"{stop}", "SIGINT, SIGTERM or SIGHUP"},
     {"{temp}", "$TMPDIR"},
