@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include "app/AppState.h"
@@ -35,6 +36,20 @@ namespace {
 
 // "Read from device" stands between Cancel and Next, this far right of Cancel.
 constexpr int kReadButtonShift = 109;
+
+// The open list shows each port by its whole label, the adapter's maker and product or that no
+// hardware is behind it; the field, which has room for a name, shows the port's name.
+class PortLabelDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString label = index.data(SerialUpdateDialog::kPortLabelRole).toString();
+        if (!label.isEmpty()) option->text = label;
+    }
+};
 
 }  // namespace
 
@@ -75,6 +90,7 @@ void SerialUpdateDialog::BuildPage1() {
     CB_Com->setInsertPolicy(QComboBox::NoInsert);
     // No completion: it would take a first Return on a selected port for itself, not for Next.
     CB_Com->setCompleter(nullptr);
+    CB_Com->setItemDelegate(new PortLabelDelegate(CB_Com));
     auto* enterMoves =
         new widgets::EnterMovesFocus([this] { return state_.JumpFieldOnEnter; }, this);
     enterMoves->Watch(CB_Com->lineEdit());
@@ -171,7 +187,8 @@ void SerialUpdateDialog::RefreshPortList() {
     const QString before = CB_Com->count() > 0 ? ChosenPortLocation() : QString();
     CB_Com->clear();
     for (const auto& port : EnumPorts()) {
-        CB_Com->addItem(PortLabel(port, state_.UiTexts), port.systemLocation);
+        CB_Com->addItem(port.name, port.systemLocation);
+        CB_Com->setItemData(CB_Com->count() - 1, PortLabel(port, state_.UiTexts), kPortLabelRole);
         CB_Com->setItemData(CB_Com->count() - 1, port.systemLocation, Qt::ToolTipRole);
     }
     CB_Com->setCurrentIndex(CB_Com->count() > 0 ? 0 : -1);

@@ -59,8 +59,10 @@ class SerialUpdateDialog : public QDialog {
     // one the updater was last started on (listed, or typed when its device is still there), else
     // the first.
     void RefreshPortList();
-    // How CB_Com names a port: its name, with the adapter's maker and product, the system's name
-    // for it, or that no hardware is behind it.
+    // Where an entry of CB_Com keeps its whole label (PortLabel); its text is the port's name.
+    static constexpr int kPortLabelRole = Qt::UserRole + 1;
+    // How CB_Com's open list names a port: its name, with the adapter's maker and product, the
+    // system's name for it, or that no hardware is behind it (the field shows the name).
     static QString PortLabel(const platform::PortInfo& port, const UiTextTable& texts);
     void GoToUpdatePage();
     // Starts the updater once the port, the updater and the ticked images are there; the dialog

@@ -491,7 +491,11 @@ TEST_F(SerialDialogTest, ProposesThePortChosenLastAmongNamedPorts) {
              {"ttyUSB0", ftdi, "FTDI FT232R USB UART", Kind::Adapter}};
     auto* combo = Child<QComboBox>(dialog, "CB_Com");
     dialog.FillControls();
-    EXPECT_EQ(ListedPorts(),
+    EXPECT_EQ(ListedPorts(), QStringList({"ttyUSB0", "ttyS0", "ttyS1"}));
+    QStringList labels;  // what the open list shows
+    for (int i = 0; i < combo->count(); ++i)
+        labels << combo->itemData(i, SerialUpdateDialog::kPortLabelRole).toString();
+    EXPECT_EQ(labels,
               QStringList({"ttyUSB0 (FTDI FT232R USB UART)", "ttyS0",
                            "ttyS1 (" + NumberedText(TextNumber(Text::PortNoHardware)) + ")"}));
     EXPECT_EQ(combo->itemData(0, Qt::ToolTipRole).toString(), ftdi);
@@ -502,9 +506,11 @@ TEST_F(SerialDialogTest, ProposesThePortChosenLastAmongNamedPorts) {
         QString proposed;
     } cases[] = {
         {"ttyS0", "ttyS0"},
-        {"ttyUSB0 (FTDI FT232R USB UART)", "ttyUSB0 (FTDI FT232R USB UART)"},
+        {"ttyUSB0", "ttyUSB0"},
+#ifndef _WIN32  // there a typed name is a COM port's, not a file's
         {QString::fromStdString(typedDevice.string()),
          QString::fromStdString(typedDevice.string())},
+#endif
     };
     for (const auto& c : cases) {
         combo->setEditText(c.chosen);

@@ -55,8 +55,11 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     tessel::SerialUpdateDialog serial(state, prompts, noStart, nullptr, [] {
-        return std::vector<tessel::platform::PortInfo>{{"ttyS0", "/dev/ttyS0"},
-                                                       {"ttyUSB0", "/dev/ttyUSB0"}};
+        using Kind = tessel::platform::PortInfo::Kind;
+        return std::vector<tessel::platform::PortInfo>{
+            {"ttyS0", "/dev/ttyS0", "", Kind::BuiltIn},
+            {"ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+             "FTDI FT232R USB UART", Kind::Adapter}};
     });
     serial.show();
     ok &= Save(serial, folder, "update-serial-1.png");

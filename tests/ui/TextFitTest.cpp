@@ -114,7 +114,8 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
                 stop.name == "folders-not-writable" || stop.name == "error-file-refused" ||
                 stop.name == "main-window-unreadable" ||
                 stop.name == "set-communication-unreadable" ||
-                stop.name == "set-access-unreadable-map" || stop.name == "notice-unsaved-at-quit") {
+                stop.name == "set-access-unreadable-map" || stop.name == "notice-unsaved-at-quit" ||
+                stop.name == "error-firmware-missing" || stop.name == "error-ping-not-permitted") {
                 return;
             }
             const auto foreign = TextsNotFromTable(stop.window, table, untranslated);
@@ -146,16 +147,21 @@ TEST(TextFit, EveryWindowInEveryShippedLanguage) {
                                    "live-out-of-step-TS_Live_Write",
                                    "live-no-connection-TS_Live_Read",
                                    "update-serial-1",
+                                   "update-serial-1-port-list",
                                    "update-serial-2",
                                    "update-ethernet-1-checking",
                                    "update-ethernet-1-found",
                                    "update-ethernet-1-not-found",
                                    "update-ethernet-1-error",
+                                   "update-ethernet-1-not-possible",
                                    "update-ethernet-2",
                                    "question",
                                    "error",
                                    "folders-not-writable",
                                    "update-device-warnings",
+                                   "read-configuration-drop-question",
+                                   "error-firmware-missing",
+                                   "error-ping-not-permitted",
                                    "serial-updater-service",
                                    "serial-updater"}) {
             EXPECT_NE(std::find(stops.begin(), stops.end(), window), stops.end())

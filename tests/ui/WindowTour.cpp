@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -28,6 +31,7 @@
 #include "device_update/SerialUpdateDialog.h"
 #include "editors/CommSettingsDialog.h"
 #include "editors/RegisterMapDialog.h"
+#include "localisation/FillText.h"
 #include "platform/AtomicFile.h"
 #include "platform/IcmpEcho.h"
 #include "platform/Paths.h"
@@ -70,18 +74,32 @@ constexpr const char* kOlderVersion = "VER. 0.001";
 // Echo replies of the tour's ping checks; nothing is ever sent.
 class TourEcho final : public platform::IcmpEcho {
   public:
-    // Bytes of the next reply, or -1 to fail as an address that cannot be used.
+    // Bytes of the next reply; -1 to fail as an address that cannot be used, -2 as a user who may
+    // not send ICMP.
     std::function<int()> reply;
     milliseconds now{0};
 
     std::size_t Echo(const std::string&, std::string_view, milliseconds timeout) override {
         const int bytes = reply();
-        if (bytes < 0)
-            throw platform::IcmpError(platform::IcmpError::Kind::NotAnAddress, "no such address");
+        using Kind = platform::IcmpError::Kind;
+        if (bytes == -1) throw platform::IcmpError(Kind::NotAnAddress, "no such address");
+        if (bytes < 0) throw platform::IcmpError(Kind::NotPermitted, "Operation not permitted");
         now += bytes > 0 ? milliseconds(1) : timeout;
         return static_cast<std::size_t>(bytes);
     }
 };
+
+// The ports of an engineer's PC: two USB adapters, a built-in port, and one with no hardware.
+std::vector<platform::PortInfo> TourPorts() {
+    using Kind = platform::PortInfo::Kind;
+    return {{"ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+             "FTDI FT232R USB UART", Kind::Adapter},
+            {"ttyUSB1",
+             "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0",
+             "Prolific Technology Inc. USB-Serial Controller", Kind::Adapter},
+            {"ttyS0", "/dev/ttyS0", "", Kind::BuiltIn},
+            {"ttyS1", "/dev/ttyS1", "", Kind::NoHardware}};
+}
 
 void WriteExampleProject(const fs::path& appDir, const std::string& language) {
     fs::create_directories(appDir / "LANGUAGE");
@@ -236,7 +254,10 @@ QStringList WindowTour::UntranslatedTexts() const {
                          QStringLiteral("ParGen.xml"),
                          QStringLiteral("sdo.xml"),
                          QStringLiteral("ttyUSB0")};
-    for (const platform::PortInfo& port : platform::AvailableSerialPorts()) texts.append(port.name);
+    for (const platform::PortInfo& port : TourPorts()) {
+        texts.append(port.name);
+        texts.append(port.description);
+    }
     for (const char* mnemonic : kMnemonics) texts.append(QString::fromUtf8(mnemonic));
     // The value types are names, the same in every language.
     for (const std::string& type : project::ValueTypeChoices()) texts.append(platform::Q(type));
@@ -294,6 +315,17 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
     parGen.hide();
     VisitModal("error-nothing-read", visit,
                [&] { boxes.Error(&m, text(Text::NothingReadFromDevice)); });
+    // What the serial dialog names before anything is sent: an image that is not there.
+    VisitModal("error-firmware-missing", visit, [&] {
+        const std::string master = platform::ShownPath(m.State().MasterDir / "sim4810.sim");
+        boxes.Error(&m, platform::Q(FillText(m.State().T(Text::FirmwareImageMissing),
+                                             {master, "No such file or directory"})));
+    });
+    // A ping that this user may not send: the system's reason and what to do.
+    VisitModal("error-ping-not-permitted", visit, [&] {
+        boxes.Error(&m, platform::Q(FillText(m.State().T(Text::PingNotPermitted),
+                                             {"Operation not permitted"})));
+    });
     // Cancel on a configuration read from a device asks before it is dropped.
     VisitModal("read-configuration-drop-question", visit, [&] {
         boxes.Confirm(&m.NewProjectDialog(), text(Text::DropReadConfigurationQuestion));
@@ -520,21 +552,36 @@ void WindowTour::VisitLiveWindow(const std::function<void(const TourStop&)>& vis
 
 void WindowTour::VisitUpdateDialogs(const std::function<void(const TourStop&)>& visit) {
     SerialUpdateDialog& serial = main_->BootSerDialog();
-    const auto listOnePort = [&serial] {
-        auto* ports = serial.findChild<QComboBox*>(QStringLiteral("CB_Com"));
-        if (ports->count() == 0)
-            ports->addItem(QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"));
-    };
-    VisitDialog(serial, "update-serial-1", visit, listOnePort);
-    VisitDialog(serial, "update-serial-2", visit, [&] {
-        listOnePort();
-        serial.GoToUpdatePage();
-    });
+    serial.UsePortLister(TourPorts);
+    VisitDialog(serial, "update-serial-1", visit);
+    // The open list: adapters by maker and product first, the port with no hardware last.
+    auto* ports = serial.findChild<QComboBox*>(QStringLiteral("CB_Com"));
+    serial.show();
+    Settle();
+    ports->showPopup();
+    Settle();
+    QWidget& popup = *ports->view()->window();
+    visit({"update-serial-1-port-list", popup, false});
+    // For the picture, the open list over the dialog, as the screen shows it.
+    const QRect list(serial.mapFromGlobal(popup.mapToGlobal(QPoint(0, 0))), popup.size());
+    QPixmap picture(serial.rect().united(list).size());
+    picture.fill(serial.palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, serial.grab());
+    painter.drawPixmap(list.topLeft(), popup.grab());
+    painter.end();
+    QLabel shown;
+    shown.setPixmap(picture);
+    shown.resize(picture.size());
+    visit({"update-serial-1-port-list-open", shown, true});
+    ports->hidePopup();
+    serial.hide();
+    Settle();
+    VisitDialog(serial, "update-serial-2", visit, [&] { serial.GoToUpdatePage(); });
     // Update Device with no configuration open: page 1 for reading only.
     QTimer whenUp;
     whenUp.setSingleShot(true);
     QObject::connect(&whenUp, &QTimer::timeout, [&] {
-        listOnePort();
         Settle();
         visit({"update-serial-read-only", serial, true});
         serial.reject();
@@ -563,6 +610,7 @@ void WindowTour::VisitUpdateDialogs(const std::function<void(const TourStop&)>& 
                 }));
     VisitDialog(ethernet, "update-ethernet-1-not-found", visit, pingThen([] { return 0; }), false);
     VisitDialog(ethernet, "update-ethernet-1-error", visit, pingThen([] { return -1; }), false);
+    VisitDialog(ethernet, "update-ethernet-1-not-possible", visit, pingThen([] { return -2; }));
     VisitDialog(ethernet, "update-ethernet-2", visit, [&] {
         pingThen([] { return 24; })();
         ethernet.GoToUpdatePage();
