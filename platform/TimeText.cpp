@@ -15,7 +15,8 @@ using std::chrono::sys_days;
 using std::chrono::year_month_day;
 
 constexpr int kFirstYear = 1970;
-constexpr int kLastYear = 9999;
+// The clock's nanoseconds reach into April 2262 only: a later moment would overflow.
+constexpr int kLastYear = 2261;
 
 // The digits of text[from, from + count) as a number; nothing when one is not a digit.
 std::optional<int> Digits(std::string_view text, std::size_t from, std::size_t count) {
