@@ -18,7 +18,7 @@ const char* const kLogHelp =
     "      and the firmware's SHA-256 (the first 12 digits), who, on which computer, with\n"
     "      which program. --since takes the operations from\n"
     "      that moment on (2026-12-18, 2026-12-18T09:15:30Z or 2026-12-18T09:15:30.250Z, in\n"
-    "      UTC); --port those on one port, named as the operation named it (/dev/ttyUSB0).\n"
+    "      UTC); --port those on one port, named as the operation named it ({port}).\n"
     "      --json prints one JSON document with the records as the log holds them (the\n"
     "      schema is in the README). The log is audit.jsonl in the configurator's data folder\n"
     "      (beside this program when it runs portable), or the file that --audit-log or\n"
