@@ -839,7 +839,6 @@ constexpr AddedText kAddedTexts[] = {
     {673,
      "%1 cannot be read: the tables start empty, and OK keeps the unreadable file beside the new "
      "one."},
-
     // What the configurator could not keep when the system ended it, told at the next start
     // (690-693)
     {690,
@@ -882,6 +881,90 @@ constexpr AddedText kAddedTexts[] = {
     {714,
      "The serial port cannot be kept for the next update: %1. The update goes on; next time choose "
      "the port again."},
+
+    // The serial updater's outcomes, its window's added texts, the serial dialog's account of
+    // an update (715-760)
+    {715,
+     "The device is still being worked on. Stop now? An update stopped part of the way must be run "
+     "again in full."},
+    {716, "Close"},
+    {717, "Port: %1"},
+    {718, "Folder: %1"},
+    {719, "will not run"},
+    {720, "No answer at 0x%1: trying again (try %2 of at most %3)."},
+    {721, "The reply at 0x%1 came spoiled: trying again (try %2 of at most %3)."},
+    {722, "The device refused the block at 0x%1 (\"ERR.\"): trying again (try %2 of at most %3)."},
+    {723, "Waiting for the device to answer at 0x%1 ..."},
+    {724, "run the update again"},
+    {725, "read the device again"},
+    {726, "Firmware write"},
+    {727, "Firmware read-back"},
+    {728, "Configuration write"},
+    {729, "Configuration read-back"},
+    {730, "Configuration read"},
+    {731, "Firmware read"},
+    {732,
+     "No answer from the device on %1. Check the cable and the port, and that the device is in "
+     "boot mode (jumper or DIP switch), then %2."},
+    {733,
+     "The device refuses: its protection word 0x%1 is not accepted. This updater writes only to "
+     "GX4810 gateways: check that %2 leads to the right device."},
+    {734,
+     "The port %1 cannot be opened: %2. Check the port's name and that no other program holds it, "
+     "then %3."},
+    {735,
+     "The device on %1 refuses every request (\"ERR.\" %2 times): it does not receive what is "
+     "sent. Check the cable and its connectors, then %3."},
+    {736,
+     "The device on %1 answers, but every reply came spoiled (%2 tries). Check the cable and its "
+     "connectors, then %3."},
+    {737,
+     "The port %1 went away during the device check (an adapter unplugged?). Connect it again, "
+     "then %2."},
+    {738, "Stopped before the device was checked: nothing was written to it."},
+    {739,
+     "%1: the device on %2 stopped answering at address 0x%3 (%4 tries). Check the cable and the "
+     "device's power, keep the device in boot mode, then %5."},
+    {740,
+     "%1: the replies at address 0x%2 came spoiled (%3 tries). Check the cable and its connectors, "
+     "keep the device in boot mode, then %4."},
+    {741,
+     "%1: the device refused the block at address 0x%2 (\"ERR.\" %3 times in %4 tries). Check the "
+     "cable and its connectors, keep the device in boot mode, then %5."},
+    {742,
+     "%1: the port %2 went away at address 0x%3 (an adapter unplugged?). Connect it again, keep "
+     "the device in boot mode, then %4."},
+    {743,
+     "%1: the device holds other bytes than the image from address 0x%2 on. Keep the device in "
+     "boot mode, then %3."},
+    {744, "%1: stopped at address 0x%2."},
+    {745,
+     "%1: the image was written whole; only its read-back was stopped, so it is not verified."},
+    {746,
+     "%1: the image was written whole, but its read-back could not be kept: %2. Make room there, "
+     "then %3."},
+    {747,
+     "%1: no read-back file can be created: %2. Make room or allow writing there, then %3. Nothing "
+     "was written to the device."},
+    {748, "The firmware image %1 was not found. Copy the maker's firmware file there, then %2."},
+    {749,
+     "The configuration image %1 was not found. Compile the configuration (Update Device in the "
+     "configurator, or tessel-cli bank), then %2."},
+    {750, "The image %1 cannot be used: it %2. Put the image file there, then %3."},
+    {751, "The image %1 is empty: nothing was written to the device."},
+    {752,
+     "The image %1 has %2 bytes, more than its region holds (%3): nothing was written to the "
+     "device."},
+    {753, "The image %1 cannot be read: %2. Check that it may be read, then %3."},
+    {754, "The device holds no configuration image of ours: %1"},
+    {755, "What was read cannot be kept in %1: %2"},
+    {756, "Done: everything asked for was written and verified."},
+    {757, "Done: written, without reading back (none was asked for)."},
+    {758, "Read: the device's configuration is in %1."},
+    {759,
+     "The device now holds a partial firmware: keep it in boot mode and update it again before it "
+     "leaves boot mode."},
+    {760, "The updater ended with exit status %1 without saying how the update went."},
 
     {kUiTextCount, nullptr},  // end mark, not a text
 };

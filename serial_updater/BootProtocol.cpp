@@ -102,6 +102,10 @@ bool AckOk(std::string_view reply) {
     return reply.size() >= 7 && reply.substr(3, 4) == "O.K.";
 }
 
+bool IsRefusal(std::string_view reply) {
+    return reply.size() >= 7 && reply.substr(3, 4) == "ERR.";
+}
+
 DataReply DecodeDataReply(std::string_view reply) {
     DataReply result;
     if (reply.size() < 2) return result;

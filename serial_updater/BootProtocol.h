@@ -117,6 +117,11 @@ class DataWatch {
 // True when characters 3 to 6 of the reply are "O.K." (the first three are not examined).
 bool AckOk(std::string_view reply);
 
+// True when characters 3 to 6 of the reply are "ERR.": the device took the frame and refused it
+// (a frame spoiled on the way, or one it does not accept), as opposed to a reply spoiled on the way
+// back or none at all.
+bool IsRefusal(std::string_view reply);
+
 // A decoded data reply: Ok only when it held the whole block and its check matched; Length bytes
 // of Block were filled either way.
 struct DataReply {

@@ -48,6 +48,9 @@ void BootWorker::BeginTransfer(Region region, std::uint32_t length) {
     end_address_.store(region.First + length);
     resend_ = false;
     transfer_failed_.store(false);
+    failed_tries_.store(0);
+    last_fault_.store(static_cast<int>(TryFault::None));
+    file_failed_ = false;
 }
 
 void BootWorker::Publish(RequestCode request) {
@@ -163,7 +166,10 @@ void BootWorker::WriteStep() {
     if (!resend_) {
         block_.fill(0);
         image_.read(reinterpret_cast<char*>(block_.data()), kBlockSize);
-        if (image_.bad()) return Finish(false);
+        if (image_.bad()) {
+            file_failed_ = true;
+            return Finish(false);
+        }
     }
     resend_ = false;
     NoteTry();
@@ -181,7 +187,10 @@ void BootWorker::ReadStep() {
     if (address_.load() >= end_address_.load()) return Finish(true);
     NoteTry();
     if (SendCommand(memory_, address_.load(), kBlockSize, kCommandRead) && ReceiveBlock()) {
-        if (!sink_->Append(block_.data(), block_length_)) return Finish(false);
+        if (!sink_->Append(block_.data(), block_length_)) {
+            file_failed_ = true;
+            return Finish(false);
+        }
         BlockDone();
         if (address_.load() >= end_address_.load()) Finish(true);
         return;
@@ -202,7 +211,7 @@ void BootWorker::ReadProtectionStep() {
         protection_word_.store(ProtectionWordOf(block_));
         return Finish(true);
     }
-    if (!reply_came_ || GiveUpBlock()) {
+    if (GiveUpBlock() || !reply_came_) {
         protection_word_.store(0);
         return Finish(false);
     }
@@ -212,30 +221,66 @@ void BootWorker::ReadProtectionStep() {
 void BootWorker::BlockDone() {
     address_.fetch_add(kBlockSize);
     ++blocks_done_;
-    block_failures_ = 0;
+    block_failures_ = block_refusals_ = block_spoiled_ = 0;
     block_first_try_.reset();
+    failed_tries_.store(0);
+    last_fault_.store(static_cast<int>(TryFault::None));
 }
 
 void BootWorker::NoteTry() {
     if (!block_first_try_) block_first_try_ = pacer_.Now();
+    try_fault_ = TryFault::None;
+}
+
+void BootWorker::NoteFault(TryFault fault) {
+    if (try_fault_ == TryFault::None) try_fault_ = fault;
 }
 
 // Counts a failed try of the current block; true when the block, and so the transfer, is lost.
+// A line that went away does not come back by asking again.
 bool BootWorker::GiveUpBlock() {
     if (stopping_.load()) return true;
+    if (try_fault_ == TryFault::None) try_fault_ = TryFault::Silence;
     ++block_failures_;
-    return block_failures_ > kMaxBlockRetries ||
+    if (try_fault_ == TryFault::Refused) ++block_refusals_;
+    if (try_fault_ == TryFault::Spoiled) ++block_spoiled_;
+    failed_tries_.store(block_failures_);
+    last_fault_.store(static_cast<int>(try_fault_));
+    return try_fault_ == TryFault::LineGone || block_failures_ > kMaxBlockRetries ||
            pacer_.Now() - *block_first_try_ >= budgets_.blockGiveUp;
 }
 
 void BootWorker::Finish(bool ok) {
     image_.close();
-    if (sink_) ok = sink_->End(ok);
+    if (sink_ && !sink_->End(ok) && ok) {
+        ok = false;
+        file_failed_ = true;
+    }
     sink_ = nullptr;
-    block_failures_ = 0;
+    {
+        std::lock_guard lock(end_lock_);
+        end_ = ok ? TransferEnd{}
+                  : TransferEnd{true,
+                                try_fault_ == TryFault::LineGone,
+                                file_failed_,
+                                address_.load(),
+                                block_failures_,
+                                block_refusals_,
+                                block_spoiled_};
+    }
+    block_failures_ = block_refusals_ = block_spoiled_ = 0;
     block_first_try_.reset();
     transfer_failed_.store(!ok);
     request_.store(Idle, std::memory_order_release);
+}
+
+TransferEnd BootWorker::LastTransfer() const {
+    std::lock_guard lock(end_lock_);
+    return end_;
+}
+
+RetryState BootWorker::Retrying() const {
+    return {failed_tries_.load(), static_cast<TryFault>(last_fault_.load())};
 }
 
 // ---- exchanges ------------------------------------------------------------------------------
@@ -246,6 +291,7 @@ bool BootWorker::Send(const std::string& frame) {
     line_->PurgeReceive();
     bool sent = line_->Write(frame);
     sent_at_ = pacer_.Now();
+    if (!sent) NoteFault(line_->Waiting() < 0 ? TryFault::LineGone : TryFault::Silence);
     return sent;
 }
 
@@ -283,7 +329,15 @@ bool BootWorker::WaitAck() {
     AckWatch watch(sent_at_, budgets_.ackWait, ack_gap_);
     auto reply = AwaitReply(watch);
     ack_taken_at_ = pacer_.Now();
-    return reply && AckOk(*reply);
+    if (reply && AckOk(*reply)) return true;
+    NoteFault(!reply              ? SilenceOrLineGone()
+              : IsRefusal(*reply) ? TryFault::Refused
+                                  : TryFault::Spoiled);
+    return false;
+}
+
+TryFault BootWorker::SilenceOrLineGone() {
+    return line_->Waiting() < 0 ? TryFault::LineGone : TryFault::Silence;
 }
 
 bool BootWorker::ReceiveBlock() {
@@ -304,8 +358,15 @@ bool BootWorker::ReceiveBlock() {
     }
     // Whatever came after the reply, or a reply too short to be taken, belongs to no request.
     const int left = line_->Waiting();
-    if (left > 0) line_->Read(left);
+    const std::string rest = left > 0 ? line_->Read(left) : std::string();
     reply_came_ = reply.has_value() || left > 0;
+    if (!ok) {
+        const std::string_view came = reply ? std::string_view(*reply) : std::string_view(rest);
+        NoteFault(left < 0 && !reply ? TryFault::LineGone
+                  : !reply_came_     ? TryFault::Silence
+                  : IsRefusal(came)  ? TryFault::Refused
+                                     : TryFault::Spoiled);
+    }
     return ok;
 }
 

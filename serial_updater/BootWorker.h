@@ -49,6 +49,30 @@ inline constexpr std::chrono::milliseconds kSettleLimit{250};
 inline constexpr std::uint64_t kTailHabitBlocks = 16;
 inline constexpr std::chrono::milliseconds kLongestAckGap{20};
 
+// How one try of a block went wrong: nothing came in time, something came that is no fitting
+// reply, the device answered "ERR.", or the line itself went away (an adapter unplugged).
+enum class TryFault : int { None, Silence, Spoiled, Refused, LineGone };
+
+// How the last transfer ended; read once Request is Idle again. When it failed on the line: the
+// block it was lost at, how often that block was tried and how those tries went.
+struct TransferEnd {
+    bool failed = false;
+    bool lineGone = false;    // the line went away: the transfer was given up at once
+    bool fileFailed = false;  // the transfer's file (the image read, or the sink) failed it
+    std::uint32_t address = 0;
+    int tries = 0;     // tries of that block
+    int refusals = 0;  // of them answered "ERR."
+    int spoiled = 0;   // of them answered with something that is no fitting reply
+    bool operator==(const TransferEnd&) const = default;
+};
+
+// While a block is retried: the tries of the block at Address that failed so far, and how the
+// last of them went (None while none did).
+struct RetryState {
+    int failedTries = 0;
+    TryFault lastFault = TryFault::None;
+};
+
 class BootWorker {
   public:
     // Worker on the machine's serial port PortName; the thread starts and opens it at once.
@@ -92,6 +116,10 @@ class BootWorker {
     std::uint32_t EndAddress() const { return end_address_.load(); }
     // Whether the last transfer was given up; meaningful once Request is back at Idle.
     bool LastTransferFailed() const { return transfer_failed_.load(); }
+    // How the last transfer ended; meaningful once Request is back at Idle.
+    TransferEnd LastTransfer() const;
+    // How the block under way is going; read at any time.
+    RetryState Retrying() const;
 
   private:
     void Run();
@@ -104,6 +132,7 @@ class BootWorker {
     void ReadProtectionStep();
     void Finish(bool ok);
     void NoteTry();
+    void NoteFault(TryFault fault);
     bool GiveUpBlock();
     void BlockDone();
 
@@ -112,6 +141,7 @@ class BootWorker {
     bool SendBlock(std::uint8_t memory, std::uint32_t address);
     bool Send(const std::string& frame);
     bool WaitAck();
+    TryFault SilenceOrLineGone();
     bool ReceiveBlock();
     template <typename Watch>
     std::optional<std::string> AwaitReply(Watch& watch);
@@ -137,6 +167,10 @@ class BootWorker {
     std::atomic<std::uint32_t> end_address_{0};
     std::atomic<std::uint32_t> address_{0};
     std::atomic<bool> transfer_failed_{false};
+    mutable std::mutex end_lock_;
+    TransferEnd end_;  // under end_lock_
+    std::atomic<int> failed_tries_{0};
+    std::atomic<int> last_fault_{static_cast<int>(TryFault::None)};
 
     // Request fields: written by the window before it publishes a request, then only by the
     // worker until it publishes Idle.
@@ -150,6 +184,10 @@ class BootWorker {
     kBlockBytes block_{};
     std::size_t block_length_ = 0;
     bool reply_came_ = false;  // something came in answer to the last read, whole or spoiled
+    TryFault try_fault_ = TryFault::None;  // how the last exchange failed
+    int block_refusals_ = 0;
+    int block_spoiled_ = 0;
+    bool file_failed_ = false;
     Pacer::Clock::time_point sent_at_{};
     Pacer::Clock::time_point ack_taken_at_{};
     Pacer::Clock::duration ack_gap_ = kAckQuietGap;

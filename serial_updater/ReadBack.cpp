@@ -122,25 +122,30 @@ bool ReadBackFile::ReadFully(char* into, std::size_t count) {
 }
 
 bool ReadBackFile::Holds(const fs::path& image) {
+    return Compare(image).same;
+}
+
+ReadBackFile::Comparison ReadBackFile::Compare(const fs::path& image) {
     std::error_code ec;
     const std::uintmax_t length = fs::file_size(image, ec);
-    // The file was made long enough before the read-back: only what was written counts.
-    if (ec || written_ < length) return false;
     std::ifstream expected_in(image, std::ios::binary);
-    if (!expected_in || !file_.IsOpen() || !file_.Rewind()) return false;
+    if (ec || !expected_in || !file_.IsOpen() || !file_.Rewind()) return {false, 0};
+    // The file was made long enough before the read-back: only what was written counts.
+    const std::uintmax_t compared = std::min<std::uintmax_t>(length, written_);
     char expected[kCompareChunk];
     char actual[kCompareChunk];
-    for (std::uintmax_t left = length; left > 0;) {
-        const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(left, kCompareChunk));
+    for (std::uintmax_t done = 0; done < compared;) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(compared - done, kCompareChunk));
         expected_in.read(expected, static_cast<std::streamsize>(want));
-        const auto count = static_cast<std::size_t>(expected_in.gcount());
-        if (count != want || !ReadFully(actual, count) ||
-            !std::equal(expected, expected + count, actual)) {
-            return false;
-        }
-        left -= count;
+        if (static_cast<std::size_t>(expected_in.gcount()) != want || !ReadFully(actual, want))
+            return {false, done};
+        const auto [at, unused] = std::mismatch(expected, expected + want, actual);
+        if (at != expected + want)
+            return {false, done + static_cast<std::uintmax_t>(at - expected)};
+        done += want;
     }
-    return true;
+    return {compared == length, compared};
 }
 
 void ReadBackFile::Remove() {

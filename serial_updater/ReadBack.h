@@ -65,6 +65,13 @@ class ReadBackFile final : public ReadSink {
     // follows (the rest of the last block read) is not looked at. False when fewer bytes were
     // written than the image holds, or when either cannot be read.
     bool Holds(const std::filesystem::path& image);
+    // The same, and where they part: the offset of the first byte that differs, or where the bytes
+    // written end before the image does (0 when either cannot be read).
+    struct Comparison {
+        bool same = false;
+        std::uint64_t firstDifference = 0;
+    };
+    Comparison Compare(const std::filesystem::path& image);
     // Removes the file, and the private folder it was put in.
     void Remove();
 

@@ -35,9 +35,9 @@ class Reader : private SequenceSteps {
     ReadResult Run();
 
   private:
-    PartResult ReadConfiguration();
-    PartResult ReadFirmware();
-    PartResult Failed(StatusLine line);
+    PartOutcome ReadConfiguration();
+    PartOutcome ReadFirmware();
+    PartOutcome Failed(StatusLine line, PartName part);
     bool ReadBlocks(int region, std::uint32_t offset, std::uint32_t length,
                     std::vector<std::uint8_t>& into, TransferKind what);
     void Abandon();
@@ -50,19 +50,20 @@ class Reader : private SequenceSteps {
 ReadResult Reader::Run() {
     const bool configuration = static_cast<bool>(request_.configuration);
     const bool firmware = request_.firmwareLength > 0;
-    result_.Configuration = configuration ? PartResult::NotReached : PartResult::NotAsked;
-    result_.Firmware = firmware ? PartResult::NotReached : PartResult::NotAsked;
+    SequenceOutcome& outcome = result_.outcome;
+    outcome.mode = SequenceOutcome::Mode::Read;
+    outcome.port = request_.portDevice;
+    outcome.device.kind = OutcomeKind::NotReached;
+    outcome.configuration.kind = configuration ? OutcomeKind::NotReached : OutcomeKind::NotAsked;
+    outcome.firmware.kind = firmware ? OutcomeKind::NotReached : OutcomeKind::NotAsked;
     try {
         Show(kInitWaiting, firmware ? kPartWaiting : kPartNotUsed,
              configuration ? kPartWaiting : kPartNotUsed);
         OpenDevice(request_.portDevice);
-        result_.Device = CheckDevice();
-        result_.PortError = port_error_;
-        if (result_.Device == DeviceResult::Ready) {
-            if (configuration) result_.Configuration = ReadConfiguration();
-            const bool mayFollow = result_.Configuration == PartResult::NotAsked ||
-                                   result_.Configuration == PartResult::Ok;
-            if (firmware && mayFollow) result_.Firmware = ReadFirmware();
+        outcome.device = CheckDevice();
+        if (outcome.device.kind == OutcomeKind::Ready) {
+            if (configuration) outcome.configuration = ReadConfiguration();
+            if (firmware && Succeeded(outcome.configuration)) outcome.firmware = ReadFirmware();
         }
     } catch (const SequenceStopped&) {
         Abandon();
@@ -72,12 +73,12 @@ ReadResult Reader::Run() {
 }
 
 // The first block says how long the image is; only the blocks it takes are read after it.
-PartResult Reader::ReadConfiguration() {
+PartOutcome Reader::ReadConfiguration() {
     front_.ResetProgress();
     SetPartStatus(StatusLine::Project, kPartReading);
     std::vector<std::uint8_t>& bytes = result_.configurationBytes;
     if (!ReadBlocks(1, 0, kBlockSize, bytes, TransferKind::ProjectRead)) {
-        return Failed(StatusLine::Project);
+        return Failed(StatusLine::Project, PartName::Configuration);
     }
     std::uint32_t whole = 0;
     try {
@@ -86,34 +87,36 @@ PartResult Reader::ReadConfiguration() {
             throw std::length_error("the image is longer than the configuration region");
         }
     } catch (const std::exception& refused) {
-        result_.Refusal = refused.what();
         SetPartStatus(StatusLine::Project, kPartErrorAfterRead);
-        return PartResult::NotAnImage;
+        PartOutcome notImage{PartName::Configuration, OutcomeKind::NotAnImage, Step::Read,
+                             kConfigurationRegion.First};
+        notImage.detail = refused.what();
+        return notImage;
     }
     if (whole > bytes.size()) {
         const auto offset = static_cast<std::uint32_t>(bytes.size());
         if (!ReadBlocks(1, offset, whole - offset, bytes, TransferKind::ProjectRead)) {
-            return Failed(StatusLine::Project);
+            return Failed(StatusLine::Project, PartName::Configuration);
         }
     }
     SetPartStatus(StatusLine::Project, kPartOk);
-    return PartResult::Ok;
+    return {PartName::Configuration, OutcomeKind::Read, Step::Read};
 }
 
-PartResult Reader::ReadFirmware() {
+PartOutcome Reader::ReadFirmware() {
     front_.ResetProgress();
     SetPartStatus(StatusLine::Firmware, kPartReading);
     if (!ReadBlocks(0, 0, request_.firmwareLength, result_.firmwareBytes,
                     TransferKind::FirmwareRead)) {
-        return Failed(StatusLine::Firmware);
+        return Failed(StatusLine::Firmware, PartName::Firmware);
     }
     SetPartStatus(StatusLine::Firmware, kPartOk);
-    return PartResult::Ok;
+    return {PartName::Firmware, OutcomeKind::Read, Step::Read};
 }
 
-PartResult Reader::Failed(StatusLine line) {
+PartOutcome Reader::Failed(StatusLine line, PartName part) {
     SetPartStatus(line, kPartError);
-    return PartResult::ReadBackFailed;
+    return TransferFailure(part, Step::Read, worker_->LastTransfer());
 }
 
 // True when the transfer ran to its end and brought every block asked for, whole.
@@ -128,11 +131,16 @@ bool Reader::ReadBlocks(int region, std::uint32_t offset, std::uint32_t length,
 // A stopped read: the worker ends its transfer after the frame on the line; the part under way
 // is the first one not yet ended.
 void Reader::Abandon() {
+    SequenceOutcome& outcome = result_.outcome;
+    const std::uint32_t address = worker_ ? worker_->Address() : 0;
     worker_.reset();
-    if (result_.Device != DeviceResult::Ready) return;
-    for (PartResult* part : {&result_.Configuration, &result_.Firmware}) {
-        if (*part == PartResult::NotReached) {
-            *part = PartResult::Stopped;
+    if (outcome.device.kind != OutcomeKind::Ready) {
+        outcome.device = {PartName::Device, OutcomeKind::Stopped, Step::Check};
+        return;
+    }
+    for (PartOutcome* part : {&outcome.configuration, &outcome.firmware}) {
+        if (part->kind == OutcomeKind::NotReached) {
+            *part = {part->part, OutcomeKind::Stopped, Step::Read, address};
             break;
         }
     }

@@ -27,17 +27,13 @@ struct ReadRequest {
 };
 
 struct ReadResult {
-    DeviceResult Device = DeviceResult::Stopped;
-    // Ok, NotAnImage (Refusal says why), ReadBackFailed (the worker gave the read up), Stopped,
-    // NotReached or NotAsked. The firmware is read only after a configuration that was read whole
-    // or not asked for.
-    PartResult Configuration = PartResult::NotAsked;
-    PartResult Firmware = PartResult::NotAsked;
+    // Mode Read. The configuration: Read, NotAnImage (detail says why), a failure on the line,
+    // Stopped, NotReached or NotAsked; the firmware is read only after a configuration that was
+    // read whole or not asked for.
+    SequenceOutcome outcome;
     // Whole blocks from the start of each region: at least the length asked for.
     std::vector<std::uint8_t> configurationBytes;
     std::vector<std::uint8_t> firmwareBytes;
-    std::string PortError;               // the system's reason when the port did not open
-    std::string Refusal;                 // why the configuration region holds no image
     std::unique_ptr<BootWorker> Worker;  // as SequenceResult::Worker
 };
 

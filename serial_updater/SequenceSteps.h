@@ -25,9 +25,11 @@ class SequenceSteps {
     // limits of this run) and lets the boot loader start.
     void OpenDevice(const std::string& port);
     // Reads the protection word and judges the device (JudgeDevice), showing the outcome on the
-    // status lines; a port that did not open leaves its reason in port_error_.
-    DeviceResult CheckDevice();
-    // Follows the transfer that was just started; true when it ran to its end.
+    // status lines: "PROTECTION" on all three for a word refused, "Device Not Found" for a device
+    // that cannot be used otherwise.
+    PartOutcome CheckDevice();
+    // Follows the transfer that was just started until it has ended, handing its progress to the
+    // front end; true when it ran to its end.
     bool Follow(TransferKind what);
     void Show(int init, int firmware, int project);
     void SetPartStatus(StatusLine line, int code);
@@ -35,13 +37,15 @@ class SequenceSteps {
 
     SequenceFront& front_;
     std::unique_ptr<BootWorker> worker_;
-    std::string port_error_;
     int init_status_ = kInitWaiting;
     int firmware_status_ = kPartNotUsed;
     int project_status_ = kPartNotUsed;
 
   private:
     void WaitProtectionRead();
+    TransferProgress ProgressOf(TransferKind what, std::chrono::steady_clock::time_point started,
+                                std::chrono::steady_clock::time_point moved) const;
+    void StopIfAsked();
 
     const WorkerMaker& make_worker_;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/Paths.h"
+#include "platform/SystemFile.h"
 #include "serial_updater/BootWorker.h"
 #include "serial_updater/ReadBack.h"
 #include "serial_updater/SequenceSteps.h"
@@ -13,11 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tessel::platform::PathFromUtf8;
-
-// A path of the command line as the user reads it: quoted, with the system's separators.
-std::string Shown(const std::string& path) {
-    return "\"" + tessel::platform::ShownPath(PathFromUtf8(path)) + "\"";
-}
 
 bool IsFile(const std::string& path) {
     std::error_code ignored;
@@ -40,8 +36,8 @@ std::uint64_t ReadBackLength(std::uint64_t length) {
 // read-back file.
 struct Part {
     StatusLine line;
+    PartName name;
     int region;
-    const char* name;
     bool asked;
     bool verify;
     std::string image;
@@ -59,16 +55,17 @@ class Sequence : private SequenceSteps {
 
   private:
     bool PrepareParts();
-    bool PreparePart(Part& part, PartResult& result);
+    bool PreparePart(Part& part, PartOutcome& outcome);
     bool DeviceReady();
-    PartResult UpdatePart(Part& part);
-    PartResult WritePart(Part& part);
-    PartResult VerifyPart(Part& part, std::uint64_t length);
+    PartOutcome UpdatePart(Part& part);
+    PartOutcome WritePart(Part& part);
+    PartOutcome VerifyPart(Part& part, std::uint64_t length);
+    PartOutcome& OutcomeOf(const Part& part);
     void Abandon();
-    PartResult StoppedPart() const;
+    PartOutcome StoppedPart() const;
 
     const UpdateArguments& options_;
-    SequenceResult result_;
+    SequenceOutcome outcome_;
     Part firmware_;
     Part project_;
     const Part* current_ = nullptr;  // the part under way
@@ -79,8 +76,8 @@ Sequence::Sequence(const UpdateArguments& options, SequenceFront& front, const W
     : SequenceSteps(front, make),
       options_(options),
       firmware_{StatusLine::Firmware,
+                PartName::Firmware,
                 0,
-                "firmware",
                 options.doFirmware,
                 options.verifyFirmware,
                 options.firmwareFile,
@@ -92,8 +89,8 @@ Sequence::Sequence(const UpdateArguments& options, SequenceFront& front, const W
       // The folder arrives with its trailing separator; without one the name runs into
       // "bank.bin" and the file is reported missing, as the configurator would see it too.
       project_{StatusLine::Project,
+               PartName::Configuration,
                1,
-               "configuration",
                options.doProject,
                options.verifyProject,
                options.projectFolder + "bank.bin",
@@ -104,18 +101,21 @@ Sequence::Sequence(const UpdateArguments& options, SequenceFront& front, const W
                {}} {}
 
 SequenceResult Sequence::Run() {
-    result_.Firmware = options_.doFirmware ? PartResult::NotReached : PartResult::NotAsked;
-    result_.Project = options_.doProject ? PartResult::NotReached : PartResult::NotAsked;
+    outcome_.port = options_.portDevice;
+    outcome_.device.kind = OutcomeKind::NotReached;
+    for (const Part* part : {&firmware_, &project_}) {
+        OutcomeOf(*part).kind = part->asked ? OutcomeKind::NotReached : OutcomeKind::NotAsked;
+    }
     try {
         Show(kInitWaiting, options_.doFirmware ? kPartWaiting : kPartNotUsed,
              options_.doProject ? kPartWaiting : kPartNotUsed);
         if (PrepareParts()) {
             OpenDevice(options_.portDevice);
             if (DeviceReady()) {
-                result_.Firmware = UpdatePart(firmware_);
+                outcome_.firmware = UpdatePart(firmware_);
                 Wait(kStepPause);
-                if (ConfigurationMayFollow(firmware_status_))
-                    result_.Project = UpdatePart(project_);
+                if (ConfigurationMayFollow(outcome_.firmware))
+                    outcome_.configuration = UpdatePart(project_);
             }
         }
     } catch (const SequenceStopped&) {
@@ -123,35 +123,31 @@ SequenceResult Sequence::Run() {
     }
     firmware_.readBack.Remove();
     project_.readBack.Remove();
-    result_.Worker = std::move(worker_);
-    return std::move(result_);
+    return {std::move(outcome_), std::move(worker_)};
+}
+
+PartOutcome& Sequence::OutcomeOf(const Part& part) {
+    return &part == &firmware_ ? outcome_.firmware : outcome_.configuration;
 }
 
 // Before the port is opened, what would otherwise fail only after the device was written to: an
 // empty image, and a read-back file that cannot be created. The read-back files are created now
 // and kept open until their comparison.
 bool Sequence::PrepareParts() {
-    if (!PreparePart(firmware_, result_.Firmware) || !PreparePart(project_, result_.Project)) {
-        result_.Device = DeviceResult::NotTried;
-        return false;
-    }
-    return true;
+    return PreparePart(firmware_, outcome_.firmware) &&
+           PreparePart(project_, outcome_.configuration);
 }
 
-bool Sequence::PreparePart(Part& part, PartResult& result) {
+bool Sequence::PreparePart(Part& part, PartOutcome& outcome) {
     if (!part.asked || !IsFile(part.image)) return true;  // a missing image is shown in its turn
     const std::uint64_t length = FileLength(part.image);
     if (length == 0) {
-        result = PartResult::Empty;
-        result_.Reason =
-            "The " + std::string(part.name) + " image " + Shown(part.image) + " is empty.";
+        outcome = {part.name, OutcomeKind::FileEmpty, Step::Write};
+        outcome.path = part.image;
     } else if (part.verify && !part.readBack.Create(part.readBackFolder, part.readBackPrefix,
                                                     LocalTimeNow(), ReadBackLength(length))) {
-        result = PartResult::ReadBackNotStarted;
-        result_.Reason =
-            "The " + std::string(part.name) +
-            " read-back file cannot be created: " + part.readBack.Error() +
-            ". Check that one of them may be written and has room, then run the update again.";
+        outcome = {part.name, OutcomeKind::ReadBackNotCreated, Step::ReadBack};
+        outcome.detail = part.readBack.Error();
     } else {
         return true;
     }
@@ -160,107 +156,127 @@ bool Sequence::PreparePart(Part& part, PartResult& result) {
 }
 
 bool Sequence::DeviceReady() {
-    result_.Device = CheckDevice();
-    result_.PortError = port_error_;
-    if (result_.Device != DeviceResult::Ready) return false;
+    outcome_.device = CheckDevice();
+    if (outcome_.device.kind != OutcomeKind::Ready) return false;
     Wait(kStepPause);
     return true;
 }
 
-PartResult Sequence::UpdatePart(Part& part) {
+PartOutcome Sequence::UpdatePart(Part& part) {
     current_ = &part;
     written_ = false;
-    if (!part.asked) return PartResult::NotAsked;
+    if (!part.asked) return {part.name, OutcomeKind::NotAsked};
     if (part.line == StatusLine::Project) front_.ResetProgress();
     if (const std::string problem = tessel::platform::NotAFile(PathFromUtf8(part.image));
         !problem.empty()) {
         // The line says "not found"; what stands there instead is said beside it.
-        if (tessel::platform::FileExists(PathFromUtf8(part.image))) {
-            result_.Reason = "The " + std::string(part.name) + " image " + Shown(part.image) + " " +
-                             problem + ".";
-        }
+        PartOutcome missing{part.name, OutcomeKind::FileMissing, Step::Write};
+        missing.path = part.image;
+        if (tessel::platform::FileExists(PathFromUtf8(part.image))) missing.detail = problem;
         SetPartStatus(part.line, kPartFileMissing);
-        return PartResult::FileMissing;
+        return missing;
     }
     return WritePart(part);
 }
 
 // Writes one image and, when asked, reads it back and compares. A write that did not start or
 // was given up shows "Error" and is not read back: the region holds no known image.
-PartResult Sequence::WritePart(Part& part) {
+PartOutcome Sequence::WritePart(Part& part) {
     std::uint64_t length = 0;
     int started = worker_->StartWrite(part.region, part.image, length);
     SetPartStatus(part.line, started == kStartOk ? kPartWriting : kPartError);
     bool written = started == kStartOk && Follow(part.writing);
     written_ = written;
     if (started == kStartOk && !written) SetPartStatus(part.line, kPartError);
+    const TransferEnd end = worker_->LastTransfer();
     Wait(kStepPause);
-    if (started == kStartTooLong) return PartResult::TooLong;
-    if (started != kStartOk) return PartResult::NotStarted;
-    if (!written) return PartResult::WriteFailed;
-    if (!part.verify) {
+    PartOutcome outcome{part.name, OutcomeKind::Written, Step::Write};
+    outcome.path = part.image;
+    if (started == kStartTooLong) {
+        outcome.kind = OutcomeKind::FileTooLong;
+        outcome.count =
+            static_cast<int>(std::min<std::uint64_t>(FileLength(part.image), INT32_MAX));
+    } else if (started != kStartOk || (!written && end.fileFailed)) {
+        outcome.kind = OutcomeKind::FileUnreadable;
+        outcome.detail = tessel::platform::WhyNotReadable(PathFromUtf8(part.image));
+    } else if (!written) {
+        outcome = TransferFailure(part.name, Step::Write, end);
+    } else if (!part.verify) {
         SetPartStatus(part.line, kPartOk);
-        return PartResult::Ok;
+    } else {
+        return VerifyPart(part, length);
     }
-    return VerifyPart(part, length);
+    return outcome;
 }
 
-PartResult Sequence::VerifyPart(Part& part, std::uint64_t length) {
+PartOutcome Sequence::VerifyPart(Part& part, std::uint64_t length) {
     front_.ResetProgress();
     int started =
         worker_->StartRead(part.region, static_cast<std::uint32_t>(length), part.readBack);
     SetPartStatus(part.line, started == kStartOk ? kPartReading : kPartError);
-    if (started == kStartOk && !Follow(part.reading)) {
+    PartOutcome outcome{part.name, OutcomeKind::Verified, Step::ReadBack};
+    if (started != kStartOk) {
+        SetPartStatus(part.line, kPartErrorAfterRead);
+        outcome.kind = OutcomeKind::ReadBackNotCreated;
+        return outcome;
+    }
+    if (!Follow(part.reading)) {
         // A file that could not be written is no fault of the line or the device.
         const std::string write_error = part.readBack.WriteError();
+        outcome.path = tessel::platform::PathToUtf8(part.readBack.Path());
         part.readBack.Remove();
         SetPartStatus(part.line, kPartError);
-        if (write_error.empty()) return PartResult::ReadBackFailed;
-        result_.Reason = "The " + std::string(part.name) +
-                         " was written whole, but its read-back could not be kept: " + write_error +
-                         ". Make room there, then run the update again.";
-        return PartResult::ReadBackFileFailed;
+        if (write_error.empty())
+            return TransferFailure(part.name, Step::ReadBack, worker_->LastTransfer());
+        outcome.kind = OutcomeKind::ReadBackFileFailed;
+        outcome.detail = write_error;
+        return outcome;
     }
-    bool same = started == kStartOk && part.readBack.Holds(PathFromUtf8(part.image));
+    const ReadBackFile::Comparison compared = part.readBack.Compare(PathFromUtf8(part.image));
     part.readBack.Remove();
-    SetPartStatus(part.line, same ? kPartOk : kPartErrorAfterRead);
-    if (started != kStartOk) return PartResult::ReadBackNotStarted;
-    return same ? PartResult::Ok : PartResult::Differs;
+    SetPartStatus(part.line, compared.same ? kPartOk : kPartErrorAfterRead);
+    if (!compared.same) {
+        outcome.kind = OutcomeKind::ReadBackDiffers;
+        const Region region = part.region == 0 ? kFirmwareRegion : kConfigurationRegion;
+        outcome.address = region.First + static_cast<std::uint32_t>(compared.firstDifference);
+    }
+    return outcome;
 }
 
 // How the part under way ends when the sequence is stopped: a write that ended whole is not
 // partial; its check, if one was asked, did not end.
-PartResult Sequence::StoppedPart() const {
-    if (!written_) return PartResult::Stopped;
-    return current_ && current_->verify ? PartResult::CheckStopped : PartResult::Ok;
+PartOutcome Sequence::StoppedPart() const {
+    PartOutcome stopped{current_->name, OutcomeKind::Stopped, Step::Write};
+    if (worker_) stopped.address = worker_->Address();
+    if (!written_) return stopped;
+    if (!current_->verify) return {current_->name, OutcomeKind::Written, Step::Write};
+    stopped.step = Step::ReadBack;
+    return stopped;
 }
 
 // A stopped sequence: the worker ends its transfer after the frame on the line, then the
 // read-back files go (Run removes them).
 void Sequence::Abandon() {
-    worker_.reset();
-    if (result_.Device != DeviceResult::Ready) return;  // stopped before the device check
-    // The part under way is the first one not yet ended, unless an earlier one failed.
-    for (auto [part, which] :
-         {std::pair{&result_.Firmware, &firmware_}, std::pair{&result_.Project, &project_}}) {
-        if (*part == PartResult::NotReached) {
-            *part = which == current_ ? StoppedPart() : PartResult::Stopped;
-        }
-        if (*part != PartResult::Ok && *part != PartResult::NotAsked) break;
+    if (outcome_.device.kind != OutcomeKind::Ready) {
+        // Stopped before the device was judged.
+        outcome_.device = {PartName::Device, OutcomeKind::Stopped, Step::Check};
+        worker_.reset();
+        return;
     }
+    // The part under way is the first one not yet ended, unless an earlier one failed.
+    for (const Part* part : {&firmware_, &project_}) {
+        PartOutcome& outcome = OutcomeOf(*part);
+        if (outcome.kind == OutcomeKind::NotReached) {
+            // A part that had not begun is stopped before its first block.
+            outcome = part == current_ ? StoppedPart()
+                                       : PartOutcome{part->name, OutcomeKind::Stopped, Step::Write,
+                                                     RegionOf(part->region)->First};
+        }
+        if (!Succeeded(outcome)) break;
+    }
+    worker_.reset();
 }
-
 }  // namespace
-
-DeviceResult JudgeDevice(std::int32_t protection_word, int port_ok, bool answered) {
-    if (!ProtectionAccepted(protection_word)) return DeviceResult::Protected;
-    if (port_ok != 1) return DeviceResult::NotFound;
-    return answered ? DeviceResult::Ready : DeviceResult::Protected;
-}
-
-bool ConfigurationMayFollow(int firmware_status) {
-    return firmware_status == kPartNotUsed || firmware_status == kPartOk;
-}
 
 SequenceResult RunUpdateSequence(const UpdateArguments& options, SequenceFront& front,
                                  const WorkerMaker& make_worker) {

@@ -6,13 +6,15 @@
 #include <string>
 
 #include "serial_updater/BootWorker.h"
+#include "serial_updater/Outcome.h"
 #include "serial_updater/UpdateArguments.h"
 #include "serial_updater/UpdateStatus.h"
 
-// The update sequence that every front end runs (the updater's window, tessel-cli update): it
-// creates the worker, checks the device's protection word, writes the firmware and the
-// configuration image, reads each back and compares, and decides what follows a failure. The
-// front end only waits, shows and follows progress, through SequenceFront.
+// The update sequence that every front end runs (the updater's window on a thread of its own,
+// tessel-cli update on its main thread): it creates the worker, checks the device's protection
+// word, writes the firmware and the configuration image, reads each back and compares, decides
+// what follows a failure, and ends in one SequenceOutcome. It does all its waiting itself; the
+// front end only shows what it is handed, through SequenceFront, and says when to stop.
 namespace updater {
 
 // Fixed waits of the update sequence: the boot loader's start after the port is opened (a run may
@@ -23,6 +25,10 @@ inline constexpr std::chrono::milliseconds kPortStartWait = TimeBudgets{}.portSt
 inline constexpr std::chrono::milliseconds kProtectionReplyWait{50};
 inline constexpr std::chrono::milliseconds kProtectionPoll{1};
 inline constexpr std::chrono::milliseconds kStepPause{500};
+// How often a wait looks at the front end's stop and at the worker, and how often the progress of
+// a transfer is handed on.
+inline constexpr std::chrono::milliseconds kWaitSlice{5};
+inline constexpr std::chrono::milliseconds kProgressInterval{100};
 
 // FirmwareRead and ProjectRead read a device back without writing to it (ReadSequence.h).
 enum class TransferKind {
@@ -34,68 +40,54 @@ enum class TransferKind {
     ProjectRead
 };
 
-// What a front end does for the sequence. Each call returns when it is done; a front end that
-// wants the sequence ended says so through StopRequested, which the sequence asks after every
-// wait and transfer.
+// Where a transfer is: its range, the address of the next block, how that block's tries go and
+// how long it has waited without a block done.
+struct TransferProgress {
+    TransferKind what = TransferKind::FirmwareWrite;
+    std::uint32_t start = 0, end = 0, address = 0;
+    RetryState retrying;
+    std::chrono::steady_clock::duration elapsed{};        // since the transfer began
+    std::chrono::steady_clock::duration sinceProgress{};  // since the last block was done
+    bool ended = false;  // the last report of a transfer, handed on when it has ended
+};
+
+// What a front end is handed by the sequence, on the sequence's thread.
 class SequenceFront {
   public:
     virtual ~SequenceFront() = default;
     // The three status codes (UpdateStatus.h), after every change.
     virtual void ShowStatus(int init_status, int firmware_status, int project_status) = 0;
-    // Waits this long.
-    virtual void Pause(std::chrono::milliseconds time) = 0;
     // The progress display starts again from nothing.
     virtual void ResetProgress() {}
-    // Follows the worker's transfer until its Request is Idle again.
-    virtual void FollowTransfer(const BootWorker& worker, TransferKind what) = 0;
+    // The transfer under way, every kProgressInterval and once more when it has ended.
+    virtual void ShowProgress(const TransferProgress&) {}
+    // Asked at least every kWaitSlice while the sequence waits; true ends it where it is.
     virtual bool StopRequested() { return false; }
 };
 
-// How one part (firmware, configuration) ended.
-enum class PartResult {
-    NotAsked,            // the command line did not ask for it
-    NotReached,          // the device was refused or not found, or an earlier part failed
-    Ok,                  // written, and read back equal when asked
-    FileMissing,         // the image file does not exist
-    Empty,               // the image holds no byte; nothing was sent
-    TooLong,             // the image is longer than its region; nothing was sent
-    NotStarted,          // the image could not be opened for reading
-    WriteFailed,         // the worker gave the write up
-    ReadBackNotStarted,  // the read-back file could not be created; nothing was sent
-    ReadBackFailed,      // the worker gave the read-back up
-    ReadBackFileFailed,  // the read-back file could not be written (Reason names it); not the line
-    Differs,             // the read-back differs from the image
-    NotAnImage,          // read: the region holds no image of ours; nothing more was read
-    Stopped,             // the front end stopped the sequence during this part
-    CheckStopped,        // written whole, then stopped before its read-back had ended
+// The device check, judged once the protection read has ended (or never did): a port that did not
+// open; a read that failed on the line, told by how (no answer, refusals, spoiled replies, the
+// line gone); a protection word this updater may not write to; or a device that is ready. A slow
+// device is judged by its word, never by how soon it answered.
+struct ProtectionRead {
+    bool portOpened = false;
+    std::string portError;
+    bool ended = false;
+    TransferEnd end;
+    std::int32_t word = -1;
 };
+PartOutcome JudgeDevice(const ProtectionRead& read);
 
-// Whether the front end stopped the sequence during this part, in its write or its check.
-inline bool WasStopped(PartResult part) {
-    return part == PartResult::Stopped || part == PartResult::CheckStopped;
-}
-
-// How the device check ended; Stopped: the sequence was stopped before the device was judged;
-// NotTried: a part's files were refused before the port was opened (SequenceResult::Reason).
-enum class DeviceResult { Ready, NotFound, Protected, Stopped, NotTried };
-
-// The device check, judged once the protection read has ended: a refused protection word (also
-// -1, a read that never ended) stops the update as protected; otherwise a port that did not open
-// is "Device Not Found"; otherwise a device that did not answer at all (absent, or not in its boot
-// loader) counts as protected too. A slow device is judged by its word, never by how soon it
-// answered.
-DeviceResult JudgeDevice(std::int32_t protection_word, int port_ok, bool answered);
+// The outcome of a transfer that did not run to its end on the line: the line gone, refusals,
+// spoiled replies, or else no answer, at the block it was lost at after its tries.
+PartOutcome TransferFailure(PartName part, Step step, const TransferEnd& end);
 
 // The configuration is written only when the firmware was not asked for or arrived whole: after
 // a firmware that failed the device holds no known image, and the configuration waits.
-bool ConfigurationMayFollow(int firmware_status);
+bool ConfigurationMayFollow(const PartOutcome& firmware);
 
 struct SequenceResult {
-    DeviceResult Device = DeviceResult::Stopped;
-    PartResult Firmware = PartResult::NotAsked;
-    PartResult Project = PartResult::NotAsked;
-    std::string PortError;  // the system's reason when the port did not open
-    std::string Reason;     // why a part was refused or failed for its files, in words
+    SequenceOutcome outcome;
     // The worker, idle and still holding the port (none after a stop): a front end that keeps the
     // port until it ends keeps this.
     std::unique_ptr<BootWorker> Worker;
@@ -108,8 +100,8 @@ using WorkerMaker = std::function<std::unique_ptr<BootWorker>(const std::string&
 // BudgetsForThisRun). Before the port is opened, each image asked for must hold something and
 // each read-back file is created with room for the read-back on the disk (beside its image, else
 // in a private temporary folder); a part refused there ends the sequence with nothing sent, its
-// line showing "Error". A stopped sequence
-// abandons its transfer and leaves no read-back file behind.
+// line showing "Error". A stopped sequence abandons its transfer and leaves no read-back file
+// behind.
 SequenceResult RunUpdateSequence(const UpdateArguments& options, SequenceFront& front,
                                  const WorkerMaker& make_worker = {});
 

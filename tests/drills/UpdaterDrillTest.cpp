@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "serial_updater/OutcomeLine.h"
 #include "serial_updater/support/Child.h"
 
 namespace tessel::drills {
@@ -64,7 +65,8 @@ std::string WrittenRegion(const std::string& image, std::size_t regionSize) {
 // The last text of each status line, and every line printed.
 struct Outcome {
     std::map<std::string, std::string> last;
-    std::vector<std::string> log;
+    std::vector<std::string> log;  // the status lines, without the outcome line
+    bool verified = false;         // what the outcome line says
     std::string Text() const {
         std::string all;
         for (const auto& line : log) all += "  " + line + "\n";
@@ -101,9 +103,20 @@ class UpdaterDrill {
             {kUpdater, port.value_or(""), "FW", "FR", "PW", "PR", Firmware(),
              (root_ / "bin").string() + "/"},
             {{"QT_QPA_PLATFORM=offscreen", "TESSEL_UPDATER_AUTOCLOSE=1", kShortTimeLimits}, {}});
-        EXPECT_EQ(updater.Wait(kRunLimit), std::optional<int>(0)) << "the updater did not end";
+        const std::optional<int> status = updater.Wait(kRunLimit);
+        EXPECT_TRUE(status) << "the updater did not end";
         EXPECT_EQ(device_->Terminate(10s), std::optional<int>(0));
         Outcome outcome{{}, updater.Lines()};
+        // The program ends with the status of the outcome it hands on in its last line: 0 only
+        // when both parts were verified.
+        const auto reported =
+            outcome.log.empty() ? std::nullopt : updater::ParseOutcomeLine(outcome.log.back());
+        EXPECT_TRUE(reported) << "no outcome line at the end";
+        if (reported) {
+            EXPECT_EQ(status, updater::ExitStatus(*reported));
+            outcome.verified = updater::Succeeded(*reported);
+            outcome.log.pop_back();
+        }
         for (const auto& line : outcome.log) {
             const auto colon = line.find(": ");
             if (colon != std::string::npos)
@@ -132,6 +145,7 @@ class UpdaterDrill {
         if (project == "OK") {
             EXPECT_EQ(region1, WrittenRegion(bank_, kBankRegion)) << outcome.Text();
         }
+        EXPECT_EQ(outcome.verified, firmware == "OK" && project == "OK") << outcome.Text();
         for (const auto& entry : fs::recursive_directory_iterator(root_)) {
             const std::string name = entry.path().filename().string();
             EXPECT_FALSE(name.ends_with(".b79") || name.ends_with(".part")) << entry.path();

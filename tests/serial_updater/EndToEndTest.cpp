@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
+#include "serial_updater/OutcomeLine.h"
+#include "serial_updater/OutcomeText.h"
 #include "serial_updater/support/DeviceStandIn.h"
+#include "serial_updater/support/FaultCases.h"
 
 using namespace std::chrono_literals;
 using namespace updater_test;
@@ -26,7 +30,9 @@ constexpr auto kRunLimit = 90s;
 
 struct Outcome {
     std::map<std::string, std::string> last;  // INIT / FIRMWARE / PROJECT -> last text shown
-    std::vector<std::string> log;
+    std::vector<std::string> log;             // the status lines, without the outcome line
+    int status = -1;                          // the exit status
+    std::optional<updater::SequenceOutcome> reported;  // the outcome line
 };
 
 class UpdaterEndToEnd : public ::testing::Test {
@@ -73,9 +79,23 @@ class UpdaterEndToEnd : public ::testing::Test {
                                               "TESSEL_UPDATER_AUTOCLOSE=1"};
         variables.insert(variables.end(), environment.begin(), environment.end());
         Child updater(command, {variables, ErrFile().string()});
+        return Ended(updater);
+    }
+
+    // What a run that has ended showed: its status lines, its outcome line (the last line), and
+    // its exit status, which is the one the outcome line names.
+    static Outcome Ended(Child& updater) {
         auto exit_code = updater.Wait(kRunLimit);
-        EXPECT_EQ(exit_code, std::optional<int>(0)) << "the updater did not end by itself";
-        Outcome outcome{{}, updater.Lines()};
+        EXPECT_TRUE(exit_code) << "the updater did not end by itself";
+        Outcome outcome{{}, updater.Lines(), exit_code.value_or(-1), {}};
+        if (!outcome.log.empty() && outcome.log.back().starts_with("OUTCOME: ")) {
+            outcome.reported = updater::ParseOutcomeLine(outcome.log.back());
+            outcome.log.pop_back();
+        }
+        EXPECT_TRUE(outcome.reported) << "no outcome line at the end";
+        if (outcome.reported) {
+            EXPECT_EQ(updater::ExitStatus(*outcome.reported), outcome.status);
+        }
         for (const auto& line : outcome.log) {
             auto colon = line.find(": ");
             if (colon != std::string::npos)
@@ -125,6 +145,7 @@ TEST_F(UpdaterEndToEnd, UpdateWritesAndVerifiesWhatTheWordsAsk) {
         args.insert(args.end(), {Firmware(), BinFolder()});
         Outcome outcome = Run(args);
         ExpectLast(outcome, "OK", c.firmware, c.project);
+        EXPECT_EQ(outcome.status, 0);
         StopDevice();
         bool fw = c.firmware == std::string("OK");
         bool pw = c.project == std::string("OK");
@@ -148,6 +169,9 @@ TEST_F(UpdaterEndToEnd, UpdateWritesAndVerifiesWhatTheWordsAsk) {
         "PROJECT: OK",
     };
     EXPECT_EQ(outcome.log, log);
+    EXPECT_EQ(outcome.status, 0);
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_TRUE(updater::Succeeded(*outcome.reported));
     StopDevice();
     // 1 protection read, 8 + 8 firmware blocks, 3 + 3 configuration blocks.
     EXPECT_EQ(Reported("frames"), 23u);
@@ -167,7 +191,7 @@ TEST_F(UpdaterEndToEnd, ProtectionWordDecidesWhetherAnythingIsWritten) {
         {{"--protection", "0x12345678"}, false},
         {{"--protection", "0xFFFFFFFF"}, false},
         {{"--protection", "0x12345678", "--latency", "200"}, false},
-        {{"--stop-after", "0"}, false},  // no answer at all
+        {{"--stop-after", "0"}, false},  // no answer at all: no protection word was read
     };
     const std::string firmware = Bytes(200, 3);
     const std::string bank = Bytes(300, 4);
@@ -181,8 +205,11 @@ TEST_F(UpdaterEndToEnd, ProtectionWordDecidesWhetherAnythingIsWritten) {
         Outcome outcome = Run({port, "FW", "NO", "PW", "NO", Firmware(), BinFolder()});
         if (c.written)
             ExpectLast(outcome, "OK", "OK", "OK");
+        else if (c.device[0] == "--stop-after")
+            ExpectLast(outcome, "Device Not Found", "Waiting...", "Waiting...");
         else
             ExpectLast(outcome, "PROTECTION", "PROTECTION", "PROTECTION");
+        EXPECT_EQ(outcome.status, c.written ? 0 : 3);
         StopDevice();
         EXPECT_EQ(Region(0), c.written ? WrittenRegion(firmware, 128 * 1024) : ErasedFirmware);
         EXPECT_EQ(Region(1), c.written ? WrittenRegion(bank, 16 * 1024) : ErasedConfiguration);
@@ -250,7 +277,10 @@ TEST_F(UpdaterEndToEnd, NothingIsWrittenWhenPortOrImageIsWrong) {
         std::vector<std::string> args = {c.device_port ? port : "/dev/no-such-port"};
         args.insert(args.end(), c.words.begin(), c.words.end());
         args.insert(args.end(), {Firmware(), c.folder_separator ? BinFolder() : Bin().string()});
-        ExpectLast(Run(args), c.init, c.firmware, c.project);
+        const Outcome outcome = Run(args);
+        ExpectLast(outcome, c.init, c.firmware, c.project);
+        // A port that does not open is status 5; an image refused, before anything is written, 1.
+        EXPECT_EQ(outcome.status, c.device_port ? 1 : 5);
         StopDevice();
         EXPECT_EQ(Region(0), ErasedFirmware);
         EXPECT_EQ(Region(1), ErasedConfiguration);
@@ -267,6 +297,10 @@ TEST_F(UpdaterEndToEnd, DeviceThatStopsDuringReadBackEndsInErrorWithNothingLeft)
     Outcome outcome = Run({port, "FW", "FR", "PW", "PR", Firmware(), BinFolder()});
     ExpectLast(outcome, "OK", "Error", "Waiting...");
     EXPECT_EQ(outcome.log.back(), "FIRMWARE: Error");
+    EXPECT_EQ(outcome.status, 4);
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_EQ(outcome.reported->firmware.kind, updater::OutcomeKind::NoAnswer);
+    EXPECT_EQ(outcome.reported->firmware.step, updater::Step::ReadBack);
     StopDevice();
     EXPECT_EQ(Region(1), ErasedConfiguration) << "the configuration is not written";
     EXPECT_TRUE(Leftovers().empty());
@@ -282,13 +316,16 @@ TEST_F(UpdaterEndToEnd, LineThatVanishesDuringTheWriteEndsInError) {
         if (*line == "FIRMWARE: Write in Progress...") break;
     }
     device_->Stop();  // the terminal goes away under the updater
-    ASSERT_EQ(updater.Wait(kRunLimit), std::optional<int>(0));
-    EXPECT_EQ(updater.Lines().back(), "FIRMWARE: Error");
+    const Outcome outcome = Ended(updater);
+    EXPECT_EQ(outcome.log.back(), "FIRMWARE: Error");
+    EXPECT_EQ(outcome.status, 4);
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_EQ(outcome.reported->firmware.kind, updater::OutcomeKind::PortLost);
     EXPECT_TRUE(Leftovers().empty());
 }
 
-// Stopped by a signal while it reads back, the updater abandons the transfer and ends by itself:
-// the read-back file, open since before the port was, does not stay.
+// Stopped by a signal while it reads back, the updater abandons the transfer and ends by itself,
+// "stopped" (status 4): the read-back file, open since before the port was, does not stay.
 TEST_F(UpdaterEndToEnd, StopSignalDuringReadBackLeavesNoFile) {
     Put(Firmware(), Bytes(40 * 128, 12));
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -301,7 +338,11 @@ TEST_F(UpdaterEndToEnd, StopSignalDuringReadBackLeavesNoFile) {
         }
         ASSERT_FALSE(Leftovers().empty()) << "no read-back file is open";
         ::kill(updater.Pid(), signal_number);
-        EXPECT_EQ(updater.Wait(kRunLimit), std::optional<int>(0)) << "it did not end by itself";
+        const Outcome outcome = Ended(updater);
+        EXPECT_EQ(outcome.status, 4);
+        ASSERT_TRUE(outcome.reported);
+        EXPECT_EQ(outcome.reported->firmware.kind, updater::OutcomeKind::Stopped);
+        EXPECT_EQ(outcome.reported->firmware.step, updater::Step::ReadBack);
         EXPECT_TRUE(Leftovers().empty());
         StopDevice();
     }
@@ -369,18 +410,21 @@ TEST_F(UpdaterEndToEnd, ReadModeMakesTheNewFolderFromTheDevice) {
         bool folderThere;
         const char* project;
         const char* reason;
+        int status;
     } cases[] = {
-        {"an image", {"--load", (root_ / "load").string()}, false, "OK", ""},
+        {"an image", {"--load", (root_ / "load").string()}, false, "OK", "", 0},
         {"erased memory",
          {},
          false,
          "Error After Read",
-         "The device holds no configuration image: offset 0: erased memory (0xFF)"},
+         "The device holds no configuration image of ours: offset 0: erased memory (0xFF)",
+         6},
         {"the folder is there",
          {"--load", (root_ / "load").string()},
          true,
          "Error",
-         "holds a configuration already."},
+         "holds a configuration already.",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,6 +436,7 @@ TEST_F(UpdaterEndToEnd, ReadModeMakesTheNewFolderFromTheDevice) {
         const std::string port = StartDevice(c.switches);
         Outcome outcome = Run({port, "RD", folder.string()}, noStartWait);
         EXPECT_EQ(outcome.last.at("PROJECT"), c.project);
+        EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.last.at("FIRMWARE"), "Not Used");
         const std::string err = ReadWholeFile(ErrFile());
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
@@ -407,4 +452,35 @@ TEST_F(UpdaterEndToEnd, ReadModeMakesTheNewFolderFromTheDevice) {
         }
     }
     EXPECT_EQ(ReadWholeFile(root_ / "PROJECTS" / "read plant" / "ParGen.xml"), "mine");
+}
+
+// The window's part of the fault table: each fault ends the real program with its own exit
+// status, the outcome line the configurator reads, and its own reason line in the log, the one
+// the window shows.
+TEST_F(UpdaterEndToEnd, EachFaultEndsWithItsStatusAndReason) {
+    std::set<std::string> reasons;
+    for (const FaultCase& c : FaultCases()) {
+        SCOPED_TRACE(c.name);
+        Put(Firmware(), Bytes(kFaultFirmwareLength, 1));
+        Put(Bank(), Bytes(kFaultBankLength, 2));
+        const std::string firmware =
+            c.firmwareThere ? Firmware() : (Master() / "none.sim").string();
+        const std::string port = StartDevice(c.device);
+        const Outcome outcome = Run({port, "FW", "FR", "PW", "PR", firmware, BinFolder()},
+                                    {std::string("TESSEL_UPDATER_BUDGETS=") + kFaultBudgets});
+        StopDevice();
+        EXPECT_EQ(outcome.status, c.status);
+        ASSERT_TRUE(outcome.reported);
+        const updater::PartOutcome* failed = updater::FirstFailure(*outcome.reported);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->kind, c.kind) << updater::WordOf(failed->kind);
+        const std::string reason = updater::ReasonText(*outcome.reported, tessel::BuiltInTexts());
+        EXPECT_NE(reason.find(c.says), std::string::npos) << reason;
+        EXPECT_NE(ReadWholeFile(ErrFile()).find("Ser_4810_Update: " + reason + "\n"),
+                  std::string::npos)
+            << ReadWholeFile(ErrFile());
+        EXPECT_TRUE(reasons.insert(reason).second) << reason;
+        EXPECT_EQ(outcome.last.at("PROJECT"),
+                  c.kind == updater::OutcomeKind::ProtectionRefused ? "PROTECTION" : "Waiting...");
+    }
 }

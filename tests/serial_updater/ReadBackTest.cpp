@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/PrivateFile.h"
+#include "serial_updater/OutcomeText.h"
 #include "serial_updater/ReadBack.h"
 #include "serial_updater/UpdateSequence.h"
 #include "serial_updater/support/DeviceStandIn.h"
@@ -244,15 +245,13 @@ TEST(ReadBackFile, RoomOrWriteRefusedNamesTheFileAndTheReason) {
 
 namespace {
 
-// The update sequence's front end for a test: it follows each transfer until the worker is free,
-// and before the firmware's read-back begins, it lets the process write files no longer.
+// The update sequence's front end for a test: once the firmware's write has ended, before its
+// read-back begins, it lets the process write files no longer.
 class FrontThatFillsTheDisk final : public SequenceFront {
   public:
     void ShowStatus(int, int firmware, int) override { firmware_ = firmware; }
-    void Pause(std::chrono::milliseconds) override {}
-    void FollowTransfer(const BootWorker& worker, TransferKind what) override {
-        if (what == TransferKind::FirmwareWrite) limit_.emplace(1);
-        while (worker.Request() != Idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    void ShowProgress(const TransferProgress& progress) override {
+        if (progress.what == TransferKind::FirmwareWrite && progress.ended) limit_.emplace(1);
     }
     int firmware_ = -1;
 
@@ -279,14 +278,19 @@ TEST(UpdateSequenceFiles, ReadBackThatCannotBeWrittenIsNamedAndNotBlamedOnTheLin
     options.projectFolder = (dir / "bin").string() + "/";
     FrontThatFillsTheDisk front;
     const SequenceResult result = RunUpdateSequence(options, front);
-    EXPECT_EQ(result.Firmware, PartResult::ReadBackFileFailed);
-    EXPECT_EQ(result.Project, PartResult::NotReached);
+    const PartOutcome& firmware = result.outcome.firmware;
+    EXPECT_EQ(firmware.kind, OutcomeKind::ReadBackFileFailed);
+    EXPECT_EQ(firmware.step, Step::ReadBack);
+    EXPECT_TRUE(firmware.path.starts_with(dir.path().string() + "/USB")) << firmware.path;
+    EXPECT_EQ(result.outcome.configuration.kind, OutcomeKind::NotReached);
     EXPECT_EQ(front.firmware_, kPartError);
-    EXPECT_TRUE(result.Reason.starts_with(
-        "The firmware was written whole, but its read-back could not be kept: cannot write \"" +
-        dir.path().string() + "/USB"))
-        << result.Reason;
-    EXPECT_NE(result.Reason.find(".b79\": File too large. Make room there"), std::string::npos)
-        << result.Reason;
+    const std::string reason = ReasonText(result.outcome, tessel::BuiltInTexts());
+    EXPECT_TRUE(
+        reason.starts_with("Firmware read-back: the image was written whole, but its "
+                           "read-back could not be kept: cannot write \"" +
+                           dir.path().string() + "/USB"))
+        << reason;
+    EXPECT_NE(reason.find(".b79\": File too large. Make room there"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("partial"), std::string::npos) << "the firmware went whole";
     EXPECT_TRUE(updater_test::ReadBackLeftovers(dir.path()).empty());
 }

@@ -3,12 +3,16 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "localisation/UiTexts.h"
+#include "serial_updater/OutcomeText.h"
 #include "serial_updater/UpdateArguments.h"
 #include "serial_updater/UpdateSequence.h"
 #include "serial_updater/UpdateStatus.h"
@@ -69,8 +73,8 @@ TEST(UpdaterWindow, PanelFollowsTheCommandLine) {
         bool sequence_timer;
     } cases[] = {
         {{}, {442, 237}, "Panel_Button", false},
-        {{"/dev/ttyUSB0", "FW", "NO", "NO", "NO", "a", "b/"}, {402, 162}, "Panel_Auto", true},
-        {{"/dev/ttyUSB0", "NO", "NO", "PW", "NO", "a", "b/"}, {402, 162}, "Panel_Auto", true},
+        {{"/dev/ttyUSB0", "FW", "NO", "NO", "NO", "a", "b/"}, {402, 302}, "Panel_Auto", true},
+        {{"/dev/ttyUSB0", "NO", "NO", "PW", "NO", "a", "b/"}, {402, 302}, "Panel_Auto", true},
     };
     for (const auto& c : cases) {
         UpdateWindow window(c.args);
@@ -128,38 +132,136 @@ TEST(UpdaterWindow, StatusLinesShowTextAndColourAndLogEachChange) {
     EXPECT_EQ(colour(firmware), QColor(255, 0, 0));
 }
 
-// Escape closes the window once nothing runs. While the update runs, Escape and the close box
-// ask first: No lets it run on, Yes stops it where it is (nothing is left behind) and closes.
-TEST(UpdaterWindow, EscapeAndCloseAskWhileTheUpdateRuns) {
-    for (const bool escapeFirst : {true, false}) {
-        SCOPED_TRACE(escapeFirst ? "Escape, then the close box" : "the close box, then Escape");
+// The sequence runs on its own thread: RunSequence returns at once and the window takes input
+// meanwhile. Escape, Close and the close box ask first while it runs: No lets it run on, Yes stops
+// it where it is (nothing is left behind) and closes; the program then ends "stopped" (4). Once it
+// has ended, the window stays, with the reason under the bar, and closes without a question.
+TEST(UpdaterWindow, EscapeCloseAndTheCloseBoxAskWhileTheUpdateRuns) {
+    const std::function<void(UpdateWindow&)> escape = [](UpdateWindow& w) {
+        QTest::keyClick(&w, Qt::Key_Escape);
+    };
+    const std::function<void(UpdateWindow&)> closeButton = [](UpdateWindow& w) {
+        QTest::mouseClick(w.findChild<QPushButton*>("Btn_Close"), Qt::LeftButton);
+    };
+    const std::function<void(UpdateWindow&)> closeBox = [](UpdateWindow& w) { w.close(); };
+    const struct {
+        const char* name;
+        std::function<void(UpdateWindow&)> first, second;
+        bool stopped;
+    } cases[] = {
+        {"Escape (No), then Close (Yes)", escape, closeButton, true},
+        {"Close (No), then the close box (Yes)", closeButton, closeBox, true},
+        {"the close box (No), the update runs to its end", closeBox, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         UpdateWindow window({"/dev/no-such-port", "FW", "FR", "PW", "PR", "a", "b/"});
         std::vector<bool> answers = {false, true};  // No, then Yes
         std::size_t asked = 0;
         window.SetStopQuestion([&](QWidget*) { return answers.at(asked++); });
         ASSERT_TRUE(window.PrepareForArguments());
         window.show();
-        const std::function<void()> escape = [&] { QTest::keyClick(&window, Qt::Key_Escape); };
-        const std::function<void()> closeBox = [&] { window.close(); };
-        // The device check waits 1.2 s for the port before it finds none.
-        QTimer::singleShot(200, &window, escapeFirst ? escape : closeBox);
-        if (escapeFirst) QTimer::singleShot(400, &window, closeBox);
+        QSignalSpy ended(&window, &UpdateWindow::SequenceEnded);
         testing::internal::CaptureStdout();
         window.RunSequence();
+        // The device check waits 1.2 s for the boot loader before it finds no port.
+        ASSERT_TRUE(window.SequenceRunning()) << "RunSequence waits for nothing";
+        c.first(window);
+        EXPECT_EQ(asked, 1u);
+        EXPECT_TRUE(window.isVisible()) << "No lets the update run on";
+        if (c.second) c.second(window);
+        ASSERT_TRUE(ended.wait(10000)) << "the sequence did not end";
         const std::string log = testing::internal::GetCapturedStdout();
-        if (escapeFirst) {
-            EXPECT_EQ(asked, 2u);  // No, then Yes stopped it
-            EXPECT_EQ(log.find("INIT: Device Not Found"), std::string::npos) << log;
+        ASSERT_TRUE(window.Outcome());
+        if (c.stopped) {
+            EXPECT_EQ(asked, 2u);
             EXPECT_FALSE(window.isVisible());
+            EXPECT_EQ(window.Outcome()->device.kind, OutcomeKind::Stopped);
+            EXPECT_EQ(window.ExitStatus(), 4);
+            EXPECT_EQ(log.find("INIT: Device Not Found"), std::string::npos) << log;
         } else {
-            EXPECT_EQ(asked, 1u);  // No: the update ran to its end
+            EXPECT_EQ(window.Outcome()->device.kind, OutcomeKind::PortNotOpened);
+            EXPECT_EQ(window.ExitStatus(), 5);
             EXPECT_NE(log.find("INIT: Device Not Found"), std::string::npos) << log;
             ASSERT_TRUE(window.isVisible());
-            escape();  // nothing runs now: no question
+            const QString reason = window.findChild<QLabel*>("L_Reason")->text();
+            EXPECT_TRUE(reason.startsWith("The port /dev/no-such-port cannot be opened: "))
+                << reason.toStdString();
+            escape(window);  // nothing runs now: no question
             EXPECT_EQ(asked, 1u);
             EXPECT_FALSE(window.isVisible());
         }
+        EXPECT_NE(log.find("OUTCOME: status=" + std::to_string(window.ExitStatus())),
+                  std::string::npos)
+            << log;
     }
+}
+
+// What the window shows of an outcome, in the configurator's language: the reason under the
+// bar, "will not run" right after a part's "Waiting...", the port and the folder at the top;
+// the status lines keep the system's words.
+TEST(UpdaterWindow, OutcomeIsShownInTheConfiguratorsLanguage) {
+    for (const std::string language : {"English", "Deutsch", "Italiano"}) {
+        SCOPED_TRACE(language);
+        tessel::UiTextTable texts;
+        std::string name = language;
+        tessel::LoadLanguage(texts, fs::path(TESSEL_SOURCE_DIR) / "assets/LANGUAGE", name);
+        UpdateWindow window({"/dev/ttyUSB3", "FW", "FR", "PW", "PR", "a.sim", "/p/demo/bin/"},
+                            texts);
+        ASSERT_TRUE(window.PrepareForArguments());
+        window.findChild<QTimer*>("T_Avvio_Auto")->stop();
+        SequenceOutcome outcome;
+        outcome.port = "/dev/ttyUSB3";
+        outcome.device = {PartName::Device, OutcomeKind::Ready, Step::Check};
+        outcome.firmware = {PartName::Firmware, OutcomeKind::NoAnswer, Step::Write, 0x4200, 3};
+        outcome.configuration = {PartName::Configuration, OutcomeKind::NotReached};
+        testing::internal::CaptureStdout();
+        window.ShowStatus(kInitOk, kPartError, kPartWaiting);
+        window.ShowOutcome(outcome);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(window.findChild<QLabel*>("L_Reason")->text().toStdString(),
+                  ReasonText(outcome, texts));
+        EXPECT_EQ(window.findChild<QLabel*>("LProj")->text(), "Waiting...");
+        EXPECT_EQ(window.findChild<QLabel*>("LFirm")->text(), "Error");
+        auto* status = window.findChild<QLabel*>("LProj");
+        auto* note = window.findChild<QLabel*>("L_Proj_Note");
+        EXPECT_TRUE(note->isVisibleTo(&window));
+        EXPECT_EQ(note->text().toStdString(), texts[tessel::Text::NotRunNote]);
+        EXPECT_GT(note->x(), status->x() + status->fontMetrics().horizontalAdvance("Waiting..."));
+        EXPECT_FALSE(window.findChild<QLabel*>("L_Firm_Note")->isVisibleTo(&window));
+        EXPECT_TRUE(window.findChild<QLabel*>("L_Port")->text().endsWith("/dev/ttyUSB3"));
+        EXPECT_TRUE(window.findChild<QLabel*>("L_Folder")->toolTip().endsWith("/p/demo/bin/"));
+        EXPECT_EQ(window.findChild<QPushButton*>("Btn_Close")->text().toStdString(),
+                  texts[tessel::Text::UpdaterCloseButton]);
+        if (language != "English") {
+            EXPECT_NE(texts[tessel::Text::NotRunNote], "will not run") << "translated";
+        }
+    }
+}
+
+// While a block is tried again, or the device has kept silent for a while, the line under the bar
+// says so; a block done clears it.
+TEST(UpdaterWindow, TheBarNeverStandsStillWithoutAWord) {
+    UpdateWindow window({"/dev/ttyUSB0", "FW", "FR", "PW", "PR", "a", "b/"});
+    auto* reason = window.findChild<QLabel*>("L_Reason");
+    TransferProgress progress;
+    progress.start = 0x4000;
+    progress.end = 0x4400;
+    progress.address = 0x4200;
+    window.ShowProgress(progress);
+    EXPECT_EQ(reason->text(), "");
+    EXPECT_EQ(window.findChild<QProgressBar*>("GPB")->value(), 50);
+    progress.sinceProgress = kQuietNotice;
+    window.ShowProgress(progress);
+    EXPECT_EQ(reason->text(), "Waiting for the device to answer at 0x004200 ...");
+    progress.retrying = {2, TryFault::Silence};
+    window.ShowProgress(progress);
+    EXPECT_EQ(reason->text(), "No answer at 0x004200: trying again (try 3 of at most 9).");
+    progress.retrying = {};
+    progress.sinceProgress = {};
+    progress.address = 0x4280;
+    window.ShowProgress(progress);
+    EXPECT_EQ(reason->text(), "");
 }
 
 TEST(UpdaterWindow, ProgressOfATransfer) {
@@ -174,35 +276,5 @@ TEST(UpdaterWindow, ProgressOfATransfer) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProgressPercent(c.address, c.start, c.end), c.percent) << std::hex << c.address;
-    }
-}
-
-TEST(UpdateSequence, DeviceCheckJudgesTheWordBeforeThePort) {
-    const auto accepted = static_cast<std::int32_t>(kAcceptedProtection);
-    const struct {
-        std::int32_t word;
-        int port_ok;
-        bool answered;
-        DeviceResult verdict;
-    } cases[] = {
-        {0, 1, true, DeviceResult::Ready},
-        {accepted, 1, true, DeviceResult::Ready},
-        {accepted ^ 1, 1, true, DeviceResult::Protected},
-        {0x12345678, 1, true, DeviceResult::Protected},
-        {-1, 1, false, DeviceResult::Protected},  // the read never ended
-        {0, 1, false, DeviceResult::Protected},   // a device that did not answer
-        {0, 0, false, DeviceResult::NotFound},    // what a port that did not open reads
-        {0x12345678, 0, true, DeviceResult::Protected},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(JudgeDevice(c.word, c.port_ok, c.answered), c.verdict)
-            << std::hex << c.word << " " << c.port_ok << c.answered;
-    }
-}
-
-TEST(UpdateSequence, ConfigurationFollowsOnlyAWholeOrUnaskedFirmware) {
-    for (int firmware = 0; firmware <= 9; ++firmware) {
-        EXPECT_EQ(ConfigurationMayFollow(firmware), firmware == kPartNotUsed || firmware == kPartOk)
-            << firmware;
     }
 }

@@ -35,7 +35,7 @@ class SimulatedClock final : public Pacer {
     Clock::time_point now_{};
 };
 
-enum class Answer { Good, Silent, Spoiled };
+enum class Answer { Good, Silent, Spoiled, Refused };
 
 // A piece of a reply and when it arrives, counted from the moment its frame was written.
 struct Piece {
@@ -58,6 +58,8 @@ class ScriptedDevice final : public Line {
     Shape shape = [](const std::string& reply) { return std::vector<Piece>{{25ms, reply}}; };
     std::vector<std::string> frames;
     std::map<std::uint32_t, kBlockBytes> memory;
+    // The line has gone (an adapter unplugged): nothing is sent, and no count is told.
+    std::atomic<bool> gone{false};
 
     bool Open(const std::string&) override { return opens_; }
     bool RaiseDtr() override { return true; }
@@ -67,15 +69,17 @@ class ScriptedDevice final : public Line {
         received_.clear();
     }
     bool Write(std::string_view frame) override {
+        if (gone) return false;
         frames.emplace_back(frame);
         Answer answer = script(frames.size() - 1);
         if (answer == Answer::Silent) return true;
-        std::string reply = ReplyTo(frame);
+        std::string reply = answer == Answer::Refused ? std::string(">01ERR.\r\n") : ReplyTo(frame);
         if (answer == Answer::Spoiled) reply[reply.size() > 20 ? 20 : 5] ^= 1;
         for (auto& piece : shape(reply)) coming_.push_back({clock_.Now() + piece.At, piece.Text});
         return true;
     }
     int Waiting() override {
+        if (gone) return -1;
         Deliver();
         return static_cast<int>(received_.size());
     }
@@ -86,7 +90,7 @@ class ScriptedDevice final : public Line {
         return taken;
     }
     void WaitForInput(int known, Pacer::Clock::time_point until, int /*wanted*/) override {
-        if (stopped_ || Waiting() > known) return;
+        if (stopped_ || gone || Waiting() > known) return;
         auto next = until;
         for (const auto& piece : coming_) next = std::min(next, piece.When);
         clock_.SleepUntil(next);
@@ -313,6 +317,83 @@ TEST_F(Worker, SilentDeviceEndsTheTransferWithinTheBound) {
         EXPECT_LE(took, c.at_most) << c.reading;
         EXPECT_EQ(Files().size(), 1u) << "only the image is left";
     }
+}
+
+// A transfer that was given up says at which block, after how many tries, and how they went: no
+// answer, "ERR." from the device, replies that did not fit, or a line that went away (given up at
+// once, since asking again cannot bring it back). While the block is tried again, it says so.
+TEST_F(Worker, GivenUpTransferTellsWhereAndHow) {
+    const struct {
+        const char* name;
+        Answer answer;
+        bool gone;
+        int tries, refusals, spoiled;
+    } cases[] = {
+        {"no answer", Answer::Silent, false, 3, 0, 0},  // the block's 30 s over 11 s waits
+        {"refused", Answer::Refused, false, 9, 9, 0},
+        {"spoiled", Answer::Spoiled, false, 9, 0, 9},
+        {"line gone", Answer::Good, true, 1, 0, 0},
+    };
+    for (bool reading : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (reading ? ", reading" : ", writing"));
+            BootWorker& worker = Start();
+            ASSERT_EQ(Write(0, Image(640)), kStartOk);
+            Finish();
+            // Blocks 0 and 1 go, then the third fails for good.
+            const std::size_t first = device_->frames.size() + 2;
+            device_->script = [&](std::size_t i) { return i >= first ? c.answer : Answer::Good; };
+            if (c.gone) {
+                device_->script = [&](std::size_t i) {
+                    if (i >= first) device_->gone = true;  // as the third block leaves
+                    return Answer::Good;
+                };
+            }
+            auto read_back = (folder_ / "USB.b79").string();
+            ASSERT_EQ(reading ? worker.StartRead(0, 640, read_back) : Write(0, Image(640)),
+                      kStartOk);
+            Finish();
+            const TransferEnd end = worker.LastTransfer();
+            EXPECT_TRUE(end.failed);
+            EXPECT_EQ(end.lineGone, c.gone);
+            EXPECT_FALSE(end.fileFailed);
+            EXPECT_EQ(end.address, kFirmwareRegion.First + 2 * kBlockSize);
+            // A read's try waits half a second, so a silent block has all its tries.
+            EXPECT_EQ(end.tries, c.answer == Answer::Silent && reading ? 9 : c.tries);
+            EXPECT_EQ(end.refusals, c.refusals);
+            EXPECT_EQ(end.spoiled, c.spoiled);
+        }
+    }
+    // A transfer that ends whole leaves nothing to tell, also after tries that failed.
+    BootWorker& worker = Start();
+    device_->script = [](std::size_t i) { return i == 1 ? Answer::Refused : Answer::Good; };
+    ASSERT_EQ(Write(0, Image(300)), kStartOk);
+    Finish();
+    EXPECT_EQ(worker.LastTransfer(), TransferEnd{});
+    EXPECT_EQ(worker.Retrying().failedTries, 0);
+}
+
+// While a block is tried again, how many of its tries failed and how the last one went can be
+// read; a block done starts the count again.
+TEST_F(Worker, RetriesOfTheBlockUnderWayCanBeFollowed) {
+    BootWorker& worker = Start();
+    std::vector<RetryState> seen(6);
+    device_->script = [&](std::size_t i) {
+        if (i < seen.size()) seen[i] = worker.Retrying();
+        return i == 1 || i == 2 ? Answer::Refused : i == 3 ? Answer::Spoiled : Answer::Good;
+    };
+    ASSERT_EQ(Write(0, Image(300)), kStartOk);
+    Finish();
+    EXPECT_FALSE(worker.LastTransferFailed());
+    // Frames: block 0, block 1 (refused), again (refused), again (spoiled), again (good), block 2.
+    EXPECT_EQ(seen[1].failedTries, 0);
+    EXPECT_EQ(seen[2].failedTries, 1);
+    EXPECT_EQ(seen[2].lastFault, TryFault::Refused);
+    EXPECT_EQ(seen[3].failedTries, 2);
+    EXPECT_EQ(seen[4].failedTries, 3);
+    EXPECT_EQ(seen[4].lastFault, TryFault::Spoiled);
+    EXPECT_EQ(seen[5].failedTries, 0);
+    EXPECT_EQ(seen[5].lastFault, TryFault::None);
 }
 
 // The protection word comes from a good reply only. A spoiled reply is asked for again, as a block

@@ -108,13 +108,13 @@ TEST_F(CliFullDisk, ReadBackWithoutRoomIsRefusedBeforeAnythingIsSent) {
          {Conf().string(), "--firmware", onFull.string()},
          fullTmp,
          1,
-         "The firmware read-back file cannot be created: \"" + Full().string() +
+         "Firmware read-back: no read-back file can be created: \"" + Full().string() +
              "\": no room for the 20096 bytes of \"" + Full().string() + "/USB"},
         {"configuration read-back, no room in bin nor in the temporary folder",
          {confOnFull.string(), "--no-firmware"},
          fullTmp,
          1,
-         "The configuration read-back file cannot be created: \"" +
+         "Configuration read-back: no read-back file can be created: \"" +
              (confOnFull / "bin" / "").string() + "\": no room for the 3072 bytes of"},
         {"room in the temporary folder",
          {Conf().string(), "--firmware", onFull.string()},
@@ -134,8 +134,8 @@ TEST_F(CliFullDisk, ReadBackWithoutRoomIsRefusedBeforeAnythingIsSent) {
         if (c.status == 0) {
             EXPECT_TRUE(SameMemory(Region(0), WrittenRegion(firmware, kFirmwareRegionSize)));
         } else {
-            EXPECT_NE(r.err.find("(No space left on device). Check that one of them may be written "
-                                 "and has room, then run the update again."),
+            EXPECT_NE(r.err.find("(No space left on device). Make room or allow writing there, "
+                                 "then run the update again. Nothing was written to the device."),
                       std::string::npos)
                 << r.err;
             EXPECT_EQ(r.err.find("line failed"), std::string::npos) << r.err;

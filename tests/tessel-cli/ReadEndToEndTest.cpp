@@ -220,7 +220,12 @@ TEST_F(CliRead, FaultsEndWithTheDocumentedStatuses) {
          kNoStartWait,
          6,
          "offset 59: byte 0x41 where every generation-1 image holds 0x40"},
-        {"stops answering", gen0, {"--stop-after", "3"}, slow, 4, "read was given up"},
+        {"stops answering",
+         gen0,
+         {"--stop-after", "3"},
+         slow,
+         4,
+         "stopped answering at address 0x024100"},
         {"spoiled and lost replies",
          gen0,
          {"--corrupt", "30", "--drop", "10", "--seed", "4"},
@@ -242,7 +247,7 @@ TEST_F(CliRead, FaultsEndWithTheDocumentedStatuses) {
          {"--lower-case", "100"},
          slow,
          3,
-         "protection word"},
+         "answers, but every reply came spoiled (9 tries)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -337,7 +342,7 @@ TEST_F(CliRead, StopSignalEndsTheReadWithNothingWritten) {
         ::kill(cli->Pid(), signal);
         RunResult r = Finish(*cli);
         EXPECT_EQ(r.status, 4) << r.err;
-        EXPECT_NE(r.err.find("Stopped during the firmware read."), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Firmware read: stopped at address 0x"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(Read()));
         EXPECT_FALSE(fs::exists(root_ / "fw.sim"));
         EXPECT_TRUE(Strays().empty()) << ::testing::PrintToString(Strays());

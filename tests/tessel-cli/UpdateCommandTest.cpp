@@ -1,4 +1,4 @@
-// tessel-cli update without a device: its command line and its exit statuses.
+// tessel-cli update without a device: its command line.
 #include <gtest/gtest.h>
 
 #include "tools/tessel-cli/ReadCommand.h"
@@ -6,9 +6,6 @@
 
 namespace tessel::cli {
 namespace {
-
-using updater::DeviceResult;
-using updater::PartResult;
 
 TEST(UpdateCommandLine, OptionsInAnyOrder) {
     UpdateRequest plain = ParseUpdateArguments({"/dev/ttyUSB0", "PROJECTS/plant"});
@@ -67,41 +64,6 @@ TEST(UpdateCommandLine, WrongCommandLinesAreUsageErrors) {
     };
     for (const auto& args : cases) {
         EXPECT_THROW(ParseUpdateArguments(args), UsageError) << ::testing::PrintToString(args);
-    }
-}
-
-TEST(UpdateExitStatus, EachOutcomeHasItsStatus) {
-    const struct {
-        DeviceResult device;
-        PartResult firmware, project;
-        int status;
-    } cases[] = {
-        {DeviceResult::Ready, PartResult::Ok, PartResult::Ok, 0},
-        {DeviceResult::Ready, PartResult::NotAsked, PartResult::Ok, 0},
-        {DeviceResult::Ready, PartResult::Ok, PartResult::NotAsked, 0},
-        {DeviceResult::Protected, PartResult::NotReached, PartResult::NotReached, 3},
-        {DeviceResult::NotFound, PartResult::NotReached, PartResult::NotReached, 5},
-        {DeviceResult::Stopped, PartResult::NotReached, PartResult::NotReached, 4},
-        {DeviceResult::Ready, PartResult::WriteFailed, PartResult::NotReached, 4},
-        {DeviceResult::Ready, PartResult::ReadBackFailed, PartResult::NotReached, 4},
-        {DeviceResult::Ready, PartResult::ReadBackFileFailed, PartResult::NotReached, 4},
-        {DeviceResult::Ready, PartResult::Differs, PartResult::NotReached, 4},
-        {DeviceResult::Ready, PartResult::Ok, PartResult::Differs, 4},
-        {DeviceResult::Ready, PartResult::Ok, PartResult::Stopped, 4},
-        {DeviceResult::Ready, PartResult::FileMissing, PartResult::NotReached, 1},
-        {DeviceResult::Ready, PartResult::TooLong, PartResult::NotReached, 1},
-        {DeviceResult::Ready, PartResult::NotStarted, PartResult::NotReached, 1},
-        {DeviceResult::Ready, PartResult::Ok, PartResult::ReadBackNotStarted, 1},
-        {DeviceResult::Ready, PartResult::NotAsked, PartResult::FileMissing, 1},
-    };
-    int row = 0;
-    for (const auto& c : cases) {
-        updater::SequenceResult result;
-        result.Device = c.device;
-        result.Firmware = c.firmware;
-        result.Project = c.project;
-        EXPECT_EQ(UpdateExitStatus(result), c.status) << "row " << row;
-        ++row;
     }
 }
 

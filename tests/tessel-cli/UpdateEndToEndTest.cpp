@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <span>
 
 #include "outputs/ImageDecoder.h"
 #include "project/ParGenFile.h"
+#include "serial_updater/support/FaultCases.h"
 #include "tessel-cli/CliUpdateFixture.h"
 
 using namespace std::chrono_literals;
@@ -170,7 +172,9 @@ TEST_F(CliUpdate, PortThatCannotBeOpenedGivesStatus5WithTheReason) {
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(r.out,
               missing + ": INIT Device Not Found; FIRMWARE Waiting...; PROJECT Waiting...\n");
-    EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The port " + missing + " cannot be opened: No such file or directory."),
+              std::string::npos)
+        << r.err;
 
     // A bare name is the device under /dev, as in the window.
     r = Run({"ttyNoSuchAdapter", Conf().string(), "--firmware", Firmware().string()});
@@ -201,7 +205,7 @@ TEST_F(CliUpdate, PortOfAnotherGroupGivesStatus5WithTheGroupToJoin) {
         ChildOptions{{}, ErrFile().string()}));
     ::close(terminal);
     EXPECT_EQ(r.status, 5) << r.err;
-    EXPECT_NE(r.err.find("Cannot open the port: " + device + ": Permission denied"),
+    EXPECT_NE(r.err.find("The port " + device + " cannot be opened: Permission denied."),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("The port belongs to the group dialout."), std::string::npos) << r.err;
@@ -213,33 +217,38 @@ TEST_F(CliUpdate, FileProblemsGiveStatus1BeforeAnythingIsSent) {
     const struct {
         const char* name;
         std::vector<std::string> args;  // after PORT
-        const char* message;
+        std::string message;
     } cases[] = {
         {"firmware missing",
          {Conf().string(), "--firmware", (root_ / "none.sim").string()},
-         "none.sim\" does not exist"},
+         "The firmware image \"" + (root_ / "none.sim").string() +
+             "\" was not found. Copy the "
+             "maker's firmware file there, then run the update again."},
         {"firmware a folder",
          {Conf().string(), "--firmware", (root_ / "fw-folder").string()},
-         "fw-folder\" is a folder, not a file."},
+         "fw-folder\" cannot be used: it is a folder, not a file."},
         {"firmware a pipe",
          {Conf().string(), "--firmware", (root_ / "fw.fifo").string()},
-         "fw.fifo\" is a pipe (FIFO), not a file."},
+         "fw.fifo\" cannot be used: it is a pipe (FIFO), not a file."},
         {"firmware a device",
          {Conf().string(), "--firmware", "/dev/null"},
-         "\"/dev/null\" is a device, not a file."},
+         "\"/dev/null\" cannot be used: it is a device, not a file."},
         {"firmware empty",
          {Conf().string(), "--firmware", (root_ / "empty.sim").string()},
-         "empty.sim\" is empty."},
+         "empty.sim\" is empty: nothing was written to the device."},
         {"configuration image empty",
          {(root_ / "empty-conf").string(), "--no-firmware"},
-         "bank.bin\" is empty."},
+         "bank.bin\" is empty: nothing was written to the device."},
         {"firmware longer than its region",
          {Conf().string(), "--firmware", (root_ / "big.sim").string()},
-         "has 131073 bytes; its region holds 131072"},
+         "has 131073 bytes, more than its region holds (131072)"},
         {"configuration folder missing",
          {(root_ / "nowhere").string(), "--no-firmware"},
          "nowhere\" does not exist"},
-        {"bank.bin missing", {root_.string(), "--no-firmware"}, "bank.bin\" does not exist"},
+        {"bank.bin missing",
+         {root_.string(), "--no-firmware"},
+         "The configuration image \"" + (root_ / "bin" / "bank.bin").string() +
+             "\" was not found."},
         {"project files that do not compile",
          {Conf().string(), "--no-firmware", "--compile"},
          "ParGen.xml"},
@@ -264,6 +273,29 @@ TEST_F(CliUpdate, FileProblemsGiveStatus1BeforeAnythingIsSent) {
     }
 }
 
+// tessel-cli's part of the fault table: each fault ends with its exit status of the README and,
+// on standard error, its own reason line, the one the updater window shows.
+TEST_F(CliUpdate, EachFaultEndsWithItsStatusAndReason) {
+    Put(Firmware(), Bytes(kFaultFirmwareLength, 1));
+    Put(Bank(), Bytes(kFaultBankLength, 2));
+    std::set<std::string> reasons;
+    for (const FaultCase& c : FaultCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string port = StartDevice(c.device);
+        const fs::path firmware = c.firmwareThere ? Firmware() : root_ / "none.sim";
+        const RunResult r = Run({port, Conf().string(), "--firmware", firmware.string()}, Program,
+                                {std::string("TESSEL_UPDATER_BUDGETS=") + kFaultBudgets});
+        StopDevice();
+        EXPECT_EQ(r.status, c.status) << r.err;
+        // The reason is the last line on standard error, after the status lines.
+        std::string err = r.err;
+        if (err.ends_with("\n")) err.pop_back();
+        const std::string reason = err.substr(err.rfind('\n') + 1);
+        EXPECT_NE(reason.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(reasons.insert(reason).second) << reason;
+    }
+}
+
 TEST_F(CliUpdate, WrongCommandLineGivesStatus2) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {}, {"/dev/null"}, {"/dev/null", "dir", "--no-firmware", "--no-config"}}) {
@@ -282,7 +314,11 @@ TEST_F(CliUpdate, DeviceThatStopsDuringReadBackGivesStatus4) {
     RunResult r = Run({port, Conf().string(), "--firmware", Firmware().string()});
     EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_EQ(r.out, port + ": INIT OK; FIRMWARE Error; PROJECT Waiting...\n");
-    EXPECT_NE(r.err.find("firmware read-back was given up"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Firmware read-back: the device on " + port +
+                         " stopped answering at address 0x004180"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("partial firmware"), std::string::npos) << "the firmware went whole";
     StopDevice();
     EXPECT_TRUE(SameMemory(Region(0), WrittenRegion(firmware, kFirmwareRegionSize)));
     EXPECT_TRUE(SameMemory(Region(1), ErasedConfiguration)) << "the configuration is not written";
@@ -349,13 +385,14 @@ TEST_F(CliUpdate, SignalStopsThePartUnderWayWithStatus4) {
         const char* reason;
     } cases[] = {
         {SIGTERM, "FIRMWARE: Write in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting...",
-         "Stopped before the firmware was written whole; the device may hold part of it.\n"},
+         "The device now holds a partial firmware: keep it in boot mode and update it again "
+         "before it leaves boot mode.\n"},
         {SIGINT, "FIRMWARE: Read in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting...",
-         "Stopped during the firmware check: the firmware was written whole; only its read-back "
-         "was stopped, so it is not verified.\n"},
+         "Firmware read-back: the image was written whole; only its read-back was stopped, so "
+         "it is not verified.\n"},
         // The terminal or the SSH session went away.
         {SIGHUP, "FIRMWARE: Write in Progress...", "INIT OK; FIRMWARE stopped; PROJECT Waiting...",
-         "Stopped before the firmware was written whole"},
+         "Firmware write: stopped at address 0x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + " at " + c.when);

@@ -136,7 +136,7 @@ TEST_F(CliUpdateHazards, OwnTerminalAndThePseudoTerminalMultiplexerAreRefused) {
             RunOnTerminal(terminal, {port, Conf().string(), "--firmware", Firmware().string()});
         const std::string err = ReadWholeFile(ErrFile());
         EXPECT_EQ(status, 5) << err;
-        EXPECT_NE(err.find("Cannot open the port: " + port + ": "), std::string::npos) << err;
+        EXPECT_NE(err.find("The port " + port + " cannot be opened: "), std::string::npos) << err;
         EXPECT_NE(err.find("not a serial line"), std::string::npos) << err;
         termios after{};
         ASSERT_EQ(::tcgetattr(screen, &after), 0);

@@ -42,6 +42,7 @@
 #include "project/SdoFile.h"
 #include "project/ValueDescription.h"
 #include "project/ValuesFile.h"
+#include "serial_updater/OutcomeText.h"
 #include "serial_updater/UpdateStatus.h"
 #include "serial_updater/UpdateWindow.h"
 #include "shell/AboutBox.h"
@@ -55,6 +56,7 @@
 #include "shell/OpenConfigurationDialog.h"
 #include "shell/OptionsDialog.h"
 #include "shell/UpdateCheck.h"
+#include "support/UpdaterEndings.h"
 #include "tools/modbussim/TestServer.h"
 
 namespace tessel::testing {
@@ -395,13 +397,16 @@ void WindowTour::VisitUnreadableFiles(const std::function<void(const TourStop&)>
 }
 
 // The serial updater, a program of its own: its empty service window, then its status lines
-// through every code each line shows. The sequence never starts, so no port is opened. It runs
-// in its own process with the system's font, not the configurator's.
+// through every code each line shows, then the outcomes it ends in, each as the window shows it at
+// the end of its sequence, in the configurator's language. The sequence never starts, so no port
+// is opened. It runs in its own process with the system's font, not the configurator's.
 void WindowTour::VisitUpdaterWindow(const std::function<void(const TourStop&)>& visit) {
+    using namespace updater;  // UpdateWindow stays qualified: windows.h declares one too
     const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const tessel::UiTextTable& texts = main_->State().UiTexts;
     // The window for a command line, shown; its sequence runs only when a stop runs it.
     const auto shown = [&](const std::vector<std::string>& arguments) {
-        auto window = std::make_unique<updater::UpdateWindow>(arguments);
+        auto window = std::make_unique<updater::UpdateWindow>(arguments, texts);
         window->setFont(systemFont);
         window->PrepareForArguments();
         window->findChild<QTimer*>(QStringLiteral("T_Avvio_Auto"))->stop();
@@ -415,33 +420,41 @@ void WindowTour::VisitUpdaterWindow(const std::function<void(const TourStop&)>& 
     };
     stop(*shown({}), "serial-updater-service", false);  // an empty window
 
-    auto window = shown({"/dev/ttyUSB0", "FW", "FR", "PW", "PR", "a.sim", "bin/"});
-    for (int code = updater::kPartNotUsed; code <= updater::kProjectProtection; ++code) {
-        window->ShowStatus(std::min(code, updater::kInitProtection), code, code);
+    const std::vector<std::string> update = {"/dev/ttyUSB0",
+                                             "FW",
+                                             "FR",
+                                             "PW",
+                                             "PR",
+                                             "/home/user/MASTER/sim4810.sim",
+                                             "/home/user/PROJECTS/Plant 1/bin/"};
+    auto window = shown(update);
+    for (int code = kPartNotUsed; code <= kProjectProtection; ++code) {
+        window->ShowStatus(std::min(code, kInitProtection), code, code);
         stop(*window, "serial-updater-" + std::to_string(code), false);
     }
-    window->ShowStatus(updater::kInitOk, updater::kPartWriting, updater::kPartWaiting);
+    window->ShowStatus(kInitOk, kPartWriting, kPartWaiting);
+    TransferProgress progress;
+    progress.start = kFirmwareRegion.First;
+    progress.end = kFirmwareRegion.First + 8 * kBlockSize;
+    progress.address = kFirmwareRegion.First + 3 * kBlockSize;
+    window->ShowProgress(progress);
     stop(*window, "serial-updater", true);
+    progress.retrying = {2, TryFault::Silence};
+    window->ShowProgress(progress);
+    stop(*window, "serial-updater-retrying", true);
     window->hide();
 
-    // An empty image, refused before the port is opened: the reason under the bar.
-    QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("sim4810.sim"));
-    QFile(image).open(QIODevice::WriteOnly);
-    auto refused = shown({"/dev/ttyUSB0", "FW", "FR", "NO", "NO", image.toStdString(), "bin/"});
-    refused->RunSequence();
-    stop(*refused, "serial-updater-refused", true);
-    refused->hide();
-
-    // The read mode while it reads, and refused for a folder that holds a configuration already.
-    auto reading = shown({"/dev/ttyUSB0", "RD", folder.filePath("read").toStdString()});
-    reading->ShowStatus(updater::kInitOk, updater::kPartNotUsed, updater::kPartReading);
-    stop(*reading, "serial-updater-read", true);
-    reading->hide();
-    QFile(folder.filePath(QStringLiteral("ParGen.xml"))).open(QIODevice::WriteOnly);
-    auto readRefused = shown({"/dev/ttyUSB0", "RD", folder.path().toStdString()});
-    readRefused->RunSequence();
-    stop(*readRefused, "serial-updater-read-refused", true);
+    // Each outcome as the window ends with it.
+    for (const updater_test::UpdaterEnding& ending : updater_test::UpdaterEndings()) {
+        auto ended = shown(
+            ending.read ? std::vector<std::string>{"/dev/ttyUSB0", "RD", "/home/user/PROJECTS/Read"}
+                        : update);
+        ended->ShowStatus(ending.codes[0], ending.codes[1], ending.codes[2]);
+        ended->ShowProgress(ending.progress);
+        ended->ShowOutcome(ending.outcome);
+        stop(*ended, std::string("serial-updater-") + ending.name, true);
+        ended->hide();
+    }
 }
 
 void WindowTour::VisitDialogs(const std::function<void(const TourStop&)>& visit) {

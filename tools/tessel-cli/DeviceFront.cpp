@@ -14,6 +14,7 @@
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
 #include "serial_updater/BootProtocol.h"
+#include "serial_updater/OutcomeText.h"
 #include "tools/tessel-cli/CliSupport.h"
 #include "tools/tessel-cli/OperationAudit.h"
 
@@ -23,22 +24,15 @@ namespace {
 // Set by SIGINT, SIGTERM and SIGHUP; the sequence's waits look at it.
 std::atomic<bool> stopRequested{false};
 
-// The system's reason, and for a port that refuses this user the group to join and how, or that
-// another program holds it.
-std::string PortFailureText(const std::string& port, const std::string& reason) {
-    std::string text = "Cannot open the port: " + reason + "\n";
+// For a port that refuses this user the group to join and how, or that another program holds it.
+void ReportPortAccess(const std::string& port) {
     const platform::PortAccess access = platform::CheckPortAccess(port);
     if (access.outcome != platform::PortAccess::PermissionDenied &&
         access.outcome != platform::PortAccess::InUse)
-        return text;
-    UiTextTable english;
-    FillDefaultTexts(english);
-    return text + PortAccessMessage(access, port, platform::CurrentUserName(), english) + "\n";
+        return;
+    std::cerr << PortAccessMessage(access, port, platform::CurrentUserName(), BuiltInTexts())
+              << "\n";
 }
-
-}  // namespace
-
-namespace {
 
 // 64 hexadecimal digits, as sha256sum prints them (either case), in lower case.
 std::string PinnedDigest(const std::string& text) {
@@ -123,53 +117,26 @@ UpdateProgress ProgressForThisRun(bool quiet) {
     return UpdateProgress(style, ProgressStream(), stopRequested, TerminalWidth(), escapes);
 }
 
-std::string DeviceFailureText(updater::DeviceResult device, const std::string& port,
-                              const std::string& portError, const std::string& action) {
-    switch (device) {
-        case updater::DeviceResult::Protected:
-            return "The device refuses the " + action +
-                   ": its protection word is not accepted, or it did not answer.\n";
-        case updater::DeviceResult::NotFound:
-            return PortFailureText(port, portError);
-        case updater::DeviceResult::Stopped:
-            return "Stopped before the device was checked; nothing was written.\n";
-        case updater::DeviceResult::NotTried:
-        case updater::DeviceResult::Ready:
-            break;
-    }
-    return {};
+std::string OutcomeReason(const updater::SequenceOutcome& outcome) {
+    if (!updater::FirstFailure(outcome)) return {};
+    return updater::ReasonText(outcome, BuiltInTexts());
 }
 
-void ReportDeviceFailure(updater::DeviceResult device, const std::string& port,
-                         const std::string& portError, const std::string& action) {
-    std::cerr << DeviceFailureText(device, port, portError, action);
+void ReportOutcome(const updater::SequenceOutcome& outcome) {
+    const updater::PartOutcome* failed = updater::FirstFailure(outcome);
+    if (!failed) return;
+    std::cerr << OutcomeReason(outcome) << "\n";
+    if (failed->kind == updater::OutcomeKind::PortNotOpened) ReportPortAccess(outcome.port);
 }
 
-int DeviceExitStatus(updater::DeviceResult device) {
-    switch (device) {
-        case updater::DeviceResult::Protected:
-            return 3;
-        case updater::DeviceResult::NotFound:
-            return 5;
-        case updater::DeviceResult::Stopped:
-            return 4;
-        case updater::DeviceResult::NotTried:
-        case updater::DeviceResult::Ready:
-            break;
-    }
-    return 0;
-}
-
-std::string ResultLine(const std::string& port, const UpdateProgress& shown, bool deviceStopped,
-                       updater::PartResult firmware, updater::PartResult project) {
+std::string ResultLine(const UpdateProgress& shown, const updater::SequenceOutcome& outcome) {
     using updater::StatusLine;
-    std::string text = port + ":";
+    std::string text = outcome.port + ":";
     const char* separator = " ";
-    for (auto line : {StatusLine::Init, StatusLine::Firmware, StatusLine::Project}) {
-        const bool stopped =
-            line == StatusLine::Init
-                ? deviceStopped
-                : updater::WasStopped(line == StatusLine::Firmware ? firmware : project);
+    for (auto [line, part] : {std::pair{StatusLine::Init, &outcome.device},
+                              std::pair{StatusLine::Firmware, &outcome.firmware},
+                              std::pair{StatusLine::Project, &outcome.configuration}}) {
+        const bool stopped = part->kind == updater::OutcomeKind::Stopped;
         auto look = updater::StatusOf(line, shown.LastStatus(line));
         text += separator + std::string(updater::LineName(line)) + " " +
                 (stopped ? std::string("stopped") : std::string(look ? look->Text : ""));

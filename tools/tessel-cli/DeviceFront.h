@@ -43,21 +43,15 @@ const std::atomic<bool>& CatchStopSignals();
 // when quiet. Its waits end once a stop signal came.
 UpdateProgress ProgressForThisRun(bool quiet);
 
-// Why the device check stopped the command, on standard error (the text: a line each, ending in
-// a line end); nothing when the device is ready. `action` names what the device refused
-// ("update", "read").
-std::string DeviceFailureText(updater::DeviceResult device, const std::string& port,
-                              const std::string& portError, const std::string& action);
-void ReportDeviceFailure(updater::DeviceResult device, const std::string& port,
-                         const std::string& portError, const std::string& action);
-
-// Its exit status: 3 protected (or silent), 5 the port did not open, 4 stopped by a signal; 0 when
-// the device is ready.
-int DeviceExitStatus(updater::DeviceResult device);
+// What went wrong, on standard error: the outcome's reason line, as the updater window shows it
+// (in English); for a port that refuses this user also the group to join and how. Nothing when
+// nothing failed.
+void ReportOutcome(const updater::SequenceOutcome& outcome);
+// The reason line alone (for provision.csv); empty when nothing failed.
+std::string OutcomeReason(const updater::SequenceOutcome& outcome);
 
 // "PORT: INIT OK; FIRMWARE OK; PROJECT Not Used", in the updater window's words; a line whose
-// part (or, for INIT, the device check) a signal stopped says "stopped".
-std::string ResultLine(const std::string& port, const UpdateProgress& shown, bool deviceStopped,
-                       updater::PartResult firmware, updater::PartResult project);
+// part (or, for INIT, the device check) was stopped says "stopped".
+std::string ResultLine(const UpdateProgress& shown, const updater::SequenceOutcome& outcome);
 
 }  // namespace tessel::cli

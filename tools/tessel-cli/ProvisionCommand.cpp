@@ -118,8 +118,8 @@ LineOutcome RunLine(const PreparedLine& line, bool force, const std::atomic<bool
         outcome.reason = "the device already holds this configuration and firmware";
     } else if (!stop) {
         const updater::SequenceResult result = updater::RunUpdateSequence(line.options, quiet);
-        outcome.updateExit = UpdateExitStatus(result);
-        outcome.reason = OneLine(UpdateReason(result, line.target.port));
+        outcome.updateExit = updater::ExitStatus(result.outcome);
+        outcome.reason = OneLine(OutcomeReason(result.outcome));
         outcome.result =
             *outcome.updateExit == kUpdated ? LineResult::Verified : LineResult::Failed;
     } else {

@@ -57,7 +57,6 @@ const char* const kReadHelp =
 namespace {
 
 namespace fs = std::filesystem;
-using updater::PartResult;
 
 std::string Quoted(const fs::path& path) {
     return "\"" + platform::ShownPath(path) + "\"";
@@ -75,39 +74,14 @@ std::uint32_t RecoverableLength(std::span<const std::uint8_t> firstBlock) {
         outputs::ImageLength(firstBlock, updater::kConfigurationRegion.Size()));
 }
 
-// Why a part of the read failed, on standard error; its exit status (0 when it did not).
-int ReportPart(const char* name, PartResult part, const std::string& refusal) {
-    switch (part) {
-        case PartResult::NotAnImage:
-            std::cerr << "The device's configuration region holds no configuration image of ours: "
-                      << refusal << "\n";
-            return kExitNoImage;
-        case PartResult::ReadBackFailed:
-            std::cerr << "The " << name << " read was given up: the device stopped answering or "
-                      << "the line failed.\n";
-            return 4;
-        case PartResult::Stopped:
-            std::cerr << "Stopped during the " << name << " read.\n";
-            return 4;
-        default:
-            return kExitOk;
-    }
-}
-
 // The exit status of a read sequence, its failures on standard error; 0 when all was read.
-int ReadOutcome(const updater::ReadResult& result, const ReadRequest& request, const char* action) {
-    ReportDeviceFailure(result.Device, request.port, result.PortError, action);
-    if (const int device = DeviceExitStatus(result.Device); device != kExitOk) return device;
-    if (const int c = ReportPart("configuration", result.Configuration, result.Refusal); c != 0)
-        return c;
-    return ReportPart("firmware", result.Firmware, "");
+int ReadOutcome(const updater::SequenceOutcome& outcome) {
+    ReportOutcome(outcome);
+    return updater::ExitStatus(outcome);
 }
 
-void PrintResultLine(const updater::ReadResult& result, const UpdateProgress& progress,
-                     const std::string& port) {
-    std::cout << ResultLine(port, progress, result.Device == updater::DeviceResult::Stopped,
-                            result.Firmware, result.Configuration)
-              << std::endl;
+void PrintResultLine(const updater::ReadResult& result, const UpdateProgress& progress) {
+    std::cout << ResultLine(progress, result.outcome) << std::endl;
 }
 
 // ---- read -----------------------------------------------------------------------------------
@@ -138,20 +112,23 @@ std::string Summary(const outputs::RecoveredConfiguration& recovered, const fs::
 
 // The folder, then the firmware file; each appears whole or not at all. Everything is decoded
 // before anything is written, so bytes that are no image of ours leave nothing behind.
-int WriteWhatWasRead(const updater::ReadResult& result, const ReadRequest& request) {
+int WriteWhatWasRead(updater::ReadResult& result, const ReadRequest& request) {
     const outputs::RecoveryOptions options{request.replace, request.keepMnemonics};
     outputs::RecoveredConfiguration recovered;
+    updater::PartOutcome& configuration = result.outcome.configuration;
     try {
         const std::span<const std::uint8_t> region(result.configurationBytes);
         outputs::DecodeImage(region.first(outputs::ImageLength(region, region.size())));
         recovered = outputs::WriteRecoveredConfiguration(region, request.dir, options);
     } catch (const outputs::ImageDecodeError& e) {
-        std::cerr << "The device's configuration region holds no configuration image of ours: "
-                  << e.what() << "\n";
-        return kExitNoImage;
+        configuration.kind = updater::OutcomeKind::NotAnImage;
+        configuration.detail = e.what();
+        return ReadOutcome(result.outcome);
     } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return kExitFailed;
+        configuration.kind = updater::OutcomeKind::FolderRefused;
+        configuration.path = platform::PathToUtf8(request.dir);
+        configuration.detail = e.what();
+        return ReadOutcome(result.outcome);
     }
     std::cout << Summary(recovered, request.dir) << "\n";
     if (recovered.leftOver) {
@@ -283,10 +260,8 @@ bool DeviceHolds(const std::string& port, std::span<const std::uint8_t> image,
         return read.size() >= wanted.size() &&
                std::equal(wanted.begin(), wanted.end(), read.begin());
     };
-    return result.Device == updater::DeviceResult::Ready &&
-           result.Configuration == PartResult::Ok &&
-           (firmware.empty() || result.Firmware == PartResult::Ok) &&
-           holds(expected, result.configurationBytes) && holds(firmware, result.firmwareBytes);
+    return updater::Succeeded(result.outcome) && holds(expected, result.configurationBytes) &&
+           holds(firmware, result.firmwareBytes);
 }
 
 ReadRequest ParseReadArguments(const std::vector<std::string>& args, bool verify) {
@@ -326,9 +301,9 @@ int RunRead(const std::vector<std::string>& args, OperationFacts& facts) {
     UpdateProgress progress = ProgressForThisRun(request.quiet);
     const updater::ReadRequest read{request.port, RecoverableLength,
                                     request.firmware ? updater::kFirmwareRegion.Size() : 0};
-    const updater::ReadResult result = updater::RunReadSequence(read, progress);
-    PrintResultLine(result, progress, request.port);
-    if (const int status = ReadOutcome(result, request, "read"); status != kExitOk) return status;
+    updater::ReadResult result = updater::RunReadSequence(read, progress);
+    PrintResultLine(result, progress);
+    if (const int status = ReadOutcome(result.outcome); status != kExitOk) return status;
     if (progress.StopRequested()) {
         std::cerr << "Stopped before anything was written.\n";
         return 4;
@@ -379,12 +354,12 @@ int RunVerify(const std::vector<std::string>& args, OperationFacts& facts) {
                                     },
                                     static_cast<std::uint32_t>(firmware.size())};
     const updater::ReadResult result = updater::RunReadSequence(read, progress);
-    if (const int status = ReadOutcome(result, request, "read"); status != kExitOk) {
-        PrintResultLine(result, progress, request.port);
+    if (const int status = ReadOutcome(result.outcome); status != kExitOk) {
+        PrintResultLine(result, progress);
         return status;
     }
     if (!ReadLengthsFit(result, length, firmware.size())) {
-        PrintResultLine(result, progress, request.port);
+        PrintResultLine(result, progress);
         return 4;
     }
     const std::vector<std::string> configuration =

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "project/DeviceGeneration.h"
 #include "serial_updater/BootProtocol.h"
+#include "serial_updater/OutcomeText.h"
 #include "tools/tessel-cli/BankFreshness.h"
 #include "tools/tessel-cli/CheckGate.h"
 #include "tools/tessel-cli/DeviceFront.h"
@@ -87,27 +88,43 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::PathToUtf8;
-using updater::PartResult;
 
-std::string Quoted(const fs::path& path) {
-    return "\"" + platform::ShownPath(path) + "\"";
+// What keeps the image of a part from being sent: missing, unreadable, empty or longer than its
+// region, as the updater's own sequence would find it; nothing for an image that may go.
+std::optional<updater::PartOutcome> ImageProblem(const fs::path& image, updater::PartName part,
+                                                 updater::Region region) {
+    using updater::OutcomeKind;
+    updater::PartOutcome problem{part, OutcomeKind::FileMissing, updater::Step::Write};
+    problem.path = PathToUtf8(image);
+    std::error_code ec;
+    if (const std::string notAFile = platform::NotAFile(image); !notAFile.empty()) {
+        if (platform::FileExists(image)) problem.detail = notAFile;
+        return problem;
+    }
+    const auto size = fs::file_size(image, ec);
+    if (ec) {
+        problem.kind = OutcomeKind::FileUnreadable;
+        problem.detail = ec.message();
+    } else if (size == 0) {
+        problem.kind = OutcomeKind::FileEmpty;
+    } else if (size > region.Size()) {
+        problem.kind = OutcomeKind::FileTooLong;
+        problem.count = static_cast<int>(std::min<std::uintmax_t>(size, INT32_MAX));
+    } else {
+        return std::nullopt;
+    }
+    return problem;
 }
 
-// The image of a part must be a readable file that fits its region.
-void CheckImage(const fs::path& image, const char* what, updater::Region region) {
-    if (const std::string problem = platform::NotAFile(image); !problem.empty()) {
-        throw UpdateFailure("The " + std::string(what) + " " + Quoted(image) + " " + problem + ".");
-    }
-    std::error_code ec;
-    const auto size = fs::file_size(image, ec);
-    if (ec) throw UpdateFailure("Cannot read " + Quoted(image) + ": " + ec.message());
-    if (size == 0)
-        throw UpdateFailure("The " + std::string(what) + " " + Quoted(image) + " is empty.");
-    if (size > region.Size()) {
-        throw UpdateFailure("The " + std::string(what) + " " + Quoted(image) + " has " +
-                            std::to_string(size) + " bytes; its region holds " +
-                            std::to_string(region.Size()) + ".");
-    }
+// The image of a part must be a readable file that fits its region; otherwise the update fails
+// with the reason the updater's window gives.
+void CheckImage(const fs::path& image, updater::PartName part, updater::Region region,
+                const std::string& port) {
+    const auto problem = ImageProblem(image, part, region);
+    if (!problem) return;
+    updater::SequenceOutcome outcome;
+    outcome.port = port;
+    throw UpdateFailure(updater::PartReason(*problem, outcome, BuiltInTexts()));
 }
 
 // A bank.bin compiled before the configuration last changed would put an old map into the device
@@ -135,62 +152,6 @@ fs::path MasterFolder(const fs::path& programDir) {
     return (folders.mode == FolderMode::Portable ? folders.programDir : folders.dataDir) / "MASTER";
 }
 
-const char* PartName(updater::StatusLine line) {
-    return line == updater::StatusLine::Firmware ? "firmware" : "configuration";
-}
-
-// Why a part failed, for standard error; empty when it did not. `reason` is the sequence's own
-// account of a failure for its files.
-std::string PartFailure(updater::StatusLine line, PartResult part, const std::string& reason) {
-    const std::string name = PartName(line);
-    switch (part) {
-        case PartResult::ReadBackFileFailed:
-            return reason;
-        case PartResult::FileMissing:
-            return "The " + name + " image was not found.";
-        case PartResult::TooLong:
-            return "The " + name + " image is longer than its region.";
-        case PartResult::NotStarted:
-            return "The " + name + " image cannot be read.";
-        case PartResult::WriteFailed:
-            return "The " + name + " write was given up: the device stopped answering or the " +
-                   "line failed.";
-        case PartResult::ReadBackFailed:
-            return "The " + name + " read-back was given up: the device stopped answering or " +
-                   "the line failed.";
-        case PartResult::Differs:
-            return "The " + name + " read back differs from the image.";
-        case PartResult::Stopped:
-            return "Stopped before the " + name + " was written whole; the device may hold part " +
-                   "of it.";
-        case PartResult::CheckStopped:
-            return "Stopped during the " + name + " check: the " + name +
-                   " was written whole; only its read-back was stopped, so it is not verified.";
-        default:
-            return {};
-    }
-}
-
-int PartExit(PartResult part) {
-    switch (part) {
-        case PartResult::FileMissing:
-        case PartResult::Empty:
-        case PartResult::TooLong:
-        case PartResult::NotStarted:
-        case PartResult::ReadBackNotStarted:
-            return kUpdateFailed;
-        case PartResult::WriteFailed:
-        case PartResult::ReadBackFailed:
-        case PartResult::ReadBackFileFailed:
-        case PartResult::Differs:
-        case PartResult::Stopped:
-        case PartResult::CheckStopped:
-            return kUpdatePartFailed;
-        default:
-            return kUpdated;
-    }
-}
-
 }  // namespace
 
 updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::path& programDir,
@@ -209,7 +170,7 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     const fs::path firmware =
         request.firmware.value_or(FirmwareImageFor(MasterFolder(programDir), *generation));
     if (request.writeFirmware) {
-        CheckImage(firmware, "firmware image", updater::kFirmwareRegion);
+        CheckImage(firmware, updater::PartName::Firmware, updater::kFirmwareRegion, request.port);
         RequirePinnedFirmware(firmware, request.firmwareSha256);
     }
     // What the check calls an error is neither compiled nor sent; the firmware alone leaves the
@@ -233,23 +194,11 @@ updater::UpdateArguments PrepareUpdate(const UpdateRequest& request, const fs::p
     // The sequence appends "bank.bin" to the folder, which keeps its trailing separator.
     options.projectFolder = PathToUtf8(request.dir / "bin" / "");
     if (options.doProject) {
-        CheckImage(request.dir / "bin" / "bank.bin", "configuration image",
-                   updater::kConfigurationRegion);
+        CheckImage(request.dir / "bin" / "bank.bin", updater::PartName::Configuration,
+                   updater::kConfigurationRegion, request.port);
         if (compareBank) RequireCurrentBank(request.dir, config);
     }
     return options;
-}
-
-std::string UpdateReason(const updater::SequenceResult& result, const std::string& port) {
-    std::string reason =
-        result.Device == updater::DeviceResult::NotTried ? result.Reason + "\n" : "";
-    reason += DeviceFailureText(result.Device, port, result.PortError, "update");
-    for (auto [line, part] : {std::pair{updater::StatusLine::Firmware, result.Firmware},
-                              std::pair{updater::StatusLine::Project, result.Project}}) {
-        if (auto text = PartFailure(line, part, result.Reason); !text.empty())
-            reason += text + "\n";
-    }
-    return reason;
 }
 
 UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args) {
@@ -288,13 +237,6 @@ UpdateRequest ParseUpdateArguments(const std::vector<std::string>& args) {
     return request;
 }
 
-int UpdateExitStatus(const updater::SequenceResult& result) {
-    if (const int device = DeviceExitStatus(result.Device); device != kUpdated) return device;
-    // A firmware that failed leaves the configuration unreached, so the first failure decides.
-    if (int firmware = PartExit(result.Firmware); firmware != kUpdated) return firmware;
-    return PartExit(result.Project);
-}
-
 int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
               const CompileBank& compile, OperationFacts& facts) {
     UpdateRequest request;
@@ -323,11 +265,9 @@ int RunUpdate(const std::vector<std::string>& args, const fs::path& programDir,
     CatchStopSignals();
     UpdateProgress progress = ProgressForThisRun(request.quiet);
     const updater::SequenceResult result = updater::RunUpdateSequence(options, progress);
-    std::cerr << UpdateReason(result, request.port);
-    std::cout << ResultLine(request.port, progress, result.Device == updater::DeviceResult::Stopped,
-                            result.Firmware, result.Project)
-              << std::endl;
-    return UpdateExitStatus(result);
+    ReportOutcome(result.outcome);
+    std::cout << ResultLine(progress, result.outcome) << std::endl;
+    return updater::ExitStatus(result.outcome);
 }
 
 }  // namespace tessel::cli

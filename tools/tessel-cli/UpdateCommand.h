@@ -14,7 +14,7 @@
 
 namespace tessel::cli {
 
-// Exit status of tessel-cli update.
+// Exit status of tessel-cli update; the sequence's outcome gives it (updater::ExitStatus).
 enum UpdateExit : int {
     kUpdated = kExitOk,  // every part asked for was written (and verified, unless told not)
     // any other failure, before anything is sent: a Device_Type that names no generation, a
@@ -49,13 +49,6 @@ class UpdateFailure : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
-
-// Why a finished sequence failed, a line each (the files, the device, each part), as update
-// prints it on standard error; empty when nothing failed.
-std::string UpdateReason(const updater::SequenceResult& result, const std::string& port);
-
-// The exit status that a finished sequence gives.
-int UpdateExitStatus(const updater::SequenceResult& result);
 
 // Compiles the configuration read from DIR into DIR/bin/bank.bin (tessel-cli bank); throws on
 // failure.

@@ -1,22 +1,13 @@
 // What tessel-cli update shows while the sequence runs: bars on a terminal, status lines in a log.
 #include "tools/tessel-cli/UpdateProgress.h"
 
-#include <algorithm>
-#include <thread>
-
 #include "platform/Terminal.h"
-#include "serial_updater/BootWorker.h"
 #include "tools/tessel-cli/ProgressBar.h"
 
 namespace tessel::cli {
 namespace {
 
 using updater::StatusLine;
-using Clock = std::chrono::steady_clock;
-
-// How often the waits look at the stop flag and the worker, and how often a bar is redrawn.
-constexpr std::chrono::milliseconds kPollSlice{5};
-constexpr std::chrono::milliseconds kRedrawInterval{100};
 
 const char* LabelOf(updater::TransferKind what) {
     switch (what) {
@@ -68,35 +59,21 @@ void UpdateProgress::ShowLine(StatusLine line, int code) {
     CheckStream();
 }
 
-void UpdateProgress::Pause(std::chrono::milliseconds time) {
-    const auto until = Clock::now() + time;
-    for (auto now = Clock::now(); now < until && !StopRequested(); now = Clock::now()) {
-        std::this_thread::sleep_for(std::min<Clock::duration>(kPollSlice, until - now));
-    }
-}
-
-void UpdateProgress::FollowTransfer(const updater::BootWorker& worker, updater::TransferKind what) {
-    const auto started = Clock::now();
-    auto next_draw = started;
-    while (worker.Request() != updater::Idle && !StopRequested()) {
-        if (style_ == ProgressStyle::Bars && Clock::now() >= next_draw) {
-            DrawBar(worker, what, started);
-            next_draw += kRedrawInterval;
-        }
-        std::this_thread::sleep_for(kPollSlice);
-    }
+void UpdateProgress::ShowProgress(const updater::TransferProgress& progress) {
     if (style_ != ProgressStyle::Bars) return;
-    DrawBar(worker, what, started);
-    out_ << std::endl;
+    DrawBar(progress);
+    if (progress.ended) {
+        out_ << std::endl;
+        CheckStream();
+    }
 }
 
-void UpdateProgress::DrawBar(const updater::BootWorker& worker, updater::TransferKind what,
-                             Clock::time_point started) {
+void UpdateProgress::DrawBar(const updater::TransferProgress& shown) {
     TransferProgress progress;
-    progress.label = LabelOf(what);
-    progress.total = worker.EndAddress() - worker.StartAddress();
-    progress.done = worker.Address() - worker.StartAddress();
-    progress.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    progress.label = LabelOf(shown.what);
+    progress.total = shown.end - shown.start;
+    progress.done = shown.address - shown.start;
+    progress.seconds = std::chrono::duration<double>(shown.elapsed).count();
     // Back to the line's start, the bar, and the rest of the old line cleared.
     out_ << BarRedraw(RenderProgressBar(progress, width_ - 1), width_, escapes_) << std::flush;
     CheckStream();

@@ -15,9 +15,8 @@ enum class ProgressStyle {
     Quiet,  // nothing
 };
 
-// The sequence's front end on a text stream (standard error). Its waits end early once `stop`
-// is set (by a signal handler), or once the stream can no longer be written (its reader went
-// away), and the sequence then stops.
+// The sequence's front end on a text stream (standard error). The sequence stops once `stop` is
+// set (by a signal handler), or once the stream can no longer be written (its reader went away).
 class UpdateProgress final : public updater::SequenceFront {
   public:
     // `escapes`: the terminal acts on escape sequences (platform::EnableEscapeSequences); without
@@ -26,8 +25,7 @@ class UpdateProgress final : public updater::SequenceFront {
                    bool escapes = true);
 
     void ShowStatus(int init_status, int firmware_status, int project_status) override;
-    void Pause(std::chrono::milliseconds time) override;
-    void FollowTransfer(const updater::BootWorker& worker, updater::TransferKind what) override;
+    void ShowProgress(const updater::TransferProgress& progress) override;
     bool StopRequested() override { return stop_.load() || lost_; }
 
     // The codes last shown on each line: INIT, FIRMWARE, PROJECT.
@@ -37,8 +35,7 @@ class UpdateProgress final : public updater::SequenceFront {
     void ShowLine(updater::StatusLine line, int code);
     // Notes a stream that failed to take what was written.
     void CheckStream() { lost_ = lost_ || !out_; }
-    void DrawBar(const updater::BootWorker& worker, updater::TransferKind what,
-                 std::chrono::steady_clock::time_point started);
+    void DrawBar(const updater::TransferProgress& progress);
 
     ProgressStyle style_;
     std::ostream& out_;
