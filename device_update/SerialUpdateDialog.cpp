@@ -29,6 +29,9 @@
 #include "platform/PrivateFile.h"
 #include "platform/Prompts.h"
 #include "platform/QtText.h"
+#include "serial_updater/OutcomeLine.h"
+#include "serial_updater/OutcomeText.h"
+#include "serial_updater/UpdateArguments.h"
 #include "widgets/EnterMovesFocus.h"
 
 namespace tessel {
@@ -36,6 +39,20 @@ namespace {
 
 // "Read from device" stands between Cancel and Next, this far right of Cancel.
 constexpr int kReadButtonShift = 109;
+// The outcome of an update stands under the options, the dialog made as high as it needs.
+constexpr int kOutcomeLeft = 16;
+constexpr int kOutcomeTop = 192;
+constexpr int kOutcomeWidth = kUpdateClientWidth - 2 * kOutcomeLeft;
+constexpr int kOutcomeBottomGap = 46;  // to the client's foot: the bottom panel and a gap
+constexpr QColor kFailureColour{255, 0, 0};
+constexpr QColor kDoneColour{0, 128, 0};
+
+// The outcome that the updater handed on in its last outcome line; nothing when it ran to no end
+// of its own, or said none.
+std::optional<updater::SequenceOutcome> OutcomeOf(const platform::ProgramOutcome& ended) {
+    if (!ended.Exited()) return std::nullopt;
+    return updater::FindOutcome(ended.standardOutput);
+}
 
 // The open list shows each port by its whole label, the adapter's maker and product or that no
 // hardware is behind it; the field, which has room for a name, shows the port's name.
@@ -118,6 +135,10 @@ void SerialUpdateDialog::BuildPage1() {
 
 void SerialUpdateDialog::BuildPage2() {
     page2_ = BuildOptionsPage(this, frame_);
+    L_Outcome = AddLabel(this, "L_Outcome");
+    L_Outcome->setWordWrap(true);
+    L_Outcome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    L_Outcome->hide();
     platform::ConnectGuarded(page2_.Btn_Update, &QPushButton::clicked, this, prompts_,
                              [this] { StartUpdater(); });
     platform::ConnectGuarded(page2_.Btn_Back, &QPushButton::clicked, this, prompts_,
@@ -224,6 +245,7 @@ void SerialUpdateDialog::ShowPage1() {
     ShowAt(CB_Com, 54, 151);
     ShowAt(Btn_COM_List, 209, 148);
     SwitchToPage1(frame_, page2_);
+    HideOutcome();
     // Reading only: there is no next page, and the read takes Next's place (and Return).
     Btn_Read->move(readOnly_ ? frame_.Btn_Next->pos()
                              : frame_.Btn_Cancel->pos() + QPoint(kReadButtonShift, 0));
@@ -290,8 +312,10 @@ void SerialUpdateDialog::StartUpdater() {
                                   Options())))
             return;
         RememberPort(port);
+        HideOutcome();
         StartUpdaterProgram(updater, line, [this, updater](const platform::ProgramOutcome& ended) {
             TellUnusualEnding(ended, updater);
+            ShowUpdateOutcome(ended);
         });
     });
 }
@@ -311,6 +335,7 @@ bool SerialUpdateDialog::AllThere(const std::vector<NeededFile>& needs) {
 void SerialUpdateDialog::StartUpdaterProgram(const std::filesystem::path& updater,
                                              const std::string& line,
                                              platform::ProgramEnded ended) {
+    PassLanguage();
     start_(platform::Q(platform::PathToUtf8(updater)), platform::Q(line),
            [this, ended = std::move(ended)](const platform::ProgramOutcome& outcome) {
                platform::RunGuarded(prompts_, this, [&] { ended(outcome); });
@@ -322,6 +347,45 @@ void SerialUpdateDialog::TellUnusualEnding(const platform::ProgramOutcome& outco
     const std::string message =
         ProgramEndingMessage(outcome, updater, Text::SerialUpdaterMissing, state_.UiTexts);
     if (!message.empty()) prompts_.Error(this, platform::Q(message));
+}
+
+// The language file is handed over in the environment, which the started program inherits; its
+// command line stays as scripts know it.
+void SerialUpdateDialog::PassLanguage() const {
+    const auto file = FindLanguageFile(state_.LanguageDirs(), state_.UiTexts.language + ".lng");
+    if (file)
+        qputenv(updater::kLanguageFileVariable,
+                QByteArray::fromStdString(platform::PathToUtf8(*file)));
+    else
+        qunsetenv(updater::kLanguageFileVariable);
+}
+
+void SerialUpdateDialog::ShowUpdateOutcome(const platform::ProgramOutcome& ended) {
+    if (!ended.Exited()) return;
+    if (const auto outcome = OutcomeOf(ended)) {
+        ShowOutcomeText(updater::ReasonText(*outcome, state_.UiTexts),
+                        !updater::Succeeded(*outcome));
+    } else {
+        ShowOutcomeText(
+            FillText(state_.T(Text::UpdaterSaidNothing), {std::to_string(ended.exitCode)}), true);
+    }
+}
+
+void SerialUpdateDialog::ShowOutcomeText(const std::string& text, bool failure) {
+    QPalette palette = L_Outcome->palette();
+    palette.setColor(QPalette::WindowText, failure ? kFailureColour : kDoneColour);
+    L_Outcome->setPalette(palette);
+    L_Outcome->setText(platform::Q(text));
+    const int height = L_Outcome->heightForWidth(kOutcomeWidth);
+    L_Outcome->setGeometry(kOutcomeLeft, kOutcomeTop, kOutcomeWidth, height);
+    L_Outcome->show();
+    SetClientHeight(this, frame_, kOutcomeTop + height + kOutcomeBottomGap);
+}
+
+void SerialUpdateDialog::HideOutcome() {
+    L_Outcome->hide();
+    L_Outcome->clear();
+    SetClientHeight(this, frame_, kUpdateClientHeight);
 }
 
 int SerialUpdateDialog::ExecForReading() {
@@ -361,16 +425,22 @@ void SerialUpdateDialog::ReadFromDevice() {
     });
 }
 
-void SerialUpdateDialog::TakeWhatWasRead(const platform::ProgramOutcome& outcome,
+void SerialUpdateDialog::TakeWhatWasRead(const platform::ProgramOutcome& ended,
                                          const std::filesystem::path& updater,
                                          const std::filesystem::path& folder) {
     const std::string unusual =
-        ProgramEndingMessage(outcome, updater, Text::SerialUpdaterMissing, state_.UiTexts);
-    if (!outcome.Exited() || !outputs::HoldsConfiguration(folder)) {
+        ProgramEndingMessage(ended, updater, Text::SerialUpdaterMissing, state_.UiTexts);
+    const auto outcome = OutcomeOf(ended);
+    const bool read = outcome ? updater::Succeeded(*outcome) : ended.Exited();
+    if (!read || !outputs::HoldsConfiguration(folder)) {
+        // A read stopped or failed leaves no folder, whatever it had put there.
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
-        prompts_.Error(
-            this, platform::Q(unusual.empty() ? state_.T(Text::NothingReadFromDevice) : unusual));
+        std::string told = unusual;
+        if (told.empty() && outcome && !updater::Succeeded(*outcome))
+            told = updater::ReasonText(*outcome, state_.UiTexts);
+        prompts_.Error(this,
+                       platform::Q(told.empty() ? state_.T(Text::NothingReadFromDevice) : told));
         return;
     }
     readFolder_ = folder;

@@ -31,10 +31,13 @@ class Prompts;
 
 // Serial update dialog: page 1 tells how to put the device into boot mode and takes the port
 // (listed, or a typed device path), page 2 takes the update options and starts the serial updater
-// Ser_4810_Update once this user may open the port. "Read from device" on page 1 has the updater
-// read the configuration the device holds into a new folder instead, which the dialog hands back
-// (TakeReadFolder) and closes; shown for reading only (no configuration open), page 1 offers
-// nothing else.
+// Ser_4810_Update once this user may open the port; when it has ended, page 2 says under the
+// options how the update went, as the updater's window said it (and, after a firmware that did not
+// arrive whole, that the device must be updated again before it leaves boot mode). "Read from
+// device" on page 1 has the updater read the configuration the device holds into a new folder
+// instead, which the dialog hands back (TakeReadFolder) and closes, or says why nothing was read;
+// shown for reading only (no configuration open), page 1 offers nothing else. The updater's
+// window speaks the language the dialog shows.
 class SerialUpdateDialog : public QDialog {
     Q_OBJECT
   public:
@@ -79,6 +82,9 @@ class SerialUpdateDialog : public QDialog {
     std::optional<std::filesystem::path> TakeReadFolder() { return std::exchange(readFolder_, {}); }
 
     UpdateOptions Options() const { return page2_.Options(); }
+    // Page 2, under the options: how the update went, from the outcome the updater handed on in
+    // its last line; nothing for an updater that did not run to its end (an error box told it).
+    void ShowUpdateOutcome(const platform::ProgramOutcome& ended);
     // Where the port list comes from from now on (tests give their own ports).
     void UsePortLister(PortLister portLister) { portLister_ = std::move(portLister); }
     // The device the updater is to open: the listed port whose name is shown, else the typed text
@@ -112,6 +118,10 @@ class SerialUpdateDialog : public QDialog {
     // Tells a start that failed or an updater that crashed; its own outcome it shows itself.
     void TellUnusualEnding(const platform::ProgramOutcome& outcome,
                            const std::filesystem::path& updater);
+    void ShowOutcomeText(const std::string& text, bool failure);
+    void HideOutcome();
+    // Names the language file of the texts shown to the updater that starts next.
+    void PassLanguage() const;
     // After a read: a whole configuration in `folder` closes the dialog for the main window to
     // name; anything else is told and the folder removed.
     void TakeWhatWasRead(const platform::ProgramOutcome& outcome,
@@ -129,6 +139,7 @@ class SerialUpdateDialog : public QDialog {
     QToolButton* Btn_COM_List = nullptr;
     QPushButton* Btn_Read = nullptr;
     UpdateOptionsPage page2_;
+    QLabel* L_Outcome = nullptr;  // page 2, under the options, once the updater has ended
     bool readOnly_ = false;
     std::optional<std::filesystem::path> readFolder_;
     bool portNotKeptTold_ = false;

@@ -1,6 +1,7 @@
 // The two pages both update dialogs share: the page-1 buttons and the options page.
 #include "device_update/UpdateFrame.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include <QCheckBox>
@@ -66,6 +67,12 @@ UpdateFrame BuildUpdateFrame(QDialog* dialog, const QString& softwareCode) {
     f.P_Button =
         AddPanel(dialog, "P_Button", kUpdateClientHeight - kButtonPanelHeight, kButtonPanelHeight);
     return f;
+}
+
+void SetClientHeight(QDialog* dialog, const UpdateFrame& frame, int height) {
+    height = std::max(height, kUpdateClientHeight);
+    dialog->setFixedSize(kUpdateClientWidth, height);
+    frame.P_Button->move(0, height - kButtonPanelHeight);
 }
 
 void AddPage1Buttons(UpdateFrame& frame) {

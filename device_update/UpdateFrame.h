@@ -56,6 +56,10 @@ void SwitchToPage1(const UpdateFrame& frame, const UpdateOptionsPage& page);
 // page-1 controls.
 void SwitchToPage2(const UpdateFrame& frame, const UpdateOptionsPage& page);
 
+// Makes the client area `height` high (never less than kUpdateClientHeight), the bottom panel at
+// its foot: room for what a page shows below its own controls.
+void SetClientHeight(QDialog* dialog, const UpdateFrame& frame, int height);
+
 // A plain-text label child of `parent`, named `name`.
 QLabel* AddLabel(QWidget* parent, const char* name);
 

@@ -30,4 +30,9 @@ struct UpdateArguments {
 // RD in the second place is the read mode, whatever follows the folder.
 UpdateArguments ReadOptions(const std::vector<std::string>& arguments);
 
+// Beside its command line, which stays as scripts know it, the updater takes from its environment
+// the language file (.lng) whose texts its window's own lines are in; the configurator names the
+// one it shows. Without it they are in English.
+inline constexpr char kLanguageFileVariable[] = "TESSEL_LANGUAGE_FILE";
+
 }  // namespace updater

@@ -32,9 +32,6 @@ inline constexpr std::chrono::milliseconds kQuietNotice{2000};
 // sequence, right after showing the empty service panel, and the "nothing to do" box
 // dismisses itself.
 inline constexpr char kAutocloseVariable[] = "TESSEL_UPDATER_AUTOCLOSE";
-// The language file whose texts the window's added lines take (the configurator names the one it
-// shows); without it they are in English. The system's own texts are the same in every language.
-inline constexpr char kLanguageFileVariable[] = "TESSEL_LANGUAGE_FILE";
 
 // The updater's window: reads the command line, runs the whole update (UpdateSequence), or in its
 // read mode the read of the device's configuration (ReadSequence), by itself once it is shown, on

@@ -11,9 +11,14 @@
 #include "device_update/PortAccessMessage.h"
 #include "device_update/SerialUpdateDialog.h"
 #include "device_update/UpdateTestSupport.h"
+#include "platform/CommandLine.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFile.h"
 #include "platform/SystemFile.h"
+#include "serial_updater/OutcomeLine.h"
+#include "serial_updater/OutcomeText.h"
+#include "serial_updater/UpdateArguments.h"
+#include "support/UpdaterEndings.h"
 
 namespace tessel::testing {
 namespace {
@@ -548,6 +553,116 @@ TEST_F(SerialDialogTest, PortThatCannotBeKeptIsToldOnceAndTheUpdateGoesOn) {
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_TRUE(prompts.errors[0].startsWith("#661 ")) << prompts.errors[0].toStdString();
     EXPECT_TRUE(prompts.errors[0].contains("LastPort.xml")) << prompts.errors[0].toStdString();
+}
+
+// The ending the updater hands on, as its last line on standard output says it.
+platform::ProgramOutcome EndedWith(const updater::SequenceOutcome& outcome) {
+    return {platform::ProgramOutcome::Ending::Exited,
+            updater::ExitStatus(outcome),
+            "INIT: OK\n" + updater::FormatOutcomeLine(outcome) + "\n",
+            {}};
+}
+
+// The serial dialog's part of the fault table: when the updater has ended, page 2 says under the
+// options what its window said, in the configurator's words, red for a failure; after a firmware
+// that did not arrive whole, that the device must be updated again before it leaves boot mode.
+// The dialog grows to hold it, and Back (and the next update) take it away again.
+TEST_F(SerialDialogTest, Page2TellsHowTheUpdateEnded) {
+    std::vector<updater_test::UpdaterEnding> endings = updater_test::UpdaterEndings();
+    updater_test::UpdaterEnding stopped = endings.front();
+    stopped.outcome.device = {updater::PartName::Device, updater::OutcomeKind::Ready,
+                              updater::Step::Check};
+    stopped.outcome.firmware = {updater::PartName::Firmware, updater::OutcomeKind::Stopped,
+                                updater::Step::Write, 0x4300};
+    endings.push_back(stopped);
+    const QString partial = NumberedText(TextNumber(Text::PartialFirmware));
+    for (const auto& ending : endings) {
+        if (ending.read) continue;
+        SCOPED_TRACE(ending.name);
+        outcome = EndedWith(ending.outcome);
+        dialog.FillControls();
+        dialog.GoToUpdatePage();
+        dialog.StartUpdater();
+        auto* told = Child<QLabel>(dialog, "L_Outcome");
+        ASSERT_TRUE(told->isVisibleTo(&dialog));
+        EXPECT_EQ(told->text().toStdString(), updater::ReasonText(ending.outcome, state.UiTexts));
+        EXPECT_EQ(told->text().contains(partial), updater::LeavesPartialFirmware(ending.outcome));
+        EXPECT_EQ(told->palette().color(QPalette::WindowText) == QColor(255, 0, 0),
+                  !updater::Succeeded(ending.outcome));
+        // The outcome stands under the options and above the buttons.
+        auto* buttons = Child<QWidget>(dialog, "P_Button");
+        EXPECT_GT(told->y(), Child<QWidget>(dialog, "CB_Read_Conf")->geometry().bottom());
+        EXPECT_LE(told->geometry().bottom(), buttons->y());
+        EXPECT_EQ(buttons->geometry().bottom() + 1, dialog.height());
+        Child<QPushButton>(dialog, "Btn_Back")->click();
+        EXPECT_FALSE(told->isVisibleTo(&dialog));
+        EXPECT_EQ(dialog.height(), 233);
+    }
+    // An updater that said nothing of its outcome is not taken for one that succeeded.
+    outcome = {platform::ProgramOutcome::Ending::Exited, 0, "INIT: OK\n", {}};
+    state.UiTexts.items[TextNumber(Text::UpdaterSaidNothing)] = "said nothing, %1";
+    dialog.FillControls();
+    dialog.GoToUpdatePage();
+    dialog.StartUpdater();
+    EXPECT_EQ(Child<QLabel>(dialog, "L_Outcome")->text(), "said nothing, 0");
+}
+
+// A read that failed or was stopped says why, as the updater's window did, and leaves no folder,
+// whatever the updater had put there.
+TEST_F(SerialDialogTest, ReadThatFailedOrWasStoppedSaysWhyAndLeavesNoFolder) {
+    const std::filesystem::path folder = dialog.ReadFolder();
+    updater::SequenceOutcome read;
+    read.mode = updater::SequenceOutcome::Mode::Read;
+    read.port = "/dev/ttyUSB0";
+    read.device = {updater::PartName::Device, updater::OutcomeKind::Ready, updater::Step::Check};
+    read.firmware = {updater::PartName::Firmware};
+    for (const auto kind : {updater::OutcomeKind::Stopped, updater::OutcomeKind::NoAnswer,
+                            updater::OutcomeKind::NotAnImage}) {
+        SCOPED_TRACE(updater::WordOf(kind));
+        read.configuration = {updater::PartName::Configuration, kind, updater::Step::Read, 0x24080};
+        outcome = EndedWith(read);
+        onStart = [&] {
+            std::filesystem::create_directories(folder / "bin");
+            WriteFile(folder / "bin" / "bank.bin", "image");
+        };
+        prompts.errors.clear();
+        dialog.FillControls();
+        dialog.ReadFromDevice();
+        ASSERT_EQ(prompts.errors.size(), 1u);
+        EXPECT_EQ(prompts.errors[0].toStdString(), updater::ReasonText(read, state.UiTexts));
+        EXPECT_FALSE(std::filesystem::exists(folder));
+        EXPECT_FALSE(dialog.TakeReadFolder());
+    }
+}
+
+// The updater's window speaks the configurator's language: the dialog names the language file it
+// shows in the updater's environment; the command line stays as scripts know it.
+TEST_F(SerialDialogTest, TheUpdaterIsToldTheLanguageShown) {
+    std::filesystem::create_directories(state.LanguageDir);
+    WriteFile(state.LanguageDir / "Deutsch.lng", "STR17 = Gerät aktualisieren\n");
+    std::optional<std::string> passed;
+    onStart = [&] {
+        passed =
+            qEnvironmentVariableIsSet(updater::kLanguageFileVariable)
+                ? std::optional(qEnvironmentVariable(updater::kLanguageFileVariable).toStdString())
+                : std::nullopt;
+    };
+    for (const std::string language : {"Deutsch", "English"}) {
+        SCOPED_TRACE(language);
+        state.UiTexts.language = language;
+        started.clear();
+        dialog.FillControls();
+        dialog.GoToUpdatePage();
+        dialog.StartUpdater();
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(platform::SplitCommandLine(started[0].commandLine.toStdString()).size(), 7u)
+            << "seven arguments, as ever";
+        if (language == "Deutsch")
+            EXPECT_EQ(passed, platform::PathToUtf8(state.LanguageDir / "Deutsch.lng"));
+        else
+            EXPECT_EQ(passed, std::nullopt) << "no file: the built-in English";
+    }
+    qunsetenv(updater::kLanguageFileVariable);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "device_update/SerialUpdateDialog.h"
 #include "editors/CommSettingsDialog.h"
 #include "editors/RegisterMapDialog.h"
+#include "localisation/FillText.h"
 #include "outputs/ConfigImage.h"
 #include "platform/IcmpEcho.h"
 #include "platform/Prompts.h"
@@ -310,6 +311,61 @@ TEST_F(UpdateRoadTest, ReadFromDeviceOpensTheConfigurationTheDeviceHolds) {
     // The name dialog is New again for the next configuration.
     EXPECT_EQ(name.windowTitle().toStdString(), State().T(Text::NewTitle));
     ASSERT_TRUE(bootsim.Stop());
+}
+
+// A device that stops answering in the firmware write: the real updater ends with its outcome, and
+// the serial dialog's page 2 says what happened and that the device now holds a partial firmware
+// and must be updated again before it leaves boot mode.
+TEST_F(UpdateRoadTest, FailedFirmwareWriteLeavesThePartialFirmwareWarningOnPage2) {
+    const ScopedEnvironment budgets("TESSEL_UPDATER_BUDGETS", "start=1,ack=1000,block=3000");
+    fs::copy_file(TESSEL_BIN_DIR "/Ser_4810_Update", appDir / "Ser_4810_Update");
+    dir.Write("Tessel App/MASTER/sim4810.sim", Firmware(5000));
+    const fs::path dumps = dir.path() / "device";
+    fs::create_directories(dumps);
+    BootSim device(dumps, {"--stop-after", "5"});  // the protection read and 4 blocks
+    ASSERT_FALSE(device.Pty().isEmpty()) << "bootsim gave no terminal";
+
+    CreateConfiguration(0);
+    SerialUpdateDialog& serial = window->BootSerDialog();
+    serial.UsePortLister([&] {
+        return std::vector<platform::PortInfo>{{"bootsim", device.Pty()}};
+    });
+    QString told;
+    WhenShown(serial, [&] {
+        serial.GoToUpdatePage();
+        serial.StartUpdater();
+        EXPECT_TRUE(ProgramEnded());
+        told = Child<QLabel>(serial, "L_Outcome")->text();
+    });
+    Click("Btn_CreateBin");
+    ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front().toStdString();
+    const std::string shown = told.toStdString();
+    EXPECT_TRUE(shown.starts_with(State().T(Text::StepFirmwareWrite) + ": ")) << shown;
+    EXPECT_NE(shown.find("0x004200"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with(State().T(Text::PartialFirmware))) << shown;
+}
+
+// A read from a device that does not answer says why, where, and what to do, and leaves no folder.
+TEST_F(UpdateRoadTest, ReadFromASilentDeviceSaysWhyAndLeavesNoFolder) {
+    const ScopedEnvironment noStartWait("TESSEL_UPDATER_BUDGETS", "start=1");
+    fs::copy_file(TESSEL_BIN_DIR "/Ser_4810_Update", appDir / "Ser_4810_Update");
+    BootSim silent(dir.path() / "device", {"--stop-after", "0"});
+    ASSERT_FALSE(silent.Pty().isEmpty()) << "bootsim gave no terminal";
+    SerialUpdateDialog& serial = window->BootSerDialog();
+    serial.UsePortLister([&] {
+        return std::vector<platform::PortInfo>{{"bootsim", silent.Pty()}};
+    });
+    WhenShown(serial, [&] {
+        serial.ReadFromDevice();
+        EXPECT_TRUE(ProgramEnded());
+    });
+    Click("Btn_CreateBin");
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0].toStdString(),
+              FillText(State().T(Text::CheckNoAnswer),
+                       {silent.Pty().toStdString(), State().T(Text::ActionReadAgain)}));
+    EXPECT_FALSE(fs::exists(serial.ReadFolder()));
+    EXPECT_FALSE(State().Active.IsOpen());
 }
 
 }  // namespace

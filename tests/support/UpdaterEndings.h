@@ -15,6 +15,7 @@ namespace updater_test {
 struct UpdaterEnding {
     const char* name;  // ends the pictures' names: "serial-updater-no-answer"
     bool read;         // the read mode
+    bool window;       // the updater's window shows it (a stop closes the window)
     std::array<int, 3> codes;
     updater::TransferProgress progress;
     updater::SequenceOutcome outcome;
@@ -62,22 +63,26 @@ inline std::vector<UpdaterEnding> UpdaterEndings() {
     return {
         {"no-answer",
          false,
+         true,
          {kInitNotFound, kPartWaiting, kPartWaiting},
          {},
          update({PartName::Device, OutcomeKind::NoAnswer, Step::Check, kProtectionAddress, 1},
                 firmwareWaits, configurationWaits)},
         {"protection",
          false,
+         true,
          {kInitProtection, kFirmwareProtection, kProjectProtection},
          {},
          update(protection, firmwareWaits, configurationWaits)},
         {"refused-by-device",
          false,
+         true,
          {kInitNotFound, kPartWaiting, kPartWaiting},
          {},
          update(refusals, firmwareWaits, configurationWaits)},
         {"stops-answering",
          false,
+         true,
          {kInitOk, kPartError, kPartWaiting},
          halfWay,
          update(ready,
@@ -86,6 +91,7 @@ inline std::vector<UpdaterEnding> UpdaterEndings() {
                 configurationWaits)},
         {"port-lost",
          false,
+         true,
          {kInitOk, kPartError, kPartWaiting},
          halfWay,
          update(ready,
@@ -94,17 +100,28 @@ inline std::vector<UpdaterEnding> UpdaterEndings() {
                 configurationWaits)},
         {"firmware-missing",
          false,
+         true,
          {kInitOk, kPartFileMissing, kPartWaiting},
          {},
          update(ready, missing, configurationWaits)},
         {"done",
          false,
+         true,
          {kInitOk, kPartOk, kPartOk},
          whole,
          update(ready, {PartName::Firmware, OutcomeKind::Verified, Step::ReadBack},
                 {PartName::Configuration, OutcomeKind::Verified, Step::ReadBack})},
-        {"read-no-image", true, {kInitOk, kPartNotUsed, kPartErrorAfterRead}, {}, noImage},
-        {"read-done", true, {kInitOk, kPartNotUsed, kPartOk}, {}, read},
+        {"read-no-image", true, true, {kInitOk, kPartNotUsed, kPartErrorAfterRead}, {}, noImage},
+        {"read-done", true, true, {kInitOk, kPartNotUsed, kPartOk}, {}, read},
+        {"stopped",
+         false,
+         false,
+         {kInitOk, kPartWriting, kPartWaiting},
+         halfWay,
+         update(ready,
+                {PartName::Firmware, OutcomeKind::Stopped, Step::Write,
+                 kFirmwareRegion.First + 4 * kBlockSize},
+                configurationWaits)},
     };
 }
 

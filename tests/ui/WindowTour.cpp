@@ -42,6 +42,7 @@
 #include "project/SdoFile.h"
 #include "project/ValueDescription.h"
 #include "project/ValuesFile.h"
+#include "serial_updater/OutcomeLine.h"
 #include "serial_updater/OutcomeText.h"
 #include "serial_updater/UpdateStatus.h"
 #include "serial_updater/UpdateWindow.h"
@@ -242,6 +243,7 @@ void WindowTour::SwitchLanguage(const std::string& language) {
 }
 
 QStringList WindowTour::UntranslatedTexts() const {
+    // Names, the same in every language (the updater's outcomes name a port and an image).
     QStringList texts = {QString::fromUtf8(kConfiguration),
                          QString::fromStdString(appDir_.string()),
                          QString::fromUtf8(SoftwareCode),
@@ -255,7 +257,9 @@ QStringList WindowTour::UntranslatedTexts() const {
                          QStringLiteral("Auto Baudrate"),
                          QStringLiteral("ParGen.xml"),
                          QStringLiteral("sdo.xml"),
-                         QStringLiteral("ttyUSB0")};
+                         QStringLiteral("ttyUSB0"),
+                         QStringLiteral("/dev/ttyUSB0"),
+                         QStringLiteral("/home/user/MASTER/sim4810.sim")};
     for (const platform::PortInfo& port : TourPorts()) {
         texts.append(port.name);
         texts.append(port.description);
@@ -331,6 +335,16 @@ void WindowTour::VisitMessageBoxes(const std::function<void(const TourStop&)>& v
     // Cancel on a configuration read from a device asks before it is dropped.
     VisitModal("read-configuration-drop-question", visit, [&] {
         boxes.Confirm(&m.NewProjectDialog(), text(Text::DropReadConfigurationQuestion));
+    });
+    // A read from a device that does not answer, as the serial dialog tells it.
+    VisitModal("error-read-no-answer", visit, [&] {
+        updater::SequenceOutcome silent;
+        silent.mode = updater::SequenceOutcome::Mode::Read;
+        silent.port = "/dev/ttyUSB0";
+        silent.device = {updater::PartName::Device, updater::OutcomeKind::NoAnswer,
+                         updater::Step::Check, updater::kProtectionAddress, 1};
+        silent.configuration.kind = updater::OutcomeKind::NotReached;
+        boxes.Error(&m, platform::Q(updater::ReasonText(silent, m.State().UiTexts)));
     });
     // The report's prompts: where to write it, and whether to replace a file that is there.
     VisitModal("report-save-as", visit, [&] {
@@ -446,6 +460,7 @@ void WindowTour::VisitUpdaterWindow(const std::function<void(const TourStop&)>& 
 
     // Each outcome as the window ends with it.
     for (const updater_test::UpdaterEnding& ending : updater_test::UpdaterEndings()) {
+        if (!ending.window) continue;
         auto ended = shown(
             ending.read ? std::vector<std::string>{"/dev/ttyUSB0", "RD", "/home/user/PROJECTS/Read"}
                         : update);
@@ -591,6 +606,17 @@ void WindowTour::VisitUpdateDialogs(const std::function<void(const TourStop&)>& 
     serial.hide();
     Settle();
     VisitDialog(serial, "update-serial-2", visit, [&] { serial.GoToUpdatePage(); });
+    // Page 2 once the updater has ended, for each way an update ends.
+    for (const updater_test::UpdaterEnding& ending : updater_test::UpdaterEndings()) {
+        if (ending.read) continue;
+        VisitDialog(serial, std::string("update-serial-2-") + ending.name, visit, [&] {
+            serial.GoToUpdatePage();
+            serial.ShowUpdateOutcome({platform::ProgramOutcome::Ending::Exited,
+                                      updater::ExitStatus(ending.outcome),
+                                      updater::FormatOutcomeLine(ending.outcome) + "\n",
+                                      {}});
+        });
+    }
     // Update Device with no configuration open: page 1 for reading only.
     QTimer whenUp;
     whenUp.setSingleShot(true);
