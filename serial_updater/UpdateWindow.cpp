@@ -29,7 +29,7 @@ using tessel::Text;
 constexpr char Caption[] = "CX4810 Serial Update";
 constexpr char kVersionText[] = "Ver. 1.100";
 constexpr char kNothingToDo[] = "Error!!! No update must do into device.";
-constexpr QSize kStatusPanelSize{402, 302};
+constexpr QSize kStatusPanelSize{402, 322};
 constexpr QSize kServicePanelSize{442, 237};
 // The status lines and their captions, one row each from kFirstRow, kRowPitch apart.
 constexpr int kFirstRow = 44;
@@ -126,7 +126,7 @@ void UpdateWindow::BuildControls() {
     GPB->setObjectName("GPB");
     GPB->setRange(0, 100);
     GPB->setGeometry(16, kFirstRow + 3 * kRowPitch + 10, 370, 22);
-    L_Reason = MakeLabel(Panel_Auto, "L_Reason", {}, {16, GPB->geometry().bottom() + 6, 370, 98});
+    L_Reason = MakeLabel(Panel_Auto, "L_Reason", {}, {16, GPB->geometry().bottom() + 6, 370, 118});
     L_Reason->setWordWrap(true);
     L_Reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Btn_Close = new QPushButton(Q(texts_[Text::UpdaterCloseButton]), Panel_Auto);

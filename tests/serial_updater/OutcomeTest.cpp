@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "platform/Paths.h"
 #include "serial_updater/BootProtocol.h"
 #include "serial_updater/OutcomeLine.h"
 #include "serial_updater/OutcomeText.h"
@@ -256,6 +257,9 @@ TEST(OutcomeText, EachFailureSaysWhatWhereAndWhatToDo) {
     SequenceOutcome notOpened = check(OutcomeKind::PortNotOpened);
     notOpened.device.detail = "No such file or directory";
     const std::string image = "/p/MASTER/sim4810.sim";
+    // The reasons name files with the system's separators.
+    const std::string shown = tessel::platform::ShownPath(image);
+    const std::string shownBank = tessel::platform::ShownPath("/b/bank.bin");
     const struct {
         const char* name;
         SequenceOutcome outcome;
@@ -317,12 +321,12 @@ TEST(OutcomeText, EachFailureSaysWhatWhereAndWhatToDo) {
          false},
         {"firmware image missing",
          fw(WithPath(Part(PartName::Firmware, OutcomeKind::FileMissing, Step::Write), image)),
-         {"The firmware image \"" + image + "\" was not found."},
+         {"The firmware image \"" + shown + "\" was not found."},
          false},
         {"firmware image a folder",
          fw(WithPath(Part(PartName::Firmware, OutcomeKind::FileMissing, Step::Write), image,
                      "is a folder, not a file")),
-         {"\"" + image + "\"", "is a folder, not a file"},
+         {"\"" + shown + "\"", "is a folder, not a file"},
          false},
         {"configuration image missing",
          [&] {
@@ -332,11 +336,11 @@ TEST(OutcomeText, EachFailureSaysWhatWhereAndWhatToDo) {
                           "/b/bank.bin");
              return o;
          }(),
-         {"The configuration image \"/b/bank.bin\" was not found.", "tessel-cli bank"},
+         {"The configuration image \"" + shownBank + "\" was not found.", "tessel-cli bank"},
          false},
         {"image empty",
          fw(WithPath(Part(PartName::Firmware, OutcomeKind::FileEmpty, Step::Write), image)),
-         {"\"" + image + "\" is empty"},
+         {"\"" + shown + "\" is empty"},
          false},
         {"image too long",
          fw(Refused(

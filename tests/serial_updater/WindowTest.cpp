@@ -73,8 +73,8 @@ TEST(UpdaterWindow, PanelFollowsTheCommandLine) {
         bool sequence_timer;
     } cases[] = {
         {{}, {442, 237}, "Panel_Button", false},
-        {{"/dev/ttyUSB0", "FW", "NO", "NO", "NO", "a", "b/"}, {402, 302}, "Panel_Auto", true},
-        {{"/dev/ttyUSB0", "NO", "NO", "PW", "NO", "a", "b/"}, {402, 302}, "Panel_Auto", true},
+        {{"/dev/ttyUSB0", "FW", "NO", "NO", "NO", "a", "b/"}, {402, 322}, "Panel_Auto", true},
+        {{"/dev/ttyUSB0", "NO", "NO", "PW", "NO", "a", "b/"}, {402, 322}, "Panel_Auto", true},
     };
     for (const auto& c : cases) {
         UpdateWindow window(c.args);

@@ -304,7 +304,7 @@ TEST_F(CliProvision, AMissingDeviceFailsItsLineOnly) {
     EXPECT_EQ(Results(), (std::vector<std::string>{"verified", "failed"}));
     const auto lines = CsvLines(ReadWholeFile(Out() / "provision.csv"));
     EXPECT_EQ(lines[2][3], "5");
-    EXPECT_NE(lines[2][4].find("Cannot open the port"), std::string::npos) << lines[2][4];
+    EXPECT_NE(lines[2][4].find("cannot be opened"), std::string::npos) << lines[2][4];
     EXPECT_FALSE(fs::exists(Out() / "gone" / "report.pdf"));
 }
 

@@ -259,7 +259,8 @@ QStringList WindowTour::UntranslatedTexts() const {
                          QStringLiteral("sdo.xml"),
                          QStringLiteral("ttyUSB0"),
                          QStringLiteral("/dev/ttyUSB0"),
-                         QStringLiteral("/home/user/MASTER/sim4810.sim")};
+                         QStringLiteral("/home/user/MASTER/sim4810.sim"),
+                         platform::Q(platform::ShownPath("/home/user/MASTER/sim4810.sim"))};
     for (const platform::PortInfo& port : TourPorts()) {
         texts.append(port.name);
         texts.append(port.description);
