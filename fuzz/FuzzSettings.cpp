@@ -9,24 +9,15 @@
 
 #include <unistd.h>
 
+#include "FuzzFiles.h"
 #include "app/Settings.h"
 #include "app/UnsavedAtQuit.h"
 #include "platform/MakerSettings.h"
 #include "platform/Paths.h"
 #include "platform/XmlRules.h"
 
-namespace {
-
-void Write(const std::filesystem::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void RequireShowable(const std::string& text) {
-    if (tessel::platform::FirstCharXmlCannotHold(text) != std::string::npos) __builtin_trap();
-}
-
-}  // namespace
+using tessel::fuzz::RequireShowable;
+using tessel::fuzz::Write;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto dir = [] {

@@ -9,17 +9,14 @@
 
 #include <unistd.h>
 
+#include "FuzzFiles.h"
 #include "project/ValueCodec.h"
 #include "project/ValuesFile.h"
 
 namespace {
 
 namespace project = tessel::project;
-
-void Write(const std::filesystem::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using tessel::fuzz::Write;
 
 // Every type, unscaled and (where it takes one) with a scale and an offset.
 void CheckWrites(std::string_view typed) {
